@@ -1,0 +1,45 @@
+# The two commands: `make run` builds and opens the application, `make test` builds and runs every test.
+CONFIG ?= config/local.json
+JOBS ?= $(shell nproc)
+
+BUILD_DIR := build/run
+TEST_BUILD_DIR := build/test
+UI_DIST := build/ui-dist
+UI_SOURCES := $(shell find apps/desktop/ui -type f -not -path '*/node_modules/*' 2>/dev/null) package-lock.json
+
+.PHONY: run test deps ui native native-test test-native test-ui test-e2e clean
+
+deps:
+	@scripts/install-deps
+
+$(UI_DIST)/index.html: $(UI_SOURCES)
+	npm run --silent build:ui
+
+ui: deps $(UI_DIST)/index.html
+
+native: ui
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVANTORIX_CONFIG=$(abspath $(CONFIG)) -DVANTORIX_UI_DIST=$(abspath $(UI_DIST))
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: native
+	scripts/run-app $(BUILD_DIR)/apps/desktop/native/vantorix-desktop
+
+native-test: ui
+	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DVANTORIX_CONFIG=$(abspath config/local.json) \
+	  -DVANTORIX_UI_DIST=$(abspath $(UI_DIST)) -DVANTORIX_AUTOMATION=ON -DVANTORIX_TESTS=ON
+	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
+
+test-native: native-test
+	ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+test-ui: deps
+	npm run --silent typecheck
+	npm run --silent test:unit
+
+test-e2e: native-test
+	scripts/run-window-suite $(TEST_BUILD_DIR)/apps/desktop/native/vantorix-desktop
+
+test: test-native test-ui test-e2e
+
+clean:
+	rm -rf build

@@ -1,0 +1,21 @@
+#pragma once
+// What a command of the script bridge answers: a JSON value or raw bytes, or a rejection text
+// (as a rule an error key that the web application translates).
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace vantorix {
+
+using Bytes = std::vector<std::uint8_t>;
+using Answer = std::variant<nlohmann::json, Bytes>;
+using CommandResult = std::expected<Answer, std::string>;
+
+inline CommandResult reject(std::string text) { return std::unexpected(std::move(text)); }
+
+}  // namespace vantorix

@@ -1,0 +1,35 @@
+#pragma once
+// Reading a command's arguments from its JSON payload, by key, with the exact rejection texts:
+//   invalid args `{key}` for command `{command}`: {description}
+
+#include "app/command.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace vantorix {
+
+class CommandArgs {
+ public:
+  CommandArgs(std::string_view command, const nlohmann::json& payload) : command_(command), payload_(payload) {}
+
+  std::expected<std::string, std::string> text(std::string_view key) const;
+  std::expected<std::uint64_t, std::string> u64(std::string_view key) const;
+  std::expected<bool, std::string> boolean(std::string_view key) const;
+  // An array of integers 0..255.
+  std::expected<Bytes, std::string> bytes(std::string_view key) const;
+
+ private:
+  // The value under key, or the rejection for a missing key.
+  std::expected<const nlohmann::json*, std::string> find(std::string_view key) const;
+  std::string invalid(std::string_view key, std::string_view description) const;
+
+  std::string command_;
+  const nlohmann::json& payload_;
+};
+
+}  // namespace vantorix

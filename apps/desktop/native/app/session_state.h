@@ -1,0 +1,38 @@
+#pragma once
+// The signed-in session: the configuration values sign-in needs and two asynchronous locks, one
+// over the tokens (held across a whole refresh) and one over a waiting challenge.
+// Lock order: the challenge lock may be taken before the token lock, never the other way round.
+
+#include "app/async_mutex.h"
+#include "app/config.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vantorix {
+
+struct Tokens {
+  std::string access_token;
+  std::string id_token;
+  std::optional<std::string> refresh_token;
+  std::uint64_t expires_at = 0;  // Unix seconds
+};
+
+struct PendingChallenge {
+  std::string session;
+  std::string username;
+};
+
+struct SessionState {
+  explicit SessionState(const Config& config)
+      : client_id(config.client_id), api_url(config.api_url), user_pool_id(config.user_pool_id) {}
+
+  const std::string client_id;
+  const std::string api_url;
+  const std::optional<std::string> user_pool_id;
+  AsyncLocked<std::optional<Tokens>> tokens;
+  AsyncLocked<std::optional<PendingChallenge>> challenge;
+};
+
+}  // namespace vantorix

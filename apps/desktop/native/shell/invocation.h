@@ -1,0 +1,48 @@
+#pragma once
+// One call of a command from the page: name, payload, headers and the responder that completes it.
+
+#include "app/command.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace vantorix::shell {
+
+// Completes one invocation exactly once, from any thread; the answer reaches the page from the
+// main thread. Later completions are ignored.
+class Responder {
+ public:
+  using Deliver = std::function<void(CommandResult)>;
+  explicit Responder(Deliver deliver) : deliver_(std::move(deliver)) {}
+  Responder(const Responder&) = delete;
+  Responder& operator=(const Responder&) = delete;
+
+  void complete(CommandResult result) {
+    if (done_.exchange(true)) return;
+    deliver_(std::move(result));
+  }
+  void resolve(Answer answer) { complete(CommandResult(std::move(answer))); }
+  void reject(std::string text) { complete(std::unexpected(std::move(text))); }
+  bool completed() const { return done_.load(); }
+
+ private:
+  Deliver deliver_;
+  std::atomic<bool> done_{false};
+};
+
+struct Invocation {
+  std::string name;
+  // A JSON value (as a rule an object of named arguments), or the raw request body.
+  std::variant<nlohmann::json, Bytes> payload = nlohmann::json::object();
+  // Request headers by lower-case name.
+  std::map<std::string, std::string> headers;
+  std::shared_ptr<Responder> responder;
+};
+
+}  // namespace vantorix::shell
