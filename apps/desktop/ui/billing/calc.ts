@@ -1,0 +1,150 @@
+// Billing arithmetic. Amounts are integers of minor units; every product and quotient is taken
+// exactly in big integers, so nothing passes through floating point on the way to a total.
+
+export type LineDiscount = { rate: number } | { amount: number };
+
+export interface CalcLine {
+  quantity: number;
+  unitPrice: number;
+  vatRate: number;
+  discount?: LineDiscount | null;
+}
+
+export interface VatAmount {
+  rate: number;
+  base: number;
+  amount: number;
+}
+
+export interface Totals {
+  net: number;
+  vat: number;
+  rounding: number;
+  gross: number;
+  vatByRate: VatAmount[];
+}
+
+export const invoiceNotesMax = 2000;
+export const offeredVatRates = [810, 380, 260, 0] as const;
+export const defaultPaymentDays = 30;
+
+/** The step (in minor units) to which the gross total is rounded: 0.05 for francs. */
+export function roundingStep(currency: string): number {
+  return currency === "CHF" ? 5 : 1;
+}
+
+/** Decimals of the currency's minor unit; 2 for a code the platform does not know. */
+export function currencyDecimals(currency: string): number {
+  if (!/^[A-Z]{3}$/.test(currency)) return 2;
+  try {
+    const digits = new Intl.NumberFormat("en", { style: "currency", currency }).resolvedOptions()
+      .maximumFractionDigits;
+    return digits ?? 2;
+  } catch {
+    return 2;
+  }
+}
+
+/** The integer nearest to a / b (b > 0), halves away from zero. */
+export function roundHalfAwayFromZero(a: bigint, b: bigint): bigint {
+  if (a < 0n) return -roundHalfAwayFromZero(-a, b);
+  return (2n * a + b) / (2n * b);
+}
+
+/**
+ * A number as an exact decimal: digits × 10^-decimals. Read from the number's shortest text,
+ * exponent form included, so that 0.145 is 145 thousandths and not the binary value near it.
+ */
+export function exactDecimal(value: number): { digits: bigint; decimals: number } {
+  if (!Number.isFinite(value)) throw new RangeError(`not a finite number: ${value}`);
+  const match = /^(-?)(\d+)(?:\.(\d+))?(?:e([+-]\d+))?$/.exec(String(value));
+  if (!match) throw new RangeError(`unexpected number text: ${String(value)}`);
+  const [, sign, whole, fraction = "", exponentText = "0"] = match;
+  let digits = BigInt(whole + fraction);
+  let decimals = fraction.length - Number(exponentText);
+  if (decimals < 0) {
+    digits *= 10n ** BigInt(-decimals);
+    decimals = 0;
+  }
+  return { digits: sign ? -digits : digits, decimals };
+}
+
+function toSafeNumber(value: bigint, what: string): number {
+  const result = Number(value);
+  if (!Number.isSafeInteger(result)) throw new RangeError(`${what} out of range: ${value}`);
+  return result;
+}
+
+function lineNetBig(quantity: number, unitPrice: number): bigint {
+  const { digits, decimals } = exactDecimal(quantity);
+  return roundHalfAwayFromZero(digits * BigInt(unitPrice), 10n ** BigInt(decimals));
+}
+
+function discountBig(net: bigint, discount: LineDiscount | null | undefined): bigint {
+  if (!discount) return 0n;
+  if ("rate" in discount) return roundHalfAwayFromZero(net * BigInt(discount.rate), 10000n);
+  return BigInt(discount.amount);
+}
+
+function discountedNetBig(line: Omit<CalcLine, "vatRate">): bigint {
+  const net = lineNetBig(line.quantity, line.unitPrice);
+  return net - discountBig(net, line.discount);
+}
+
+export function lineNet(quantity: number, unitPrice: number): number {
+  return toSafeNumber(lineNetBig(quantity, unitPrice), "line amount");
+}
+
+export function lineDiscountAmount(net: number, discount: LineDiscount | null | undefined): number {
+  return toSafeNumber(discountBig(BigInt(net), discount), "discount");
+}
+
+export function discountedNet(
+  quantity: number,
+  unitPrice: number,
+  discount: LineDiscount | null | undefined,
+): number {
+  return toSafeNumber(discountedNetBig({ quantity, unitPrice, discount }), "line amount");
+}
+
+/** Lines summed per VAT rate, VAT rounded once per rate, the gross rounded last to the step. */
+export function computeInvoiceTotals(lines: readonly CalcLine[], step: number): Totals {
+  const bases = new Map<number, bigint>();
+  for (const line of lines) {
+    bases.set(line.vatRate, (bases.get(line.vatRate) ?? 0n) + discountedNetBig(line));
+  }
+  let net = 0n;
+  let vat = 0n;
+  const vatByRate: VatAmount[] = [];
+  for (const rate of [...bases.keys()].sort((a, b) => a - b)) {
+    const base = bases.get(rate)!;
+    const amount = roundHalfAwayFromZero(base * BigInt(rate), 10000n);
+    net += base;
+    vat += amount;
+    vatByRate.push({ rate, base: toSafeNumber(base, "VAT base"), amount: toSafeNumber(amount, "VAT") });
+  }
+  const sum = net + vat;
+  const gross = step <= 1 ? sum : BigInt(step) * roundHalfAwayFromZero(sum, BigInt(step));
+  return {
+    net: toSafeNumber(net, "net total"),
+    vat: toSafeNumber(vat, "VAT total"),
+    rounding: toSafeNumber(gross - sum, "rounding"),
+    gross: toSafeNumber(gross, "gross total"),
+    vatByRate,
+  };
+}
+
+/** Hundredths of a percent as form text: always a point, no trailing zero (810 → 8.1). */
+export function formatRate(hundredths: number): string {
+  const sign = hundredths < 0 ? "-" : "";
+  const abs = Math.abs(hundredths);
+  const whole = Math.floor(abs / 100);
+  const fraction = String(abs % 100).padStart(2, "0").replace(/0+$/, "");
+  return sign + (fraction ? `${whole}.${fraction}` : String(whole));
+}
+
+/** The date n days later on the UTC calendar, so no time zone or clock change moves it. */
+export function addDays(date: string, days: number): string {
+  const time = Date.parse(`${date}T00:00:00Z`) + days * 86_400_000;
+  return new Date(time).toISOString().slice(0, 10);
+}
