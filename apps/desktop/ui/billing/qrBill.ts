@@ -1,0 +1,198 @@
+// The Swiss QR-bill: when a document gets one, its data, the payload the code carries, the code
+// itself and the display forms of IBAN, reference and amount.
+import qrcode from "qrcode-generator";
+
+export interface QrParty {
+  name: string;
+  street: string;
+  houseNumber: string;
+  postalCode: string;
+  city: string;
+  country: string;
+}
+
+export interface QrBillData {
+  iban: string;
+  creditor: QrParty;
+  amount: number;
+  currency: string;
+  debtor: QrParty | null;
+  referenceType: string;
+  reference: string | null;
+  message: string;
+}
+
+export interface QrAddress {
+  street?: string | null;
+  houseNumber?: string | null;
+  postalCode?: string | null;
+  city?: string | null;
+  country?: string | null;
+}
+
+/** What a QR-bill reads from an invoice. */
+export interface QrInvoice {
+  currency?: string | null;
+  payment?: { iban?: string | null; referenceType?: string | null; reference?: string | null } | null;
+  creditor?: { name?: string | null; address?: QrAddress | null } | null;
+  customer?: { name?: string | null; address?: QrAddress | null } | null;
+}
+
+/** The standard's largest amount: 999,999,999.99. */
+export const qrAmountMax = 99_999_999_999;
+/** The standard allows codes up to version 25 (117 modules a side) at level M. */
+const qrModulesMax = 117;
+
+const qrCurrencies = ["CHF", "EUR"];
+
+export function qrBillApplies(iban: string | null | undefined, currency: string): boolean {
+  return !!iban && /^(CH|LI)/.test(iban) && qrCurrencies.includes(currency);
+}
+
+export function qrParty(name: string | null | undefined, address: QrAddress | null | undefined, home: string): QrParty | null {
+  const trimmed = (value: string | null | undefined) => (value ?? "").trim();
+  const postalCode = trimmed(address?.postalCode);
+  const city = trimmed(address?.city);
+  if (!trimmed(name) || !postalCode || !city) return null;
+  return {
+    name: name!.trim(),
+    street: trimmed(address?.street),
+    houseNumber: trimmed(address?.houseNumber),
+    postalCode,
+    city,
+    country: trimmed(address?.country) || home,
+  };
+}
+
+export function qrBillData(invoice: QrInvoice, home: string, title: string, amount: number): QrBillData | null {
+  const payment = invoice.payment;
+  if (!payment) return null;
+  const currency = invoice.currency ?? "";
+  if (!qrBillApplies(payment.iban, currency)) return null;
+  if (amount <= 0 || amount > qrAmountMax) return null;
+  const creditor = qrParty(invoice.creditor?.name, invoice.creditor?.address, home);
+  if (!creditor) return null;
+  return {
+    iban: payment.iban!,
+    creditor,
+    amount,
+    currency,
+    debtor: qrParty(invoice.customer?.name, invoice.customer?.address, home),
+    referenceType: payment.referenceType ?? "",
+    reference: payment.reference ?? null,
+    message: title,
+  };
+}
+
+// Printable ASCII, Latin-1 supplement, Latin Extended-A, Ș ș Ț ț and the euro sign.
+const outsideQrCharacterSet = /[^\u0020-\u007e\u00a0-\u017f\u0218-\u021b\u20ac]/gu;
+
+/** Text cleaned to the QR-bill character set and cut to n characters. */
+export function qrText(text: string | null | undefined, length: number): string {
+  return (text ?? "")
+    .replace(/\s+/gu, " ")
+    .trim()
+    .normalize("NFC")
+    .replace(outsideQrCharacterSet, ".")
+    .slice(0, length);
+}
+
+export function qrAmountText(amount: number): string {
+  const cents = Math.abs(amount % 100);
+  return `${Math.trunc(amount / 100)}.${String(cents).padStart(2, "0")}`;
+}
+
+/** IBANs and references are stored as typed; the payload and the groups take them without blanks. */
+function compact(value: string): string {
+  return value.replace(/\s+/gu, "");
+}
+
+function partyElements(party: QrParty | null): string[] {
+  if (!party) return ["", "", "", "", "", "", ""];
+  return [
+    "S",
+    qrText(party.name, 70),
+    qrText(party.street, 70),
+    qrText(party.houseNumber, 16),
+    qrText(party.postalCode, 16),
+    qrText(party.city, 35),
+    party.country.toUpperCase(),
+  ];
+}
+
+export function buildQrBillPayload(data: QrBillData): string {
+  const ultimateCreditor = ["", "", "", "", "", "", ""];
+  const reference = data.referenceType === "NON" ? "" : compact(data.reference ?? "");
+  return [
+    "SPC",
+    "0200",
+    "1",
+    compact(data.iban),
+    ...partyElements(data.creditor),
+    ...ultimateCreditor,
+    qrAmountText(data.amount),
+    data.currency,
+    ...partyElements(data.debtor),
+    data.referenceType,
+    reference,
+    qrText(data.message, 140),
+    "EPD",
+  ].join("\n");
+}
+
+export interface QrMatrix {
+  size: number;
+  dark(row: number, column: number): boolean;
+}
+
+/** The code of the payload's UTF-8 bytes in one byte-mode segment, level M, smallest version. */
+export function makeQrMatrix(payload: string): QrMatrix {
+  const bytes = new TextEncoder().encode(payload);
+  const code = qrcode(0, "M");
+  // The library's byte mode takes one character per byte (its code & 0xff).
+  code.addData(String.fromCharCode(...bytes), "Byte");
+  try {
+    code.make();
+  } catch (error) {
+    throw new Error(`QR-bill payload of ${bytes.length} bytes does not fit a QR code: ${String(error)}`);
+  }
+  const size = code.getModuleCount();
+  if (size > qrModulesMax) {
+    throw new Error(
+      `QR-bill payload of ${bytes.length} bytes needs a QR code of ${size} modules; the QR-bill allows at most ${qrModulesMax} (version 25, level M)`,
+    );
+  }
+  return { size, dark: (row, column) => code.isDark(row, column) };
+}
+
+export function formatIban(iban: string): string {
+  return compact(iban).replace(/(.{4})(?=.)/g, "$1 ");
+}
+
+export function formatPaymentReference(type: string, reference: string | null | undefined): string {
+  if (!reference || type === "NON") return "";
+  const value = compact(reference);
+  if (type === "QRR") {
+    // Groups of five counted from the right, the short group first.
+    const head = value.length % 5;
+    const groups = head ? [value.slice(0, head)] : [];
+    for (let i = head; i < value.length; i += 5) groups.push(value.slice(i, i + 5));
+    return groups.join(" ");
+  }
+  return value.replace(/(.{4})(?=.)/g, "$1 ");
+}
+
+export function formatQrAmount(amount: number): string {
+  const [whole, cents] = qrAmountText(amount).split(".");
+  return `${whole.replace(/\B(?=(\d{3})+$)/g, " ")}.${cents}`;
+}
+
+export function qrPartyLines(party: QrParty, home: string): string[] {
+  const town = [party.postalCode, party.city].filter((part) => part.trim()).join(" ");
+  const lines = [
+    party.name,
+    [party.street, party.houseNumber].filter((part) => part.trim()).join(" "),
+    party.country === home ? town : `${party.country}-${town}`,
+  ];
+  return lines.filter((line) => line.trim());
+}
