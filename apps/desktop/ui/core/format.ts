@@ -1,0 +1,173 @@
+// Money, number, date and percent formats of the formatting locale, and the parsing of typed
+// dates and percentages. The platform's Intl data decides the exact output.
+
+/** The formatting locale: the language and the company's country ("CH" when none). */
+export function localeOf(language: string, country?: string | null): string {
+  return `${language}-${country || "CH"}`;
+}
+
+const numberFormats = new Map<string, Intl.NumberFormat>();
+
+function numberFormat(locale: string, options: Intl.NumberFormatOptions): Intl.NumberFormat {
+  const key = `${locale}|${JSON.stringify(options)}`;
+  let format = numberFormats.get(key);
+  if (!format) {
+    format = new Intl.NumberFormat(locale, options);
+    numberFormats.set(key, format);
+  }
+  return format;
+}
+
+/** The number of decimals of a currency's minor unit (2 for a code the platform does not know). */
+export function currencyDecimals(currency: string): number {
+  try {
+    return numberFormat("en", { style: "currency", currency }).resolvedOptions().maximumFractionDigits ?? 2;
+  } catch {
+    return 2;
+  }
+}
+
+/** The exact decimal text of an integer count of minor units, e.g. (-5, 2) → "-0.05". */
+export function toDecimalString(amount: number, scale: number): string {
+  const negative = amount < 0;
+  const digits = Math.abs(Math.trunc(amount)).toString().padStart(scale + 1, "0");
+  const whole = digits.slice(0, digits.length - scale);
+  const fraction = digits.slice(digits.length - scale);
+  return `${negative ? "-" : ""}${whole}${scale > 0 ? `.${fraction}` : ""}`;
+}
+
+// Intl formats a decimal string exactly, without a detour through binary fractions.
+type DecimalText = `${number}`;
+
+function formatFixed(amount: number, scale: number, locale: string, options: Intl.NumberFormatOptions = {}): string {
+  return numberFormat(locale, { ...options, minimumFractionDigits: scale, maximumFractionDigits: scale }).format(
+    toDecimalString(amount, scale) as DecimalText,
+  );
+}
+
+/** An amount in minor units of a currency, with the currency's own decimals (¥1,000 for 1000 JPY). */
+export function formatMoney(amount: number, currency: string, locale: string): string {
+  const decimals = currencyDecimals(currency);
+  try {
+    return formatFixed(amount, decimals, locale, { style: "currency", currency });
+  } catch {
+    // a code that is no ISO currency: the number and the code as written
+    return `${formatFixed(amount, decimals, locale)} ${currency}`;
+  }
+}
+
+/** An amount in hundredths with exactly two decimals and grouping, no currency. */
+export function formatCents(amount: number, locale: string): string {
+  return formatFixed(amount, 2, locale);
+}
+
+/** An integer of a unit with `scale` decimals, shown with exactly that many decimals. */
+export function formatScaled(amount: number, scale: number, locale: string): string {
+  return formatFixed(amount, scale, locale);
+}
+
+const DATE_ONLY = /^(\d{4})-(\d{2})-(\d{2})$/;
+
+/** A date-only value names a calendar day, shown as that day in any time zone. */
+function toInstant(value: string): { date: Date; timeZone?: string } | undefined {
+  const day = DATE_ONLY.exec(value);
+  const date = day ? new Date(Date.UTC(Number(day[1]), Number(day[2]) - 1, Number(day[3]))) : new Date(value);
+  if (Number.isNaN(date.getTime())) return undefined;
+  return day ? { date, timeZone: "UTC" } : { date };
+}
+
+function formatInstant(value: string, locale: string, options: Intl.DateTimeFormatOptions): string {
+  const instant = toInstant(value);
+  if (!instant) return value; // not a date: shown as it came rather than failing the screen
+  return new Intl.DateTimeFormat(locale, { ...options, timeZone: instant.timeZone }).format(instant.date);
+}
+
+/** A date or timestamp in the locale's medium date style. */
+export function formatDate(value: string, locale: string): string {
+  return formatInstant(value, locale, { dateStyle: "medium" });
+}
+
+/** A timestamp in the medium date style and the short time style. */
+export function formatDateTime(value: string, locale: string): string {
+  return formatInstant(value, locale, { dateStyle: "medium", timeStyle: "short" });
+}
+
+export type DatePart = "day" | "month" | "year";
+
+export interface DateFieldOrder {
+  order: DatePart[];
+  separator: string;
+}
+
+/** The order of day, month and year in the locale's numeric date, and its separator. */
+export function dateFieldOrder(locale: string): DateFieldOrder {
+  const parts = new Intl.DateTimeFormat(locale, {
+    day: "2-digit",
+    month: "2-digit",
+    year: "numeric",
+    timeZone: "UTC",
+  }).formatToParts(new Date(Date.UTC(2001, 10, 22)));
+  const order = parts
+    .map((part) => part.type)
+    .filter((type): type is DatePart => type === "day" || type === "month" || type === "year");
+  const literal = parts.find((part) => part.type === "literal");
+  return { order, separator: literal?.value.trim() || "." };
+}
+
+/** A stored date written in the locale's order for editing; anything else unchanged. */
+export function dateToField(value: string, locale: string): string {
+  const day = DATE_ONLY.exec(value);
+  if (!day) return value;
+  const parts: Record<DatePart, string> = { year: day[1], month: day[2], day: day[3] };
+  const { order, separator } = dateFieldOrder(locale);
+  return order.map((part) => parts[part]).join(separator);
+}
+
+const ISO_LIKE = /^(\d{4})-(\d{1,2})-(\d{1,2})$/;
+
+/** A typed date as "YYYY-MM-DD", "" for a blank field, undefined when it is no date. */
+export function parseDateField(text: string, locale: string): string | undefined {
+  const trimmed = text.trim();
+  if (trimmed === "") return "";
+  let year: string;
+  let month: string;
+  let day: string;
+  const iso = ISO_LIKE.exec(trimmed);
+  if (iso) {
+    [, year, month, day] = iso;
+  } else {
+    const pieces = trimmed.split(/[./\-\s]+/);
+    if (pieces.length !== 3 || pieces.some((piece) => !/^\d+$/.test(piece))) return undefined;
+    const { order } = dateFieldOrder(locale);
+    const at = (part: DatePart) => pieces[order.indexOf(part)];
+    [year, month, day] = [at("year"), at("month"), at("day")];
+    if (year.length !== 4) return undefined;
+  }
+  const built = `${year}-${month.padStart(2, "0")}-${day.padStart(2, "0")}`;
+  const date = new Date(`${built}T00:00:00Z`);
+  return !Number.isNaN(date.getTime()) && date.toISOString().startsWith(built) ? built : undefined;
+}
+
+export type PercentParse = { kind: "blank" } | { kind: "invalid" } | { kind: "value"; value: number };
+
+/** A typed percentage in hundredths of a percent (5,5 → 550), at most 100. */
+export function parsePercent(text: string): PercentParse {
+  const trimmed = text.trim();
+  if (trimmed === "") return { kind: "blank" };
+  const match = /^(\d{1,3})(?:[.,](\d{1,2}))?$/.exec(trimmed);
+  if (!match) return { kind: "invalid" };
+  const value = Number(match[1]) * 100 + Number((match[2] ?? "").padEnd(2, "0"));
+  return value > 10000 ? { kind: "invalid" } : { kind: "value", value };
+}
+
+function decimalSeparator(locale: string): string {
+  return numberFormat(locale, {}).formatToParts(1.5).find((part) => part.type === "decimal")?.value ?? ".";
+}
+
+/** Hundredths of a percent without grouping and with no trailing zero (810 → 8.1 or 8,1). */
+export function formatPercent(value: number, locale: string): string {
+  const whole = Math.floor(value / 100);
+  const rest = value - whole * 100;
+  if (rest === 0) return String(whole);
+  return `${whole}${decimalSeparator(locale)}${String(rest).padStart(2, "0").replace(/0$/, "")}`;
+}
