@@ -1,0 +1,101 @@
+// Test helper: reads generated PDFs back with pdf.js and the poppler and qpdf tools, so that the
+// tests judge the files by readers we did not write.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { getDocument } from "pdfjs-dist/legacy/build/pdf.mjs";
+
+export interface PlacedText {
+  text: string;
+  x: number;
+  y: number;
+  size: number;
+}
+
+export interface PageText {
+  width: number;
+  height: number;
+  items: PlacedText[];
+}
+
+export interface PdfInfo {
+  title?: string;
+  author?: string;
+  creator?: string;
+  pages: PageText[];
+}
+
+const standardFontDataUrl = fileURLToPath(new URL("../../../../node_modules/pdfjs-dist/standard_fonts/", import.meta.url));
+const mmPerPoint = 25.4 / 72;
+
+export async function readPdf(bytes: Uint8Array): Promise<PdfInfo> {
+  const pdf = await getDocument({ data: bytes.slice(), isEvalSupported: false, useSystemFonts: false, standardFontDataUrl }).promise;
+  const meta = await pdf.getMetadata();
+  const info = meta.info as { Title?: string; Author?: string; Creator?: string };
+  const pages: PageText[] = [];
+  for (let n = 1; n <= pdf.numPages; n++) {
+    const page = await pdf.getPage(n);
+    const [, , width, height] = page.view;
+    const content = await page.getTextContent();
+    const items: PlacedText[] = [];
+    for (const item of content.items) {
+      if (!("str" in item) || !item.str.trim()) continue;
+      const [a, , , , x, y] = item.transform as number[];
+      items.push({ text: item.str, x, y, size: a });
+    }
+    pages.push({ width, height, items });
+  }
+  await pdf.destroy();
+  return { title: info.Title, author: info.Author, creator: info.Creator, pages };
+}
+
+/** Texts of a page in millimetres from the top-left corner, as the documents are laid out. */
+export function textsMm(page: PageText): PlacedText[] {
+  return page.items.map((item) => ({
+    text: item.text,
+    x: round(item.x * mmPerPoint),
+    y: round((page.height - item.y) * mmPerPoint),
+    size: round(item.size),
+  }));
+}
+
+function round(value: number): number {
+  return Math.round(value * 100) / 100;
+}
+
+export function findText(page: PageText, text: string): PlacedText | undefined {
+  return textsMm(page).find((item) => item.text === text);
+}
+
+let folder: string | undefined;
+
+export function writeTemp(name: string, bytes: Uint8Array): string {
+  folder ??= mkdtempSync(join(tmpdir(), "vantorix-pdf-"));
+  const path = join(folder, name);
+  writeFileSync(path, bytes);
+  return path;
+}
+
+export function run(command: string, args: string[]): string {
+  return execFileSync(command, args, { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
+}
+
+/** qpdf's structural check; throws with qpdf's report when the file is damaged. */
+export function qpdfCheck(path: string): string {
+  return run("qpdf", ["--check", path]);
+}
+
+/** Font names that pdffonts lists for the file. */
+export function pdfFonts(path: string): string[] {
+  return run("pdffonts", [path])
+    .split("\n")
+    .slice(2)
+    .filter((line) => line.trim())
+    .map((line) => line.split(/\s+/)[0]);
+}
+
+export function pdfToText(path: string): string {
+  return run("pdftotext", ["-layout", path, "-"]);
+}
