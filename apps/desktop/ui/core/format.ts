@@ -70,9 +70,9 @@ const DATE_ONLY = /^(\d{4})-(\d{2})-(\d{2})$/;
 
 /** A date-only value names a calendar day, shown as that day in any time zone. */
 function toInstant(value: string): { date: Date; timeZone?: string } | undefined {
-  const day = DATE_ONLY.exec(value);
-  const date = day ? new Date(Date.UTC(Number(day[1]), Number(day[2]) - 1, Number(day[3]))) : new Date(value);
-  if (Number.isNaN(date.getTime())) return undefined;
+  const day = DATE_ONLY.test(value);
+  const date = new Date(day ? `${value}T00:00:00Z` : value);
+  if (Number.isNaN(date.getTime()) || (day && !date.toISOString().startsWith(value))) return undefined;
   return day ? { date, timeZone: "UTC" } : { date };
 }
 

@@ -1,0 +1,163 @@
+import { afterEach, describe, expect, it } from "vitest";
+import {
+  currencyDecimals,
+  dateFieldOrder,
+  dateToField,
+  formatCents,
+  formatDate,
+  formatDateTime,
+  formatMoney,
+  formatPercent,
+  formatScaled,
+  localeOf,
+  parseDateField,
+  parsePercent,
+} from "./format";
+
+// Expected texts come from the platform's own Intl data, never from strings typed here.
+const intlNumber = (locale: string, value: number, options: Intl.NumberFormatOptions) =>
+  new Intl.NumberFormat(locale, options).format(value);
+
+describe("localeOf", () => {
+  it("joins the language and the company's country, CH when there is none", () => {
+    expect(localeOf("fr", "CH")).toBe("fr-CH");
+    expect(localeOf("en", "LI")).toBe("en-LI");
+    expect(localeOf("de", undefined)).toBe("de-CH");
+    expect(localeOf("it", "")).toBe("it-CH");
+  });
+});
+
+describe("parseDateField", () => {
+  it.each([
+    ["de-CH", "1.2.2024", "2024-02-01"],
+    ["de-CH", "01-02-2024", "2024-02-01"],
+    ["de-CH", "2024-2-1", "2024-02-01"],
+    ["de-CH", " 01 / 02 / 2024 ", "2024-02-01"],
+    ["de-CH", "29.02.2024", "2024-02-29"],
+    ["de-CH", "29.02.2023", undefined],
+    ["de-CH", "31.04.2024", undefined],
+    ["de-CH", "2024-02-30", undefined],
+    ["de-CH", "1.2.24", undefined],
+    ["de-CH", "1.2", undefined],
+    ["de-CH", "1.2.2024.5", undefined],
+    ["de-CH", "a.2.2024", undefined],
+    ["de-CH", "12/31/2024", undefined],
+    ["fr-CH", "31/12/2024", "2024-12-31"],
+    ["en-US", "12/31/2024", "2024-12-31"],
+    ["en-US", "31/12/2024", undefined],
+    ["de-CH", "", ""],
+    ["de-CH", "   ", ""],
+  ])("in %s %j gives %j", (locale, text, expected) => {
+    expect(parseDateField(text, locale)).toBe(expected);
+  });
+
+  it("takes the field order from the locale", () => {
+    expect(dateFieldOrder("de-CH")).toEqual({ order: ["day", "month", "year"], separator: "." });
+    expect(dateFieldOrder("en-US")).toEqual({ order: ["month", "day", "year"], separator: "/" });
+    expect(dateFieldOrder("ja-JP").order).toEqual(["year", "month", "day"]);
+  });
+
+  it("writes stored dates in the locale's order and leaves anything else alone", () => {
+    expect(dateToField("2024-02-01", "de-CH")).toBe("01.02.2024");
+    expect(dateToField("2024-02-01", "en-US")).toBe("02/01/2024");
+    expect(dateToField("soon", "de-CH")).toBe("soon");
+  });
+});
+
+describe("date formats and the computer's time zone", () => {
+  const originalZone = process.env.TZ;
+  afterEach(() => {
+    process.env.TZ = originalZone;
+  });
+
+  const zones = ["America/Los_Angeles", "Pacific/Kiritimati"];
+  const dayInUtc = (locale: string, iso: string, options: Intl.DateTimeFormatOptions) =>
+    new Intl.DateTimeFormat(locale, { ...options, timeZone: "UTC" }).format(new Date(iso));
+
+  it.each(zones)("a date-only value stays its calendar day in %s", (zone) => {
+    process.env.TZ = zone;
+    expect(formatDate("2024-05-04", "en-CH")).toBe(dayInUtc("en-CH", "2024-05-04T00:00:00Z", { dateStyle: "medium" }));
+    expect(formatDate("2024-05-04", "en-CH")).toContain("4");
+    expect(formatDate("2024-05-04", "en-CH")).toContain("May");
+  });
+
+  it("shows a timestamp in the computer's time zone", () => {
+    const stamp = "2024-05-04T23:30:00Z";
+    const shown = zones.map((zone) => {
+      process.env.TZ = zone;
+      return formatDateTime(stamp, "de-CH");
+    });
+    const expected = zones.map((timeZone) =>
+      new Intl.DateTimeFormat("de-CH", { dateStyle: "medium", timeStyle: "short", timeZone }).format(new Date(stamp)),
+    );
+    expect(shown).toEqual(expected);
+    expect(shown[0]).not.toBe(shown[1]);
+  });
+
+  it("shows a value that is no date as it came", () => {
+    expect(formatDateTime("not a date", "de-CH")).toBe("not a date");
+    expect(formatDate("2024-13-45", "de-CH")).toBe("2024-13-45");
+  });
+});
+
+describe("money and scaled amounts", () => {
+  it.each([
+    ["JPY", 1000, 0, 1000],
+    ["CHF", 123450, 2, 1234.5],
+    ["EUR", -5, 2, -0.05],
+    ["KWD", 1234, 3, 1.234],
+  ])("%s: %i minor units are shown with %i decimals", (currency, amount, decimals, value) => {
+    expect(currencyDecimals(currency)).toBe(decimals);
+    for (const locale of ["de-CH", "fr-CH", "en-US"]) {
+      expect(formatMoney(amount, currency, locale)).toBe(
+        intlNumber(locale, value, { style: "currency", currency, minimumFractionDigits: decimals }),
+      );
+    }
+  });
+
+  it("writes 1000 yen as 1,000 and not 10", () => {
+    expect(formatMoney(1000, "JPY", "en-US")).toBe("¥1,000");
+  });
+
+  it("keeps every digit of amounts beyond binary fractions", () => {
+    expect(formatCents(900719925474099, "en-US")).toBe("9,007,199,254,740.99");
+    expect(formatScaled(123456789, 8, "en-US")).toBe("1.23456789");
+    expect(formatScaled(-7, 0, "de-CH")).toBe(intlNumber("de-CH", -7, {}));
+  });
+
+  it("formats cents with the locale's grouping and two decimals", () => {
+    expect(formatCents(123450, "de-CH")).toBe(intlNumber("de-CH", 1234.5, { minimumFractionDigits: 2 }));
+    expect(formatCents(0, "fr-CH")).toBe(intlNumber("fr-CH", 0, { minimumFractionDigits: 2 }));
+  });
+});
+
+describe("percentages", () => {
+  it.each([
+    ["8.1", 810],
+    ["5,5", 550],
+    ["5.05", 505],
+    ["100", 10000],
+    [" 0 ", 0],
+  ])("%j is %i hundredths", (text, value) => {
+    expect(parsePercent(text)).toEqual({ kind: "value", value });
+  });
+
+  it.each(["100.5", "8.125", "1000", "-1", "8.", "x"])("%j is invalid", (text) => {
+    expect(parsePercent(text)).toEqual({ kind: "invalid" });
+  });
+
+  it("a blank text gives nothing", () => {
+    expect(parsePercent("  ")).toEqual({ kind: "blank" });
+  });
+
+  it.each([
+    [810, "en-CH", "8.1"],
+    [810, "fr-CH", "8,1"],
+    [250, "fr-CH", "2,5"],
+    [505, "en-CH", "5.05"],
+    [10000, "de-CH", "100"],
+    [0, "de-CH", "0"],
+  ])("%i in %s is %s", (value, locale, text) => {
+    expect(formatPercent(value, locale)).toBe(text);
+  });
+});
