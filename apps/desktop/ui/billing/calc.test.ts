@@ -1,11 +1,14 @@
 import { describe, expect, it } from "vitest";
+import type { Invoice } from "../records/types";
 import {
   addDays,
   computeInvoiceTotals,
-  currencyDecimals,
   discountedNet,
   exactDecimal,
+  creditableAmount,
   formatRate,
+  formatSignedAmount,
+  isOverdue,
   lineDiscountAmount,
   lineNet,
   roundHalfAwayFromZero,
@@ -167,22 +170,58 @@ describe("form values", () => {
   });
 
   it.each([
-    ["CHF", 2],
-    ["EUR", 2],
-    ["JPY", 0],
-    ["BHD", 3],
-    ["chf", 2],
-    ["", 2],
-  ])("currencyDecimals(%s) is %i", (code, decimals) => {
-    expect(currencyDecimals(code)).toBe(decimals);
-  });
-
-  it.each([
     ["2024-01-31", 30, "2024-03-01"],
     ["2024-02-28", 1, "2024-02-29"],
     ["2023-03-20", 30, "2023-04-19"], // across the spring clock change
     ["2024-12-15", 30, "2025-01-14"],
   ])("addDays(%s, %i) is %s", (date, days, result) => {
     expect(addDays(date, days)).toBe(result);
+  });
+});
+
+describe("formatSignedAmount", () => {
+  it.each([
+    [2999, 2, "29.99"],
+    [-5, 2, "-0.05"],
+    [0, 2, "0.00"],
+    [-123456, 2, "-1234.56"],
+    [7, 0, "7"],
+  ])("%i at scale %i is %s", (amount, scale, text) => {
+    expect(formatSignedAmount(amount, scale)).toBe(text);
+  });
+});
+
+describe("rules of state", () => {
+  const invoice = (change: Partial<Invoice> = {}): Invoice => ({
+    id: "i1",
+    status: "issued",
+    customerId: "c1",
+    dueDate: "2024-05-31",
+    lines: [],
+    totals: { netTotal: 10000, vatTotal: 0, grossTotal: 10000, rounding: 0, vatByRate: [] },
+    revision: 1,
+    ...change,
+  });
+
+  it.each<[string, Invoice, string, number, boolean]>([
+    ["on the due date", invoice(), "2024-05-31", 0, false],
+    ["the day after", invoice(), "2024-06-01", 0, true],
+    ["a credit note", invoice({ creditFor: "i0" }), "2024-06-01", 0, false],
+    ["a draft", invoice({ status: "draft" }), "2024-06-01", 0, false],
+    ["without due date", invoice({ dueDate: undefined }), "2024-06-01", 0, false],
+    ["credited and paid in full", invoice({ credited: 4000 }), "2024-06-01", 6000, false],
+    ["partly paid", invoice({ credited: 4000 }), "2024-06-01", 5999, true],
+  ])("isOverdue %s", (_name, record, today, paid, overdue) => {
+    expect(isOverdue(record, today, paid)).toBe(overdue);
+  });
+
+  it.each<[string, Invoice, number]>([
+    ["an issued invoice", invoice({ credited: 2500 }), 7500],
+    ["one credited in full", invoice({ credited: 10000 }), 0],
+    ["one credited beyond its total", invoice({ credited: 12000 }), 0],
+    ["a draft", invoice({ status: "draft" }), 0],
+    ["a credit note", invoice({ creditFor: "i0" }), 0],
+  ])("creditableAmount of %s", (_name, record, amount) => {
+    expect(creditableAmount(record)).toBe(amount);
   });
 });

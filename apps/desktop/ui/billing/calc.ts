@@ -1,7 +1,7 @@
 // Billing arithmetic. Amounts are integers of minor units; every product and quotient is taken
 // exactly in big integers, so nothing passes through floating point on the way to a total.
-
-export type LineDiscount = { rate: number } | { amount: number };
+import { toDecimalString } from "../core/format";
+import type { Invoice, LineDiscount, VatByRate } from "../records/types";
 
 export interface CalcLine {
   quantity: number;
@@ -10,18 +10,12 @@ export interface CalcLine {
   discount?: LineDiscount | null;
 }
 
-export interface VatAmount {
-  rate: number;
-  base: number;
-  amount: number;
-}
-
 export interface Totals {
   net: number;
   vat: number;
   rounding: number;
   gross: number;
-  vatByRate: VatAmount[];
+  vatByRate: VatByRate[];
 }
 
 export const invoiceNotesMax = 2000;
@@ -31,18 +25,6 @@ export const defaultPaymentDays = 30;
 /** The step (in minor units) to which the gross total is rounded: 0.05 for francs. */
 export function roundingStep(currency: string): number {
   return currency === "CHF" ? 5 : 1;
-}
-
-/** Decimals of the currency's minor unit; 2 for a code the platform does not know. */
-export function currencyDecimals(currency: string): number {
-  if (!/^[A-Z]{3}$/.test(currency)) return 2;
-  try {
-    const digits = new Intl.NumberFormat("en", { style: "currency", currency }).resolvedOptions()
-      .maximumFractionDigits;
-    return digits ?? 2;
-  } catch {
-    return 2;
-  }
 }
 
 /** The integer nearest to a / b (b > 0), halves away from zero. */
@@ -115,7 +97,7 @@ export function computeInvoiceTotals(lines: readonly CalcLine[], step: number): 
   }
   let net = 0n;
   let vat = 0n;
-  const vatByRate: VatAmount[] = [];
+  const vatByRate: VatByRate[] = [];
   for (const rate of [...bases.keys()].sort((a, b) => a - b)) {
     const base = bases.get(rate)!;
     const amount = roundHalfAwayFromZero(base * BigInt(rate), 10000n);
@@ -147,4 +129,26 @@ export function formatRate(hundredths: number): string {
 export function addDays(date: string, days: number): string {
   const time = Date.parse(`${date}T00:00:00Z`) + days * 86_400_000;
   return new Date(time).toISOString().slice(0, 10);
+}
+
+/** Form text of an amount: "-" for a negative value, then the plain decimal (−5 → -0.05). */
+export function formatSignedAmount(amount: number, scale: number): string {
+  return toDecimalString(amount, scale);
+}
+
+/** Still owed after its due date; a payment sum counts where the caller knows it. */
+export function isOverdue(invoice: Invoice, today: string, paid = 0): boolean {
+  return (
+    invoice.status === "issued" &&
+    !invoice.creditFor &&
+    !!invoice.dueDate &&
+    invoice.dueDate < today &&
+    invoice.totals.grossTotal - (invoice.credited ?? 0) - paid > 0
+  );
+}
+
+/** What credit notes may still take off an issued invoice; never negative. */
+export function creditableAmount(invoice: Invoice): number {
+  if (invoice.status !== "issued" || invoice.creditFor) return 0;
+  return Math.max(0, invoice.totals.grossTotal - (invoice.credited ?? 0));
 }

@@ -1,6 +1,7 @@
 // The Swiss QR-bill: when a document gets one, its data, the payload the code carries, the code
 // itself and the display forms of IBAN, reference and amount.
 import qrcode from "qrcode-generator";
+import type { Address, Invoice } from "../records/types";
 
 export interface QrParty {
   name: string;
@@ -22,21 +23,8 @@ export interface QrBillData {
   message: string;
 }
 
-export interface QrAddress {
-  street?: string | null;
-  houseNumber?: string | null;
-  postalCode?: string | null;
-  city?: string | null;
-  country?: string | null;
-}
-
 /** What a QR-bill reads from an invoice. */
-export interface QrInvoice {
-  currency?: string | null;
-  payment?: { iban?: string | null; referenceType?: string | null; reference?: string | null } | null;
-  creditor?: { name?: string | null; address?: QrAddress | null } | null;
-  customer?: { name?: string | null; address?: QrAddress | null } | null;
-}
+export type QrInvoice = Pick<Invoice, "currency" | "payment" | "creditor" | "customer">;
 
 /** The standard's largest amount: 999,999,999.99. */
 export const qrAmountMax = 99_999_999_999;
@@ -49,7 +37,7 @@ export function qrBillApplies(iban: string | null | undefined, currency: string)
   return !!iban && /^(CH|LI)/.test(iban) && qrCurrencies.includes(currency);
 }
 
-export function qrParty(name: string | null | undefined, address: QrAddress | null | undefined, home: string): QrParty | null {
+export function qrParty(name: string | null | undefined, address: Address | null | undefined, home: string): QrParty | null {
   const trimmed = (value: string | null | undefined) => (value ?? "").trim();
   const postalCode = trimmed(address?.postalCode);
   const city = trimmed(address?.city);
