@@ -13,7 +13,11 @@
 namespace vantorix {
 
 using Bytes = std::vector<std::uint8_t>;
-using Answer = std::variant<nlohmann::json, Bytes>;
+// A JSON answer whose object keys keep the order in which they were written.
+struct OrderedJson {
+  nlohmann::ordered_json value;
+};
+using Answer = std::variant<nlohmann::json, OrderedJson, Bytes>;
 using CommandResult = std::expected<Answer, std::string>;
 
 inline CommandResult reject(std::string text) { return std::unexpected(std::move(text)); }

@@ -1,0 +1,82 @@
+#include "app/command_args.h"
+
+#include <limits>
+
+namespace vantorix {
+namespace {
+
+std::string describe(const nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::boolean: return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
+    case nlohmann::json::value_t::string: return "string " + value.dump();
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
+    case nlohmann::json::value_t::number_float: return "floating point `" + value.dump() + "`";
+    case nlohmann::json::value_t::array: return "a sequence";
+    case nlohmann::json::value_t::object: return "a map";
+    default: return "an unexpected value";
+  }
+}
+
+std::string invalid_type(const nlohmann::json& value, std::string_view expected) {
+  return "invalid type: " + describe(value) + ", expected " + std::string(expected);
+}
+
+}  // namespace
+
+std::string CommandArgs::invalid(std::string_view key, std::string_view description) const {
+  return "invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + std::string(description);
+}
+
+std::expected<const nlohmann::json*, std::string> CommandArgs::find(std::string_view key) const {
+  if (payload_.is_object()) {
+    auto it = payload_.find(key);
+    if (it != payload_.end()) return &*it;
+  }
+  return std::unexpected(invalid(key, "command " + command_ + " missing required key " + std::string(key)));
+}
+
+std::expected<std::string, std::string> CommandArgs::text(std::string_view key) const {
+  auto value = find(key);
+  if (!value) return std::unexpected(value.error());
+  if (!(*value)->is_string()) return std::unexpected(invalid(key, invalid_type(**value, "a string")));
+  return (*value)->get<std::string>();
+}
+
+std::expected<std::uint64_t, std::string> CommandArgs::u64(std::string_view key) const {
+  auto value = find(key);
+  if (!value) return std::unexpected(value.error());
+  if ((*value)->is_number_unsigned()) return (*value)->get<std::uint64_t>();
+  if ((*value)->is_number_integer()) {
+    return std::unexpected(invalid(key, "invalid value: integer `" + (*value)->dump() + "`, expected u64"));
+  }
+  return std::unexpected(invalid(key, invalid_type(**value, "u64")));
+}
+
+std::expected<bool, std::string> CommandArgs::boolean(std::string_view key) const {
+  auto value = find(key);
+  if (!value) return std::unexpected(value.error());
+  if (!(*value)->is_boolean()) return std::unexpected(invalid(key, invalid_type(**value, "a boolean")));
+  return (*value)->get<bool>();
+}
+
+std::expected<Bytes, std::string> CommandArgs::bytes(std::string_view key) const {
+  auto value = find(key);
+  if (!value) return std::unexpected(value.error());
+  if (!(*value)->is_array()) return std::unexpected(invalid(key, invalid_type(**value, "a sequence")));
+  Bytes out;
+  out.reserve((*value)->size());
+  for (const auto& element : **value) {
+    if (!element.is_number_unsigned() || element.get<std::uint64_t>() > std::numeric_limits<std::uint8_t>::max()) {
+      const auto description = element.is_number_integer() || element.is_number_unsigned()
+                                    ? "invalid value: integer `" + element.dump() + "`, expected u8"
+                                    : invalid_type(element, "u8");
+      return std::unexpected(invalid(key, description));
+    }
+    out.push_back(static_cast<std::uint8_t>(element.get<std::uint64_t>()));
+  }
+  return out;
+}
+
+}  // namespace vantorix

@@ -1,0 +1,90 @@
+#include "app/dispatcher.h"
+
+#include "app/command_args.h"
+#include "app/launch_command.h"
+#include "app/session_state.h"
+
+#include <asio/co_spawn.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace vantorix {
+namespace {
+
+using SyncBody = CommandResult (*)(shell::Application&, const shell::Invocation&);
+using AsyncBody = asio::awaitable<CommandResult> (*)(shell::Application&, shell::Invocation);
+
+struct Command {
+  std::string_view name;
+  SyncBody sync = nullptr;
+  AsyncBody async = nullptr;
+};
+
+CommandResult api_url(shell::Application& app, const shell::Invocation&) {
+  return nlohmann::json(app.state<SessionState>().api_url);
+}
+
+CommandResult assistant_command(shell::Application&, const shell::Invocation&) {
+  auto launch = launch_command_from_environment();
+  if (!launch) return reject(launch.error());
+  nlohmann::ordered_json answer;
+  answer["command"] = launch->command;
+  answer["args"] = launch->args;
+  return OrderedJson{std::move(answer)};
+}
+
+// The program's commands. Synchronous ones run on the main thread, the others on the runtime.
+const Command kCommands[] = {
+    {"api_url", api_url},
+    {"assistant_command", assistant_command},
+};
+
+constexpr std::size_t kShortestName = 6;
+constexpr std::size_t kLongestName = 20;
+
+const Command* find_command(std::string_view name) {
+  if (name.size() < kShortestName || name.size() > kLongestName) return nullptr;
+  for (const auto& command : kCommands) {
+    if (command.name.size() == name.size() && command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+// A body that throws is an internal fault: it ends the process, as any failed expectation does.
+void end_on_fault(std::exception_ptr fault) {
+  if (!fault) return;
+  try {
+    std::rethrow_exception(fault);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "unknown internal fault\n");
+  }
+  std::fflush(stderr);
+  std::_Exit(134);
+}
+
+asio::awaitable<void> run_async(AsyncBody body, shell::Application& app, shell::Invocation invocation) {
+  auto responder = invocation.responder;
+  responder->complete(co_await body(app, std::move(invocation)));
+}
+
+}  // namespace
+
+bool is_command(std::string_view name) { return find_command(name) != nullptr; }
+
+bool dispatch_command(shell::Application& app, shell::Invocation&& invocation) {
+  const Command* command = find_command(invocation.name);
+  if (command == nullptr) return false;
+  if (command->sync != nullptr) {
+    auto responder = invocation.responder;
+    responder->complete(command->sync(app, invocation));
+    return true;
+  }
+  asio::co_spawn(app.runtime(), run_async(command->async, app, std::move(invocation)), end_on_fault);
+  return true;
+}
+
+}  // namespace vantorix

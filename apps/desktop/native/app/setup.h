@@ -1,0 +1,16 @@
+#pragma once
+// The setup hook and the run-event handler of the desktop application.
+
+#include "app/config.h"
+#include "shell/application.h"
+
+namespace vantorix {
+
+// Registers the five managed states in their order and removes a rendezvous file left behind by
+// an earlier run. A state already registered stays as it is.
+void setup_app(shell::Application& app, const Config& config);
+
+// On the Exit event the rendezvous file is removed; every other event keeps the default handling.
+void on_run_event(shell::Application& app, shell::RunEvent event);
+
+}  // namespace vantorix
