@@ -1,0 +1,235 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+const invoke = vi.fn();
+vi.mock("./native", () => ({ invoke }));
+
+type Api = typeof import("./api");
+
+// Each test gets the client's module state (base URL, GET slots) fresh, as after a page load.
+async function loadApi(): Promise<Api> {
+  vi.resetModules();
+  return import("./api");
+}
+
+const answer = (status: number, body?: string) => new Response(status === 204 ? null : (body ?? null), { status });
+const json = (status: number, value: unknown) => answer(status, JSON.stringify(value));
+
+function signedIn() {
+  invoke.mockImplementation(async (command: string) => {
+    if (command === "api_url") return "http://127.0.0.1:47102";
+    if (command === "api_token") return "token-1";
+    throw new Error(`unexpected command ${command}`);
+  });
+}
+
+/** A fetch whose answers the test hands out one by one. */
+function controlledFetch() {
+  const pending: { url: string; init: RequestInit; resolve: (response: Response) => void; reject: (e: unknown) => void }[] = [];
+  const fetch = vi.fn(
+    (url: string, init: RequestInit) =>
+      new Promise<Response>((resolve, reject) => {
+        pending.push({ url, init, resolve, reject });
+        init.signal?.addEventListener("abort", () => reject(new DOMException("aborted", "AbortError")));
+      }),
+  );
+  vi.stubGlobal("fetch", fetch);
+  return { fetch, pending };
+}
+
+function failureOf(promise: Promise<unknown>): Promise<unknown> {
+  return promise.then(
+    () => {
+      throw new Error("expected a failure");
+    },
+    (error: unknown) => error,
+  );
+}
+
+beforeEach(() => {
+  invoke.mockReset();
+  signedIn();
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+});
+
+describe("apiRequest: what it sends", () => {
+  it("sends to the base URL under /v1 with the bearer token, JSON type and the via mark", async () => {
+    const api = await loadApi();
+    const fetch = vi.fn(async () => json(200, { ok: true }));
+    vi.stubGlobal("fetch", fetch);
+    await expect(api.apiRequest("POST", "/crm/contacts", { name: "A" }, { via: "assistant" })).resolves.toEqual({ ok: true });
+    await api.apiRequest("GET", "/core/me");
+    const [[url, init], [, plainGet]] = fetch.mock.calls as unknown as [string, RequestInit][];
+    expect(url).toBe("http://127.0.0.1:47102/v1/crm/contacts");
+    expect(init.method).toBe("POST");
+    expect(init.body).toBe('{"name":"A"}');
+    expect(init.headers).toEqual({
+      Authorization: "Bearer token-1",
+      "Content-Type": "application/json",
+      "X-Vantorix-Via": "assistant",
+    });
+    expect(plainGet.body).toBeUndefined();
+    expect(plainGet.headers).toEqual({ Authorization: "Bearer token-1", "Content-Type": "application/json" });
+  });
+
+  it("asks api_url once per page load and api_token for every request", async () => {
+    const api = await loadApi();
+    vi.stubGlobal("fetch", vi.fn(async () => json(200, {})));
+    await Promise.all([api.apiRequest("GET", "/a"), api.apiRequest("GET", "/b")]);
+    await api.apiRequest("GET", "/c");
+    const asked = invoke.mock.calls.map(([command]) => command);
+    expect(asked.filter((command) => command === "api_token")).toHaveLength(3);
+    expect(asked.filter((command) => command === "api_url").length).toBeLessThanOrEqual(2);
+  });
+
+  it("sends nothing and fails as not logged in when api_token rejects", async () => {
+    const api = await loadApi();
+    invoke.mockImplementation(async (command: string) => {
+      if (command === "api_url") return "http://127.0.0.1:47102";
+      throw "notLoggedIn";
+    });
+    const fetch = vi.fn();
+    vi.stubGlobal("fetch", fetch);
+    const error = await failureOf(api.apiRequest("GET", "/core/me"));
+    expect(error).toBeInstanceOf(api.ApiError);
+    expect(error).toMatchObject({ status: 401, code: "common.notLoggedIn", details: {} });
+    expect(fetch).not.toHaveBeenCalled();
+  });
+
+  it("passes a rejection of api_url on unchanged", async () => {
+    const api = await loadApi();
+    invoke.mockRejectedValue("no configuration");
+    await expect(api.apiRequest("GET", "/core/me")).rejects.toBe("no configuration");
+  });
+});
+
+describe("apiRequest: how it reads answers", () => {
+  it.each([
+    ["204 fulfils with nothing", answer(204), undefined],
+    ["a body that is not JSON fulfils with an empty object", answer(200, "<html>ok</html>"), {}],
+    ["an empty body fulfils with an empty object", answer(200, ""), {}],
+    ["a JSON body fulfils with its value", json(200, [1, 2]), [1, 2]],
+  ])("%s", async (_name, response, expected) => {
+    const api = await loadApi();
+    vi.stubGlobal("fetch", vi.fn(async () => response));
+    await expect(api.apiRequest("DELETE", "/x")).resolves.toEqual(expected);
+  });
+
+  it.each([
+    ["a code and details", json(400, { error: "accounting.accountUnknown", account: "1020" }), 400, "accounting.accountUnknown", { account: "1020" }],
+    ["no string code", json(409, { error: 7, why: "x" }), 409, "common.internal", { why: "x" }],
+    ["a body that is no object", json(400, ["a"]), 400, "common.internal", {}],
+    ["an HTML page", answer(404, "<h1>gone</h1>"), 404, "common.internal", {}],
+  ])("an error answer with %s", async (_name, response, status, code, details) => {
+    const api = await loadApi();
+    vi.stubGlobal("fetch", vi.fn(async () => response));
+    const error = await failureOf(api.apiRequest("PUT", "/x", {}));
+    expect(error).toMatchObject({ status, code, details, message: code });
+  });
+
+  it("a try that gets no answer fails as unreachable and is not tried again", async () => {
+    const api = await loadApi();
+    const fetch = vi.fn(async () => {
+      throw new TypeError("Failed to fetch");
+    });
+    vi.stubGlobal("fetch", fetch);
+    expect(await failureOf(api.apiRequest("GET", "/x"))).toMatchObject({ status: 0, code: "common.unreachable" });
+    expect(fetch).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("apiRequest: retries of GETs", () => {
+  it("tries a 502 page again after 300, 1000 and 2500 ms and then takes the fourth answer", async () => {
+    vi.useFakeTimers();
+    const api = await loadApi();
+    const fetch = vi.fn(async () => answer(502, "<html>Bad gateway</html>"));
+    vi.stubGlobal("fetch", fetch);
+    const failure = failureOf(api.apiRequest("GET", "/crm/contacts"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(fetch).toHaveBeenCalledTimes(1);
+    for (const [delay, tries] of [[299, 1], [1, 2], [999, 2], [1, 3], [2499, 3], [1, 4]] as const) {
+      await vi.advanceTimersByTimeAsync(delay);
+      expect(fetch).toHaveBeenCalledTimes(tries);
+    }
+    expect(await failure).toMatchObject({ status: 502, code: "common.internal", details: {} });
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(fetch).toHaveBeenCalledTimes(4);
+  });
+
+  it("takes a 503 that names a code as final", async () => {
+    vi.useFakeTimers();
+    const api = await loadApi();
+    const fetch = vi.fn(async () => json(503, { error: "common.internal" }));
+    vi.stubGlobal("fetch", fetch);
+    const failure = failureOf(api.apiRequest("GET", "/x"));
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(await failure).toMatchObject({ status: 503, code: "common.internal" });
+    expect(fetch).toHaveBeenCalledTimes(1);
+  });
+
+  it("tries a 429 with an empty body again and takes the later success", async () => {
+    vi.useFakeTimers();
+    const api = await loadApi();
+    const fetch = vi.fn().mockResolvedValueOnce(answer(429, "")).mockResolvedValueOnce(json(200, { n: 1 }));
+    vi.stubGlobal("fetch", fetch);
+    const result = api.apiRequest("GET", "/x");
+    await vi.advanceTimersByTimeAsync(300);
+    await expect(result).resolves.toEqual({ n: 1 });
+    expect(fetch).toHaveBeenCalledTimes(2);
+  });
+
+  it.each([429, 500])("never tries a POST answered %i again", async (status) => {
+    vi.useFakeTimers();
+    const api = await loadApi();
+    const fetch = vi.fn(async () => answer(status, ""));
+    vi.stubGlobal("fetch", fetch);
+    const failure = failureOf(api.apiRequest("POST", "/x", {}));
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(await failure).toMatchObject({ status, code: "common.internal" });
+    expect(fetch).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("apiRequest: GET slots", () => {
+  it("lets four GETs out at once; the fifth starts when the first answer's head arrives", async () => {
+    const api = await loadApi();
+    const { fetch, pending } = controlledFetch();
+    const results = [1, 2, 3, 4, 5].map((n) => api.apiRequest("GET", `/r${n}`));
+    await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(4));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(fetch).toHaveBeenCalledTimes(4);
+    pending[1].resolve(json(200, { n: 2 }));
+    await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(5));
+    expect(pending[4].url).toMatch(/\/v1\/r5$/);
+    pending.forEach((request, index) => index !== 1 && request.resolve(json(200, { n: index + 1 })));
+    await expect(Promise.all(results)).resolves.toEqual([1, 2, 3, 4, 5].map((n) => ({ n })));
+  });
+
+  it("writes do not wait for a GET slot", async () => {
+    const api = await loadApi();
+    const { fetch, pending } = controlledFetch();
+    [1, 2, 3, 4].forEach((n) => void api.apiRequest("GET", `/r${n}`).catch(() => undefined));
+    await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(4));
+    void api.apiRequest("POST", "/w", {});
+    await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(5));
+    expect(pending[4].init.method).toBe("POST");
+  });
+
+  it("gives up a GET whose answer never starts after 60 s and frees its slot", async () => {
+    vi.useFakeTimers();
+    const api = await loadApi();
+    const { fetch, pending } = controlledFetch();
+    const stuck = [1, 2, 3, 4].map((n) => failureOf(api.apiRequest("GET", `/r${n}`)));
+    const fifth = api.apiRequest("GET", "/r5");
+    await vi.advanceTimersByTimeAsync(59_999);
+    expect(fetch).toHaveBeenCalledTimes(4);
+    await vi.advanceTimersByTimeAsync(1);
+    for (const failure of stuck) expect(await failure).toMatchObject({ status: 0, code: "common.unreachable" });
+    expect(fetch).toHaveBeenCalledTimes(5);
+    pending[4].resolve(json(200, { n: 5 }));
+    await expect(fifth).resolves.toEqual({ n: 5 });
+  });
+});
