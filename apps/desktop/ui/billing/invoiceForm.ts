@@ -1,0 +1,282 @@
+// The invoice as the editor holds it: typed text in, the request body and preview totals out.
+import { parsePercent } from "../core/format";
+import type { Contact, Invoice, LineDiscount, Product } from "../records/types";
+import {
+  addDays,
+  computeInvoiceTotals,
+  defaultPaymentDays,
+  exactDecimal,
+  formatRate,
+  formatSignedAmount,
+  invoiceNotesMax,
+  lineNet,
+  type CalcLine,
+  type Totals,
+} from "./calc";
+
+export type DiscountKind = "rate" | "amount";
+
+export interface InvoiceLineForm {
+  description: string;
+  quantity: string;
+  unitPrice: string;
+  vatRate: string;
+  account: string;
+  discount: string;
+  discountKind: DiscountKind;
+}
+
+export interface InvoiceForm {
+  customerId: string;
+  date: string;
+  dueDate: string;
+  language: string;
+  lines: InvoiceLineForm[];
+  notes: string;
+  creditFor?: string;
+}
+
+export interface InvoiceLineBody {
+  description: string;
+  quantity: number;
+  unitPrice: number;
+  vatRate: number;
+  account?: string;
+  discount?: LineDiscount;
+}
+
+export interface InvoiceBody {
+  customerId: string;
+  date?: string;
+  dueDate?: string;
+  language?: string;
+  lines: InvoiceLineBody[];
+  notes?: string;
+  creditFor?: string;
+}
+
+export type DraftCheck = { body: InvoiceBody } | { error: string; line?: number };
+
+export interface DraftSettings {
+  scale: number;
+  vatRegistered: boolean;
+}
+
+const ignoredInNumbers = /['\u2019\s]/gu;
+
+function sameValue(a: { digits: bigint; decimals: number }, b: { digits: bigint; decimals: number }): boolean {
+  return a.digits * 10n ** BigInt(b.decimals) === b.digits * 10n ** BigInt(a.decimals);
+}
+
+/**
+ * A quantity above 0 with at most four decimals. It travels as a JSON number, so one that a
+ * number cannot hold exactly (too many digits) is refused rather than silently changed.
+ */
+export function parseQuantity(text: string): number | undefined {
+  const match = /^([0-9]+)(?:[.,]([0-9]{1,4}))?$/.exec(text.trim().replace(ignoredInNumbers, ""));
+  if (!match) return undefined;
+  const [, whole, fraction = ""] = match;
+  const value = Number(`${whole}.${fraction || "0"}`);
+  if (!(value > 0)) return undefined;
+  const typed = { digits: BigInt(whole + fraction), decimals: fraction.length };
+  return sameValue(exactDecimal(value), typed) ? value : undefined;
+}
+
+// Unsigned amount reading (apostrophes and blanks ignored, point or comma, at most `scale`
+// decimals, safe integers only), as the accounting forms read amounts too.
+function parseUnsignedAmount(text: string, scale: number): number | undefined {
+  const match = /^([0-9]+)(?:[.,]([0-9]*))?$/.exec(text.trim().replace(ignoredInNumbers, ""));
+  if (!match) return undefined;
+  const [, whole, fraction = ""] = match;
+  if (fraction.length > scale) return undefined;
+  const value = Number(whole + fraction.padEnd(scale, "0"));
+  return Number.isSafeInteger(value) ? value : undefined;
+}
+
+/** A typed amount with an optional leading "-", in minor units at the given scale. */
+export function parseSignedAmount(text: string, scale: number): number | undefined {
+  const trimmed = text.trim();
+  const negative = trimmed.startsWith("-");
+  const value = parseUnsignedAmount(negative ? trimmed.slice(1) : trimmed, scale);
+  if (value === undefined) return undefined;
+  return negative && value !== 0 ? -value : value;
+}
+
+export type DiscountParse = LineDiscount | null | "invalid";
+
+/** A line's discount text; the net, when known, bounds it (none on a negative line). */
+export function parseDiscount(line: Pick<InvoiceLineForm, "discount" | "discountKind">, net: number | undefined, scale: number): DiscountParse {
+  const text = line.discount.trim();
+  if (!text) return null;
+  if (line.discountKind === "rate") {
+    const percent = parsePercent(text.replace(/\s*%$/, ""));
+    if (percent.kind !== "value") return "invalid";
+    if (percent.value === 0) return null;
+    if (net !== undefined && net < 0) return "invalid";
+    return { rate: percent.value };
+  }
+  const amount = parseUnsignedAmount(text, scale);
+  if (amount === undefined) return "invalid";
+  if (amount === 0) return null;
+  if (net !== undefined && amount > Math.max(0, net)) return "invalid";
+  return { amount };
+}
+
+/** The line's VAT rate: 0 when blank or when the tenant is not registered; none when unreadable. */
+function lineVatRate(text: string, vatRegistered: boolean): number | undefined {
+  if (!vatRegistered) return 0;
+  const percent = parsePercent(text);
+  if (percent.kind === "invalid") return undefined;
+  return percent.kind === "value" ? percent.value : 0;
+}
+
+/** The request body of a form, or the first problem in the order the editor reports them. */
+export function validateInvoiceDraft(form: InvoiceForm, { scale, vatRegistered }: DraftSettings): DraftCheck {
+  if (!form.customerId) return { error: "billing.customerMissing" };
+  const lines: InvoiceLineBody[] = [];
+  for (const [index, line] of form.lines.entries()) {
+    const number = index + 1;
+    const description = line.description.trim();
+    if (!description && !line.unitPrice.trim()) continue;
+    if (!description) return { error: "billing.lineDescription", line: number };
+    const quantity = parseQuantity(line.quantity);
+    if (quantity === undefined) return { error: "billing.lineQuantity", line: number };
+    const unitPrice = parseSignedAmount(line.unitPrice, scale);
+    if (unitPrice === undefined) return { error: "billing.linePrice", line: number };
+    const vatRate = lineVatRate(line.vatRate, vatRegistered);
+    if (vatRate === undefined) return { error: "billing.lineVat", line: number };
+    const discount = parseDiscount(line, safeLineNet(quantity, unitPrice), scale);
+    if (discount === "invalid") return { error: "billing.lineDiscount", line: number };
+    const account = line.account.trim().split(/\s+/)[0];
+    lines.push({
+      description,
+      quantity,
+      unitPrice,
+      vatRate,
+      ...(account ? { account } : {}),
+      ...(discount ? { discount } : {}),
+    });
+  }
+  if (lines.length === 0) return { error: "billing.linesMissing" };
+  const notes = form.notes.trim();
+  if ([...notes].length > invoiceNotesMax) return { error: "billing.notesInvalid" };
+  return {
+    body: {
+      customerId: form.customerId,
+      ...(form.date ? { date: form.date } : {}),
+      ...(form.dueDate ? { dueDate: form.dueDate } : {}),
+      ...(form.language ? { language: form.language } : {}),
+      lines,
+      ...(notes ? { notes } : {}),
+      ...(form.creditFor !== undefined ? { creditFor: form.creditFor } : {}),
+    },
+  };
+}
+
+/** Preview totals of the lines that can be read; an unreadable discount counts as none. */
+export function draftTotals(
+  form: Pick<InvoiceForm, "lines">,
+  { scale, vatRegistered, step }: DraftSettings & { step: number },
+): Totals {
+  const lines: CalcLine[] = [];
+  for (const line of form.lines) {
+    const quantity = parseQuantity(line.quantity);
+    const unitPrice = parseSignedAmount(line.unitPrice, scale);
+    const vatRate = lineVatRate(line.vatRate, vatRegistered);
+    if (quantity === undefined || unitPrice === undefined || vatRate === undefined) continue;
+    const net = safeLineNet(quantity, unitPrice);
+    // A line whose amount no number holds cannot be previewed; the service refuses it.
+    if (net === undefined) continue;
+    const discount = parseDiscount(line, net, scale);
+    lines.push({ quantity, unitPrice, vatRate, discount: discount === "invalid" ? null : discount });
+  }
+  return computeInvoiceTotals(lines, step);
+}
+
+function safeLineNet(quantity: number, unitPrice: number): number | undefined {
+  try {
+    return lineNet(quantity, unitPrice);
+  } catch {
+    return undefined;
+  }
+}
+
+/** A number as plain decimal text, never in exponent form. */
+function decimalText(value: number): string {
+  const { digits, decimals } = exactDecimal(value);
+  const text = (digits < 0n ? -digits : digits).toString().padStart(decimals + 1, "0");
+  const plain = decimals ? `${text.slice(0, -decimals)}.${text.slice(-decimals)}` : text;
+  return (digits < 0n ? "-" : "") + plain;
+}
+
+export function discountToForm(discount: LineDiscount | null | undefined, scale: number): Pick<InvoiceLineForm, "discount" | "discountKind"> {
+  if (!discount) return { discount: "", discountKind: "rate" };
+  if ("rate" in discount) return { discount: formatRate(discount.rate), discountKind: "rate" };
+  return { discount: formatSignedAmount(discount.amount, scale), discountKind: "amount" };
+}
+
+export function customerDiscountText(contact: Pick<Contact, "discount"> | null | undefined): string {
+  return contact?.discount ? formatRate(contact.discount) : "";
+}
+
+export function emptyInvoiceLine(vatRate = "", discount = ""): InvoiceLineForm {
+  return { description: "", quantity: "1", unitPrice: "", vatRate, account: "", discount, discountKind: "rate" };
+}
+
+export function newInvoiceDraft(date: string, defaultVat = ""): InvoiceForm {
+  return {
+    customerId: "",
+    date,
+    dueDate: addDays(date, defaultPaymentDays),
+    language: "",
+    lines: [emptyInvoiceLine(defaultVat)],
+    notes: "",
+  };
+}
+
+export function invoiceToDraft(invoice: Invoice, scale: number): InvoiceForm {
+  return {
+    customerId: invoice.customerId,
+    date: invoice.date ?? "",
+    dueDate: invoice.dueDate ?? "",
+    language: invoice.language ?? "",
+    lines: invoice.lines.map((line) => ({
+      description: line.description,
+      quantity: decimalText(line.quantity),
+      unitPrice: formatSignedAmount(line.unitPrice, scale),
+      vatRate: formatRate(line.vatRate),
+      account: line.account ?? "",
+      ...discountToForm(line.discount, scale),
+    })),
+    notes: invoice.notes ?? "",
+    ...(invoice.creditFor ? { creditFor: invoice.creditFor } : {}),
+  };
+}
+
+export function creditNoteDraft(invoice: Invoice, date: string, scale: number): InvoiceForm {
+  const { language, lines } = invoiceToDraft(invoice, scale);
+  return { customerId: invoice.customerId, date, dueDate: "", language, lines, notes: "", creditFor: invoice.id };
+}
+
+export function productToLine(product: Product, scale: number, discount = ""): InvoiceLineForm {
+  return {
+    description: product.name,
+    quantity: "1",
+    unitPrice: formatSignedAmount(product.unitPrice, scale),
+    vatRate: formatRate(product.vatRate ?? 0),
+    account: product.account ?? "",
+    discount,
+    discountKind: "rate",
+  };
+}
+
+/** Lines without a discount of their own get the customer's standing discount. */
+export function applyCustomerDiscount(lines: InvoiceLineForm[], contact: Pick<Contact, "discount"> | null | undefined): InvoiceLineForm[] {
+  const discount = customerDiscountText(contact);
+  if (!discount) return lines;
+  return lines.map((line) => (line.discount.trim() ? line : { ...line, discount, discountKind: "rate" }));
+}
+
+export function customerLanguage(contact: Pick<Contact, "language"> | null | undefined, fallback: string): string {
+  return contact?.language || fallback;
+}
