@@ -77,7 +77,8 @@ CurlTransport::~CurlTransport() { pool_.join(); }
 
 asio::awaitable<PostResult> CurlTransport::post(HttpRequest request) {
   // The blocking transfer runs on the pool; the awaiting task resumes on its own executor.
-  co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(PostResult)>(
+  // A plain function, not a coroutine: g++ 12 mishandles lambda captures inside co_await.
+  return asio::async_initiate<decltype(asio::use_awaitable), void(PostResult)>(
       [this, request = std::move(request)](auto handler) mutable {
         asio::post(pool_, [this, request = std::move(request), handler = std::move(handler)]() mutable {
           PostResult result = perform(request, timeouts_);
