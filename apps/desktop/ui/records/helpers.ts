@@ -1,0 +1,38 @@
+// Readings of records that several screens share.
+import type { Tenant } from "./types";
+
+/** A tenant without the setting counts as registered for VAT. */
+export function isVatRegistered(tenant: Pick<Tenant, "vatRegistered">): boolean {
+  return tenant.vatRegistered !== false;
+}
+
+export function invoicingCurrency(tenant: Pick<Tenant, "currency">): string {
+  return tenant.currency || "CHF";
+}
+
+export function accountingCurrency(tenant: Pick<Tenant, "accountingCurrency">): string {
+  return tenant.accountingCurrency || "CHF";
+}
+
+export const BANK_SOURCE_PREFIX = "import:bank:";
+
+const KEPT_IN_SOURCE = /^[A-Za-z0-9.-]$/;
+const utf8 = new TextEncoder();
+
+/** Writes every character outside A-Z, a-z, 0-9, "." and "-" as "_" and hex per UTF-8 byte. */
+export function escapeSourcePart(text: string): string {
+  let escaped = "";
+  for (const character of text) {
+    if (KEPT_IN_SOURCE.test(character)) {
+      escaped += character;
+      continue;
+    }
+    for (const byte of utf8.encode(character)) escaped += `_${byte.toString(16).toUpperCase().padStart(2, "0")}`;
+  }
+  return escaped;
+}
+
+/** The source of an entry booked from a bank transaction; a bank match is listed under it too. */
+export function bankSource(iban: string, transactionId: string): string {
+  return `${BANK_SOURCE_PREFIX}${iban}:${escapeSourcePart(transactionId)}`;
+}
