@@ -19,6 +19,11 @@ std::string describe(const nlohmann::json& value) {
   }
 }
 
+// Values built in code keep small numbers signed; values read from text keep them unsigned.
+bool is_non_negative_integer(const nlohmann::json& value) {
+  return value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0);
+}
+
 std::string invalid_type(const nlohmann::json& value, std::string_view expected) {
   return "invalid type: " + describe(value) + ", expected " + std::string(expected);
 }
@@ -47,7 +52,7 @@ std::expected<std::string, std::string> CommandArgs::text(std::string_view key) 
 std::expected<std::uint64_t, std::string> CommandArgs::u64(std::string_view key) const {
   auto value = find(key);
   if (!value) return std::unexpected(value.error());
-  if ((*value)->is_number_unsigned()) return (*value)->get<std::uint64_t>();
+  if (is_non_negative_integer(**value)) return (*value)->get<std::uint64_t>();
   if ((*value)->is_number_integer()) {
     return std::unexpected(invalid(key, "invalid value: integer `" + (*value)->dump() + "`, expected u64"));
   }
@@ -68,7 +73,7 @@ std::expected<Bytes, std::string> CommandArgs::bytes(std::string_view key) const
   Bytes out;
   out.reserve((*value)->size());
   for (const auto& element : **value) {
-    if (!element.is_number_unsigned() || element.get<std::uint64_t>() > std::numeric_limits<std::uint8_t>::max()) {
+    if (!is_non_negative_integer(element) || element.get<std::uint64_t>() > std::numeric_limits<std::uint8_t>::max()) {
       const auto description = element.is_number_integer() || element.is_number_unsigned()
                                     ? "invalid value: integer `" + element.dump() + "`, expected u8"
                                     : invalid_type(element, "u8");

@@ -111,13 +111,13 @@ class ConfigReader : public nlohmann::json_sax<json> {
     return true;
   }
 
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
     if (error_.empty()) {
+      // The library's text names the line and column itself; drop its prefix and its echo of the input.
       std::string what = ex.what();
-      // The library's own text ends in its description after "error: ".
-      if (auto at = what.find("error: "); at != std::string::npos) what = what.substr(at + 7);
-      if (auto at = what.find("; last read"); at != std::string::npos) what = what.substr(0, at);
-      error_ = what + " at " + position_text(text_, position == 0 ? 0 : position - 1);
+      if (auto at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);
+      if (auto at = what.find("; last read"); at != std::string::npos) what.erase(at);
+      error_ = what;
     }
     return false;
   }

@@ -1,0 +1,102 @@
+// Starts the real executable under WebKitWebDriver with a data folder of its own, so each test
+// sees a fresh user. The display and the session bus come from the suite's runner script.
+
+import { spawn, type ChildProcess } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, chmodSync, existsSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { newSession, waitFor, type Session } from "./webdriver";
+
+export const executable = process.env.VANTORIX_EXE ?? "";
+
+async function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const address = server.address();
+      server.close(() => resolve(typeof address === "object" && address ? address.port : 0));
+    });
+  });
+}
+
+export interface App {
+  session: Session;
+  dataHome: string;
+  /** The data folder of the application inside dataHome. */
+  dataFolder: string;
+  /** Resolves with the executable's exit code once it has ended. */
+  exitCode(timeoutMs?: number): Promise<number>;
+  close(): Promise<void>;
+}
+
+export interface StartOptions {
+  /** Runs before the executable starts, with the data folder that it will use. */
+  prepare?: (dataFolder: string) => void;
+  env?: Record<string, string>;
+}
+
+export async function startApp(options: StartOptions = {}): Promise<App> {
+  if (!executable) throw new Error("VANTORIX_EXE names the executable under test");
+  const dataHome = mkdtempSync(join(tmpdir(), "vantorix-window-"));
+  const dataFolder = join(dataHome, "app.vantorix.desktop");
+  options.prepare?.(dataFolder);
+
+  // The driver starts this wrapper, which keeps the executable's exit code for the test.
+  const exitFile = join(dataHome, "exit-code");
+  const pidFile = join(dataHome, "pid");
+  const wrapper = join(dataHome, "launch.sh");
+  writeFileSync(
+    wrapper,
+    `#!/bin/sh\n"${executable}" "$@" &\necho $! > "${pidFile}"\nwait $!\necho $? > "${exitFile}"\n`,
+  );
+  chmodSync(wrapper, 0o755);
+
+  const port = await freePort();
+  const driver: ChildProcess = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
+    env: { ...process.env, XDG_DATA_HOME: dataHome, VANTORIX_LOG: "warn", NO_AT_BRIDGE: "1", ...options.env },
+    stdio: ["ignore", "ignore", "inherit"],
+  });
+  const base = `http://127.0.0.1:${port}`;
+  await waitFor("WebKitWebDriver", async () => ((await fetch(`${base}/status`)).ok ? true : undefined));
+  const session = await newSession(base, wrapper);
+  await waitFor("the page", async () => ((await session.title()) === "Vantorix" ? true : undefined));
+
+  return {
+    session,
+    dataHome,
+    dataFolder,
+    exitCode: (timeoutMs = 10_000) =>
+      waitFor(
+        "the executable to exit",
+        async () => (existsSync(exitFile) ? Number(readFileSync(exitFile, "utf8").trim()) : undefined),
+        timeoutMs,
+      ),
+    async close() {
+      await session.delete();
+      const ended = new Promise((resolve) => driver.once("exit", resolve));
+      driver.kill();
+      await ended;
+      // The executable outlives the driver when the test left it running.
+      if (existsSync(pidFile) && !existsSync(exitFile)) {
+        try {
+          process.kill(Number(readFileSync(pidFile, "utf8")), "SIGKILL");
+        } catch {
+          // already gone
+        }
+      }
+      rmSync(dataHome, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Invokes a command from the page; answers { ok, value } or { ok: false, error }. */
+export function invokeFromPage(session: Session, command: string, args: unknown = {}) {
+  return session.executeAsync<{ ok: boolean; value?: unknown; error?: unknown }>(
+    `const done = arguments[arguments.length - 1];
+     window.__VANTORIX_IPC__.invoke(arguments[0], arguments[1])
+       .then((value) => done({ ok: true, value }), (error) => done({ ok: false, error }));`,
+    [command, args],
+  );
+}

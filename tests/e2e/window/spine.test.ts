@@ -1,0 +1,70 @@
+// The real executable in its own window: embedded assets, the invoke transport, the permission
+// list, the content security policy and start-up clean-up.
+
+import { existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterEach, describe, expect, it } from "vitest";
+import { invokeFromPage, startApp, type App } from "./harness";
+
+const configuredApiUrl = "http://127.0.0.1:47102";
+
+let app: App | undefined;
+afterEach(async () => {
+  await app?.close();
+  app = undefined;
+});
+
+describe("the window", () => {
+  it("renders the web application from the embedded assets and answers commands", async () => {
+    app = await startApp();
+    const heading = await app.session.findElement("[data-testid=product-name]");
+    expect(await app.session.elementText(heading)).toBe("Vantorix");
+
+    expect(await invokeFromPage(app.session, "api_url")).toEqual({ ok: true, value: configuredApiUrl });
+    expect(await invokeFromPage(app.session, "sign-in")).toEqual({ ok: false, error: "Command sign-in not found" });
+    expect(await invokeFromPage(app.session, "assistant_reply", { id: "7", text: "x", isError: false })).toEqual({
+      ok: false,
+      error: 'invalid args `id` for command `assistant_reply`: invalid type: string "7", expected u64',
+    });
+    expect(await invokeFromPage(app.session, "plugin:window|close")).toEqual({
+      ok: false,
+      error: "Command plugin:window|close not allowed by ACL",
+    });
+    expect(await invokeFromPage(app.session, "plugin:opener|open_url", { url: "file:///etc/passwd" })).toMatchObject({
+      ok: false,
+    });
+  });
+
+  it("blocks fetches outside the policy's origins and inline scripts", async () => {
+    app = await startApp();
+    const violations = await app.session.executeAsync<string[]>(
+      `const done = arguments[arguments.length - 1];
+       const seen = [];
+       document.addEventListener("securitypolicyviolation", (e) => seen.push(e.effectiveDirective));
+       const script = document.createElement("script");
+       script.textContent = "window.__inlineRan = true";
+       document.body.appendChild(script);
+       fetch("http://127.0.0.1:9/blocked").catch(() => {}).finally(() =>
+         setTimeout(() => done([...seen, window.__inlineRan === true ? "inline ran" : "inline blocked"]), 200));`,
+    );
+    expect(violations).toContain("connect-src");
+    expect(violations).toContain("script-src-elem");
+    expect(violations).toContain("inline blocked");
+  });
+
+  it("removes a rendezvous file left by an earlier run", async () => {
+    app = await startApp({
+      prepare(folder) {
+        mkdirSync(folder, { recursive: true });
+        writeFileSync(join(folder, "assistant.json"), '{"port":1,"secret":"00"}');
+      },
+    });
+    expect(existsSync(join(app.dataFolder, "assistant.json"))).toBe(false);
+  });
+
+  it("closes through plugin:window|destroy and exits with 0", async () => {
+    app = await startApp();
+    await invokeFromPage(app.session, "plugin:window|destroy").catch(() => undefined);
+    expect(await app.exitCode()).toBe(0);
+  });
+});
