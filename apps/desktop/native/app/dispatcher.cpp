@@ -3,6 +3,7 @@
 #include "app/command_args.h"
 #include "app/launch_command.h"
 #include "app/session_state.h"
+#include "assistant/assistant_commands.h"
 
 #include <asio/co_spawn.hpp>
 
@@ -39,6 +40,9 @@ CommandResult assistant_command(shell::Application&, const shell::Invocation&) {
 const Command kCommands[] = {
     {"api_url", api_url},
     {"assistant_command", assistant_command},
+    {"assistant_start", nullptr, assistant_start_command},
+    {"assistant_stop", nullptr, assistant_stop_command},
+    {"assistant_reply", assistant_reply_command},
 };
 
 constexpr std::size_t kShortestName = 6;

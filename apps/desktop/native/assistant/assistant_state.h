@@ -3,35 +3,22 @@
 // running bridge server.
 
 #include "app/async_mutex.h"
+#include "assistant/pending_calls.h"
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
-#include <mutex>
-#include <optional>
-#include <string>
-#include <unordered_map>
+#include <memory>
 
 namespace vantorix {
 
-struct Reply {
-  std::string text;
-  bool is_error = false;
-};
-
-// Delivers the reply of one call; called at most once.
-using ReplySlot = std::function<void(Reply)>;
-
-// The handle of a running bridge server; stop() ends its accept loop.
-struct BridgeServerHandle {
-  std::function<void()> stop;
-};
+class BridgeServer;
 
 struct AssistantState {
-  std::mutex pending_lock;
-  std::unordered_map<std::uint64_t, ReplySlot> pending;
+  PendingCalls pending;
+  // Never reset: ids keep growing across stop and start.
   std::atomic<std::uint64_t> next_id{0};
-  AsyncLocked<std::optional<BridgeServerHandle>> server;
+  // Present while the server runs.
+  AsyncLocked<std::shared_ptr<BridgeServer>> server;
 };
 
 }  // namespace vantorix

@@ -1,0 +1,42 @@
+#include "assistant/assistant_commands.h"
+
+#include "app/command_args.h"
+#include "assistant/assistant.h"
+
+namespace vantorix {
+namespace {
+
+const nlohmann::json& json_payload(const shell::Invocation& invocation) {
+  static const nlohmann::json kNone;
+  const auto* payload = std::get_if<nlohmann::json>(&invocation.payload);
+  return payload != nullptr ? *payload : kNone;
+}
+
+CommandResult null_answer() { return Answer(nlohmann::json(nullptr)); }
+
+}  // namespace
+
+asio::awaitable<CommandResult> assistant_start_command(shell::Application& app, shell::Invocation) {
+  auto started = co_await assistant_start(app.state<AssistantState>(), app.runtime(), app);
+  if (!started) co_return reject(started.error());
+  co_return null_answer();
+}
+
+asio::awaitable<CommandResult> assistant_stop_command(shell::Application& app, shell::Invocation) {
+  co_await assistant_stop(app.state<AssistantState>());
+  co_return null_answer();
+}
+
+CommandResult assistant_reply_command(shell::Application& app, const shell::Invocation& invocation) {
+  const CommandArgs args(invocation.name, json_payload(invocation));
+  auto id = args.u64("id");
+  if (!id) return reject(id.error());
+  auto text = args.text("text");
+  if (!text) return reject(text.error());
+  auto is_error = args.boolean("isError");
+  if (!is_error) return reject(is_error.error());
+  assistant_reply(app.state<AssistantState>(), *id, std::move(*text), *is_error);
+  return null_answer();
+}
+
+}  // namespace vantorix

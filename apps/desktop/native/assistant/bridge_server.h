@@ -1,0 +1,67 @@
+#pragma once
+// The desktop's bridge server: a loopback HTTP server that takes the `mcp` process's tool calls,
+// hands each to the window as the event "assistant-call" and answers with the window's reply.
+
+#include "assistant/assistant_state.h"
+#include "shell/event_sink.h"
+
+#include <asio/any_io_executor.hpp>
+#include <asio/awaitable.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/strand.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vantorix {
+
+#ifdef VANTORIX_SHORT_TIME_LIMITS
+inline constexpr std::chrono::seconds kReplyWait{2};
+inline constexpr std::chrono::seconds kRequestReadLimit{1};
+#else
+inline constexpr std::chrono::seconds kReplyWait{120};
+// A local client that is slow or stuck holds a connection at most this long.
+inline constexpr std::chrono::seconds kRequestReadLimit{10};
+#endif
+// Connections beyond this many at once are closed as soon as they are accepted.
+inline constexpr std::size_t kMaxConnections = 32;
+
+inline constexpr std::string_view kWindowClosedText = "Vantorix's window is closed.";
+inline constexpr std::string_view kReplyTimeoutText = "Vantorix took too long to answer.";
+inline constexpr std::string_view kTurnedOffText = "The assistant was turned off in Vantorix, or the user signed out.";
+
+// What every connection of one server run shares.
+struct ServerRun {
+  std::uint16_t port = 0;
+  std::string secret;
+  shell::EventSink& sink;
+  AssistantState& state;
+  asio::any_io_executor executor;
+  std::atomic<std::size_t> open_connections{0};
+};
+
+class BridgeServer {
+ public:
+  using Strand = asio::strand<asio::any_io_executor>;
+
+  // Starts the accept loop on a listener that is already listening and bound to the strand; the
+  // connections run on the executor.
+  static std::shared_ptr<BridgeServer> start(Strand strand, asio::ip::tcp::acceptor listener, std::uint16_t port,
+                                             std::string secret, shell::EventSink& sink, AssistantState& state,
+                                             const asio::any_io_executor& executor);
+  // Ends the accept loop and closes the listener; connections already running go on.
+  asio::awaitable<void> stop();
+
+  BridgeServer(Strand strand, asio::ip::tcp::acceptor listener);
+
+ private:
+  Strand strand_;
+  asio::ip::tcp::acceptor listener_;
+};
+
+}  // namespace vantorix

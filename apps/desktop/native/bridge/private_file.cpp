@@ -1,0 +1,44 @@
+#include "bridge/private_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+namespace vantorix {
+namespace {
+
+std::string os_error_text() { return std::system_category().message(errno); }
+
+bool write_all(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t written = ::write(fd, content.data(), content.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return false;
+    content.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::expected<void, std::string> write_private_file(const std::filesystem::path& target, std::string_view content) {
+  std::string pattern = target.string() + ".XXXXXX";
+  std::vector<char> temp_name(pattern.begin(), pattern.end());
+  temp_name.push_back('\0');
+  // mkstemp creates the file exclusively with mode 0600.
+  const int fd = ::mkstemp(temp_name.data());
+  if (fd < 0) return std::unexpected(os_error_text());
+  const bool written = write_all(fd, content) && ::fsync(fd) == 0;
+  std::string failure = written ? std::string() : os_error_text();
+  if (::close(fd) != 0 && failure.empty()) failure = os_error_text();
+  if (failure.empty() && std::rename(temp_name.data(), target.c_str()) != 0) failure = os_error_text();
+  if (failure.empty()) return {};
+  ::unlink(temp_name.data());
+  return std::unexpected(failure);
+}
+
+}  // namespace vantorix
