@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { PDFDocument, StandardFonts } from "pdf-lib";
 import { fitLabel, parseHexColour, renderReportPdf, reportPalette, type ReportDocument, type ReportRow } from "./reportPdf";
-import { pdfFonts, pdfToText, qpdfCheck, readPdf, run, writeTemp, type PageText } from "../billing/pdfInspect";
+import { contentStreams, imagePlacement, pdfFonts, pdfToText, qpdfCheck, readPdf, writeTemp, type PageText } from "../billing/pdfInspect";
 import { solidPng } from "../billing/pngFixture";
 
 const money = (value: number) => (value / 100).toFixed(2);
@@ -109,10 +109,9 @@ describe("renderReportPdf", () => {
     ["a square logo", 100, 100, 70, 70],
   ])("scales %s to fit 220 by 70", async (_name, width, height, drawnWidth, drawnHeight) => {
     const bytes = await renderReportPdf(report({ logo: { png: solidPng(width, height), width, height } }));
-    const placement = /1 0 0 1 ([\d.]+) ([\d.]+) cm\s+1 0 0 1 0 0 cm\s+([\d.]+) 0 0 ([\d.]+) 0 0 cm\s+1 0 0 1 0 0 cm\s+\/Image/;
-    const match = placement.exec(pdfContentText(bytes));
-    expect(match).not.toBeNull();
-    const [, x, y, w, h] = match!.map(Number);
+    const placement = imagePlacement(bytes);
+    expect(placement).toBeDefined();
+    const [x, y, w, h] = placement!;
     expect(w).toBeCloseTo(drawnWidth, 2);
     expect(h).toBeCloseTo(drawnHeight, 2);
     expect(x + w).toBeCloseTo(545.28, 2);
@@ -126,7 +125,7 @@ describe("renderReportPdf", () => {
     const bytes = await renderReportPdf(report({ logo: { png: solidPng(1, 1), width: 0, height: 0 } }));
     const [page] = (await readPdf(bytes)).pages;
     expect(at(page, "Balance sheet")).toBeDefined();
-    expect(pdfContentText(bytes)).not.toMatch(/\/Image/);
+    expect(contentStreams(bytes)).not.toMatch(/\/Image/);
   });
 
   it("prints characters outside the font as ? and narrow spaces as blanks", async () => {
@@ -182,8 +181,3 @@ describe("palette", () => {
     expect(palette.sand.red).toBeCloseTo(0xea / 255, 6);
   });
 });
-
-/** The page content streams, inflated, as text. */
-function pdfContentText(bytes: Uint8Array): string {
-  return run("qpdf", ["--qdf", "--object-streams=disable", writeTemp("content.pdf", bytes), "-"]);
-}

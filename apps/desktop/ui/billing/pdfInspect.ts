@@ -99,3 +99,14 @@ export function pdfFonts(path: string): string[] {
 export function pdfToText(path: string): string {
   return run("pdftotext", ["-layout", path, "-"]);
 }
+
+/** The page content streams, inflated by qpdf, as text. */
+export function contentStreams(bytes: Uint8Array): string {
+  return run("qpdf", ["--qdf", "--object-streams=disable", writeTemp("content.pdf", bytes), "-"]);
+}
+
+/** Where the first image is drawn: x, y, width and height in points. */
+export function imagePlacement(bytes: Uint8Array): number[] | undefined {
+  const placement = /1 0 0 1 ([\d.]+) ([\d.]+) cm\s+1 0 0 1 0 0 cm\s+([\d.]+) 0 0 ([\d.]+) 0 0 cm\s+1 0 0 1 0 0 cm\s+\/Image/;
+  return placement.exec(contentStreams(bytes))?.slice(1).map(Number);
+}

@@ -1,9 +1,11 @@
 // Invoices for the QR-bill tests, each with the payload written out by hand from the standard's
 // element table. The IBANs and references are the published examples of the Swiss Payment
 // Standards and of ISO 11649, so their check digits are known to be right.
+import type { Language } from "../i18n";
 import type { QrInvoice } from "./qrBill";
 
 export interface QrFixture {
+  language: Language;
   invoice: QrInvoice & { number: string };
   title: string;
   amount: number;
@@ -26,6 +28,7 @@ const empty7 = ["", "", "", "", "", "", ""];
 
 export const qrFixtures = {
   qrReference: {
+    language: "en",
     invoice: {
       number: "2024-017",
       currency: "CHF",
@@ -44,6 +47,7 @@ export const qrFixtures = {
     ],
   },
   creditorReference: {
+    language: "de",
     invoice: {
       number: "2024-018",
       currency: "EUR",
@@ -63,6 +67,7 @@ export const qrFixtures = {
     ],
   },
   noReference: {
+    language: "fr",
     invoice: {
       number: "2024-019",
       currency: "CHF",
@@ -81,8 +86,9 @@ export const qrFixtures = {
     ],
   },
   debtorAbroad: {
+    language: "en",
     invoice: {
-      number: "2024-020",
+      number: "2024-020 – Ωmega",
       currency: "EUR",
       creditor,
       customer: {
@@ -102,6 +108,7 @@ export const qrFixtures = {
     ],
   },
   noDebtor: {
+    language: "it",
     invoice: {
       number: "2024-021",
       currency: "CHF",

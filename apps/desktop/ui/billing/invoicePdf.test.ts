@@ -1,0 +1,303 @@
+import { execFileSync } from "node:child_process";
+import { readdirSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { describe, expect, it } from "vitest";
+import { fixedTranslator, type Language } from "../i18n";
+import type { Invoice, InvoiceLine } from "../records/types";
+import { pdfFileName, renderInvoicePdf, type InvoicePdfOptions } from "./invoicePdf";
+import { findText, imagePlacement, pdfFonts, pdfToText, qpdfCheck, readPdf, textsMm, writeTemp, type PageText } from "./pdfInspect";
+import { solidPng } from "./pngFixture";
+import { qrFixtures, type QrFixture } from "./qrFixtures";
+
+const here = dirname(fileURLToPath(import.meta.url));
+
+const line = (change: Partial<InvoiceLine> = {}): InvoiceLine => ({
+  description: "Oak table, solid, oiled",
+  quantity: 1,
+  unitPrice: 120000,
+  vatRate: 810,
+  net: 120000,
+  ...change,
+});
+
+function invoiceOf(fixture: QrFixture, change: Partial<Invoice> = {}): Invoice {
+  return {
+    id: "i1",
+    status: "issued",
+    customerId: "c1",
+    date: "2024-05-02",
+    dueDate: "2024-06-01",
+    lines: [line({ unitPrice: fixture.amount, net: fixture.amount, vatRate: 0 })],
+    totals: { netTotal: fixture.amount, vatTotal: 0, grossTotal: fixture.amount, rounding: 0, vatByRate: [{ rate: 0, base: fixture.amount, amount: 0 }] },
+    revision: 1,
+    ...fixture.invoice,
+    customer: { number: 1017, ...fixture.invoice.customer },
+    ...change,
+  };
+}
+
+function options(inv: Invoice, language: Language = "en", change: Partial<InvoicePdfOptions> = {}): InvoicePdfOptions {
+  return { inv, t: fixedTranslator(language), loc: `${language}-CH`, home: "CH", vat: true, ...change };
+}
+
+async function render(opts: InvoicePdfOptions) {
+  const bytes = await renderInvoicePdf(opts);
+  return { bytes, info: await readPdf(bytes) };
+}
+
+const texts = (page: PageText) => textsMm(page).map((item) => item.text);
+
+describe("invoice PDF layout", () => {
+  const fixture = qrFixtures.qrReference;
+
+  it("puts letterhead, address window, title, facts and the QR-bill where they belong", async () => {
+    const { info } = await render(options(invoiceOf(fixture, { creditor: { ...fixture.invoice.creditor, phone: "033 222 11 00", vatNumber: "CHE-123.456.789 MWST" } })));
+    expect(info.title).toBe("Invoice 2024-017 · Alpen Holz AG");
+    expect(info.author).toBe("Alpen Holz AG");
+    expect(info.creator).toBe("Vantorix");
+    expect(info.pages).toHaveLength(1);
+    const [page] = info.pages;
+    expect([page.width, page.height].map((v) => Math.round((v * 25.4) / 72))).toEqual([210, 297]);
+    const at = (text: string) => findText(page, text);
+    expect(at("Alpen Holz AG")).toMatchObject({ x: 20, y: 22, size: 14 });
+    expect(at("Invoice 2024-017")).toMatchObject({ x: 20, y: 95, size: 16 });
+    expect(at("Date")).toMatchObject({ x: 20, y: 103 });
+    expect(at("2 May 2024")).toMatchObject({ x: 55, y: 103 });
+    expect(at("Due date")).toMatchObject({ y: 107.6 });
+    expect(at("Customer no.")).toMatchObject({ y: 112.2 });
+    expect(at("1017")).toBeDefined();
+    expect(at("VAT no. CHE-123.456.789 MWST")?.y).toBeCloseTo(22 + 3.8 * 3, 1);
+    expect(at("Alpen Holz AG, Seestrasse 12, 3600 Thun")).toMatchObject({ x: 118, y: 48, size: 6.5 });
+    expect(at("Rita Meier-Zürcher")).toMatchObject({ x: 118, y: 55, size: 10 });
+    expect(at("8000 Zürich")).toMatchObject({ x: 118, y: 64.2 });
+    expect(at("Payable by 1 Jun 2024.")).toBeDefined();
+    expect(at("Receipt")).toMatchObject({ x: 5, y: 201, size: 11 });
+    expect(at("Payment part")).toMatchObject({ x: 67, y: 201, size: 11 });
+    expect(at("Acceptance point")?.y).toBe(274);
+    expect(at("Separate before paying in")?.y).toBe(190.5);
+    expect(at("21 00000 00003 13947 14300 09017")).toBeDefined();
+    expect(at("CH44 3199 9123 0008 8901 2")).toBeDefined();
+    expect(textsMm(page).filter((item) => item.text === "1 949.75")).toEqual([
+      { text: "1 949.75", x: 18, y: 264, size: 8 },
+      { text: "1 949.75", x: 80, y: 265, size: 10 },
+    ]);
+    // One page: no page number.
+    expect(texts(page).some((text) => text.startsWith("Page "))).toBe(false);
+  });
+
+  it.each([
+    ["no discount, no VAT", false, [], ["VAT", "Discount", "Total excl. VAT"]],
+    ["VAT", true, ["VAT", "Total excl. VAT", "VAT 8.1 % on 1'200.00", "8.1 %"], ["Discount"]],
+  ])("column set for %s", async (_name, vat, present, absent) => {
+    const inv = invoiceOf(fixture, {
+      lines: [line()],
+      totals: { netTotal: 120000, vatTotal: 9720, grossTotal: 129720, rounding: 0, vatByRate: [{ rate: 810, base: 120000, amount: 9720 }] },
+    });
+    const [page] = (await render(options(inv, "en", { vat }))).info.pages;
+    for (const text of present) expect(texts(page)).toContain(text);
+    for (const text of absent) expect(texts(page)).not.toContain(text);
+  });
+
+  it("shows the discount column and rows of rounding only when they are there", async () => {
+    const inv = invoiceOf(fixture, {
+      lines: [line({ discount: { rate: 1000 }, net: 108000 }), line({ discount: { amount: 500 }, net: 119500 })],
+      totals: { netTotal: 227500, vatTotal: 18428, grossTotal: 245926, rounding: -2, vatByRate: [{ rate: 810, base: 227500, amount: 18428 }] },
+    });
+    const [page] = (await render(options(inv))).info.pages;
+    expect(texts(page)).toEqual(expect.arrayContaining(["Discount", "10 %", "5.00", "Rounding", "-0.02", "Total CHF", "2'459.26"]));
+    const plain = invoiceOf(fixture);
+    expect(texts((await render(options(plain))).info.pages[0])).not.toContain("Rounding");
+  });
+
+  it("numbers the pages of a long invoice, the last above the separation line", async () => {
+    const lines = Array.from({ length: 60 }, (_, i) => line({ description: `Position ${i + 1}` }));
+    const { info, bytes } = await render(options(invoiceOf(fixture, { lines })));
+    expect(info.pages.length).toBe(3);
+    info.pages.forEach((page, i) => {
+      const number = findText(page, `Page ${i + 1} of 3`);
+      expect(number).toMatchObject({ y: i === 2 ? 188 : 287, size: 7.5 });
+    });
+    // The head repeats on the continuation page, starting at the top.
+    expect(findText(info.pages[1], "Description")).toMatchObject({ y: 20 });
+    expect(findText(info.pages[2], "Receipt")).toBeDefined();
+    const path = writeTemp("long-invoice.pdf", bytes);
+    expect(pdfToText(path)).toMatch(/Page 1 of 3[\s\S]*Page 2 of 3[\s\S]*Page 3 of 3/);
+  });
+
+  it("puts the QR-bill on a page of its own when the table ends below 187 mm", async () => {
+    const lines = Array.from({ length: 18 }, (_, i) => line({ description: `Position ${i + 1}` }));
+    const { info } = await render(options(invoiceOf(fixture, { lines })));
+    expect(info.pages).toHaveLength(2);
+    expect(findText(info.pages[0], "Receipt")).toBeUndefined();
+    expect(findText(info.pages[1], "Receipt")).toBeDefined();
+    expect(findText(info.pages[1], "Page 2 of 2")?.y).toBe(188);
+  });
+
+  it("keeps a line feed of a description and lets a wide word overrun alone", async () => {
+    const inv = invoiceOf(fixture, { lines: [line({ description: "First line\nSecond line " + "W".repeat(40) })] });
+    const page = textsMm((await render(options(inv))).info.pages[0]);
+    const first = page.find((item) => item.text === "First line")!;
+    expect(page.find((item) => item.text === "Second line")?.y).toBeCloseTo(first.y + 4, 2);
+    expect(page.find((item) => item.text === "W".repeat(40))?.y).toBeCloseTo(first.y + 8, 2);
+  });
+
+  it("prints characters the font lacks as ? and the locale's narrow spaces as blanks", async () => {
+    const inv = invoiceOf(fixture, { lines: [line({ description: "Ωmega – 10\u202f000 l’arbre 🌲" })] });
+    const [page] = (await render(options(inv, "fr"))).info.pages;
+    expect(texts(page)).toContain("?mega – 10 000 l'arbre ?");
+    // fr-CH groups with a narrow no-break space: it prints as a blank.
+    expect(texts(page)).toContain("1 200,00");
+  });
+
+  it("scales the logo into 60 by 20 mm at the top left, in place of the name", async () => {
+    const logo = { png: solidPng(600, 100), width: 600, height: 100 };
+    const { bytes, info } = await render(options(invoiceOf(fixture), "en", { logo }));
+    const [x, y, width, height] = imagePlacement(bytes)!.map((points) => (points * 25.4) / 72);
+    expect([x, width, height]).toEqual([expect.closeTo(20, 3), expect.closeTo(60, 3), expect.closeTo(10, 3)]);
+    expect(297 - y - height).toBeCloseTo(15, 3);
+    expect(textsMm(info.pages[0]).filter((item) => item.size === 14)).toEqual([]);
+  });
+
+  it("prints the name instead of a logo of zero size", async () => {
+    const logo = { png: solidPng(1, 1), width: 0, height: 0 };
+    const { bytes, info } = await render(options(invoiceOf(fixture), "en", { logo }));
+    expect(imagePlacement(bytes)).toBeUndefined();
+    expect(textsMm(info.pages[0]).find((item) => item.size === 14)).toMatchObject({ text: "Alpen Holz AG", x: 20, y: 22 });
+  });
+});
+
+describe("credit notes and reminders", () => {
+  const fixture = qrFixtures.qrReference;
+
+  it("gives a credit note no due date, no deadline line and no QR-bill", async () => {
+    const inv = invoiceOf(fixture, { number: "2024-030", creditFor: "i0", creditForNumber: "2024-017" });
+    const [page] = (await render(options(inv, "en", { creditedOn: "2024-05-02" }))).info.pages;
+    const all = texts(page);
+    expect(all).toContain("Credit note 2024-030");
+    expect(all).toContain("Credited CHF");
+    expect(all).toContain("Credits invoice 2024-017 of 2 May 2024.");
+    expect(all).not.toContain("Due date");
+    expect(all.some((text) => text.startsWith("Payable by"))).toBe(false);
+    expect(all).not.toContain("Receipt");
+  });
+
+  it("names the first reminder's date in the second and carries the open amount on its QR-bill", async () => {
+    const inv = invoiceOf(fixture, {
+      credited: 10000,
+      reminders: [
+        { level: 1, date: "2024-06-10", dueDate: "2024-06-20" },
+        { level: 2, date: "2024-06-25", dueDate: "2024-07-05" },
+      ],
+    });
+    const reminder = { level: 2, date: "2024-06-25", dueDate: "2024-07-05", paid: 4975, previous: "2024-06-10" };
+    const { info, bytes } = await render(options(inv, "en", { reminder, vat: false }));
+    expect(info.title).toBe("Second reminder – invoice 2024-017 · Alpen Holz AG");
+    const [page] = info.pages;
+    const all = texts(page);
+    expect(all.join(" ")).toContain("Despite our reminder of 10 Jun 2024, our invoice 2024-017 of 2 May 2024, due on 1 Jun 2024, is still unpaid.");
+    expect(all).toEqual(expect.arrayContaining(["Invoice total CHF", "1'949.75", "Credit notes", "-100.00", "Paid", "-49.75", "Open CHF", "1'800.00"]));
+    expect(all).toContain("Please pay CHF 1'800.00 by 5 Jul 2024.");
+    expect(all).toContain("1 800.00");
+    expect(all.some((text) => text.startsWith("Page "))).toBe(false);
+    const decoded = decodeQrCodes(bytes, "reminder");
+    expect(decoded).toHaveLength(1);
+    expect(decoded[0].codes[0].split("\n")[18]).toBe("1800.00");
+    expect(decoded[0].codes[0].split("\n")[29]).toBe("Second reminder . invoice 2024-017");
+  });
+
+  it("gives a reminder with nothing open no QR-bill", async () => {
+    const inv = invoiceOf(fixture, { reminders: [{ level: 1, date: "2024-06-10", dueDate: "2024-06-20" }] });
+    const reminder = { level: 1, date: "2024-06-10", dueDate: "2024-06-20", paid: fixture.amount };
+    const [page] = (await render(options(inv, "en", { reminder, vat: false }))).info.pages;
+    expect(texts(page)).not.toContain("Receipt");
+    expect(texts(page)).toContain("Payment reminder – invoice 2024-017");
+  });
+});
+
+describe("file names", () => {
+  it.each([
+    ["Invoice 42", "Muster AG", "Invoice 42 Muster AG.pdf"],
+    ["Invoice 42", "A/B: C*D?\"<>|\\", "Invoice 42 A-B- C-D------.pdf"],
+    ["Invoice ", null, "Invoice .pdf"],
+    ["", "Muster AG", "Muster AG.pdf"],
+  ])("pdfFileName(%j, %j)", (title, name, file) => {
+    expect(pdfFileName(title, name)).toBe(file);
+  });
+});
+
+interface Decoded {
+  page: string;
+  codes: string[];
+  ibanValid?: boolean;
+  qrIban?: boolean;
+  referenceValid?: boolean;
+}
+
+/** Renders every page at 300 dpi with poppler and reads its QR codes with zxing-cpp. */
+function decodeQrCodes(bytes: Uint8Array, name: string): Decoded[] {
+  const path = writeTemp(`${name}.pdf`, bytes);
+  const prefix = path.replace(/\.pdf$/, "");
+  execFileSync("pdftoppm", ["-r", "300", "-gray", path, prefix]);
+  const folder = dirname(path);
+  const pages = readdirSync(folder)
+    .filter((file) => file.startsWith(`${name}-`) && file.endsWith(".pgm"))
+    .sort()
+    .map((file) => join(folder, file));
+  const output = execFileSync("/usr/bin/python3", [join(here, "qrDecode.py"), ...pages], { encoding: "utf8" });
+  return output
+    .trim()
+    .split("\n")
+    .map((text) => JSON.parse(text) as Decoded)
+    .map((entry) => ({ ...entry, codes: entry.codes.map((code) => Buffer.from(code, "base64").toString("utf8")) }))
+    .filter((entry) => entry.codes.length > 0);
+}
+
+describe("QR-bill read back by an independent decoder", () => {
+  it.each(Object.entries(qrFixtures))("%s", async (name, fixture) => {
+    const { bytes } = await render(options(invoiceOf(fixture), fixture.language));
+    const decoded = decodeQrCodes(bytes, name);
+    expect(decoded).toHaveLength(1);
+    const [code] = decoded;
+    // The code's bytes are the payload's UTF-8 bytes, exactly as written out by hand.
+    expect(Buffer.from(code.codes[0], "utf8")).toEqual(Buffer.from(fixture.payload.join("\n"), "utf8"));
+    expect(code.ibanValid).toBe(true);
+    expect(code.referenceValid).toBe(true);
+    expect(code.qrIban).toBe(fixture.invoice.payment.referenceType === "QRR");
+
+    const path = writeTemp(`${name}.pdf`, bytes);
+    expect(qpdfCheck(path)).toMatch(/No syntax or stream encoding errors/);
+    expect(new Set(pdfFonts(path))).toEqual(new Set(["Helvetica", "Helvetica-Bold"]));
+  });
+
+  it("prints the same payment part in each language with the standard's headings", async () => {
+    const headings: Record<Language, string[]> = {
+      en: ["Receipt", "Payment part", "Account / Payable to", "Reference", "Additional information", "Payable by", "Currency", "Amount", "Acceptance point", "Separate before paying in"],
+      de: ["Empfangsschein", "Zahlteil", "Konto / Zahlbar an", "Referenz", "Zusätzliche Informationen", "Zahlbar durch", "Währung", "Betrag", "Annahmestelle", "Vor der Einzahlung abzutrennen"],
+      fr: ["Récépissé", "Section paiement", "Compte / Payable à", "Référence", "Informations supplémentaires", "Payable par", "Monnaie", "Montant", "Point de dépôt", "A détacher avant le versement"],
+      it: ["Ricevuta", "Sezione pagamento", "Conto / Pagabile a", "Riferimento", "Informazioni supplementari", "Pagabile da", "Valuta", "Importo", "Punto di accettazione", "Da staccare prima del versamento"],
+    };
+    for (const [language, expected] of Object.entries(headings) as [Language, string[]][]) {
+      const { bytes } = await render(options(invoiceOf(qrFixtures.qrReference), language));
+      const text = pdfToText(writeTemp(`headings-${language}.pdf`, bytes));
+      for (const heading of expected) expect(text).toContain(heading);
+    }
+  });
+
+  it("leaves blank boxes for a debtor without postal code or city", async () => {
+    const { info } = await render(options(invoiceOf(qrFixtures.noDebtor), "en"));
+    const all = texts(info.pages[0]);
+    expect(all.filter((text) => text === "Payable by (name/address)")).toHaveLength(2);
+    expect(all).not.toContain("Payable by");
+  });
+
+  it.each([
+    ["no amount", { totals: { netTotal: 0, vatTotal: 0, grossTotal: 0, rounding: 0, vatByRate: [] } }],
+    ["a German IBAN", { payment: { iban: "DE89370400440532013000", referenceType: "NON" as const } }],
+    ["US dollars", { currency: "USD" }],
+  ])("carries no code for %s", async (name, change) => {
+    const { bytes, info } = await render(options(invoiceOf(qrFixtures.noReference, change), "en"));
+    expect(texts(info.pages[0])).not.toContain("Receipt");
+    expect(decodeQrCodes(bytes, `none-${name.replace(/\s/g, "-")}`)).toEqual([]);
+  });
+});

@@ -1,0 +1,136 @@
+// Drawing on A4 pages in millimetres from the top-left corner, the way the documents are laid out.
+import { PDFDocument, PDFFont, PDFPage, StandardFonts, rgb, type RGB } from "pdf-lib";
+import { cleanForFont } from "./pdfText";
+
+export const pageWidthMm = 210;
+export const pageHeightMm = 297;
+const pointsPerMm = 72 / 25.4;
+
+export const black = rgb(0, 0, 0);
+export const white = rgb(1, 1, 1);
+export const grey = rgb(0.35, 0.35, 0.35);
+export const lightGrey = rgb(0.8, 0.8, 0.8);
+
+export interface TextOptions {
+  align?: "left" | "right" | "center";
+  colour?: RGB;
+}
+
+/** The drawing operations a document hands to its sections, each on the current page. */
+export interface DrawOps {
+  regular: PDFFont;
+  bold: PDFFont;
+  text(text: string, x: number, y: number, size: number, font?: PDFFont, options?: TextOptions): void;
+  line(x1: number, y1: number, x2: number, y2: number, thickness?: number, colour?: RGB, dash?: number[]): void;
+  rect(x: number, y: number, width: number, height: number, colour: RGB): void;
+  wrap(text: string, width: number, size: number, font?: PDFFont): string[];
+}
+
+export class PdfCanvas implements DrawOps {
+  private constructor(
+    readonly doc: PDFDocument,
+    readonly regular: PDFFont,
+    readonly bold: PDFFont,
+    private current: PDFPage,
+  ) {}
+
+  static async create(): Promise<PdfCanvas> {
+    const doc = await PDFDocument.create();
+    const regular = await doc.embedFont(StandardFonts.Helvetica);
+    const bold = await doc.embedFont(StandardFonts.HelveticaBold);
+    return new PdfCanvas(doc, regular, bold, doc.addPage([toPoints(pageWidthMm), toPoints(pageHeightMm)]));
+  }
+
+  get pages(): PDFPage[] {
+    return this.doc.getPages();
+  }
+
+  addPage(): void {
+    this.current = this.doc.addPage([toPoints(pageWidthMm), toPoints(pageHeightMm)]);
+  }
+
+  /** Makes the given page the one the operations draw on. */
+  onPage(page: PDFPage): void {
+    this.current = page;
+  }
+
+  clean(text: string): string {
+    return cleanForFont(text.replace(/\u2019/g, "'"), this.regular);
+  }
+
+  widthMm(text: string, size: number, font: PDFFont = this.regular): number {
+    return font.widthOfTextAtSize(this.clean(text), size) / pointsPerMm;
+  }
+
+  text(text: string, x: number, y: number, size: number, font: PDFFont = this.regular, options: TextOptions = {}): void {
+    const cleaned = this.clean(text);
+    if (!cleaned) return;
+    const width = this.widthMm(cleaned, size, font);
+    const left = options.align === "right" ? x - width : options.align === "center" ? x - width / 2 : x;
+    this.current.drawText(cleaned, {
+      x: toPoints(left),
+      y: toPoints(pageHeightMm - y),
+      size,
+      font,
+      color: options.colour ?? black,
+    });
+  }
+
+  line(x1: number, y1: number, x2: number, y2: number, thickness = 0.5, colour: RGB = black, dash?: number[]): void {
+    this.current.drawLine({
+      start: { x: toPoints(x1), y: toPoints(pageHeightMm - y1) },
+      end: { x: toPoints(x2), y: toPoints(pageHeightMm - y2) },
+      thickness,
+      color: colour,
+      dashArray: dash,
+    });
+  }
+
+  rect(x: number, y: number, width: number, height: number, colour: RGB): void {
+    this.current.drawRectangle({
+      x: toPoints(x),
+      y: toPoints(pageHeightMm - y - height),
+      width: toPoints(width),
+      height: toPoints(height),
+      color: colour,
+    });
+  }
+
+  async image(png: Uint8Array, x: number, y: number, width: number, height: number): Promise<void> {
+    const image = await this.doc.embedPng(png);
+    this.current.drawImage(image, {
+      x: toPoints(x),
+      y: toPoints(pageHeightMm - y - height),
+      width: toPoints(width),
+      height: toPoints(height),
+    });
+  }
+
+  /**
+   * Lines of at most the width (mm): paragraphs at line feeds, words at single blanks; a word
+   * wider than the width stands alone on its line.
+   */
+  wrap(text: string, width: number, size: number, font: PDFFont = this.regular): string[] {
+    const lines: string[] = [];
+    for (const paragraph of text.split("\n")) {
+      let line = "";
+      let started = false;
+      for (const word of this.clean(paragraph).split(" ")) {
+        const candidate = started ? `${line} ${word}` : word;
+        if (!started || this.widthMm(candidate, size, font) <= width) {
+          line = candidate;
+          started = true;
+        } else {
+          lines.push(line);
+          line = word;
+        }
+      }
+      lines.push(line);
+    }
+    return lines;
+  }
+}
+
+function toPoints(mm: number): number {
+  return mm * pointsPerMm;
+}
