@@ -1,0 +1,173 @@
+// Core resources: the signed-in user, the company's users, settings, logo and edit locks.
+import { applyPartial, now } from "../collection";
+import { isObject, noContent, notFound, objectBody, ok, ServiceError, type JsonObject, type Route } from "../http";
+import { requireAdmin } from "../rights";
+import type { Session, TenantData } from "../store";
+
+const LANGUAGES = ["en", "fr", "de", "it"];
+const LOGO_TYPES = ["image/svg+xml", "image/png"];
+
+function me({ user, tenant }: Session): JsonObject {
+  return {
+    userId: user.userId,
+    email: user.email,
+    ...(user.givenName ? { givenName: user.givenName } : {}),
+    groups: user.groups ?? [],
+    tenant: tenant.tenant,
+  };
+}
+
+function userOf(tenant: TenantData, userId: string): JsonObject {
+  const user = tenant.users.get(userId);
+  if (!user) throw notFound();
+  return user;
+}
+
+function newUser(tenant: TenantData, body: JsonObject): JsonObject {
+  const email = typeof body.email === "string" ? body.email.trim().toLowerCase() : "";
+  if (!/^[^\s@]+@[^\s@]+\.[^\s@]+$/.test(email)) throw new ServiceError(400, "core.invalidUser.email");
+  if (typeof body.givenName !== "string" || body.givenName.trim() === "") throw new ServiceError(400, "core.invalidUser.givenName");
+  if (body.language !== undefined && !LANGUAGES.includes(String(body.language))) throw new ServiceError(400, "core.invalidUser.language");
+  if ([...tenant.users.values()].some((user) => user.email === email)) throw new ServiceError(409, "core.userExists");
+  const user: JsonObject = {
+    userId: `u-${tenant.users.size + 1}-${Date.now().toString(36)}`,
+    email,
+    givenName: body.givenName,
+    familyName: typeof body.familyName === "string" ? body.familyName : "",
+    groups: Array.isArray(body.groups) ? body.groups : [],
+    enabled: true,
+    status: "invited",
+    language: typeof body.language === "string" ? body.language : String(tenant.tenant.defaultLanguage ?? "en"),
+  };
+  tenant.users.set(String(user.userId), user);
+  return user;
+}
+
+function setEnabled(session: Session, userId: string, enabled: boolean) {
+  requireAdmin(session);
+  if (userId === session.user.userId && !enabled) throw new ServiceError(400, "core.selfLockout");
+  userOf(session.tenant, userId).enabled = enabled;
+  return noContent();
+}
+
+/** Edit locks by resource: who holds it and since when. */
+const locks = new WeakMap<TenantData, Map<string, { by: string; since: string }>>();
+
+function lockTable(tenant: TenantData) {
+  let table = locks.get(tenant);
+  if (!table) locks.set(tenant, (table = new Map()));
+  return table;
+}
+
+function lock(session: Session, body: JsonObject): JsonObject {
+  const resource = body.resource;
+  if (typeof resource !== "string" || resource === "") throw new ServiceError(400, "core.lockResourceInvalid");
+  const table = lockTable(session.tenant);
+  const holder = table.get(resource);
+  const mine = session.user.userId;
+  switch (body.action) {
+    case "acquire":
+    case "heartbeat":
+      if (holder && holder.by !== mine) return { held: false, by: holder.by, since: holder.since };
+      table.set(resource, { by: mine, since: holder?.since ?? now() });
+      return { held: true };
+    case "release":
+      if (holder?.by === mine) table.delete(resource);
+      return { held: false };
+    default:
+      throw new ServiceError(400, "core.lockActionUnknown");
+  }
+}
+
+export function coreRoutes(): Route[] {
+  return [
+    { method: "GET", pattern: "/core/me", handler: ({ session }) => ok(me(session)) },
+    { method: "GET", pattern: "/core/users", handler: ({ session }) => ok([...session.tenant.users.values()]) },
+    {
+      method: "POST",
+      pattern: "/core/users",
+      handler: (context) => {
+        requireAdmin(context.session);
+        return ok(newUser(context.session.tenant, objectBody(context)));
+      },
+    },
+    {
+      method: "PUT",
+      pattern: "/core/users/:userId",
+      handler: (context) => {
+        requireAdmin(context.session);
+        const user = userOf(context.session.tenant, context.params.userId);
+        const body = objectBody(context);
+        const dropsOwnAdmin = Array.isArray(body.groups) && !body.groups.includes("admin");
+        if (dropsOwnAdmin && context.params.userId === context.session.user.userId) throw new ServiceError(400, "core.selfLockout");
+        const changes: JsonObject = {};
+        for (const key of ["groups", "givenName", "familyName"]) if (body[key] !== undefined) changes[key] = body[key];
+        applyPartial(user, changes);
+        return noContent();
+      },
+    },
+    {
+      method: "POST",
+      pattern: "/core/users/:userId/invite",
+      handler: ({ session, params }) => {
+        requireAdmin(session);
+        if (userOf(session.tenant, params.userId).status !== "invited") throw new ServiceError(409, "core.userActive");
+        return noContent();
+      },
+    },
+    { method: "POST", pattern: "/core/users/:userId/disable", handler: ({ session, params }) => setEnabled(session, params.userId, false) },
+    { method: "POST", pattern: "/core/users/:userId/enable", handler: ({ session, params }) => setEnabled(session, params.userId, true) },
+    {
+      method: "PUT",
+      pattern: "/core/tenant/settings",
+      handler: (context) => {
+        requireAdmin(context.session);
+        const body = objectBody(context);
+        if (body.name !== undefined && (typeof body.name !== "string" || body.name.trim() === "")) {
+          throw new ServiceError(400, "core.invalidSetting.name");
+        }
+        if (body.defaultLanguage !== undefined && !LANGUAGES.includes(String(body.defaultLanguage))) {
+          throw new ServiceError(400, "core.invalidSetting.defaultLanguage");
+        }
+        for (const flag of ["vatRegistered", "assistant"]) {
+          if (body[flag] !== undefined && body[flag] !== null && typeof body[flag] !== "boolean") {
+            throw new ServiceError(400, `core.invalidSetting.${flag}`);
+          }
+        }
+        if (body.company !== undefined && body.company !== null && !isObject(body.company)) {
+          throw new ServiceError(400, "core.invalidSetting.company");
+        }
+        applyPartial(context.session.tenant.tenant, body);
+        return ok(context.session.tenant.tenant);
+      },
+    },
+    {
+      method: "GET",
+      pattern: "/core/tenant/logo",
+      handler: ({ session }) => (session.tenant.logo ? ok(session.tenant.logo) : noContent()),
+    },
+    {
+      method: "PUT",
+      pattern: "/core/tenant/logo",
+      handler: (context) => {
+        requireAdmin(context.session);
+        const { type, data } = objectBody(context);
+        if (typeof type !== "string" || !LOGO_TYPES.includes(type)) throw new ServiceError(400, "core.logoType");
+        if (typeof data !== "string" || !/^[A-Za-z0-9+/]*={0,2}$/.test(data)) throw new ServiceError(400, "core.logoInvalid");
+        if (Buffer.from(data, "base64").length > 262_144) throw new ServiceError(400, "core.logoTooLarge");
+        context.session.tenant.logo = { type, data };
+        return ok(context.session.tenant.logo);
+      },
+    },
+    {
+      method: "DELETE",
+      pattern: "/core/tenant/logo",
+      handler: ({ session }) => {
+        requireAdmin(session);
+        session.tenant.logo = null;
+        return noContent();
+      },
+    },
+    { method: "POST", pattern: "/core/locks", handler: (context) => ok(lock(context.session, objectBody(context))) },
+  ];
+}
