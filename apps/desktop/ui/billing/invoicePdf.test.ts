@@ -5,7 +5,7 @@ import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
 import { fixedTranslator, type Language } from "../i18n";
 import type { Invoice, InvoiceLine } from "../records/types";
-import { pdfFileName, renderInvoicePdf, type InvoicePdfOptions } from "./invoicePdf";
+import { buildInvoicePdf, buildReminderPdf, documentLanguage, pdfFileName, renderInvoicePdf, type InvoicePdfOptions } from "./invoicePdf";
 import { findText, imagePlacement, pdfFonts, pdfToText, qpdfCheck, readPdf, textsMm, writeTemp, type PageText } from "./pdfInspect";
 import { solidPng } from "./pngFixture";
 import { qrFixtures, type QrFixture } from "./qrFixtures";
@@ -299,5 +299,61 @@ describe("QR-bill read back by an independent decoder", () => {
     const { bytes, info } = await render(options(invoiceOf(qrFixtures.noReference, change), "en"));
     expect(texts(info.pages[0])).not.toContain("Receipt");
     expect(decodeQrCodes(bytes, `none-${name.replace(/\s/g, "-")}`)).toEqual([]);
+  });
+});
+
+describe("document entry points", () => {
+  const fixture = qrFixtures.qrReference;
+  const tenant = { defaultLanguage: "de", country: "CH", vatRegistered: false };
+
+  it.each<[string, Pick<Invoice, "language" | "customer">, string, Partial<typeof tenant>]>([
+    ["the invoice's language", { language: "fr", customer: { language: "it" } }, "fr", {}],
+    ["the customer's language", { customer: { language: "it" } }, "it", {}],
+    ["the tenant's default past an unknown customer language", { customer: { language: "es" } }, "de", {}],
+    ["English when none is known", { customer: { language: "es" } }, "en", { defaultLanguage: "rm" }],
+  ])("documentLanguage takes %s", (_name, inv, language, tenantChange) => {
+    expect(documentLanguage(inv, { ...tenant, ...tenantChange })).toBe(language);
+  });
+
+  it("writes an invoice in its language, with VAT columns once a line carries a rate", async () => {
+    const inv = invoiceOf(fixture, { language: "de", lines: [line()] });
+    const file = await buildInvoicePdf(inv, tenant, null, null);
+    expect(file.name).toBe("Rechnung 2024-017 Rita Meier-Zürcher.pdf");
+    const all = texts((await readPdf(file.bytes)).pages[0]);
+    expect(all).toEqual(expect.arrayContaining(["Rechnung 2024-017", "MWST", "Total exkl. MWST", "Zahlteil", "Empfangsschein"]));
+    // de-CH dates and numbers, whatever the interface language.
+    expect(all).toContain("Zahlbar bis 01.06.2024.");
+    expect(all).toContain("1'200.00");
+    const withoutRates = await buildInvoicePdf(invoiceOf(fixture, { language: "de" }), tenant, null, null);
+    expect(texts((await readPdf(withoutRates.bytes)).pages[0])).not.toContain("MWST");
+  });
+
+  it("dates a credit note's invoice from the credited invoice, else from its issue", async () => {
+    const inv = invoiceOf(fixture, { language: "en", number: "2024-031", creditFor: "i0", creditForNumber: "2024-017" });
+    const file = await buildInvoicePdf(inv, tenant, null, { date: null, issuedAt: "2024-04-30T09:12:00Z" });
+    expect(file.name).toBe("Credit note 2024-031 Rita Meier-Zürcher.pdf");
+    expect(texts((await readPdf(file.bytes)).pages[0])).toContain("Credits invoice 2024-017 of 30 Apr 2024.");
+  });
+
+  it("draws a stored PNG logo and leaves out one that cannot be converted", async () => {
+    const png = { type: "image/png" as const, data: Buffer.from(solidPng(300, 100)).toString("base64") };
+    expect(imagePlacement((await buildInvoicePdf(invoiceOf(fixture), tenant, png, null)).bytes)).toBeDefined();
+    const svg = { type: "image/svg+xml" as const, data: Buffer.from("<svg/>").toString("base64") };
+    const file = await buildInvoicePdf(invoiceOf(fixture), tenant, svg, null);
+    expect(imagePlacement(file.bytes)).toBeUndefined();
+  });
+
+  it("makes a reminder of a recorded level and refuses one that is not recorded", async () => {
+    const inv = invoiceOf(fixture, {
+      language: "en",
+      reminders: [
+        { level: 1, date: "2024-06-10", dueDate: "2024-06-20" },
+        { level: 2, date: "2024-06-25", dueDate: "2024-07-05" },
+      ],
+    });
+    const file = await buildReminderPdf(inv, tenant, null, 2, 0);
+    expect(file.name).toBe("Second reminder – invoice 2024-017 Rita Meier-Zürcher.pdf");
+    expect(texts((await readPdf(file.bytes)).pages[0]).join(" ")).toContain("Despite our reminder of 10 Jun 2024");
+    await expect(buildReminderPdf(inv, tenant, null, 3, 0)).rejects.toThrow(/no reminder of level 3/);
   });
 });

@@ -1,8 +1,9 @@
 // Invoice, credit-note and payment-reminder documents: A4 PDFs in the document's own language,
 // with the QR-bill at the foot of the last page where the document can be paid by it.
-import { formatCents, formatDate, formatPercent } from "../core/format";
-import type { Translate } from "../i18n";
-import type { Address, Invoice, Tenant } from "../records/types";
+import { formatCents, formatDate, formatPercent, localeOf } from "../core/format";
+import { logoToPng } from "../core/logoFile";
+import { fixedTranslator, isLanguage, type Language, type Translate } from "../i18n";
+import type { Address, Invoice, Logo, Tenant } from "../records/types";
 import { PdfCanvas, grey, lightGrey } from "./pdfCanvas";
 import { qrBillData } from "./qrBill";
 import { drawQrBillSection, qrSectionTop } from "./qrBillDraw";
@@ -39,6 +40,11 @@ const right = 190;
 const tableBottom = 280;
 const continuationTop = 20;
 const qrClearance = qrSectionTop - 5;
+
+/** The first of the invoice's, the customer's and the tenant's language that the app speaks. */
+export function documentLanguage(inv: Pick<Invoice, "language" | "customer">, tenant: DocumentTenant): Language {
+  return [inv.language, inv.customer?.language, tenant.defaultLanguage].find(isLanguage) ?? "en";
+}
 
 export function pdfFileName(title: string, customerName: string | null | undefined): string {
   const name = [title, customerName ?? ""].filter((part) => part).join(" ") + ".pdf";
@@ -361,4 +367,55 @@ export async function renderInvoicePdf(options: InvoicePdfOptions): Promise<Uint
   const withQrBill = !credit && doc.qrBill(title, inv.totals.grossTotal);
   doc.pageNumbers(withQrBill);
   return canvas.doc.save();
+}
+
+export interface PdfFile {
+  name: string;
+  bytes: Uint8Array;
+}
+
+/** A logo that cannot be converted is left out; the document is made without it. */
+async function documentLogo(logo: Logo | null | undefined): Promise<PdfLogo | undefined> {
+  if (!logo) return undefined;
+  try {
+    return await logoToPng(logo);
+  } catch {
+    return undefined;
+  }
+}
+
+function documentSetting(inv: Invoice, tenant: DocumentTenant) {
+  const language = documentLanguage(inv, tenant);
+  const home = tenant.country || "CH";
+  return { t: fixedTranslator(language), loc: localeOf(language, home), home };
+}
+
+export async function buildInvoicePdf(
+  inv: Invoice,
+  tenant: DocumentTenant,
+  logo: Logo | null | undefined,
+  credited: Pick<Invoice, "date" | "issuedAt"> | null | undefined,
+): Promise<PdfFile> {
+  const setting = documentSetting(inv, tenant);
+  const vat = tenant.vatRegistered !== false || inv.lines.some((line) => line.vatRate > 0);
+  const creditedOn = credited ? (credited.date ?? credited.issuedAt?.slice(0, 10)) : undefined;
+  const bytes = await renderInvoicePdf({ inv, ...setting, vat, creditedOn: creditedOn ?? undefined, logo: await documentLogo(logo) });
+  return { name: pdfFileName(invoiceTitle(setting.t, inv), inv.customer?.name), bytes };
+}
+
+export async function buildReminderPdf(
+  inv: Invoice,
+  tenant: DocumentTenant,
+  logo: Logo | null | undefined,
+  level: number,
+  paid: number,
+): Promise<PdfFile> {
+  const reminders = inv.reminders ?? [];
+  const recorded = reminders.find((reminder) => reminder.level === level);
+  if (!recorded) throw new Error(`invoice ${inv.number ?? inv.id} has no reminder of level ${level}`);
+  const previous = reminders.find((reminder) => reminder.level === level - 1)?.date;
+  const setting = documentSetting(inv, tenant);
+  const reminder = { level, date: recorded.date, dueDate: recorded.dueDate, paid, previous };
+  const bytes = await renderInvoicePdf({ inv, ...setting, vat: false, reminder, logo: await documentLogo(logo) });
+  return { name: pdfFileName(reminderTitle(setting.t, level, inv.number), inv.customer?.name), bytes };
 }
