@@ -7,7 +7,7 @@ TEST_BUILD_DIR := build/test
 UI_DIST := build/ui-dist
 UI_SOURCES := $(shell find apps/desktop/ui -type f -not -path '*/node_modules/*' 2>/dev/null) package-lock.json
 
-.PHONY: run test deps ui native native-test test-native test-ui test-e2e clean
+.PHONY: run test deps ui native native-test test-native test-ui test-browser test-mcp test-window bench clean
 
 deps:
 	@scripts/install-deps
@@ -29,6 +29,8 @@ native-test: ui
 	  -DVANTORIX_UI_DIST=$(abspath $(UI_DIST)) -DVANTORIX_AUTOMATION=ON -DVANTORIX_TESTS=ON
 	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
 
+TEST_EXE := $(abspath $(TEST_BUILD_DIR)/apps/desktop/native/vantorix-desktop)
+
 test-native: native-test
 	ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -j $(JOBS)
 
@@ -36,10 +38,19 @@ test-ui: deps
 	npm run --silent typecheck
 	npm run --silent test:unit
 
-test-e2e: native-test
-	scripts/run-window-suite $(TEST_BUILD_DIR)/apps/desktop/native/vantorix-desktop
+test-browser: ui
+	npm run --silent test:browser
 
-test: test-native test-ui test-e2e
+test-mcp: native-test
+	VANTORIX_EXE=$(TEST_EXE) npm run --silent test:mcp
+
+test-window: native-test
+	scripts/run-window-suite $(TEST_EXE)
+
+test: test-native test-ui test-browser test-mcp test-window
+
+bench: native
+	bench/startup $(BUILD_DIR)/apps/desktop/native/vantorix-desktop
 
 clean:
 	rm -rf build

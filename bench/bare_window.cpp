@@ -1,0 +1,53 @@
+// The engine alone: a WebKitGTK window of the same size loading the same index.html, its files read
+// from disk through a plain custom scheme, for comparison with the application's start.
+//   bare_window <folder of the built web application>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+namespace {
+
+std::string root;
+
+void serve(WebKitURISchemeRequest* request, gpointer) {
+  std::string path = webkit_uri_scheme_request_get_path(request);
+  if (path.empty() || path == "/") path = "/index.html";
+  gchar* contents = nullptr;
+  gsize length = 0;
+  GError* error = nullptr;
+  if (!g_file_get_contents((root + path).c_str(), &contents, &length, &error)) {
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  const char* type = g_str_has_suffix(path.c_str(), ".js")    ? "text/javascript"
+                     : g_str_has_suffix(path.c_str(), ".css") ? "text/css"
+                     : g_str_has_suffix(path.c_str(), ".svg") ? "image/svg+xml"
+                                                              : "text/html";
+  GInputStream* stream = g_memory_input_stream_new_from_data(contents, static_cast<gssize>(length), g_free);
+  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(length), type);
+  g_object_unref(stream);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  root = argv[1];
+  gtk_init(nullptr, nullptr);
+  WebKitWebContext* context = webkit_web_context_get_default();
+  webkit_web_context_register_uri_scheme(context, "bare", serve, nullptr, nullptr);
+  webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context), "bare");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(webkit_web_context_get_security_manager(context), "bare");
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
+  GtkWidget* view = webkit_web_view_new();
+  gtk_container_add(GTK_CONTAINER(window), view);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bare://localhost/");
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}
