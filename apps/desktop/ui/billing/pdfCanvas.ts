@@ -1,5 +1,17 @@
 // Drawing on A4 pages in millimetres from the top-left corner, the way the documents are laid out.
-import { PDFDocument, PDFFont, PDFPage, StandardFonts, rgb, type RGB } from "pdf-lib";
+import {
+  PDFDocument,
+  PDFFont,
+  PDFPage,
+  StandardFonts,
+  fill,
+  popGraphicsState,
+  pushGraphicsState,
+  rectangle,
+  rgb,
+  setFillingColor,
+  type RGB,
+} from "pdf-lib";
 import { cleanForFont } from "./pdfText";
 
 export const pageWidthMm = 210;
@@ -16,6 +28,13 @@ export interface TextOptions {
   colour?: RGB;
 }
 
+export interface Rect {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
 /** The drawing operations a document hands to its sections, each on the current page. */
 export interface DrawOps {
   regular: PDFFont;
@@ -23,6 +42,8 @@ export interface DrawOps {
   text(text: string, x: number, y: number, size: number, font?: PDFFont, options?: TextOptions): void;
   line(x1: number, y1: number, x2: number, y2: number, thickness?: number, colour?: RGB, dash?: number[]): void;
   rect(x: number, y: number, width: number, height: number, colour: RGB): void;
+  /** Many filled rectangles of one colour as a single path: far fewer operators than one by one. */
+  fillRects(rects: readonly Rect[], colour: RGB): void;
   wrap(text: string, width: number, size: number, font?: PDFFont): string[];
 }
 
@@ -94,6 +115,17 @@ export class PdfCanvas implements DrawOps {
       height: toPoints(height),
       color: colour,
     });
+  }
+
+  fillRects(rects: readonly Rect[], colour: RGB): void {
+    if (rects.length === 0) return;
+    this.current.pushOperators(
+      pushGraphicsState(),
+      setFillingColor(colour),
+      ...rects.map((r) => rectangle(toPoints(r.x), toPoints(pageHeightMm - r.y - r.height), toPoints(r.width), toPoints(r.height))),
+      fill(),
+      popGraphicsState(),
+    );
   }
 
   async image(png: Uint8Array, x: number, y: number, width: number, height: number): Promise<void> {

@@ -1,7 +1,7 @@
 // The QR-bill section across the foot of a page: the receipt on the left, the payment part with
 // the code on the right, in millimetres as the Swiss Payment Standards lay it out.
 import type { Translate } from "../i18n";
-import { black, white, type DrawOps } from "./pdfCanvas";
+import { black, white, type DrawOps, type Rect } from "./pdfCanvas";
 import {
   buildQrBillPayload,
   formatIban,
@@ -93,13 +93,19 @@ const codeSide = 46;
 
 function drawCode(draw: DrawOps, matrix: ReturnType<typeof makeQrMatrix>): void {
   const module = codeSide / matrix.size;
+  // Each dark module is a square a hair larger than the module, so that neighbours overlap and
+  // no seam shows; a run of dark modules in a row is the union of its squares, one rectangle.
+  const rects: Rect[] = [];
   for (let row = 0; row < matrix.size; row++) {
     for (let column = 0; column < matrix.size; column++) {
       if (!matrix.dark(row, column)) continue;
-      // A hair larger than the module, so that neighbours overlap and no seam shows.
-      draw.rect(codeLeft + column * module, codeTop + row * module, module + 0.01, module + 0.01, black);
+      const start = column;
+      while (column + 1 < matrix.size && matrix.dark(row, column + 1)) column++;
+      const x = codeLeft + start * module;
+      rects.push({ x, y: codeTop + row * module, width: (column - start + 1) * module + 0.01, height: module + 0.01 });
     }
   }
+  draw.fillRects(rects, black);
   const centreX = codeLeft + codeSide / 2;
   const centreY = codeTop + codeSide / 2;
   const centred = (width: number, height: number, colour: typeof black) =>
