@@ -1,0 +1,303 @@
+#include "app/session_commands.h"
+
+#include "app/command_args.h"
+#include "bridge/data_folder.h"
+#include "shell/log.h"
+#include "shell/store.h"
+
+#include <array>
+#include <utility>
+
+namespace vantorix {
+namespace {
+
+using nlohmann::json;
+
+// A token with no more than this many seconds left is refreshed before it is handed out.
+constexpr std::uint64_t kRefreshMargin = 60;
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// The code point at i of valid UTF-8 and its length.
+std::pair<char32_t, std::size_t> code_point_at(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  length = std::min(length, text.size() - i);
+  char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+  for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  return {code, length};
+}
+
+// Where the code point that ends at end starts.
+std::size_t last_code_point_start(std::string_view text, std::size_t end) {
+  std::size_t start = end - 1;
+  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+  return start;
+}
+
+std::string_view sign_in_step(const auth::AuthOutcome& outcome) {
+  if (std::holds_alternative<auth::NewPasswordRequired>(outcome)) return "newPassword";
+  if (std::holds_alternative<auth::MfaRequired>(outcome)) return "mfa";
+  return "done";
+}
+
+std::string_view not_authorized_key(std::string_view message) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kFragments = {{
+      {"disabled", "userDisabled"},
+      {"Temporary password has expired", "temporaryPasswordExpired"},
+      {"session", "sessionExpired"},
+      {"cannot be reset", "resetNotAllowed"},
+  }};
+  for (auto [fragment, key] : kFragments)
+    if (message.find(fragment) != std::string_view::npos) return key;
+  return "wrongCredentials";
+}
+
+std::string_view service_key(const auth::ServiceError& error) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kTypes = {{
+      {"ExpiredCodeException", "codeExpired"},
+      {"UserNotFoundException", "wrongCredentials"},
+      {"CodeMismatchException", "wrongCode"},
+      {"LimitExceededException", "tooManyAttempts"},
+      {"InvalidPasswordException", "passwordPolicy"},
+      {"TooManyRequestsException", "tooManyAttempts"},
+      {"TooManyFailedAttemptsException", "tooManyAttempts"},
+      {"PasswordResetRequiredException", "passwordResetRequired"},
+  }};
+  if (error.type == "NotAuthorizedException") return not_authorized_key(error.message);
+  for (auto [type, key] : kTypes)
+    if (error.type == type) return key;
+  return "failed";
+}
+
+std::string_view error_key(const auth::AuthError& error) {
+  if (std::holds_alternative<auth::UnsupportedChallenge>(error)) return "unsupported";
+  if (const auto* service = std::get_if<auth::ServiceError>(&error)) return service_key(*service);
+  if (std::holds_alternative<auth::NetworkError>(error)) return "unreachable";
+  return "failed";
+}
+
+// Takes the challenge lock, and inside it the token lock when the step ends in tokens.
+asio::awaitable<CommandResult> finish_sign_in(SessionState& state, SessionStore& store,
+                                              auth::AuthResult<auth::AuthOutcome> result) {
+  auto challenge = co_await state.challenge.lock();
+  if (!result) co_return reject(auth_error_key(result.error(), "sign-in"));
+  std::string_view step = sign_in_step(*result);
+  if (auto* fresh = std::get_if<auth::NewPasswordRequired>(&*result)) {
+    *challenge = std::move(fresh->challenge);
+  } else if (auto* mfa = std::get_if<auth::MfaRequired>(&*result)) {
+    *challenge = std::move(mfa->challenge);
+  } else {
+    auto& tokens = std::get<auth::SignedIn>(*result).tokens;
+    *challenge = std::nullopt;
+    // A refresh token that cannot be stored signs the user in for this run only.
+    if (tokens.refresh_token) store.remember_refresh_token(*tokens.refresh_token);
+    auto held = co_await state.tokens.lock();
+    *held = std::move(tokens);
+  }
+  co_return json(step);
+}
+
+// A copy of the waiting challenge; the lock is not held across the network call that follows.
+asio::awaitable<std::optional<PendingChallenge>> waiting_challenge(SessionState& state) {
+  auto challenge = co_await state.challenge.lock();
+  co_return *challenge;
+}
+
+// The tokens in memory, or a placeholder from the stored refresh token that refreshes at once.
+std::optional<Tokens> tokens_or_stored(std::optional<Tokens> tokens, SessionStore& store) {
+  if (tokens) return tokens;
+  auto stored = store.stored_refresh_token();
+  if (!stored) return std::nullopt;
+  return Tokens{.access_token = "", .id_token = "", .refresh_token = std::move(stored), .expires_at = 0};
+}
+
+const json& json_payload(const shell::Invocation& invocation) {
+  static const json kNoArguments = json::object();
+  const auto* payload = std::get_if<json>(&invocation.payload);
+  return payload != nullptr ? *payload : kNoArguments;
+}
+
+// The identity-provider transport of the process; never destroyed, so that no exit waits on it.
+auth::HttpTransport& identity_transport() {
+  static auto* transport = new auth::CurlTransport();
+  return *transport;
+}
+
+// What a command needs besides the state, for the length of one command.
+struct SessionWiring {
+  SessionWiring(shell::Application& app, const SessionState& state)
+      : identity({.client_id = state.client_id, .user_pool_id = state.user_pool_id, .endpoint = ""},
+                 identity_transport()),
+        store(stores(app), data_folder()) {}
+
+  static shell::StorePlugin& stores(shell::Application& app) {
+    app.states().manage<shell::StorePlugin>(app.runtime());
+    return app.state<shell::StorePlugin>();
+  }
+
+  SessionServices services() { return {identity, store}; }
+
+  auth::CognitoClient identity;
+  SessionStore store;
+};
+
+}  // namespace
+
+std::string trim_white_space(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    auto [code, length] = code_point_at(text, begin);
+    if (!is_white_space(code)) break;
+    begin += length;
+  }
+  std::size_t end = text.size();
+  while (end > begin) {
+    std::size_t start = last_code_point_start(text, end);
+    if (!is_white_space(code_point_at(text, start).first)) break;
+    end = start;
+  }
+  return std::string(text.substr(begin, end - begin));
+}
+
+std::string auth_error_key(const auth::AuthError& error, std::string_view context) {
+  log::warn(log::kLib, std::string(context) + ": " + auth::display(error));
+  return std::string(error_key(error));
+}
+
+asio::awaitable<CommandResult> sign_in(SessionState& state, SessionServices services, std::string email,
+                                       std::string password) {
+  auto result = co_await services.identity.sign_in_with_password(trim_white_space(email), std::move(password));
+  co_return co_await finish_sign_in(state, services.store, std::move(result));
+}
+
+asio::awaitable<CommandResult> sign_in_new_password(SessionState& state, SessionServices services,
+                                                    std::string password) {
+  auto challenge = co_await waiting_challenge(state);
+  if (!challenge) co_return reject("sessionExpired");
+  auto result = co_await services.identity.answer_new_password(std::move(*challenge), std::move(password));
+  co_return co_await finish_sign_in(state, services.store, std::move(result));
+}
+
+asio::awaitable<CommandResult> sign_in_mfa(SessionState& state, SessionServices services, std::string code) {
+  auto challenge = co_await waiting_challenge(state);
+  if (!challenge) co_return reject("sessionExpired");
+  auto result = co_await services.identity.answer_mfa_code(std::move(*challenge), trim_white_space(code));
+  co_return co_await finish_sign_in(state, services.store, std::move(result));
+}
+
+asio::awaitable<CommandResult> forgot_password(SessionServices services, std::string email) {
+  auto destination = co_await services.identity.request_password_reset(trim_white_space(email));
+  if (!destination) co_return reject(auth_error_key(destination.error(), "forgot password"));
+  co_return json(std::move(*destination));
+}
+
+asio::awaitable<CommandResult> reset_password(SessionServices services, std::string email, std::string code,
+                                              std::string password) {
+  auto done = co_await services.identity.confirm_password_reset(trim_white_space(email), trim_white_space(code),
+                                                                std::move(password));
+  if (!done) co_return reject(auth_error_key(done.error(), "reset password"));
+  co_return json(nullptr);
+}
+
+asio::awaitable<CommandResult> logout(SessionState& state, SessionStore& store) {
+  {
+    auto tokens = co_await state.tokens.lock();
+    *tokens = std::nullopt;
+  }
+  {
+    auto challenge = co_await state.challenge.lock();
+    *challenge = std::nullopt;
+  }
+  store.forget_refresh_token();
+  co_return json(nullptr);
+}
+
+// Holds the token lock to the end, so that concurrent callers wait for one refresh and share it.
+asio::awaitable<CommandResult> api_token(SessionState& state, SessionServices services) {
+  auto tokens = co_await state.tokens.lock();
+  *tokens = tokens_or_stored(std::move(*tokens), services.store);
+  if (!*tokens) co_return reject("notLoggedIn");
+  Tokens& current = **tokens;
+  if (auth::unix_now() + kRefreshMargin < current.expires_at) co_return json(current.id_token);
+
+  auth::AuthResult<Tokens> refreshed = std::unexpected(auth::NotLoggedIn{});
+  if (current.refresh_token) refreshed = co_await services.identity.refresh_tokens(*current.refresh_token);
+  if (!refreshed) {
+    log::warn(log::kLib, "refresh failed: " + auth::display(refreshed.error()));
+    *tokens = std::nullopt;
+    // Without network the stored session stays, so that a start offline does not sign the user
+    // out for good; a refusal by the provider ends it.
+    if (!std::holds_alternative<auth::NetworkError>(refreshed.error())) services.store.forget_refresh_token();
+    co_return reject("notLoggedIn");
+  }
+  if (!refreshed->refresh_token) refreshed->refresh_token = std::move(current.refresh_token);
+  current = std::move(*refreshed);
+  co_return json(current.id_token);
+}
+
+asio::awaitable<CommandResult> sign_in_command(shell::Application& app, shell::Invocation invocation) {
+  CommandArgs args("sign_in", json_payload(invocation));
+  auto email = args.text("email");
+  if (!email) co_return reject(email.error());
+  auto password = args.text("password");
+  if (!password) co_return reject(password.error());
+  auto& state = app.state<SessionState>();
+  SessionWiring wiring(app, state);
+  co_return co_await sign_in(state, wiring.services(), std::move(*email), std::move(*password));
+}
+
+asio::awaitable<CommandResult> sign_in_new_password_command(shell::Application& app, shell::Invocation invocation) {
+  CommandArgs args("sign_in_new_password", json_payload(invocation));
+  auto password = args.text("password");
+  if (!password) co_return reject(password.error());
+  auto& state = app.state<SessionState>();
+  SessionWiring wiring(app, state);
+  co_return co_await sign_in_new_password(state, wiring.services(), std::move(*password));
+}
+
+asio::awaitable<CommandResult> sign_in_mfa_command(shell::Application& app, shell::Invocation invocation) {
+  CommandArgs args("sign_in_mfa", json_payload(invocation));
+  auto code = args.text("code");
+  if (!code) co_return reject(code.error());
+  auto& state = app.state<SessionState>();
+  SessionWiring wiring(app, state);
+  co_return co_await sign_in_mfa(state, wiring.services(), std::move(*code));
+}
+
+asio::awaitable<CommandResult> forgot_password_command(shell::Application& app, shell::Invocation invocation) {
+  CommandArgs args("forgot_password", json_payload(invocation));
+  auto email = args.text("email");
+  if (!email) co_return reject(email.error());
+  SessionWiring wiring(app, app.state<SessionState>());
+  co_return co_await forgot_password(wiring.services(), std::move(*email));
+}
+
+asio::awaitable<CommandResult> reset_password_command(shell::Application& app, shell::Invocation invocation) {
+  CommandArgs args("reset_password", json_payload(invocation));
+  auto email = args.text("email");
+  if (!email) co_return reject(email.error());
+  auto code = args.text("code");
+  if (!code) co_return reject(code.error());
+  auto password = args.text("password");
+  if (!password) co_return reject(password.error());
+  SessionWiring wiring(app, app.state<SessionState>());
+  co_return co_await reset_password(wiring.services(), std::move(*email), std::move(*code), std::move(*password));
+}
+
+asio::awaitable<CommandResult> logout_command(shell::Application& app, shell::Invocation) {
+  auto& state = app.state<SessionState>();
+  SessionWiring wiring(app, state);
+  co_return co_await logout(state, wiring.store);
+}
+
+asio::awaitable<CommandResult> api_token_command(shell::Application& app, shell::Invocation) {
+  auto& state = app.state<SessionState>();
+  SessionWiring wiring(app, state);
+  co_return co_await api_token(state, wiring.services());
+}
+
+}  // namespace vantorix

@@ -1,0 +1,57 @@
+#pragma once
+// The sign-in commands and the session commands of the web application: sign_in,
+// sign_in_new_password, sign_in_mfa, forgot_password, reset_password, logout, api_token.
+// Each rejects with an error key; the sign-in keys are shown under "login.errors.".
+//
+// Locks of SessionState: a finishing sign-in step takes the challenge lock and, inside it, the
+// token lock; api_token holds the token lock across a whole refresh; logout takes the token lock
+// and then the challenge lock, one after the other.
+
+#include "app/command.h"
+#include "app/session_state.h"
+#include "app/session_store.h"
+#include "shell/application.h"
+
+#include <platform_auth/cognito.h>
+
+#include <asio/awaitable.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace vantorix {
+
+// What the session operations reach beyond the state: the identity provider and the stored session.
+struct SessionServices {
+  auth::CognitoClient& identity;
+  SessionStore& store;
+};
+
+// The bodies, without the shell, so that they can be driven directly.
+asio::awaitable<CommandResult> sign_in(SessionState& state, SessionServices services, std::string email,
+                                       std::string password);
+asio::awaitable<CommandResult> sign_in_new_password(SessionState& state, SessionServices services,
+                                                    std::string password);
+asio::awaitable<CommandResult> sign_in_mfa(SessionState& state, SessionServices services, std::string code);
+asio::awaitable<CommandResult> forgot_password(SessionServices services, std::string email);
+asio::awaitable<CommandResult> reset_password(SessionServices services, std::string email, std::string code,
+                                              std::string password);
+asio::awaitable<CommandResult> logout(SessionState& state, SessionStore& store);
+asio::awaitable<CommandResult> api_token(SessionState& state, SessionServices services);
+
+// Logs the failure at warn level with its context and gives its sign-in error key.
+std::string auth_error_key(const auth::AuthError& error, std::string_view context);
+
+// Leading and trailing Unicode white space removed (e-mail addresses and codes).
+std::string trim_white_space(std::string_view text);
+
+// The commands as the dispatcher runs them: arguments read in the order of their rows.
+asio::awaitable<CommandResult> sign_in_command(shell::Application& app, shell::Invocation invocation);
+asio::awaitable<CommandResult> sign_in_new_password_command(shell::Application& app, shell::Invocation invocation);
+asio::awaitable<CommandResult> sign_in_mfa_command(shell::Application& app, shell::Invocation invocation);
+asio::awaitable<CommandResult> forgot_password_command(shell::Application& app, shell::Invocation invocation);
+asio::awaitable<CommandResult> reset_password_command(shell::Application& app, shell::Invocation invocation);
+asio::awaitable<CommandResult> logout_command(shell::Application& app, shell::Invocation invocation);
+asio::awaitable<CommandResult> api_token_command(shell::Application& app, shell::Invocation invocation);
+
+}  // namespace vantorix

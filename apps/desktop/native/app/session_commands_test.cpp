@@ -1,0 +1,391 @@
+#include "app/session_commands.h"
+
+#include "identity_stand_in.h"
+#include "shell/log.h"
+
+#include <asio/co_spawn.hpp>
+#include <asio/io_context.hpp>
+#include <asio/use_future.hpp>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace vantorix {
+namespace {
+
+namespace fs = std::filesystem;
+using auth::testing::IdentityStandIn;
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+std::string text_of(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string answer_text(const CommandResult& result) {
+  if (!result) return "rejected: " + result.error();
+  return std::get<json>(*result).dump();
+}
+
+Config local_config() {
+  return Config{.domain = "127.0.0.1", .client_id = "local-desktop-client", .api_url = "http://127.0.0.1:47102",
+                .user_pool_id = "eu-central-2_LocalPool", .callback_port = 47110};
+}
+
+// The session bodies against the identity stand-in, with a data folder of their own.
+class SessionTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    stand_in = new IdentityStandIn();
+    char pattern[] = "/tmp/session-log-XXXXXX";
+    log_folder = mkdtemp(pattern);
+    log::configure(log::Level::Trace, log_folder / "vantorix.log");
+  }
+  static void TearDownTestSuite() {
+    delete stand_in;
+    fs::remove_all(log_folder);
+  }
+
+  void SetUp() override {
+    stand_in->reset();
+    char pattern[] = "/tmp/session-test-XXXXXX";
+    folder = mkdtemp(pattern);
+    fresh_state();
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  // A new process: nothing in memory, the same data folder.
+  void fresh_state() {
+    state = std::make_unique<SessionState>(local_config());
+    stores = std::make_unique<shell::StorePlugin>(io.get_executor());
+    store = std::make_unique<SessionStore>(*stores, folder);
+  }
+
+  template <typename T>
+  T drive(asio::awaitable<T> task) {
+    auto future = asio::co_spawn(io, std::move(task), asio::use_future);
+    io.restart();
+    io.run();
+    return future.get();
+  }
+
+  SessionServices services() { return {identity, *store}; }
+  std::string sign_in(const std::string& email, const std::string& password) {
+    return answer_text(drive(vantorix::sign_in(*state, services(), email, password)));
+  }
+  std::string new_password(const std::string& password) {
+    return answer_text(drive(sign_in_new_password(*state, services(), password)));
+  }
+  std::string mfa(const std::string& code) { return answer_text(drive(sign_in_mfa(*state, services(), code))); }
+  std::string token() { return answer_text(drive(api_token(*state, services()))); }
+
+  std::optional<Tokens> tokens_in_memory() {
+    return drive([](SessionState& s) -> asio::awaitable<std::optional<Tokens>> {
+      auto tokens = co_await s.tokens.lock();
+      co_return *tokens;
+    }(*state));
+  }
+  void put_tokens(std::optional<Tokens> tokens) {
+    drive([](SessionState& s, std::optional<Tokens> t) -> asio::awaitable<void> {
+      auto held = co_await s.tokens.lock();
+      *held = std::move(t);
+    }(*state, std::move(tokens)));
+  }
+  bool challenge_waits() {
+    return drive([](SessionState& s) -> asio::awaitable<bool> {
+      auto challenge = co_await s.challenge.lock();
+      co_return challenge->has_value();
+    }(*state));
+  }
+
+  fs::path session_file() const { return folder / "session.json"; }
+  json stored() const { return json::parse(text_of(session_file())); }
+  void store_file(const std::string& text) { std::ofstream(session_file()) << text; }
+
+  static IdentityStandIn* stand_in;
+  static fs::path log_folder;
+
+  asio::io_context io;
+  auth::CurlTransport transport{{.connect = 1s, .whole_request = 2s}};
+  auth::CognitoClient identity{{.client_id = "local-desktop-client", .user_pool_id = "eu-central-2_LocalPool",
+                                .endpoint = stand_in->endpoint()},
+                               transport};
+  fs::path folder;
+  std::unique_ptr<SessionState> state;
+  std::unique_ptr<shell::StorePlugin> stores;
+  std::unique_ptr<SessionStore> store;
+};
+IdentityStandIn* SessionTest::stand_in = nullptr;
+fs::path SessionTest::log_folder;
+
+TEST_F(SessionTest, SignInEndsInTokensAndStoresTheRefreshTokenPrivately) {
+  EXPECT_EQ(sign_in("  anna@example.ch\t", "Correct-horse-1"), R"("done")");
+  auto tokens = tokens_in_memory();
+  ASSERT_TRUE(tokens.has_value());
+  EXPECT_EQ(stored(), json({{"refresh_token", *tokens->refresh_token}}));
+  struct stat status {};
+  stat(session_file().c_str(), &status);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  std::string command = "jq -e '.refresh_token | type == \"string\"' " + session_file().string() + " > /dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  // A fresh token is handed out as it is.
+  EXPECT_EQ(token(), json(tokens->id_token).dump());
+  EXPECT_EQ(stand_in->refresh_count(), 0);
+}
+
+TEST_F(SessionTest, APasswordIsSentAsTyped) {
+  EXPECT_EQ(sign_in("anna@example.ch", " Correct-horse-1"), R"(rejected: wrongCredentials)");
+}
+
+TEST_F(SessionTest, NewPasswordThenDone) {
+  EXPECT_EQ(sign_in("new@example.ch", "Temporary-1"), R"("newPassword")");
+  EXPECT_EQ(new_password("short"), "rejected: passwordPolicy");
+  EXPECT_TRUE(challenge_waits());
+  EXPECT_EQ(new_password("Brand-new-pass-1"), R"("done")");
+  EXPECT_FALSE(challenge_waits());
+  EXPECT_TRUE(tokens_in_memory().has_value());
+}
+
+TEST_F(SessionTest, NewPasswordThenOneTimeCode) {
+  EXPECT_EQ(sign_in("new-mfa@example.ch", "Temporary-2"), R"("newPassword")");
+  EXPECT_EQ(new_password("Brand-new-pass-2"), R"("mfa")");
+  EXPECT_EQ(mfa("654321"), R"("done")");
+}
+
+TEST_F(SessionTest, AWrongOneTimeCodeLeavesTheChallengeForTheRightOne) {
+  EXPECT_EQ(sign_in("mfa@example.ch", "Correct-horse-2"), R"("mfa")");
+  EXPECT_EQ(mfa("000000"), "rejected: wrongCode");
+  EXPECT_TRUE(challenge_waits());
+  EXPECT_EQ(mfa(" 123456\n"), R"("done")");
+}
+
+TEST_F(SessionTest, AnAnswerWithoutAWaitingChallengeIsSessionExpiredWithoutARequest) {
+  EXPECT_EQ(new_password("Brand-new-pass-1"), "rejected: sessionExpired");
+  EXPECT_EQ(mfa("123456"), "rejected: sessionExpired");
+  EXPECT_TRUE(stand_in->requests().empty());
+}
+
+TEST_F(SessionTest, AChallengeTheProviderNoLongerAcceptsIsSessionExpired) {
+  EXPECT_EQ(sign_in("mfa@example.ch", "Correct-horse-2"), R"("mfa")");
+  stand_in->expire_sessions();
+  EXPECT_EQ(mfa("123456"), "rejected: sessionExpired");
+}
+
+TEST_F(SessionTest, TheProvidersOwnRefusalsReachTheirKeys) {
+  struct Case {
+    const char* email;
+    const char* password;
+    const char* answer;
+  };
+  for (auto [email, password, expected] : {
+           Case{"off@example.ch", "Correct-horse-3", "rejected: userDisabled"},
+           Case{"stale@example.ch", "Temporary-3", "rejected: temporaryPasswordExpired"},
+           Case{"reset@example.ch", "Correct-horse-4", "rejected: passwordResetRequired"},
+           Case{"nobody@example.ch", "x", "rejected: wrongCredentials"},
+       }) {
+    EXPECT_EQ(sign_in(email, password), expected) << email;
+  }
+}
+
+TEST_F(SessionTest, EachProviderErrorTypeReachesItsKey) {
+  struct Case {
+    std::string type;
+    std::string message;
+    const char* key;
+  };
+  const std::vector<Case> cases = {
+      {"com.amazonaws.cognito.identity.idp.model#ExpiredCodeException", "", "codeExpired"},
+      {"UserNotFoundException", "", "wrongCredentials"},
+      {"a#b#CodeMismatchException", "", "wrongCode"},
+      {"NotAuthorizedException", "User is disabled.", "userDisabled"},
+      {"NotAuthorizedException", "Temporary password has expired and must be reset", "temporaryPasswordExpired"},
+      {"NotAuthorizedException", "Invalid session for the user.", "sessionExpired"},
+      {"NotAuthorizedException", "User password cannot be reset in the current state.", "resetNotAllowed"},
+      {"NotAuthorizedException", "Incorrect username or password.", "wrongCredentials"},
+      {"NotAuthorizedException", "disabled, and the session too", "userDisabled"},
+      {"NotAuthorizedException", "Disabled", "wrongCredentials"},
+      {"LimitExceededException", "", "tooManyAttempts"},
+      {"InvalidPasswordException", "", "passwordPolicy"},
+      {"TooManyRequestsException", "", "tooManyAttempts"},
+      {"TooManyFailedAttemptsException", "", "tooManyAttempts"},
+      {"PasswordResetRequiredException", "", "passwordResetRequired"},
+      {"notauthorizedexception", "", "failed"},
+      {"InternalErrorException", "", "failed"},
+  };
+  for (const auto& c : cases) {
+    stand_in->script({{"operation", "InitiateAuth"}, {"body", {{"__type", c.type}, {"message", c.message}}}});
+    EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), std::string("rejected: ") + c.key) << c.type << " " << c.message;
+  }
+  stand_in->script({{"operation", "InitiateAuth"}, {"status", 502}, {"rawBody", "<html>bad gateway</html>"}});
+  EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), "rejected: failed");
+  stand_in->script({{"operation", "RespondToAuthChallenge"}, {"status", 200}, {"body", {{"ChallengeName", "SMS_MFA"}}}});
+  EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), "rejected: unsupported");
+  stand_in->script({{"operation", "InitiateAuth"}, {"status", 200}, {"body", {{"ChallengeName", "CUSTOM_CHALLENGE"}}}});
+  EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), "rejected: unsupported");
+}
+
+TEST_F(SessionTest, AStallAnswersUnreachableWithinTheTimeOut) {
+  stand_in->script({{"operation", "InitiateAuth"}, {"stall", true}});
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), "rejected: unreachable");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
+TEST_F(SessionTest, AConfigurationWithoutPoolFailsEveryStepWithoutARequest) {
+  auth::CognitoClient no_pool({.client_id = "local-desktop-client", .user_pool_id = std::nullopt,
+                               .endpoint = stand_in->endpoint()},
+                              transport);
+  SessionServices broken{no_pool, *store};
+  EXPECT_EQ(answer_text(drive(vantorix::sign_in(*state, broken, "anna@example.ch", "x"))), "rejected: failed");
+  EXPECT_EQ(answer_text(drive(forgot_password(broken, "anna@example.ch"))), "rejected: failed");
+  EXPECT_EQ(answer_text(drive(reset_password(broken, "anna@example.ch", "1", "x"))), "rejected: failed");
+  EXPECT_TRUE(stand_in->requests().empty());
+}
+
+TEST_F(SessionTest, PasswordResetTouchesNoSessionState) {
+  EXPECT_EQ(sign_in("mfa@example.ch", "Correct-horse-2"), R"("mfa")");
+  EXPECT_EQ(answer_text(drive(forgot_password(services(), " anna@example.ch "))), R"("a***@e***")");
+  EXPECT_EQ(answer_text(drive(forgot_password(services(), "nobody@example.ch"))), "rejected: wrongCredentials");
+  EXPECT_EQ(answer_text(drive(reset_password(services(), "anna@example.ch", "999999", "Other-pass-9"))),
+            "rejected: wrongCode");
+  EXPECT_EQ(answer_text(drive(reset_password(services(), "anna@example.ch", " 135790 ", "Other-pass-9"))), "null");
+  EXPECT_TRUE(challenge_waits());
+  EXPECT_FALSE(tokens_in_memory().has_value());
+  EXPECT_EQ(sign_in("anna@example.ch", "Other-pass-9"), R"("done")");
+}
+
+TEST_F(SessionTest, AForgotPasswordAnswerWithoutDeliveryDetailsIsTheEmptyText) {
+  stand_in->script({{"operation", "ForgotPassword"}, {"status", 200}, {"body", json::object()}});
+  EXPECT_EQ(answer_text(drive(forgot_password(services(), "anna@example.ch"))), R"("")");
+}
+
+TEST_F(SessionTest, TwoCallsAtExpiryShareOneRefresh) {
+  stand_in->set_expires_in(30);  // within the refresh margin from the start
+  EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), R"("done")");
+  auto first = asio::co_spawn(io, api_token(*state, services()), asio::use_future);
+  auto second = asio::co_spawn(io, api_token(*state, services()), asio::use_future);
+  stand_in->set_expires_in(3600);
+  io.restart();
+  io.run();
+  auto a = first.get();
+  auto b = second.get();
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(answer_text(a), answer_text(b));
+  EXPECT_EQ(stand_in->refresh_count(), 1);
+}
+
+TEST_F(SessionTest, SixtySecondsLeftRefreshesSixtyOneDoNot) {
+  EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), R"("done")");
+  auto tokens = *tokens_in_memory();
+  for (auto [left, refreshes] : {std::pair{61u, 0}, std::pair{60u, 1}}) {
+    // Start right after a second begins, so that the clock cannot tick before the check.
+    std::uint64_t second = auth::unix_now();
+    while (auth::unix_now() == second) std::this_thread::sleep_for(1ms);
+    tokens.expires_at = auth::unix_now() + left;
+    put_tokens(tokens);
+    token();
+    EXPECT_EQ(stand_in->refresh_count(), refreshes) << left << " s left";
+  }
+}
+
+TEST_F(SessionTest, ARestartSignsInWithOneRefreshAndNoPassword) {
+  EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), R"("done")");
+  std::string refresh_token = stored()["refresh_token"];
+  fresh_state();
+  auto sent_before = stand_in->requests().size();
+  auto id_token = token();
+  EXPECT_THAT(id_token, ::testing::StartsWith("\"ey"));
+  EXPECT_EQ(stand_in->refresh_count(), 1);
+  EXPECT_EQ(stand_in->requests().size(), sent_before + 1);
+  // The refresh answer carries no refresh token: the one in memory and the stored one stay.
+  EXPECT_EQ(tokens_in_memory()->refresh_token, refresh_token);
+  EXPECT_EQ(stored()["refresh_token"], refresh_token);
+  EXPECT_EQ(token(), id_token);
+  EXPECT_EQ(stand_in->refresh_count(), 1);
+}
+
+TEST_F(SessionTest, ARefusedRefreshForgetsTheSessionAndTheNextCallSendsNothing) {
+  store_file(R"({"refresh_token": "revoked"})");
+  EXPECT_EQ(token(), "rejected: notLoggedIn");
+  EXPECT_EQ(text_of(session_file()), "{}");
+  EXPECT_FALSE(tokens_in_memory().has_value());
+  EXPECT_EQ(token(), "rejected: notLoggedIn");
+  EXPECT_EQ(stand_in->requests().size(), 1u);
+}
+
+TEST_F(SessionTest, ARefreshWithoutNetworkKeepsTheStoredSession) {
+  store_file(R"({"refresh_token": "kept-offline"})");
+  stand_in->script({{"operation", "InitiateAuth"}, {"stall", true}});
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(token(), "rejected: notLoggedIn");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_FALSE(tokens_in_memory().has_value());
+  EXPECT_EQ(stored()["refresh_token"], "kept-offline");
+}
+
+TEST_F(SessionTest, NothingStoredOrAStoredNumberIsNotLoggedInWithoutARequest) {
+  EXPECT_EQ(token(), "rejected: notLoggedIn");
+  EXPECT_FALSE(fs::exists(session_file()));
+  store_file(R"({"refresh_token": 42})");
+  fresh_state();
+  EXPECT_EQ(token(), "rejected: notLoggedIn");
+  EXPECT_EQ(text_of(session_file()), R"({"refresh_token": 42})");
+  EXPECT_TRUE(stand_in->requests().empty());
+}
+
+TEST_F(SessionTest, LogoutForgetsTokensChallengeAndStoredToken) {
+  EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), R"("done")");
+  EXPECT_EQ(sign_in("mfa@example.ch", "Correct-horse-2"), R"("mfa")");
+  EXPECT_EQ(answer_text(drive(logout(*state, *store))), "null");
+  EXPECT_FALSE(tokens_in_memory().has_value());
+  EXPECT_FALSE(challenge_waits());
+  EXPECT_EQ(text_of(session_file()), "{}");
+  EXPECT_EQ(token(), "rejected: notLoggedIn");
+}
+
+TEST_F(SessionTest, LogoutWhenSignedOutStillSavesAnEmptyStore) {
+  EXPECT_EQ(answer_text(drive(logout(*state, *store))), "null");
+  EXPECT_EQ(text_of(session_file()), "{}");
+}
+
+TEST_F(SessionTest, AStoreThatCannotBeWrittenDoesNotFailTheSignIn) {
+  fs::create_directory(session_file());
+  EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), R"("done")");
+  EXPECT_TRUE(tokens_in_memory().has_value());
+}
+
+TEST_F(SessionTest, FailuresAreLoggedWithTheirContextButNoSecret) {
+  stand_in->set_expires_in(0);
+  EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), R"("done")");
+  auto tokens = *tokens_in_memory();
+  EXPECT_EQ(sign_in("anna@example.ch", "Wrong-horse-1"), "rejected: wrongCredentials");
+  EXPECT_EQ(sign_in("mfa@example.ch", "Correct-horse-2"), R"("mfa")");
+  EXPECT_EQ(mfa("000000"), "rejected: wrongCode");
+  stand_in->reset();  // the refresh token is unknown now
+  EXPECT_EQ(token(), "rejected: notLoggedIn");
+  std::string log = text_of(log_folder / "vantorix.log");
+  EXPECT_THAT(log, ::testing::HasSubstr(
+                       "[WARN][vantorix_desktop_lib] sign-in: Cognito: NotAuthorizedException: Incorrect username or password."));
+  EXPECT_THAT(log, ::testing::HasSubstr("[WARN][vantorix_desktop_lib] refresh failed: Cognito: NotAuthorizedException"));
+  for (const std::string& secret : {std::string("Correct-horse-1"), std::string("Wrong-horse-1"), std::string("000000"),
+                                    tokens.id_token, tokens.access_token, *tokens.refresh_token})
+    EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr(secret)));
+}
+
+TEST(TrimWhiteSpace, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
+  EXPECT_EQ(trim_white_space(" \t\n a b \r"), "a b");
+  EXPECT_EQ(trim_white_space("\u00a0\u3000anna@example.ch\u2009\u0085"), "anna@example.ch");
+  EXPECT_EQ(trim_white_space("\u200bzero-width\u200b"), "\u200bzero-width\u200b");  // not white space
+  EXPECT_EQ(trim_white_space("   "), "");
+  EXPECT_EQ(trim_white_space("zoë"), "zoë");
+}
+
+}  // namespace
+}  // namespace vantorix

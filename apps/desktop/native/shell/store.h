@@ -1,0 +1,67 @@
+#pragma once
+// The key-value store plugin: named JSON files of key-value pairs, loaded on first use and kept in
+// memory, saved a moment after each change (auto-save) or at once on request. Every file is
+// readable by the user alone and replaced atomically, so a store may hold credentials.
+
+#include <asio/any_io_executor.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/strand.hpp>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantorix::shell {
+
+class Store : public std::enable_shared_from_this<Store> {
+ public:
+  // Reads the file (a missing one is an empty store); a file with permissions wider than 0600 is
+  // narrowed first. Fails with a description when it cannot be read or is not a JSON object.
+  static std::expected<std::shared_ptr<Store>, std::string> load(std::filesystem::path path,
+                                                                 asio::any_io_executor executor,
+                                                                 std::chrono::milliseconds auto_save);
+
+  std::optional<nlohmann::json> get(std::string_view key) const;
+  void set(const std::string& key, nlohmann::json value);
+  void erase(std::string_view key);
+  // Writes the whole store now: two-space indentation, mode 0600, atomic replace.
+  std::expected<void, std::string> save();
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  Store(std::filesystem::path path, asio::any_io_executor executor, std::chrono::milliseconds auto_save,
+        nlohmann::json entries);
+  void schedule_save();
+
+  const std::filesystem::path path_;
+  const std::chrono::milliseconds auto_save_;
+  asio::strand<asio::any_io_executor> strand_;
+  asio::steady_timer timer_;  // touched on the strand only
+  mutable std::mutex mutex_;
+  nlohmann::json entries_;
+};
+
+class StorePlugin {
+ public:
+  explicit StorePlugin(asio::any_io_executor executor) : executor_(std::move(executor)) {}
+
+  // The store of a file; the first open loads it and later ones answer the same store. A store
+  // that fails to load is tried again at the next open.
+  std::expected<std::shared_ptr<Store>, std::string> open(const std::filesystem::path& path,
+                                                          std::chrono::milliseconds auto_save);
+
+ private:
+  asio::any_io_executor executor_;
+  std::mutex mutex_;
+  std::map<std::filesystem::path, std::shared_ptr<Store>> stores_;
+};
+
+}  // namespace vantorix::shell
