@@ -167,6 +167,46 @@ describe("invoice PDF layout", () => {
   });
 });
 
+describe("payment part texts", () => {
+  const fixture = qrFixtures.qrReference;
+
+  it("prints a creditor name that the payload cuts to 70 characters whole, wrapped", async () => {
+    const name = "Schreinerei und Zimmerei Alpen Holz und Söhne Aktiengesellschaft Thun Nord";
+    expect(name.length).toBeGreaterThan(70);
+    const inv = invoiceOf(fixture, { creditor: { ...fixture.invoice.creditor, name } });
+    const { bytes, info } = await render(options(inv));
+    const receipt = textsMm(info.pages[0]).filter((item) => item.x === 5 && item.y > 206 && item.y < 230 && item.size === 8);
+    expect(receipt.map((item) => item.text).join(" ")).toContain(name);
+    const [code] = decodeQrCodes(bytes, "long-name");
+    expect(code.codes[0].split("\n")[5]).toBe(name.slice(0, 70));
+  });
+
+  it("refuses a document whose payment data cannot fit the QR-bill's code, rather than drawing it wrong", async () => {
+    const long = (length: number) => "é".repeat(length);
+    const address = { street: long(70), houseNumber: "1", postalCode: "8000", city: long(35), country: "CH" };
+    const inv = invoiceOf(fixture, {
+      number: long(130),
+      creditor: { name: long(70), address },
+      customer: { name: long(70), address },
+    });
+    await expect(renderInvoicePdf(options(inv))).rejects.toThrow(/QR-bill payload of \d+ bytes/);
+  });
+
+  it("reads back with pdftotext: title, totals and the deadline line", async () => {
+    const inv = invoiceOf(fixture, {
+      lines: [line()],
+      totals: { netTotal: 120000, vatTotal: 9720, grossTotal: 129720, rounding: 0, vatByRate: [{ rate: 810, base: 120000, amount: 9720 }] },
+    });
+    const text = pdfToText(writeTemp("layout.pdf", (await render(options(inv))).bytes));
+    expect(text).toMatch(/Invoice 2024-017/);
+    expect(text).toMatch(/Description\s+Qty\s+Unit price\s+VAT\s+Amount/);
+    expect(text).toMatch(/Total excl\. VAT\s+1'200\.00/);
+    expect(text).toMatch(/VAT 8\.1 % on 1'200\.00\s+97\.20/);
+    expect(text).toMatch(/Total CHF\s+1'297\.20/);
+    expect(text).toMatch(/Payable by 1 Jun 2024\./);
+  });
+});
+
 describe("credit notes and reminders", () => {
   const fixture = qrFixtures.qrReference;
 
