@@ -212,8 +212,9 @@ describe("credit notes and reminders", () => {
 
   it("gives a credit note no due date, no deadline line and no QR-bill", async () => {
     const inv = invoiceOf(fixture, { number: "2024-030", creditFor: "i0", creditForNumber: "2024-017" });
-    const [page] = (await render(options(inv, "en", { creditedOn: "2024-05-02" }))).info.pages;
-    const all = texts(page);
+    const { info, bytes } = await render(options(inv, "en", { creditedOn: "2024-05-02" }));
+    const all = texts(info.pages[0]);
+    expect(decodeQrCodes(bytes, "credit-note")).toEqual([]);
     expect(all).toContain("Credit note 2024-030");
     expect(all).toContain("Credited CHF");
     expect(all).toContain("Credits invoice 2024-017 of 2 May 2024.");
