@@ -1,0 +1,136 @@
+// The web application's core in a real browser against the service stand-in.
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { inject } from "vitest";
+import type { Page } from "playwright-core";
+import de from "../../../apps/desktop/ui/i18n/de.json";
+import en from "../../../apps/desktop/ui/i18n/en.json";
+import { harnessUrl, installNativeFake, launchBrowser, nativeCalls, service, signedInAs, type Browser, type NativeFake } from "./browser";
+
+let browser: Browser;
+
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+});
+
+beforeEach(async () => {
+  await service.reset();
+});
+
+async function openPage(native: NativeFake, url: string): Promise<Page> {
+  const page = await browser.context.newPage();
+  await installNativeFake(page, native);
+  await page.goto(url);
+  return page;
+}
+
+const v1Requests = async () => (await service.log()).filter((entry) => entry.method !== "OPTIONS");
+
+describe("the built web application", () => {
+  it("starts in Chromium with the fake native side", async () => {
+    const page = await openPage(signedInAs("token-anna"), `${inject("pageOrigin")}/`);
+    await expect.poll(() => page.getByTestId("product-name").textContent()).toBe("Vantorix");
+    await page.close();
+  });
+});
+
+describe("a record changed meanwhile", () => {
+  const contact = "/crm/contacts/c-1";
+  const byOtherPrefix = de.common.modifiedSince.byOther.split("{{date}}")[0];
+
+  it("shows the amber box of another user's change, and Reload starts the form anew", async () => {
+    const page = await openPage(signedInAs("token-anna"), harnessUrl({ probe: "record", path: contact }));
+    await expect.poll(() => page.getByTestId("revision").textContent()).toBe("3");
+    expect((await service.call("token-beat", "PUT", contact, { name: "Bergbahn Niesen AG, Mülenen", revision: 3 })).status).toBe(200);
+
+    await page.getByLabel("name").fill("Niesenbahn");
+    await page.getByRole("button", { name: "save" }).click();
+    const notice = page.getByTestId("modified-since");
+    await expect.poll(() => notice.textContent()).toContain(byOtherPrefix);
+    const reload = notice.getByRole("button", { name: de.common.modifiedSince.reload });
+    expect(await reload.isVisible()).toBe(true);
+    expect(await notice.evaluate((element) => getComputedStyle(element).backgroundColor)).not.toBe("rgba(0, 0, 0, 0)");
+
+    await reload.click();
+    await expect.poll(() => page.getByTestId("revision").textContent()).toBe("4");
+    expect(await notice.count()).toBe(0);
+    expect(await page.getByLabel("name").inputValue()).toBe("Bergbahn Niesen AG, Mülenen");
+    await page.getByRole("button", { name: "save" }).click();
+    await expect.poll(() => page.getByTestId("saved").count()).toBe(1);
+    await page.close();
+  });
+
+  it("names the user's own change in another window, with its date and time", async () => {
+    const page = await openPage(signedInAs("token-anna"), harnessUrl({ probe: "record", path: contact }));
+    await expect.poll(() => page.getByTestId("revision").textContent()).toBe("3");
+    await service.call("token-anna", "PUT", contact, { notes: "from the other window", revision: 3 });
+    const stored = (await service.call("token-anna", "GET", contact)).body as { updatedAt: string };
+
+    await page.getByRole("button", { name: "save" }).click();
+    const notice = page.getByTestId("modified-since");
+    const shownDate = await page.evaluate(
+      (at) => new Intl.DateTimeFormat("de-CH", { dateStyle: "medium", timeStyle: "short" }).format(new Date(at)),
+      stored.updatedAt,
+    );
+    await expect.poll(() => notice.textContent()).toContain(de.common.modifiedSince.byYou.replace("{{date}}", shownDate));
+    await page.close();
+  });
+});
+
+describe("soft deletion", () => {
+  it.each([
+    ["/crm/contacts?deleted=true", ["Vecchia Osteria Sagl"]],
+    ["/crm/contacts", ["Bergbahn Niesen AG", ""]],
+  ])("%s lists only the matching records", async (path, names) => {
+    const page = await openPage(signedInAs("token-anna"), harnessUrl({ probe: "list", path }));
+    await expect.poll(() => page.getByTestId("list").locator("li").allTextContents()).toEqual(names);
+    await page.close();
+  });
+
+  it("a contact deleted in the page's session moves from one list to the other", async () => {
+    await service.call("token-anna", "DELETE", "/crm/contacts/c-2");
+    const page = await openPage(signedInAs("token-anna"), harnessUrl({ probe: "list", path: "/crm/contacts?deleted=true" }));
+    await expect.poll(() => page.getByTestId("list").locator("li").count()).toBe(2);
+    await page.close();
+  });
+});
+
+describe("the client and the native side", () => {
+  it("sends nothing to the service when api_token fails", async () => {
+    const native: NativeFake = { api_url: { value: inject("apiUrl") }, api_token: { reject: "notLoggedIn" } };
+    const page = await openPage(native, harnessUrl({ probe: "request", path: "/core/me", signIn: "no" }));
+    await expect.poll(() => page.getByTestId("outcome").textContent()).toBe(en.errors.common.notLoggedIn);
+    expect(await nativeCalls(page)).toContain("api_token");
+    expect(await service.log()).toEqual([]);
+    await page.close();
+  });
+
+  it("tries a failing gateway again and shows the later answer", async () => {
+    await service.control("POST", "script", { count: 2, method: "GET", path: "/v1/crm/contacts", status: 502, text: "<html>Bad gateway</html>" });
+    const page = await openPage(signedInAs("token-anna"), harnessUrl({ probe: "request", path: "/crm/contacts?deleted=true" }));
+    await expect.poll(() => page.getByTestId("outcome").textContent(), { timeout: 10_000 }).toBe("fulfilled");
+    const reads = (await v1Requests()).filter((entry) => entry.path === "/v1/crm/contacts?deleted=true");
+    expect(reads).toHaveLength(3);
+    await page.close();
+  });
+
+  // Chromium itself tries a request again once when a kept-alive connection breaks, so every try is dropped.
+  it("shows a dropped connection as an unreachable server", async () => {
+    await service.control("POST", "script", { count: 10, path: "/v1/crm/contacts", drop: true });
+    const page = await openPage(signedInAs("token-anna"), harnessUrl({ probe: "request", path: "/crm/contacts" }));
+    await expect.poll(() => page.getByTestId("outcome").textContent()).toBe(de.errors.common.unreachable);
+    await page.close();
+  });
+
+  it("sends the bearer token from the page's own origin", async () => {
+    const page = await openPage(signedInAs("token-beat"), harnessUrl({ probe: "request", path: "/crm/contacts" }));
+    await expect.poll(() => page.getByTestId("outcome").textContent()).toBe("fulfilled");
+    const reads = await v1Requests();
+    expect(reads.map((entry) => entry.path)).toEqual(["/v1/core/me", "/v1/crm/contacts"]);
+    expect(reads.every((entry) => entry.origin === inject("pageOrigin"))).toBe(true);
+    await page.close();
+  });
+});

@@ -1,0 +1,113 @@
+// Probes of the core, chosen by the page's query: `probe` and `path`.
+//   record: reads a record, edits its name and saves it with the revision it read
+//   list:   reads a list and shows each record's name
+//   request: one GET and the text of its outcome
+import { StrictMode, useEffect, useState } from "react";
+import { createRoot } from "react-dom/client";
+import "./harness.css";
+import { applyTenantLanguage } from "../../../../apps/desktop/ui/i18n";
+import { apiRequest } from "../../../../apps/desktop/ui/core/api";
+import { ErrorNotice } from "../../../../apps/desktop/ui/core/ErrorNotice";
+import { errorText } from "../../../../apps/desktop/ui/core/errorText";
+import { sessionStore } from "../../../../apps/desktop/ui/core/session";
+import { useApiGet } from "../../../../apps/desktop/ui/core/useApiGet";
+import { mePath } from "../../../../apps/desktop/ui/records/paths";
+import type { Me } from "../../../../apps/desktop/ui/records/types";
+
+const query = new URLSearchParams(location.search);
+const path = query.get("path") ?? "/core/me";
+
+interface Named {
+  id: string;
+  name?: string;
+  revision: number;
+}
+
+function RecordProbe() {
+  const { data, error, reload } = useApiGet<Named>(path);
+  const [name, setName] = useState("");
+  const [readRevision, setReadRevision] = useState<number>();
+  const [saveError, setSaveError] = useState<unknown>();
+  const [saved, setSaved] = useState(false);
+
+  // Each newly loaded revision starts the form anew from the record.
+  useEffect(() => {
+    if (!data) return;
+    setName(data.name ?? "");
+    setReadRevision(data.revision);
+    setSaveError(undefined);
+  }, [data]);
+
+  if (error) return <ErrorNotice error={error} />;
+  if (!data) return <p>loading</p>;
+  const save = () => {
+    setSaved(false);
+    apiRequest("PUT", path, { name, revision: readRevision }).then(
+      () => setSaved(true),
+      (failure: unknown) => setSaveError(failure),
+    );
+  };
+  return (
+    <form onSubmit={(event) => (event.preventDefault(), save())}>
+      <p data-testid="revision">{data.revision}</p>
+      <input aria-label="name" value={name} onChange={(event) => setName(event.target.value)} />
+      <button type="submit">save</button>
+      {saved && <p data-testid="saved">saved</p>}
+      {saveError !== undefined && <ErrorNotice error={saveError} onReload={reload} />}
+    </form>
+  );
+}
+
+function ListProbe() {
+  const { data, error, loading } = useApiGet<Named[]>(path);
+  if (loading) return <p>loading</p>;
+  if (error) return <ErrorNotice error={error} />;
+  return (
+    <ul data-testid="list">
+      {data?.map((item) => (
+        <li key={item.id}>{item.name}</li>
+      ))}
+    </ul>
+  );
+}
+
+// Started once, outside React, so that the log holds exactly the requests of one call.
+const requestOutcome =
+  query.get("probe") === "request"
+    ? () =>
+        apiRequest("GET", path).then(
+          () => "fulfilled",
+          (failure: unknown) => errorText(failure),
+        )
+    : undefined;
+let pendingOutcome: Promise<string> | undefined;
+
+function RequestProbe() {
+  const [outcome, setOutcome] = useState<string>();
+  useEffect(() => {
+    pendingOutcome ??= requestOutcome?.();
+    void pendingOutcome?.then(setOutcome);
+  }, []);
+  return <p data-testid="outcome">{outcome ?? "waiting"}</p>;
+}
+
+const probes = { record: RecordProbe, list: ListProbe, request: RequestProbe };
+const Probe = probes[(query.get("probe") ?? "request") as keyof typeof probes] ?? RequestProbe;
+
+// As the frame does at start: the signed-in user fills the session store.
+async function start() {
+  if (query.get("signIn") !== "no") {
+    const me = await apiRequest<Me>("GET", mePath());
+    sessionStore.setState({ status: "ready", me });
+    applyTenantLanguage(me.tenant.defaultLanguage);
+  }
+  createRoot(document.getElementById("root")!).render(
+    <StrictMode>
+      <main className="p-4" data-testid="probe">
+        <Probe />
+      </main>
+    </StrictMode>,
+  );
+}
+
+void start();
