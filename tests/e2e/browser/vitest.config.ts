@@ -2,6 +2,8 @@ import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
 
 export default defineConfig({
+  // Vite and Vitest caches stay with the repository's packages, out of the work tree.
+  cacheDir: fileURLToPath(new URL("../../../node_modules/.vite/browser-suite", import.meta.url)),
   test: {
     root: fileURLToPath(new URL(".", import.meta.url)),
     include: ["**/*.test.ts", "../../stand-ins/service/**/*.test.ts"],
