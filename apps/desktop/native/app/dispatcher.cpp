@@ -2,6 +2,7 @@
 
 #include "app/command_args.h"
 #include "app/launch_command.h"
+#include "app/session_commands.h"
 #include "app/session_state.h"
 #include "assistant/assistant_commands.h"
 
@@ -38,7 +39,14 @@ CommandResult assistant_command(shell::Application&, const shell::Invocation&) {
 
 // The program's commands. Synchronous ones run on the main thread, the others on the runtime.
 const Command kCommands[] = {
+    {"logout", nullptr, logout_command},
     {"api_url", api_url},
+    {"sign_in", nullptr, sign_in_command},
+    {"api_token", nullptr, api_token_command},
+    {"sign_in_mfa", nullptr, sign_in_mfa_command},
+    {"reset_password", nullptr, reset_password_command},
+    {"forgot_password", nullptr, forgot_password_command},
+    {"sign_in_new_password", nullptr, sign_in_new_password_command},
     {"assistant_command", assistant_command},
     {"assistant_start", nullptr, assistant_start_command},
     {"assistant_stop", nullptr, assistant_stop_command},

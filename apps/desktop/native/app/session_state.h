@@ -6,23 +6,15 @@
 #include "app/async_mutex.h"
 #include "app/config.h"
 
-#include <cstdint>
+#include <platform_auth/cognito.h>
+
 #include <optional>
 #include <string>
 
 namespace vantorix {
 
-struct Tokens {
-  std::string access_token;
-  std::string id_token;
-  std::optional<std::string> refresh_token;
-  std::uint64_t expires_at = 0;  // Unix seconds
-};
-
-struct PendingChallenge {
-  std::string session;
-  std::string username;
-};
+using auth::PendingChallenge;
+using auth::Tokens;
 
 struct SessionState {
   explicit SessionState(const Config& config)
