@@ -1,4 +1,5 @@
 // The invoice as the editor holds it: typed text in, the request body and preview totals out.
+import { parseScaledAmount, withoutGrouping } from "../accounting/amounts";
 import { parsePercent } from "../core/format";
 import type { Contact, Invoice, LineDiscount, Product } from "../records/types";
 import {
@@ -62,8 +63,6 @@ export interface DraftSettings {
   vatRegistered: boolean;
 }
 
-const ignoredInNumbers = /['\u2019\s]/gu;
-
 function sameValue(a: { digits: bigint; decimals: number }, b: { digits: bigint; decimals: number }): boolean {
   return a.digits * 10n ** BigInt(b.decimals) === b.digits * 10n ** BigInt(a.decimals);
 }
@@ -73,7 +72,7 @@ function sameValue(a: { digits: bigint; decimals: number }, b: { digits: bigint;
  * number cannot hold exactly (too many digits) is refused rather than silently changed.
  */
 export function parseQuantity(text: string): number | undefined {
-  const match = /^([0-9]+)(?:[.,]([0-9]{1,4}))?$/.exec(text.trim().replace(ignoredInNumbers, ""));
+  const match = /^([0-9]+)(?:[.,]([0-9]{1,4}))?$/.exec(withoutGrouping(text));
   if (!match) return undefined;
   const [, whole, fraction = ""] = match;
   const value = Number(`${whole}.${fraction || "0"}`);
@@ -82,22 +81,11 @@ export function parseQuantity(text: string): number | undefined {
   return sameValue(exactDecimal(value), typed) ? value : undefined;
 }
 
-// Unsigned amount reading (apostrophes and blanks ignored, point or comma, at most `scale`
-// decimals, safe integers only), as the accounting forms read amounts too.
-function parseUnsignedAmount(text: string, scale: number): number | undefined {
-  const match = /^([0-9]+)(?:[.,]([0-9]*))?$/.exec(text.trim().replace(ignoredInNumbers, ""));
-  if (!match) return undefined;
-  const [, whole, fraction = ""] = match;
-  if (fraction.length > scale) return undefined;
-  const value = Number(whole + fraction.padEnd(scale, "0"));
-  return Number.isSafeInteger(value) ? value : undefined;
-}
-
 /** A typed amount with an optional leading "-", in minor units at the given scale. */
 export function parseSignedAmount(text: string, scale: number): number | undefined {
   const trimmed = text.trim();
   const negative = trimmed.startsWith("-");
-  const value = parseUnsignedAmount(negative ? trimmed.slice(1) : trimmed, scale);
+  const value = parseScaledAmount(negative ? trimmed.slice(1) : trimmed, scale);
   if (value === undefined) return undefined;
   return negative && value !== 0 ? -value : value;
 }
@@ -115,7 +103,7 @@ export function parseDiscount(line: Pick<InvoiceLineForm, "discount" | "discount
     if (net !== undefined && net < 0) return "invalid";
     return { rate: percent.value };
   }
-  const amount = parseUnsignedAmount(text, scale);
+  const amount = parseScaledAmount(text, scale);
   if (amount === undefined) return "invalid";
   if (amount === 0) return null;
   if (net !== undefined && amount > Math.max(0, net)) return "invalid";

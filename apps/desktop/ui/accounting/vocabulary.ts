@@ -1,0 +1,85 @@
+// The words of the books: account types, automatic-posting roles, VAT codes and the tabs of the
+// accounting screens, each list in the order in which the screens offer it.
+import type { AccountType } from "../records/types";
+
+export type { AccountType };
+
+export const accountTypes: readonly AccountType[] = ["asset", "liability", "equity", "income", "expense", "closing"];
+
+export type AccountRole =
+  | "bank"
+  | "debtors"
+  | "creditors"
+  | "vatDue"
+  | "vatInputMaterial"
+  | "vatInputInvestment"
+  | "vatSettlement"
+  | "defaultIncome"
+  | "defaultExpense"
+  | "roundingDifferences"
+  | "exchange"
+  | "profitAndLoss"
+  | "openingBalance"
+  | "closingBalance"
+  | "annualResult";
+
+export const accountRoles: readonly AccountRole[] = [
+  "bank",
+  "debtors",
+  "creditors",
+  "vatDue",
+  "vatInputMaterial",
+  "vatInputInvestment",
+  "vatSettlement",
+  "defaultIncome",
+  "defaultExpense",
+  "roundingDifferences",
+  "exchange",
+  "profitAndLoss",
+  "openingBalance",
+  "closingBalance",
+  "annualResult",
+];
+
+/** The roles that only a VAT-registered company needs. */
+export const vatRoles: readonly AccountRole[] = ["vatDue", "vatInputMaterial", "vatInputInvestment", "vatSettlement"];
+
+export type VatCode =
+  | "standard"
+  | "reduced"
+  | "accommodation"
+  | "exempt"
+  | "abroad"
+  | "excluded"
+  | "inputMaterial"
+  | "inputInvestment"
+  | "outside";
+
+/** The codes that carry a rate. */
+export const ratedVatCodes: readonly VatCode[] = ["standard", "reduced", "accommodation"];
+
+/** The turnover codes, offered on a manual-entry line. */
+export const turnoverVatCodes: readonly VatCode[] = [...ratedVatCodes, "exempt", "abroad", "excluded"];
+
+/** Every code, offered on an account. */
+export const allVatCodes: readonly VatCode[] = [...turnoverVatCodes, "inputMaterial", "inputInvestment", "outside"];
+
+export interface AccountingTab {
+  route: string;
+  label: string;
+}
+
+export const accountingTabs: readonly AccountingTab[] = [
+  { route: "/accounting/balance-sheet", label: "accounting.nav.balanceSheet" },
+  { route: "/accounting/income-statement", label: "accounting.nav.incomeStatement" },
+  { route: "/accounting/journal", label: "accounting.nav.journal" },
+  { route: "/accounting/bank", label: "accounting.nav.bank" },
+  { route: "/accounting/trial-balance", label: "accounting.nav.trialBalance" },
+  { route: "/accounting/chart", label: "accounting.nav.chart" },
+  { route: "/accounting/units", label: "accounting.nav.units" },
+  { route: "/accounting/fiscal-years", label: "accounting.nav.fiscalYears" },
+  { route: "/accounting/vat", label: "accounting.nav.vat" },
+  { route: "/accounting/postings", label: "accounting.nav.postings" },
+];
+
+export const VAT_TAB_ROUTE = "/accounting/vat";
