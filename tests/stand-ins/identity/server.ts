@@ -347,9 +347,15 @@ export class IdentityStandIn {
     return { AccessToken: jwt('access'), ExpiresIn: this.expiresIn, IdToken: jwt('id'), TokenType: 'Bearer' };
   }
 
-  private signedIn(user: User): unknown {
+  // A refresh token as a sign-in of the user would have given it, for a session kept from an earlier run.
+  issueRefreshToken(email: string): string {
     const refreshToken = randomBytes(64).toString('base64url');
-    this.refreshTokens.set(refreshToken, user.userId);
+    this.refreshTokens.set(refreshToken, this.user(email).userId);
+    return refreshToken;
+  }
+
+  private signedIn(user: User): unknown {
+    const refreshToken = this.issueRefreshToken(user.email);
     return { AuthenticationResult: { ...this.tokens(user), RefreshToken: refreshToken }, ChallengeParameters: {} };
   }
 
