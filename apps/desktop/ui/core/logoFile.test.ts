@@ -27,13 +27,13 @@ async function codeOf(promise: Promise<unknown>): Promise<string> {
 
 describe("checkLogoFile", () => {
   it.each([
-    ["a JPEG named logo.png", file(pngBytes(800, 200), "logo.png", "image/jpeg"), "core.logoType"],
-    ["a file with neither type nor known ending", file("x", "logo.gif"), "core.logoType"],
-    ["a PNG of 262,145 bytes", file(pngBytes(800, 200, 262_145), "a.png", "image/png"), "core.logoTooLarge"],
-    ["a 20-byte file with a PNG signature", file(pngBytes(800, 200, 20), "a.png", "image/png"), "core.logoInvalid"],
-    ["an SVG with no media type named LOGO.SVG", file("<svg/>", "LOGO.SVG"), "accepted"],
-    ["a PNG of exactly 262,144 bytes", file(pngBytes(800, 200, 262_144), "a.png", "image/png"), "accepted"],
-  ])("%s: %s", async (_name, chosen, outcome) => {
+    ["a JPEG named logo.png", "core.logoType", file(pngBytes(800, 200), "logo.png", "image/jpeg")],
+    ["a file with neither type nor known ending", "core.logoType", file("x", "logo.gif")],
+    ["a PNG of 262,145 bytes", "core.logoTooLarge", file(pngBytes(800, 200, 262_145), "a.png", "image/png")],
+    ["a 20-byte file with a PNG signature", "core.logoInvalid", file(pngBytes(800, 200, 20), "a.png", "image/png")],
+    ["an SVG with no media type named LOGO.SVG", "accepted", file("<svg/>", "LOGO.SVG")],
+    ["a PNG of exactly 262,144 bytes", "accepted", file(pngBytes(800, 200, 262_144), "a.png", "image/png")],
+  ])("%s: %s", async (_name, outcome, chosen) => {
     expect(await codeOf(checkLogoFile(chosen))).toBe(outcome);
   });
 
