@@ -2,7 +2,7 @@
 // loopback endpoint that the local build is configured with.
 
 import { execFileSync } from "node:child_process";
-import { mkdirSync, statSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { DEFAULT_PORT, IdentityStandIn } from "../../stand-ins/identity/server";
@@ -18,6 +18,12 @@ afterEach(async () => {
   await app?.close();
   app = undefined;
 });
+
+// session.json as an earlier run left it.
+function keepSession(folder: string, refreshToken: string) {
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, "session.json"), JSON.stringify({ refresh_token: refreshToken }), { mode: 0o600 });
+}
 
 function flows(): string[] {
   return identity.log.map((request) => JSON.parse(request.body).AuthFlow ?? JSON.parse(request.body).ChallengeName);
@@ -44,18 +50,52 @@ describe("the session", () => {
 
   it("signs in again after a restart with one refresh and no password", async () => {
     const kept = identity.issueRefreshToken("anna@example.ch");
-    app = await startApp({
-      prepare(folder) {
-        mkdirSync(folder, { recursive: true });
-        writeFileSync(join(folder, "session.json"), JSON.stringify({ refresh_token: kept }), { mode: 0o600 });
-      },
-    });
+    app = await startApp({ prepare: (folder) => keepSession(folder, kept) });
     const first = await invokeFromPage(app.session, "api_token");
     const second = await invokeFromPage(app.session, "api_token");
     expect(first).toMatchObject({ ok: true });
     expect(second).toEqual(first);
     expect(identity.refreshCount()).toBe(1);
     expect(flows()).toEqual(["REFRESH_TOKEN_AUTH"]);
+  });
+
+  it("carries the new-password and one-time-code challenges from one command to the next", async () => {
+    app = await startApp();
+    const invoke = (command: string, args: unknown) => invokeFromPage(app!.session, command, args);
+    expect(await invoke("sign_in", { email: "new-mfa@example.ch", password: "Temporary-2" })).toEqual({ ok: true, value: "newPassword" });
+    expect(await invoke("sign_in_new_password", { password: "short" })).toEqual({ ok: false, error: "passwordPolicy" });
+    expect(await invoke("sign_in_new_password", { password: "Brand-new-pass-2" })).toEqual({ ok: true, value: "mfa" });
+    expect(await invoke("sign_in_mfa", { code: "000000" })).toEqual({ ok: false, error: "wrongCode" });
+    expect(await invoke("sign_in_mfa", { code: " 654321 " })).toEqual({ ok: true, value: "done" });
+    expect(await invoke("forgot_password", { email: "anna@example.ch" })).toEqual({ ok: true, value: "a***@e***" });
+    expect(await invoke("reset_password", { email: "anna@example.ch", code: "135790", password: "Other-pass-9" })).toEqual({
+      ok: true,
+      value: null,
+    });
+  });
+
+  it("shares one refresh between two calls at once, and forgets a session that the provider refuses", async () => {
+    const kept = identity.issueRefreshToken("anna@example.ch");
+    app = await startApp({ prepare: (folder) => keepSession(folder, kept) });
+    const both = await app.session.executeAsync<unknown[]>(
+      `const done = arguments[arguments.length - 1];
+       const ipc = window.__VANTORIX_IPC__;
+       Promise.all([ipc.invoke("api_token", {}), ipc.invoke("api_token", {})]).then(done, (e) => done(["failed", e]));`,
+    );
+    expect(both[0]).toEqual(both[1]);
+    expect(typeof both[0]).toBe("string");
+    expect(identity.refreshCount()).toBe(1);
+
+    await app.close();
+    identity.reset(); // the provider no longer knows the token
+    app = await startApp({ prepare: (folder) => keepSession(folder, kept) });
+    expect(await invokeFromPage(app.session, "api_token")).toEqual({ ok: false, error: "notLoggedIn" });
+    const file = join(app.dataFolder, "session.json");
+    expect(readFileSync(file, "utf8")).toBe("{}");
+    expect(statSync(file).mode & 0o777).toBe(0o600);
+    const sent = identity.log.length;
+    expect(await invokeFromPage(app.session, "api_token")).toEqual({ ok: false, error: "notLoggedIn" });
+    expect(identity.log.length).toBe(sent);
   });
 
   it("answers a challenge step without a waiting challenge with sessionExpired", async () => {
