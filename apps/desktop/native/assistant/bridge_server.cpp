@@ -10,6 +10,7 @@
 #include <asio/use_awaitable.hpp>
 #include <openssl/crypto.h>
 
+#include <atomic>
 #include <optional>
 #include <variant>
 
@@ -30,6 +31,16 @@ constexpr Refusal kWrongRoute{404, "refused"};
 constexpr Refusal kForbidden{403, "refused"};
 constexpr Refusal kUnauthorized{401, "refused"};
 
+// What every connection of one server run shares.
+struct ServerRun {
+  std::uint16_t port = 0;
+  std::string secret;
+  shell::EventSink& sink;
+  AssistantState& state;
+  asio::any_io_executor executor;
+  std::atomic<std::size_t> open_connections{0};
+};
+
 struct Request {
   std::string method;
   std::string path;
@@ -37,7 +48,7 @@ struct Request {
   std::string body;
 };
 
-// Counts a connection for the cap while it lives.
+// Gives a connection's place under the cap back when the connection ends.
 class ConnectionCount {
  public:
   explicit ConnectionCount(std::atomic<std::size_t>& count) : count_(count) {}

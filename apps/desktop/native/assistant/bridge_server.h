@@ -10,7 +10,6 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/strand.hpp>
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -34,16 +33,6 @@ inline constexpr std::size_t kMaxConnections = 32;
 inline constexpr std::string_view kWindowClosedText = "Vantorix's window is closed.";
 inline constexpr std::string_view kReplyTimeoutText = "Vantorix took too long to answer.";
 inline constexpr std::string_view kTurnedOffText = "The assistant was turned off in Vantorix, or the user signed out.";
-
-// What every connection of one server run shares.
-struct ServerRun {
-  std::uint16_t port = 0;
-  std::string secret;
-  shell::EventSink& sink;
-  AssistantState& state;
-  asio::any_io_executor executor;
-  std::atomic<std::size_t> open_connections{0};
-};
 
 class BridgeServer {
  public:
