@@ -1,7 +1,7 @@
 import type { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { InitializeResultSchema, type JSONRPCMessage } from "@modelcontextprotocol/sdk/types.js";
 import { AjvJsonSchemaValidator } from "@modelcontextprotocol/sdk/validation/ajv";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import {
   connectClient,
@@ -204,6 +204,19 @@ describe("raw lines", () => {
       '{"name":"company","arguments":null}',
       '{"name":"company","arguments":{}}',
     ]);
+  });
+
+  it("ends with exit code 0 and no output when its input ends or its output is gone", async () => {
+    const empty = await runRaw(dataHome, "");
+    expect([empty.code, empty.stdout, empty.stderr]).toEqual([0, "", ""]);
+
+    const child = spawn(executable, ["mcp"], { env: { XDG_DATA_HOME: dataHome }, stdio: ["pipe", "pipe", "pipe"] });
+    child.stdout.destroy();
+    const ended = new Promise<[number | null, string | null]>((resolve) =>
+      child.on("close", (code, signal) => resolve([code, signal])),
+    );
+    child.stdin.write('{"id":1,"method":"ping"}\n');
+    expect(await ended).toEqual([0, null]);
   });
 
   it("stops at a line that is not UTF-8", async () => {
