@@ -1,11 +1,25 @@
-import markUrl from "./assets/mark.svg";
+import { useEffect, useState } from "react";
+import { RouterProvider } from "react-router";
+import { sessionStore } from "./core/session";
+import { useText } from "./i18n";
+import { LoginScreen } from "./login/LoginScreen";
+import { createAppRouter } from "./router";
+import { restore } from "./sessionActions";
 
-/** The application's top component; the frame and its routes grow here. */
+function SignedIn() {
+  // The router, and with it the address history, exists only while a user is signed in.
+  const [router] = useState(createAppRouter);
+  return <RouterProvider router={router} />;
+}
+
+/** The application's top: the sign-in screen or, for a signed-in user, the routed frame. */
 export function App() {
-  return (
-    <main className="flex h-full items-center justify-center gap-3 bg-slate-50 text-slate-800">
-      <img src={markUrl} alt="" width={40} height={40} />
-      <h1 className="text-2xl font-semibold" data-testid="product-name">Vantorix</h1>
-    </main>
-  );
+  const t = useText();
+  const status = sessionStore((state) => state.status);
+  useEffect(() => {
+    void restore();
+  }, []);
+  if (status === "loading") return <p className="p-6 text-slate-500">{t("common.loading")}</p>;
+  if (status === "loggedOut") return <LoginScreen />;
+  return <SignedIn />;
 }

@@ -17,8 +17,9 @@ afterEach(async () => {
 describe("the window", () => {
   it("renders the web application from the embedded assets and answers commands", async () => {
     app = await startApp();
-    const heading = await app.session.findElement("[data-testid=product-name]");
-    expect(await app.session.elementText(heading)).toBe("Vantorix");
+    // The sign-in screen's wordmark names the product.
+    await app.session.findElement("[data-testid=product-name]");
+    expect(await app.session.execute("return document.querySelector('[data-testid=product-name]').alt")).toBe("Vantorix");
 
     expect(await invokeFromPage(app.session, "api_url")).toEqual({ ok: true, value: configuredApiUrl });
     expect(await invokeFromPage(app.session, "sign-in")).toEqual({ ok: false, error: "Command sign-in not found" });

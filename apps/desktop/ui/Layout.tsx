@@ -1,0 +1,93 @@
+// The frame of every signed-in screen: the side bar with what the user may open, and the main
+// column with the close bar above the routed screen.
+import { useEffect, useRef, type ReactNode } from "react";
+import { NavLink, Outlet, useLocation } from "react-router";
+import { House, LogOut, Settings, type LucideIcon } from "lucide-react";
+import { version } from "../../../package.json";
+import markUrl from "./assets/mark.svg";
+import { logoDataUrl, useLogo } from "./core/logo";
+import { useMe } from "./core/session";
+import { useText } from "./i18n";
+import { CloseBar } from "./CloseBar";
+import { canUseModule, moduleTable } from "./modules";
+import { logout } from "./sessionActions";
+
+const linkClass = ({ isActive }: { isActive: boolean }) =>
+  `relative flex items-center gap-2 rounded px-3 py-1.5 ${
+    isActive ? "bg-white font-medium text-midnight before:absolute before:inset-y-0 before:left-0 before:w-[3px] before:bg-crimson" : "hover:bg-white/50"
+  }`;
+
+function SideLink({ to, icon: Icon, end, children }: { to: string; icon: LucideIcon; end?: boolean; children: ReactNode }) {
+  return (
+    <NavLink to={to} end={end} className={linkClass}>
+      <Icon size={16} aria-hidden />
+      {children}
+    </NavLink>
+  );
+}
+
+function CompanyMark() {
+  const me = useMe();
+  const logo = useLogo();
+  const name = me?.tenant.name ?? "";
+  if (logo) return <img src={logoDataUrl(logo)} alt={name} title={name} className="max-h-32 object-contain object-left" />;
+  return <p className="font-bold text-midnight">{name}</p>;
+}
+
+function SideBar() {
+  const t = useText();
+  const me = useMe();
+  return (
+    <nav className="flex w-56 shrink-0 flex-col gap-1 border-r border-slate-300 bg-sand p-3" data-testid="side-bar">
+      <div className="mb-3 px-1">
+        <CompanyMark />
+      </div>
+      <SideLink to="/" icon={House} end>
+        {t("layout.home")}
+      </SideLink>
+      {moduleTable
+        .filter((module) => canUseModule(me, module.id))
+        .map((module) => (
+          <SideLink key={module.id} to={module.homeRoute} icon={module.icon}>
+            {t(module.labelKey)}
+          </SideLink>
+        ))}
+      <div className="flex-1" />
+      <SideLink to="/settings" icon={Settings}>
+        {t("layout.settings")}
+      </SideLink>
+      <button type="button" onClick={() => void logout()} className="flex items-center gap-2 rounded px-3 py-1.5 text-left hover:bg-white/50">
+        <LogOut size={16} aria-hidden />
+        {t("layout.logout")}
+      </button>
+      <div className="mt-3 flex items-center gap-2 px-1 text-slate-500">
+        <img src={markUrl} alt="" width={20} height={20} />
+        <span className="text-lg font-semibold lowercase" data-testid="product-name">
+          Vantorix
+        </span>
+        <span className="text-xs" title={t("layout.version", { version })}>
+          {version}
+        </span>
+      </div>
+    </nav>
+  );
+}
+
+export function Layout() {
+  const { pathname } = useLocation();
+  const scroller = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    scroller.current?.scrollTo(0, 0);
+  }, [pathname]);
+  return (
+    <div className="flex h-full">
+      <SideBar />
+      <div className="flex min-w-0 flex-1 flex-col">
+        <CloseBar />
+        <div ref={scroller} className="flex-1 overflow-auto" data-testid="main-column">
+          <Outlet />
+        </div>
+      </div>
+    </div>
+  );
+}

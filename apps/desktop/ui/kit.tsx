@@ -1,0 +1,57 @@
+// The small building blocks that most screens share.
+import type { ReactNode } from "react";
+
+export const inputClass = "w-full rounded border border-slate-300 px-2 py-1.5 disabled:bg-slate-100";
+export const secondaryButton = "rounded border border-slate-300 px-3 py-1.5 hover:bg-slate-100 disabled:opacity-50";
+export const primaryButton = "rounded bg-midnight px-3 py-1.5 text-white hover:bg-slateblue disabled:opacity-50";
+export const dangerButton = "rounded border border-red-300 px-3 py-1.5 text-red-700 hover:bg-red-50 disabled:opacity-50";
+
+/** A labelled control; `wide` spans both columns of a two-column grid. */
+export function Field({ label, wide, children }: { label: string; wide?: boolean; children: ReactNode }) {
+  return (
+    <label className={`block ${wide ? "col-span-2" : ""}`}>
+      <span className="mb-1 block text-xs text-slate-500">{label}</span>
+      {children}
+    </label>
+  );
+}
+
+export function Section({ title, actions, children }: { title: ReactNode; actions?: ReactNode; children: ReactNode }) {
+  return (
+    <section className="rounded border border-slate-200 p-4">
+      <header className="mb-3 flex items-center justify-between gap-3">
+        <h2 className="font-semibold">{title}</h2>
+        {actions !== undefined && <div className="flex gap-2">{actions}</div>}
+      </header>
+      {children}
+    </section>
+  );
+}
+
+function isBlank(value: ReactNode): boolean {
+  return value === undefined || value === null || value === false || value === "" || (Array.isArray(value) && value.length === 0);
+}
+
+/** A term and its description inside a description list; nothing for an absent or empty value. */
+export function DetailRow({ label, value }: { label: string; value: ReactNode }) {
+  if (isBlank(value)) return null;
+  return (
+    <>
+      <dt className="text-sm text-slate-500">{label}</dt>
+      <dd className="whitespace-pre-line">{value}</dd>
+    </>
+  );
+}
+
+export type BadgeTone = "gray" | "amber" | "red" | "green";
+
+const toneClass: Record<BadgeTone, string> = {
+  gray: "bg-slate-100 text-slate-700",
+  amber: "bg-amber-100 text-amber-800",
+  red: "bg-red-100 text-red-800",
+  green: "bg-green-100 text-green-800",
+};
+
+export function Badge({ tone = "gray", children }: { tone?: BadgeTone; children: ReactNode }) {
+  return <span className={`inline-block rounded px-1.5 py-0.5 text-xs ${toneClass[tone]}`}>{children}</span>;
+}

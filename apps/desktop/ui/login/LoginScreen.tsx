@@ -1,0 +1,204 @@
+// The one screen a signed-out user sees: sign-in with its two challenges, and the two steps of
+// a forgotten-password reset. It never holds a token; it remembers only the e-mail address.
+import { useState, type FormEvent, type ReactNode } from "react";
+import wordmarkUrl from "../assets/wordmark.svg";
+import { errorText } from "../core/errorText";
+import { sessionStore } from "../core/session";
+import { useText } from "../i18n";
+import { restore } from "../sessionActions";
+import { cleanCode, readRememberedEmail, rememberEmail, runSignInCommand, type LoginErrorKey, type LoginStep, type SignInAnswer } from "./loginFlow";
+
+interface Fields {
+  email: string;
+  password: string;
+  repeat: string;
+  code: string;
+}
+
+const inputClass = "mt-1 w-full rounded border border-slate-300 px-3 py-2 text-slate-900 focus:border-slateblue focus:outline-none";
+
+function LoginField({ label, children }: { label: string; children: ReactNode }) {
+  return (
+    <label className="block text-sm text-slate-700">
+      {label}
+      {children}
+    </label>
+  );
+}
+
+export function LoginScreen() {
+  const t = useText();
+  const keptError = sessionStore((state) => state.error);
+  const [step, setStep] = useState<LoginStep>("signIn");
+  const [fields, setFields] = useState<Fields>(() => ({ email: readRememberedEmail(), password: "", repeat: "", code: "" }));
+  const [destination, setDestination] = useState("");
+  /** The key of the green notice. */
+  const [notice, setNotice] = useState<string>();
+  const [error, setError] = useState<LoginErrorKey>();
+  const [busy, setBusy] = useState(false);
+
+  const edit = (name: keyof Fields) => (value: string) => setFields((current) => ({ ...current, [name]: value }));
+
+  function goToStep(next: LoginStep) {
+    setStep(next);
+    setFields((current) => ({ ...current, password: "", repeat: "", code: "" }));
+    setError(undefined);
+  }
+
+  async function callSignInCommand<T>(command: string, args: Record<string, unknown>): Promise<T | undefined> {
+    setBusy(true);
+    setError(undefined);
+    const outcome = await runSignInCommand<T>(command, args);
+    setBusy(false);
+    if (outcome.ok) return outcome.answer;
+    setError(outcome.error);
+    return undefined;
+  }
+
+  async function afterSignInStep(answer: SignInAnswer | undefined) {
+    if (answer === "done") {
+      rememberEmail(fields.email);
+      await restore();
+    } else if (answer === "newPassword" || answer === "mfa") {
+      goToStep(answer);
+    }
+  }
+
+  function passwordsMatch(): boolean {
+    if (fields.password === fields.repeat) return true;
+    setError("mismatch");
+    return false;
+  }
+
+  async function runStep() {
+    const { email, password, code } = fields;
+    switch (step) {
+      case "signIn":
+        return afterSignInStep(await callSignInCommand<SignInAnswer>("sign_in", { email, password }));
+      case "newPassword":
+        if (!passwordsMatch()) return;
+        return afterSignInStep(await callSignInCommand<SignInAnswer>("sign_in_new_password", { password }));
+      case "mfa":
+        return afterSignInStep(await callSignInCommand<SignInAnswer>("sign_in_mfa", { code }));
+      case "forgot": {
+        const sentTo = await callSignInCommand<string>("forgot_password", { email });
+        if (sentTo === undefined) return;
+        setDestination(sentTo);
+        return goToStep("reset");
+      }
+      case "reset": {
+        if (!passwordsMatch()) return;
+        const sent = await callSignInCommand<null>("reset_password", { email, code, password });
+        if (sent === undefined) return;
+        goToStep("signIn");
+        return setNotice("login.resetDone");
+      }
+    }
+  }
+
+  function submitLogin(event: FormEvent) {
+    event.preventDefault();
+    if (busy) return;
+    setNotice(undefined);
+    void runStep();
+  }
+
+  const emailField = (
+    <LoginField label={t("login.email")}>
+      <input
+        type="email"
+        autoComplete="username"
+        required
+        autoFocus
+        className={inputClass}
+        value={fields.email}
+        onChange={(event) => edit("email")(event.target.value)}
+      />
+    </LoginField>
+  );
+  const codeField = (labelKey: string) => (
+    <LoginField label={t(labelKey)}>
+      <input
+        type="text"
+        inputMode="numeric"
+        autoComplete="one-time-code"
+        required
+        autoFocus
+        className={`${inputClass} tracking-widest`}
+        value={fields.code}
+        onChange={(event) => edit("code")(cleanCode(event.target.value))}
+      />
+    </LoginField>
+  );
+  const newPasswordBlock = (
+    <>
+      <LoginField label={t("login.newPassword")}>
+        <input type="password" autoComplete="new-password" required className={inputClass} value={fields.password} onChange={(event) => edit("password")(event.target.value)} />
+      </LoginField>
+      <LoginField label={t("login.repeatPassword")}>
+        <input type="password" autoComplete="new-password" required className={inputClass} value={fields.repeat} onChange={(event) => edit("repeat")(event.target.value)} />
+      </LoginField>
+      <p className="text-xs text-slate-500">{t("login.passwordRules")}</p>
+    </>
+  );
+
+  const stepBody: Record<LoginStep, { help?: string; fields: ReactNode }> = {
+    signIn: {
+      fields: (
+        <>
+          {emailField}
+          <LoginField label={t("login.password")}>
+            <input type="password" autoComplete="current-password" required className={inputClass} value={fields.password} onChange={(event) => edit("password")(event.target.value)} />
+          </LoginField>
+        </>
+      ),
+    },
+    newPassword: { help: t("login.newPasswordHelp"), fields: newPasswordBlock },
+    mfa: { help: t("login.mfaHelp"), fields: codeField("login.mfaCode") },
+    forgot: { help: t("login.forgotHelp"), fields: emailField },
+    reset: {
+      help: t("login.resetHelp", { destination }),
+      fields: (
+        <>
+          {codeField("login.resetCode")}
+          {newPasswordBlock}
+        </>
+      ),
+    },
+  };
+  const { help, fields: shownFields } = stepBody[step];
+  const shownError = error ? t(`login.errors.${error}`) : step === "signIn" && keptError ? errorText(keptError, t) : undefined;
+
+  return (
+    <main className="flex min-h-full flex-col items-center justify-center gap-8 bg-sand p-6">
+      <img src={wordmarkUrl} alt="Vantorix" data-testid="product-name" className="w-72" />
+      <form onSubmit={submitLogin} className="w-96 space-y-4 rounded-lg bg-white p-8 shadow-lg" data-step={step}>
+        <h1 className="text-2xl font-semibold text-midnight">{t(`login.titles.${step}`)}</h1>
+        {help !== undefined && <p className="text-sm text-slate-500">{help}</p>}
+        {shownFields}
+        {notice !== undefined && (
+          <p role="status" className="text-sm text-green-700">
+            {t(notice)}
+          </p>
+        )}
+        {shownError !== undefined && (
+          <p role="alert" className="text-sm text-red-700">
+            {shownError}
+          </p>
+        )}
+        <button
+          type="submit"
+          disabled={busy}
+          className="w-full rounded bg-midnight px-4 py-2 font-medium text-white hover:bg-slateblue disabled:opacity-60"
+        >
+          {busy ? t("login.wait") : t(`login.submit.${step}`)}
+        </button>
+        <p className="text-center text-sm">
+          <button type="button" className="text-slateblue hover:underline" onClick={() => goToStep(step === "signIn" ? "forgot" : "signIn")}>
+            {step === "signIn" ? t("login.forgot") : t("login.back")}
+          </button>
+        </p>
+      </form>
+    </main>
+  );
+}

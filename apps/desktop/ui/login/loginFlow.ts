@@ -1,0 +1,67 @@
+// What the sign-in screen knows besides its looks: the steps, the native commands behind them,
+// the remembered e-mail address and which rejections have a text of their own.
+import { invoke } from "../core/native";
+
+export type LoginStep = "signIn" | "newPassword" | "mfa" | "forgot" | "reset";
+
+/** What sign_in, sign_in_new_password and sign_in_mfa answer. */
+export type SignInAnswer = "done" | "newPassword" | "mfa";
+
+export const REMEMBERED_EMAIL_KEY = "vantorix.email";
+
+/** The keys the native sign-in rejects with, and the screen's own "mismatch". */
+export const LOGIN_ERROR_KEYS = [
+  "wrongCredentials",
+  "userDisabled",
+  "temporaryPasswordExpired",
+  "sessionExpired",
+  "resetNotAllowed",
+  "passwordPolicy",
+  "wrongCode",
+  "codeExpired",
+  "tooManyAttempts",
+  "passwordResetRequired",
+  "mismatch",
+  "unsupported",
+  "unreachable",
+  "failed",
+] as const;
+
+export type LoginErrorKey = (typeof LOGIN_ERROR_KEYS)[number];
+
+/** Any other rejection (a dispatcher's refusal text, an empty text, a non-text) is a plain failure. */
+export function loginErrorKey(rejection: unknown): LoginErrorKey {
+  return (LOGIN_ERROR_KEYS as readonly unknown[]).includes(rejection) ? (rejection as LoginErrorKey) : "failed";
+}
+
+export function readRememberedEmail(): string {
+  try {
+    return globalThis.localStorage?.getItem(REMEMBERED_EMAIL_KEY) ?? "";
+  } catch {
+    return "";
+  }
+}
+
+export function rememberEmail(email: string): void {
+  try {
+    globalThis.localStorage?.setItem(REMEMBERED_EMAIL_KEY, email.trim());
+  } catch {
+    // unwritable storage: the next start simply asks for the address again
+  }
+}
+
+/** The one-time code as typed or pasted, without any white space. */
+export function cleanCode(typed: string): string {
+  return typed.replace(/\s+/g, "");
+}
+
+export type CommandOutcome<T> = { ok: true; answer: T } | { ok: false; error: LoginErrorKey };
+
+/** Runs one native sign-in command; a rejection becomes the key whose text the screen shows. */
+export async function runSignInCommand<T>(command: string, args: Record<string, unknown>): Promise<CommandOutcome<T>> {
+  try {
+    return { ok: true, answer: await invoke<T>(command, args) };
+  } catch (rejection) {
+    return { ok: false, error: loginErrorKey(rejection) };
+  }
+}

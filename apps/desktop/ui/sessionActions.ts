@@ -1,0 +1,43 @@
+// Signing in and out as the frame sees it: the session store follows the service's answer to
+// "who am I", and a sign-out forgets everything cached for the user.
+import { ApiError, apiRequest } from "./core/api";
+import { forgetLogo } from "./core/logo";
+import { invoke } from "./core/native";
+import { sessionStore } from "./core/session";
+import { forgetUsers } from "./core/users";
+import { applyTenantLanguage } from "./i18n";
+import { mePath } from "./records/paths";
+import type { Me } from "./records/types";
+import { runCloseFlushes } from "./close";
+
+/** A missing or refused session is no error: the sign-in screen then shows nothing extra. */
+function keptError(failure: unknown): string | undefined {
+  return failure instanceof ApiError && failure.code !== "common.notLoggedIn" ? failure.code : undefined;
+}
+
+/** Asks the service who is signed in; at start and after each successful sign-in. */
+export async function restore(): Promise<void> {
+  try {
+    const me = await apiRequest<Me>("GET", mePath());
+    applyTenantLanguage(me.tenant.defaultLanguage);
+    sessionStore.setState({ status: "ready", me, error: undefined });
+  } catch (failure) {
+    sessionStore.setState({ status: "loggedOut", me: undefined, error: keptError(failure) });
+  }
+}
+
+/**
+ * The side bar's "Log out". Held edit locks are released first, while the session still
+ * allows it; when the native side refuses to sign out, the user stays signed in.
+ */
+export async function logout(): Promise<void> {
+  await runCloseFlushes();
+  try {
+    await invoke("logout");
+  } catch {
+    return;
+  }
+  forgetUsers();
+  forgetLogo();
+  sessionStore.setState({ status: "loggedOut", me: undefined, error: undefined });
+}

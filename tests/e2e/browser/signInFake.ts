@@ -1,0 +1,83 @@
+// A fake native side that keeps a session like the real one: a sign-in step answered "done"
+// signs in (api_token then answers the token), logout signs out. The answers of the sign-in
+// commands can be changed while the page runs.
+import type { Page } from "playwright-core";
+import { inject } from "vitest";
+import type { NativeAnswer } from "./browser";
+
+export interface SessionFakeOptions {
+  /** The bearer token that api_token answers while signed in. */
+  token: string;
+  signedIn?: boolean;
+  apiUrl?: string;
+  answers?: Record<string, NativeAnswer>;
+}
+
+interface PageFake {
+  answers: Record<string, { value?: unknown; reject?: string }>;
+}
+
+export async function installSessionFake(page: Page, options: SessionFakeOptions): Promise<void> {
+  const setup = { token: options.token, signedIn: options.signedIn ?? false, apiUrl: options.apiUrl ?? inject("apiUrl"), answers: options.answers ?? {} };
+  await page.addInitScript((given: typeof setup) => {
+    const calls: { command: string; payload: unknown }[] = [];
+    const fake = { answers: given.answers };
+    let signedIn = given.signedIn;
+    const answer = (command: string) => {
+      const scripted = fake.answers[command];
+      if (!scripted) return Promise.reject("unknown command");
+      if (scripted.reject !== undefined) return Promise.reject(scripted.reject);
+      return Promise.resolve(scripted.value);
+    };
+    Object.assign(window, { __NATIVE_CALLS__: calls, __NATIVE_FAKE__: fake });
+    Object.assign(window, {
+      __VANTORIX_IPC__: {
+        async invoke(command: string, payload?: unknown) {
+          calls.push({ command, payload });
+          switch (command) {
+            case "api_url":
+              return given.apiUrl;
+            case "api_token":
+              if (!signedIn) throw "notLoggedIn";
+              return given.token;
+            case "logout":
+              await answer(command);
+              signedIn = false;
+              return null;
+            case "plugin:event|listen":
+            case "plugin:event|unlisten":
+              return null;
+            default: {
+              const value = await answer(command);
+              if (value === "done") signedIn = true;
+              return value;
+            }
+          }
+        },
+        subscribe() {
+          return () => undefined;
+        },
+      },
+    });
+  }, setup);
+}
+
+export async function setAnswer(page: Page, command: string, answer: NativeAnswer): Promise<void> {
+  await page.evaluate(
+    ([name, scripted]) => {
+      (window as unknown as { __NATIVE_FAKE__: PageFake }).__NATIVE_FAKE__.answers[name as string] = scripted as PageFake["answers"][string];
+    },
+    [command, answer] as const,
+  );
+}
+
+/** The arguments of every invocation of a command, in order. */
+export async function argumentsOf(page: Page, command: string): Promise<unknown[]> {
+  return page.evaluate(
+    (name) =>
+      (window as unknown as { __NATIVE_CALLS__: { command: string; payload: unknown }[] }).__NATIVE_CALLS__
+        .filter((call) => call.command === name)
+        .map((call) => call.payload),
+    command,
+  );
+}
