@@ -110,10 +110,14 @@ AuthResult<UserPool> split_user_pool_id(const std::optional<std::string>& user_p
   return UserPool{user_pool_id->substr(0, underscore), user_pool_id->substr(underscore + 1)};
 }
 
+std::string regional_endpoint(std::string_view region) {
+  return "https://cognito-idp." + std::string(region) + ".amazonaws.com/";
+}
+
 std::string identity_endpoint(std::string_view region) {
   std::string_view configured = PLATFORM_AUTH_ENDPOINT;
   if (!configured.empty()) return std::string(configured);
-  return "https://cognito-idp." + std::string(region) + ".amazonaws.com/";
+  return regional_endpoint(region);
 }
 
 std::string json_string_or_empty(const json& value, std::string_view key) {

@@ -289,5 +289,9 @@ TEST(CognitoNetwork, NoListenerIsANetworkFailure) {
   EXPECT_TRUE(std::holds_alternative<NetworkError>(result.error()));
 }
 
+TEST(CognitoEndpoint, TheRegionalEndpointIsHttpsOnTheRegionsHost) {
+  EXPECT_EQ(regional_endpoint("eu-central-2"), "https://cognito-idp.eu-central-2.amazonaws.com/");
+}
+
 }  // namespace
 }  // namespace vantorix::auth

@@ -77,7 +77,9 @@ struct UserPool {
 };
 AuthResult<UserPool> split_user_pool_id(const std::optional<std::string>& user_pool_id);
 
-// This build's endpoint for a region.
+// The provider's published https endpoint of a region.
+std::string regional_endpoint(std::string_view region);
+// This build's endpoint for a region: the one its configuration names, else the regional one.
 std::string identity_endpoint(std::string_view region);
 
 std::string json_string_or_empty(const nlohmann::json& value, std::string_view key);
