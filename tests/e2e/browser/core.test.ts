@@ -80,6 +80,66 @@ describe("a record changed meanwhile", () => {
   });
 });
 
+describe("a changed-meanwhile answer with an unreadable date", () => {
+  it("still shows the amber box", async () => {
+    await service.control("POST", "script", {
+      method: "PUT",
+      status: 409,
+      body: { error: "common.modifiedSince", updatedAt: "yesterday", updatedBy: 42 },
+    });
+    const page = await openPage(signedInAs("token-anna"), harnessUrl({ probe: "record", path: "/crm/contacts/c-1" }));
+    await page.getByRole("button", { name: "save" }).click();
+    await expect.poll(() => page.getByTestId("modified-since").textContent()).toContain(de.common.modifiedSince.reload);
+    await page.close();
+  });
+});
+
+describe("the shared date field", () => {
+  async function dateField(value: string) {
+    const page = await openPage(signedInAs("token-anna"), harnessUrl({ probe: "date", value }));
+    const field = page.getByLabel("date");
+    await field.waitFor();
+    return { page, field, stored: () => page.getByTestId("stored").textContent() };
+  }
+
+  it("shows the locale's order and reports each typed date that parses", async () => {
+    const { page, field, stored } = await dateField("2024-05-04");
+    expect(await field.inputValue()).toBe("04.05.2024");
+    expect(await field.getAttribute("placeholder")).toBe("TT.MM.JJJJ");
+    await field.fill("1.2.2024");
+    await expect.poll(stored).toBe("2024-02-01");
+    await field.blur();
+    expect(await field.inputValue()).toBe("01.02.2024");
+    await page.close();
+  });
+
+  it("marks a text that is no date and keeps the last valid value", async () => {
+    const { page, field, stored } = await dateField("2024-05-04");
+    await field.fill("31.04.2024");
+    await expect.poll(() => field.getAttribute("aria-invalid")).toBe("true");
+    expect(await field.getAttribute("title")).toBe(de.common.date.invalid);
+    expect(await stored()).toBe("2024-05-04");
+    await field.fill("");
+    await expect.poll(stored).toBe("(blank)");
+    expect(await field.getAttribute("aria-invalid")).toBeNull();
+    await page.close();
+  });
+});
+
+describe("the logo for documents", () => {
+  it.each([
+    ['width="120px" height="40"', 900],
+    ['viewBox="0 0 200 100"', 600],
+    ["", 1200],
+  ])("an SVG with %s is drawn %i pixels wide and 300 high", async (attributes, width) => {
+    const svg = `<svg xmlns="http://www.w3.org/2000/svg" ${attributes}><rect width="10" height="10" fill="#172d43"/></svg>`;
+    await service.call("token-anna", "PUT", "/core/tenant/logo", { type: "image/svg+xml", data: Buffer.from(svg).toString("base64") });
+    const page = await openPage(signedInAs("token-anna"), harnessUrl({ probe: "logo" }));
+    await expect.poll(() => page.getByTestId("logo").textContent()).toBe(`${width}x300 png ${width}x300`);
+    await page.close();
+  });
+});
+
 describe("soft deletion", () => {
   it.each([
     ["/crm/contacts?deleted=true", ["Vecchia Osteria Sagl"]],

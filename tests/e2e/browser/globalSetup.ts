@@ -1,6 +1,8 @@
-// Builds the web application and the core test page, serves both from loopback and starts the
-// accounting-service stand-in with CORS for that page's origin.
-import { readFileSync } from "node:fs";
+// Builds the web application (as `npm run build:ui` does) and the core test page, serves both
+// from loopback and starts the accounting-service stand-in with CORS for that page's origin.
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import type { TestProject } from "vitest/node";
 import { build } from "vite";
@@ -17,22 +19,23 @@ declare module "vitest" {
   }
 }
 
-const portOf = (url: string) => Number(new URL(url).port);
+/** Builds with a configuration into a folder of this run, so that runs side by side never meet. */
+async function buildInto(configFile: string, outDir: string): Promise<string> {
+  await build({ configFile, logLevel: "warn", build: { outDir, emptyOutDir: true } });
+  return outDir;
+}
 
 export default async function setup(project: TestProject) {
-  await build({ configFile: `${repo}apps/desktop/ui/vite.config.ts`, logLevel: "warn" });
-  await build({ configFile: `${repo}tests/e2e/browser/harness/vite.config.ts` });
+  const pages = mkdtempSync(join(tmpdir(), "vantorix-browser-pages-"));
+  const app = await buildInto(`${repo}apps/desktop/ui/vite.config.ts`, join(pages, "app"));
+  const harness = await buildInto(`${repo}tests/e2e/browser/harness/vite.config.ts`, join(pages, "harness"));
 
   const { origin, server } = await startStaticServer([
-    { prefix: "/", folder: `${repo}build/ui-dist` },
-    { prefix: "/harness/", folder: `${repo}build/browser-harness` },
+    { prefix: "/", folder: app },
+    { prefix: "/harness/", folder: harness },
   ]);
-  const config = JSON.parse(readFileSync(`${repo}config/local.json`, "utf8")) as { api_url: string; documents_url: string };
-  const standIn = await startServiceStandIn({
-    apiPort: portOf(config.api_url),
-    filesPort: portOf(config.documents_url),
-    extraOrigins: [origin],
-  });
+  // The fake native side names the service's address, so free ports let several runs share a machine.
+  const standIn = await startServiceStandIn({ apiPort: 0, filesPort: 0, extraOrigins: [origin] });
   project.provide("pageOrigin", origin);
   project.provide("apiUrl", standIn.apiUrl);
   project.provide("documentsUrl", standIn.documentsUrl);
@@ -43,5 +46,6 @@ export default async function setup(project: TestProject) {
       server.closeAllConnections();
       server.close(() => resolve());
     });
+    rmSync(pages, { recursive: true, force: true });
   };
 }

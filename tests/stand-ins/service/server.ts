@@ -13,6 +13,7 @@ const here = fileURLToPath(new URL(".", import.meta.url));
 export const DEMO_FIXTURE = `${here}fixtures/demo.json`;
 
 export interface StandInOptions {
+  /** 0 takes a free port. */
   apiPort: number;
   filesPort: number;
   fixture?: Fixture;
@@ -25,10 +26,14 @@ export interface RunningStandIn {
   close: () => Promise<void>;
 }
 
-function listen(server: Server, port: number): Promise<void> {
+/** Listens on loopback; port 0 takes a free one. Answers the address. */
+function listen(server: Server, port: number): Promise<string> {
   return new Promise((resolve, reject) => {
     server.once("error", reject);
-    server.listen(port, "127.0.0.1", () => resolve());
+    server.listen(port, "127.0.0.1", () => {
+      const address = server.address();
+      resolve(`http://127.0.0.1:${typeof address === "object" && address ? address.port : port}`);
+    });
   });
 }
 
@@ -39,17 +44,20 @@ const closeServer = (server: Server) =>
   });
 
 export async function startServiceStandIn(options: StandInOptions): Promise<RunningStandIn> {
-  const apiUrl = `http://127.0.0.1:${options.apiPort}`;
-  const documentsUrl = `http://127.0.0.1:${options.filesPort}`;
   const store = new Store(options.fixture ?? readFixture(DEMO_FIXTURE));
   const allowed = new Set([APP_ORIGIN, ...(options.extraOrigins ?? [])]);
-  const service = createServiceHandler({ store, extraOrigins: options.extraOrigins, documentsUrl });
-  const files = createFileStoreHandler((origin) => corsHeaders(origin, allowed));
   const report = (error: unknown) => console.error("service stand-in:", error);
-  const api = createServer((request, response) => void service.handle(request, response).catch(report));
+
+  const files = createFileStoreHandler((origin) => corsHeaders(origin, allowed));
   const fileServer = createServer((request, response) => void files(request, response).catch(report));
-  await listen(api, options.apiPort);
-  await listen(fileServer, options.filesPort);
+  const documentsUrl = await listen(fileServer, options.filesPort);
+
+  const service = createServiceHandler({ store, extraOrigins: options.extraOrigins, documentsUrl });
+  const api = createServer((request, response) => void service.handle(request, response).catch(report));
+  const apiUrl = await listen(api, options.apiPort).catch(async (error: unknown) => {
+    await closeServer(fileServer);
+    throw error;
+  });
   return { apiUrl, documentsUrl, close: async () => void (await Promise.all([closeServer(api), closeServer(fileServer)])) };
 }
 

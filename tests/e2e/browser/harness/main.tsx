@@ -2,12 +2,17 @@
 //   record: reads a record, edits its name and saves it with the revision it read
 //   list:   reads a list and shows each record's name
 //   request: one GET and the text of its outcome
+//   date:    the shared date field and the stored value it reports
+//   logo:    the logo of the company converted to a PNG, with its size
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 import "./harness.css";
 import { applyTenantLanguage } from "../../../../apps/desktop/ui/i18n";
 import { apiRequest } from "../../../../apps/desktop/ui/core/api";
+import { DateInput } from "../../../../apps/desktop/ui/core/DateInput";
 import { ErrorNotice } from "../../../../apps/desktop/ui/core/ErrorNotice";
+import { loadLogo, logoStore } from "../../../../apps/desktop/ui/core/logo";
+import { logoToPng, pngSize } from "../../../../apps/desktop/ui/core/logoFile";
 import { errorText } from "../../../../apps/desktop/ui/core/errorText";
 import { sessionStore } from "../../../../apps/desktop/ui/core/session";
 import { useApiGet } from "../../../../apps/desktop/ui/core/useApiGet";
@@ -91,7 +96,31 @@ function RequestProbe() {
   return <p data-testid="outcome">{outcome ?? "waiting"}</p>;
 }
 
-const probes = { record: RecordProbe, list: ListProbe, request: RequestProbe };
+function DateProbe() {
+  const [value, setValue] = useState(query.get("value") ?? "");
+  return (
+    <div>
+      <DateInput aria-label="date" value={value} onChange={setValue} className="border" />
+      <p data-testid="stored">{value === "" ? "(blank)" : value}</p>
+    </div>
+  );
+}
+
+function LogoProbe() {
+  const [shown, setShown] = useState("waiting");
+  useEffect(() => {
+    void loadLogo().then(async () => {
+      const logo = logoStore.getState().logo;
+      if (!logo) return setShown("no logo");
+      const { png, width, height } = await logoToPng(logo);
+      const decoded = pngSize(png);
+      setShown(`${width}x${height} png ${decoded?.width}x${decoded?.height}`);
+    });
+  }, []);
+  return <p data-testid="logo">{shown}</p>;
+}
+
+const probes = { record: RecordProbe, list: ListProbe, request: RequestProbe, date: DateProbe, logo: LogoProbe };
 const Probe = probes[(query.get("probe") ?? "request") as keyof typeof probes] ?? RequestProbe;
 
 // As the frame does at start: the signed-in user fills the session store.

@@ -5,12 +5,10 @@ import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 
-export const HARNESS_DIST = fileURLToPath(new URL("../../../../build/browser-harness", import.meta.url));
-
 export default defineConfig({
   root: fileURLToPath(new URL(".", import.meta.url)),
   base: "/harness/",
   logLevel: "warn",
   plugins: [react(), tailwindcss()],
-  build: { outDir: HARNESS_DIST, emptyOutDir: true, target: "es2022" },
+  build: { outDir: fileURLToPath(new URL("../../../../build/browser-harness", import.meta.url)), target: "es2022" },
 });
