@@ -15,6 +15,7 @@ vi.mock("./core/logo", () => ({ forgetLogo: mocks.forgetLogo }));
 vi.mock("./close", () => ({ runCloseFlushes: mocks.runCloseFlushes }));
 
 import { ApiError } from "./core/api";
+import { draftStore } from "./core/drafts";
 import { sessionStore } from "./core/session";
 import { i18n } from "./i18n";
 import type { Me } from "./records/types";
@@ -58,8 +59,10 @@ describe("logout", () => {
     const order: string[] = [];
     mocks.runCloseFlushes.mockImplementation(async () => void order.push("flushes"));
     mocks.invoke.mockImplementation(async (command: string) => void order.push(command));
+    draftStore.setState({ drafts: { "contact:c-1": { state: { name: "Niesen" }, revision: 3 } } });
     await logout();
     expect(order).toEqual(["flushes", "logout"]);
+    expect(draftStore.getState().drafts).toEqual({});
     expect(mocks.forgetUsers).toHaveBeenCalledOnce();
     expect(mocks.forgetLogo).toHaveBeenCalledOnce();
     expect(sessionStore.getState()).toMatchObject({ status: "loggedOut", me: undefined, error: undefined });

@@ -1,6 +1,7 @@
 // Signing in and out as the frame sees it: the session store follows the service's answer to
 // "who am I", and a sign-out forgets everything cached for the user.
 import { ApiError, apiRequest } from "./core/api";
+import { forgetAllDrafts } from "./core/drafts";
 import { forgetLogo } from "./core/logo";
 import { invoke } from "./core/native";
 import { sessionStore } from "./core/session";
@@ -39,5 +40,6 @@ export async function logout(): Promise<void> {
   }
   forgetUsers();
   forgetLogo();
+  forgetAllDrafts();
   sessionStore.setState({ status: "loggedOut", me: undefined, error: undefined });
 }

@@ -92,6 +92,11 @@ export function formatDateTime(value: string, locale: string): string {
   return formatInstant(value, locale, { dateStyle: "medium", timeStyle: "short" });
 }
 
+/** A timestamp in the locale's short time style. */
+export function formatTime(value: string, locale: string): string {
+  return formatInstant(value, locale, { timeStyle: "short" });
+}
+
 export type DatePart = "day" | "month" | "year";
 
 export interface DateFieldOrder {
