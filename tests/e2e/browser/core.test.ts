@@ -190,7 +190,7 @@ describe("the client and the native side", () => {
     await expect.poll(() => page.getByTestId("outcome").textContent()).toBe("fulfilled");
     const reads = await v1Requests();
     expect(reads.map((entry) => entry.path)).toEqual(["/v1/core/me", "/v1/crm/contacts"]);
-    expect(reads.every((entry) => entry.origin === inject("pageOrigin"))).toBe(true);
+    expect(reads.every((entry) => entry.origin === inject("pageOrigin") && entry.userId === "u-beat")).toBe(true);
     await page.close();
   });
 });

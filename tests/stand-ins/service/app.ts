@@ -77,6 +77,11 @@ export function createServiceHandler(options: ServiceOptions) {
   const allowed = new Set([APP_ORIGIN, ...(options.extraOrigins ?? [])]);
   const router = new Router().add(...coreRoutes(), ...crmRoutes(), ...accountingRoutes(options.documentsUrl));
 
+  function userOf(request: IncomingMessage): string | undefined {
+    const token = bearer(request);
+    return token === undefined ? undefined : store.sessionOf(token)?.user.userId;
+  }
+
   function control(method: string, path: string, body: Json | undefined): Reply {
     switch (`${method} ${path}`) {
       case "POST /__control/reset":
@@ -152,7 +157,7 @@ export function createServiceHandler(options: ServiceOptions) {
         method,
         path: url.pathname + url.search,
         origin: request.headers.origin,
-        authorization: request.headers.authorization,
+        userId: userOf(request),
         via: request.headers["x-vantorix-via"] as string | undefined,
         body,
       });

@@ -6,7 +6,8 @@ export interface LoggedRequest {
   /** Path with its query, as sent. */
   path: string;
   origin?: string;
-  authorization?: string;
+  /** The user that the bearer token named; the token itself is never kept. */
+  userId?: string;
   via?: string;
   body?: Json;
 }

@@ -1,5 +1,6 @@
 // The UI language, its choice kept on this computer, and the translators of the four catalogues.
 import i18next from "i18next";
+import { useMemo } from "react";
 import { initReactI18next, useTranslation } from "react-i18next";
 import de from "./de.json";
 import en from "./en.json";
@@ -95,7 +96,7 @@ export const translate: Translate = (key, params, count) =>
 /** The translator of the UI language; the component re-renders when the language changes. */
 export function useText(): Translate {
   const { t } = useTranslation();
-  return translatorOf(t as unknown as (key: string, options: object) => string);
+  return useMemo(() => translatorOf(t as unknown as (key: string, options: object) => string), [t]);
 }
 
 /** The current UI language, re-rendering on change. */
