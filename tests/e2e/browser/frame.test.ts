@@ -1,0 +1,125 @@
+// The frame of the signed-in application in a real browser: module access per company and
+// group, the error screen, the company's mark and signing out.
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { inject } from "vitest";
+import type { Page } from "playwright-core";
+import en from "../../../apps/desktop/ui/i18n/en.json";
+import { accessFixture, accessToken, type ModuleId } from "../../stand-ins/service/fixtures/access";
+import { launchBrowser, service, type Browser, type NativeAnswer } from "./browser";
+import { argumentsOf, installSessionFake } from "./signInFake";
+
+let browser: Browser;
+const pages: Page[] = [];
+
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await Promise.all(pages.map((page) => page.close()));
+  await browser?.close();
+});
+
+beforeEach(async () => {
+  await service.reset();
+});
+
+async function openFrame(token: string, path = "/", logout: NativeAnswer = { value: null }): Promise<Page> {
+  const page = await browser.context.newPage();
+  pages.push(page);
+  await installSessionFake(page, { token, signedIn: true, answers: { logout } });
+  await page.addInitScript(() => localStorage.removeItem("vantorix.language"));
+  await page.goto(`${inject("pageOrigin")}${path}`);
+  await page.getByTestId("side-bar").waitFor();
+  return page;
+}
+
+const sideBarLinks = (page: Page) => page.getByTestId("side-bar").getByRole("link").allTextContents();
+
+describe("module access", () => {
+  beforeEach(async () => {
+    await service.control("POST", "seed", accessFixture());
+  });
+
+  const { crm, billing, accounting } = en.layout.modules;
+  it.each<[ModuleId[], string[], string[]]>([
+    [["crm", "billing", "accounting"], ["admin"], [crm, billing, accounting]],
+    [["crm"], ["admin"], [crm]],
+    [["billing", "accounting"], ["admin"], [billing, accounting]],
+    [[], ["admin"], []],
+    [["crm", "billing", "accounting"], ["crm", "billing"], [crm, billing]],
+    [["crm"], ["billing"], []],
+    [["crm", "accounting"], ["crm", "billing"], [crm]],
+    [["crm", "billing", "accounting"], ["accounting"], [accounting]],
+    [["crm", "billing", "accounting"], [], []],
+  ])("a company with %j and a user in %j sees %j", async (modules, groups, shown) => {
+    const page = await openFrame(accessToken(modules, groups));
+    expect(await sideBarLinks(page)).toEqual([en.layout.home, ...shown, en.layout.settings]);
+    expect(await page.getByTestId("side-bar").getByText(`Modules ${modules.join("+") || "none"} AG`).count()).toBe(1);
+  });
+});
+
+describe("the frame", () => {
+  const admin = accessToken(["crm", "billing", "accounting"], ["admin"]);
+  beforeEach(async () => {
+    await service.control("POST", "seed", accessFixture());
+  });
+
+  it("shows an unknown path as a screen that doesn't exist, and leads back home", async () => {
+    const page = await openFrame(admin, "/nowhere?x=1");
+    const screen = page.getByTestId("route-error");
+    expect(await screen.getByRole("heading").textContent()).toBe(en.common.routeError.notFound);
+    expect(await screen.getByText(en.common.routeError.help).count()).toBe(1);
+    expect(await screen.locator("pre").textContent()).toBe("/nowhere");
+    const home = page.getByTestId("side-bar").getByRole("link", { name: en.layout.home });
+    expect(await home.getAttribute("aria-current")).toBeNull();
+
+    await screen.getByRole("link", { name: en.common.routeError.home }).click();
+    await expect.poll(() => page.evaluate(() => location.pathname)).toBe("/");
+    expect(await screen.count()).toBe(0);
+    expect(await home.getAttribute("aria-current")).toBe("page");
+  });
+
+  it("a module link leads to its home route", async () => {
+    const page = await openFrame(admin);
+    await page.getByTestId("side-bar").getByRole("link", { name: en.layout.modules.accounting }).click();
+    await expect.poll(() => page.evaluate(() => location.pathname)).toBe("/accounting/balance-sheet");
+  });
+
+  it("names the version at the bottom of the side bar", async () => {
+    const page = await openFrame(admin);
+    const version = page.getByTestId("side-bar").getByText("0.2.3");
+    expect(await version.getAttribute("title")).toBe(en.layout.version.replace("{{version}}", "0.2.3"));
+  });
+});
+
+describe("the company's mark", () => {
+  it("is the logo with the company's name as its text when there is one", async () => {
+    const page = await openFrame("token-chiara");
+    const logo = page.getByTestId("side-bar").getByRole("img", { name: "Seeblick Velos AG" });
+    await logo.waitFor();
+    expect(await logo.getAttribute("src")).toMatch(/^data:image\/svg\+xml;base64,/);
+  });
+
+  it("is the company's name without a logo", async () => {
+    const page = await openFrame("token-anna");
+    expect(await page.getByTestId("side-bar").getByText("Alpenblick Schreinerei GmbH").count()).toBe(1);
+  });
+});
+
+describe("signing out", () => {
+  it("goes back to the sign-in screen", async () => {
+    const page = await openFrame("token-anna");
+    await page.getByTestId("side-bar").getByRole("button").click();
+    await page.locator("form[data-step=signIn]").waitFor();
+    expect(await argumentsOf(page, "logout")).toHaveLength(1);
+  });
+
+  it("keeps the user signed in when the native side refuses", async () => {
+    const page = await openFrame("token-anna", "/", { reject: "failed" });
+    await page.getByTestId("side-bar").getByRole("button").click();
+    await expect.poll(() => argumentsOf(page, "logout").then((calls) => calls.length)).toBe(1);
+    expect(await page.getByTestId("side-bar").isVisible()).toBe(true);
+    expect(await page.locator("form").count()).toBe(0);
+  });
+});
