@@ -10,6 +10,10 @@
 #include <asio/strand.hpp>
 #include <openssl/rand.h>
 
+#include <fcntl.h>
+
+#include <cerrno>
+
 #include <array>
 #include <system_error>
 
@@ -26,6 +30,10 @@ std::expected<tcp::acceptor, std::string> open_listener(const BridgeServer::Stra
   asio::error_code error;
   const tcp::endpoint loopback(asio::ip::make_address_v4("127.0.0.1"), 0);
   listener.open(loopback.protocol(), error);
+  // Not handed to programs the desktop starts.
+  if (!error && ::fcntl(listener.native_handle(), F_SETFD, FD_CLOEXEC) != 0) {
+    error.assign(errno, asio::error::get_system_category());
+  }
   if (!error) listener.set_option(tcp::acceptor::reuse_address(true), error);
   if (!error) listener.bind(loopback, error);
   if (!error) listener.listen(kListenBacklog, error);

@@ -11,6 +11,10 @@
 #include <asio/write.hpp>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,6 +166,32 @@ TEST_F(BridgeServerTest, StartWritesTheRendezvousFileForTheUserAlone) {
   const auto second = rendezvous();
   EXPECT_EQ(second.port, first.port);
   EXPECT_EQ(second.secret, first.secret);
+}
+
+// Whether every socket of this process bound to the port is closed on exec.
+bool server_sockets_close_on_exec(std::uint16_t port, std::size_t expected_count) {
+  std::size_t found = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(entry.path().filename().string());
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+    if (address.sin_family != AF_INET || ntohs(address.sin_port) != port) continue;
+    ++found;
+    if ((::fcntl(fd, F_GETFD) & FD_CLOEXEC) == 0) return false;
+  }
+  return found == expected_count;
+}
+
+TEST_F(BridgeServerTest, TheServersSocketsAreClosedOnExec) {
+  start();
+  const auto port = rendezvous().port;
+  EXPECT_TRUE(server_sockets_close_on_exec(port, 1));
+  auto waiting = call_later("company");
+  ASSERT_TRUE(window_.event(0));
+  EXPECT_TRUE(server_sockets_close_on_exec(port, 2));
+  assistant_reply(state_, 0, "done", false);
+  EXPECT_EQ(waiting.get(), (Reply{"done", false}));
 }
 
 TEST_F(BridgeServerTest, ACallReachesTheWindowAndItsReplyComesBack) {

@@ -10,6 +10,8 @@
 #include <asio/use_awaitable.hpp>
 #include <openssl/crypto.h>
 
+#include <fcntl.h>
+
 #include <atomic>
 #include <optional>
 #include <variant>
@@ -139,12 +141,17 @@ asio::awaitable<void> handle_assistant_connection(tcp::socket socket, std::share
   co_await http::write_reply_response(socket, 200, reply);
 }
 
+// Sockets of the server are not handed to programs the desktop starts (such as a restart after an
+// update).
+void close_on_exec(tcp::socket& socket) { ::fcntl(socket.native_handle(), F_SETFD, FD_CLOEXEC); }
+
 asio::awaitable<void> accept_assistant_connections(tcp::acceptor& listener, std::shared_ptr<ServerRun> run) {
   while (listener.is_open()) {
     asio::error_code error;
     tcp::socket socket =
         co_await listener.async_accept(run->executor, asio::redirect_error(asio::use_awaitable, error));
     if (error) continue;
+    close_on_exec(socket);
     if (run->open_connections.load() >= kMaxConnections) continue;  // the socket closes here
     ++run->open_connections;
     asio::co_spawn(run->executor, handle_assistant_connection(std::move(socket), run), asio::detached);
