@@ -6,6 +6,7 @@ import { formatDateTime } from "./format";
 import { useFormatLocale, useMe } from "./session";
 
 export interface ErrorNoticeProps {
+  /** The failure to show; nothing is shown while there is none. */
   error: unknown;
   /** Reloads the record and starts the form anew from it. */
   onReload?: () => void;
@@ -14,6 +15,7 @@ export interface ErrorNoticeProps {
 /** The error line under a form's buttons; a record changed meanwhile gets an amber box with Reload. */
 export function ErrorNotice({ error, onReload }: ErrorNoticeProps) {
   const t = useText();
+  if (error === undefined || error === null) return null;
   if (error instanceof ApiError && error.code === "common.modifiedSince") {
     return <ChangedMeanwhile error={error} onReload={onReload} />;
   }

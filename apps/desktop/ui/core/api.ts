@@ -25,10 +25,10 @@ export interface RequestOptions {
 }
 
 /** Waits between the tries of a GET whose answer is worth trying again. */
-export const RETRY_DELAYS_MS: readonly number[] = [300, 1000, 2500];
-export const GET_SLOTS = 4;
+const RETRY_DELAYS_MS: readonly number[] = [300, 1000, 2500];
+const GET_SLOTS = 4;
 /** A GET whose answer has not started by then counts as unreachable, so its slot is freed. */
-export const ANSWER_HEAD_TIMEOUT_MS = 60_000;
+const ANSWER_HEAD_TIMEOUT_MS = 60_000;
 
 let baseUrl = "";
 
