@@ -3,6 +3,7 @@
 import { readFileSync } from "node:fs";
 import { Collection, type CollectionOptions } from "./collection";
 import { isObject, type Json, type JsonObject } from "./http";
+import { identityTokenEmail } from "./identityTokens";
 
 export class TenantData {
   readonly users = new Map<string, JsonObject>();
@@ -76,11 +77,22 @@ export class Store {
 
   /** The signed-in user of a bearer token, or undefined for an unknown or disabled one. */
   sessionOf(token: string): Session | undefined {
-    const known = this.tokens.get(token);
+    const known = this.tokens.get(token) ?? this.userOfIdentityToken(token);
     const tenant = known && this.tenants.get(known.tenantId);
     const user = tenant?.users.get(known!.userId);
     if (!tenant || !user || user.enabled === false) return undefined;
     return { user: user as Session["user"], tenant };
+  }
+
+  private userOfIdentityToken(token: string): { tenantId: string; userId: string } | undefined {
+    const email = identityTokenEmail(token);
+    if (email === undefined) return undefined;
+    for (const [tenantId, tenant] of this.tenants) {
+      for (const [userId, user] of tenant.users) {
+        if (String(user.email).toLowerCase() === email) return { tenantId, userId };
+      }
+    }
+    return undefined;
   }
 }
 
