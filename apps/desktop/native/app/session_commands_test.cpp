@@ -140,6 +140,16 @@ TEST_F(SessionTest, SignInEndsInTokensAndStoresTheRefreshTokenPrivately) {
   EXPECT_EQ(stand_in->refresh_count(), 0);
 }
 
+TEST_F(SessionTest, TokensWithoutARefreshTokenLeaveTheStoredSessionAsItWas) {
+  store_file(R"({"refresh_token": "earlier"})");
+  stand_in->script({{"operation", "RespondToAuthChallenge"},
+                    {"status", 200},
+                    {"body", {{"AuthenticationResult", {{"AccessToken", "a"}, {"IdToken", "i"}, {"ExpiresIn", 3600}}}}}});
+  EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), R"("done")");
+  EXPECT_EQ(text_of(session_file()), R"({"refresh_token": "earlier"})");
+  EXPECT_EQ(token(), R"("i")");
+}
+
 TEST_F(SessionTest, APasswordIsSentAsTyped) {
   EXPECT_EQ(sign_in("anna@example.ch", " Correct-horse-1"), R"(rejected: wrongCredentials)");
 }
