@@ -7,6 +7,7 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/redirect_error.hpp>
+#include <asio/strand.hpp>
 #include <asio/use_awaitable.hpp>
 #include <openssl/crypto.h>
 
@@ -148,13 +149,16 @@ void close_on_exec(tcp::socket& socket) { ::fcntl(socket.native_handle(), F_SETF
 asio::awaitable<void> accept_assistant_connections(tcp::acceptor& listener, std::shared_ptr<ServerRun> run) {
   while (listener.is_open()) {
     asio::error_code error;
-    tcp::socket socket =
-        co_await listener.async_accept(run->executor, asio::redirect_error(asio::use_awaitable, error));
+    // Each connection runs on a strand of its own, so that its time limits and its operations
+    // never run at the same time on two threads.
+    tcp::socket socket = co_await listener.async_accept(asio::make_strand(run->executor),
+                                                        asio::redirect_error(asio::use_awaitable, error));
     if (error) continue;
     close_on_exec(socket);
     if (run->open_connections.load() >= kMaxConnections) continue;  // the socket closes here
     ++run->open_connections;
-    asio::co_spawn(run->executor, handle_assistant_connection(std::move(socket), run), asio::detached);
+    auto connection_executor = socket.get_executor();
+    asio::co_spawn(connection_executor, handle_assistant_connection(std::move(socket), run), asio::detached);
   }
 }
 
