@@ -112,6 +112,7 @@ describe("apiRequest: how it reads answers", () => {
     ["a body that is not JSON fulfils with an empty object", answer(200, "<html>ok</html>"), {}],
     ["an empty body fulfils with an empty object", answer(200, ""), {}],
     ["a JSON body fulfils with its value", json(200, [1, 2]), [1, 2]],
+    ["a JSON null fulfils with null", answer(200, "null"), null],
   ])("%s", async (_name, response, expected) => {
     const api = await loadApi();
     vi.stubGlobal("fetch", vi.fn(async () => response));

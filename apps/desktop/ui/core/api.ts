@@ -90,11 +90,13 @@ function isObject(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
+const NOT_JSON = Symbol("not JSON");
+
 function parseJson(text: string): unknown {
   try {
     return JSON.parse(text);
   } catch {
-    return undefined;
+    return NOT_JSON;
   }
 }
 
@@ -119,7 +121,8 @@ async function readBody(response: Response): Promise<unknown> {
   } catch {
     throw unreachable(); // the transfer broke off
   }
-  return parseJson(text) ?? {};
+  const parsed = parseJson(text);
+  return parsed === NOT_JSON ? {} : parsed;
 }
 
 function errorOf(status: number, body: unknown): ApiError {
