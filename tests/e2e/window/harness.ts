@@ -28,23 +28,27 @@ export interface App {
   dataFolder: string;
   /** Resolves with the executable's exit code once it has ended. */
   exitCode(timeoutMs?: number): Promise<number>;
-  close(): Promise<void>;
+  /** Ends the driver and the executable; the data home stays for a restart when `keepData` is set. */
+  close(keepData?: boolean): Promise<void>;
 }
 
 export interface StartOptions {
   /** Runs before the executable starts, with the data folder that it will use. */
   prepare?: (dataFolder: string) => void;
   env?: Record<string, string>;
+  /** The data home of an earlier start (kept by its close), for a restart of the same user. */
+  dataHome?: string;
 }
 
 export async function startApp(options: StartOptions = {}): Promise<App> {
   if (!executable) throw new Error("VANTORIX_EXE names the executable under test");
-  const dataHome = mkdtempSync(join(tmpdir(), "vantorix-window-"));
+  const dataHome = options.dataHome ?? mkdtempSync(join(tmpdir(), "vantorix-window-"));
   const dataFolder = join(dataHome, "app.vantorix.desktop");
   options.prepare?.(dataFolder);
 
   // The driver starts this wrapper, which keeps the executable's exit code for the test.
   const exitFile = join(dataHome, "exit-code");
+  rmSync(exitFile, { force: true });
   const pidFile = join(dataHome, "pid");
   const wrapper = join(dataHome, "launch.sh");
   writeFileSync(
@@ -73,7 +77,7 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
         async () => (existsSync(exitFile) ? Number(readFileSync(exitFile, "utf8").trim()) : undefined),
         timeoutMs,
       ),
-    async close() {
+    async close(keepData = false) {
       await session.delete();
       const ended = new Promise((resolve) => driver.once("exit", resolve));
       driver.kill();
@@ -86,7 +90,7 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
           // already gone
         }
       }
-      rmSync(dataHome, { recursive: true, force: true });
+      if (!keepData) rmSync(dataHome, { recursive: true, force: true });
     },
   };
 }

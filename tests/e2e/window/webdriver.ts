@@ -41,6 +41,24 @@ export class Session {
     return found[ELEMENT_KEY];
   }
 
+  async findElements(css: string): Promise<string[]> {
+    const found = await this.command<Record<string, string>[]>("POST", "/elements", { using: "css selector", value: css });
+    return found.map((element) => element[ELEMENT_KEY]);
+  }
+
+  async click(element: string): Promise<void> {
+    await this.command("POST", `/element/${element}/click`, {});
+  }
+
+  /** Types the text into the element, as keystrokes. */
+  async sendKeys(element: string, text: string): Promise<void> {
+    await this.command("POST", `/element/${element}/value`, { text });
+  }
+
+  async clear(element: string): Promise<void> {
+    await this.command("POST", `/element/${element}/clear`, {});
+  }
+
   elementText(element: string): Promise<string> {
     return this.command("GET", `/element/${element}/text`);
   }

@@ -1,0 +1,160 @@
+// Signing in from the real window: the native sign-in against the identity-provider stand-in,
+// the frame against the service stand-in, and the session kept across a restart.
+import { readFileSync } from "node:fs";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import en from "../../../apps/desktop/ui/i18n/en.json";
+import { IdentityStandIn } from "../../stand-ins/identity/server";
+import { startServiceStandIn, type RunningStandIn } from "../../stand-ins/service/server";
+import type { Fixture } from "../../stand-ins/service/store";
+import { invokeFromPage, startApp, type App } from "./harness";
+import { waitFor, type Session } from "./webdriver";
+
+const config = JSON.parse(readFileSync(new URL("../../../config/local.json", import.meta.url), "utf8")) as Record<string, string>;
+const portOf = (url: string) => Number(new URL(url).port);
+
+/** The service's users for the identity stand-in's accounts, found by their e-mail. */
+const fixture: Fixture = {
+  tenants: [
+    {
+      id: "t-alpenblick",
+      tenant: { name: "Alpenblick Schreinerei GmbH", country: "CH", currency: "CHF", modules: ["crm", "billing", "accounting"], defaultLanguage: "en" },
+      logo: null,
+      users: ["anna", "new", "mfa", "reset"].map((name) => ({ userId: `u-${name}`, email: `${name}@example.ch`, givenName: name, groups: ["admin"], enabled: true })),
+    },
+  ],
+};
+
+let identity: IdentityStandIn;
+let service: RunningStandIn;
+let app: App | undefined;
+
+beforeAll(async () => {
+  identity = new IdentityStandIn();
+  await identity.listen(portOf(config.identity_endpoint));
+  service = await startServiceStandIn({ apiPort: portOf(config.api_url), filesPort: portOf(config.documents_url), fixture });
+});
+
+afterAll(async () => {
+  await identity?.close();
+  await service?.close();
+});
+
+beforeEach(() => identity.reset());
+
+afterEach(async () => {
+  await app?.close();
+  app = undefined;
+});
+
+async function element(session: Session, css: string): Promise<string> {
+  return waitFor(css, () => session.findElement(css));
+}
+
+async function type(session: Session, css: string, text: string) {
+  const field = await element(session, css);
+  await session.clear(field);
+  await session.sendKeys(field, text);
+}
+
+async function click(session: Session, css: string) {
+  await session.click(await element(session, css));
+}
+
+async function typeNewPassword(session: Session, password: string) {
+  const fields = await waitFor("the new-password fields", async () => {
+    const found = await session.findElements("input[autocomplete=new-password]");
+    return found.length === 2 ? found : undefined;
+  });
+  for (const field of fields) await session.sendKeys(field, password);
+}
+
+const submit = (session: Session) => click(session, "button[type=submit]");
+const step = (session: Session, name: string) => element(session, `form[data-step=${name}]`);
+const signedIn = (session: Session) => element(session, "[data-testid=side-bar]");
+
+async function signIn(session: Session, email: string, password: string) {
+  await step(session, "signIn");
+  await type(session, "input[autocomplete=username]", email);
+  await type(session, "input[autocomplete=current-password]", password);
+  await submit(session);
+}
+
+async function alertText(session: Session): Promise<string> {
+  return session.elementText(await element(session, "[role=alert]"));
+}
+
+/** Quits as the window's own close does, and waits for the clean exit. */
+async function quit(running: App) {
+  // The page goes with the window, so the script never answers.
+  await invokeFromPage(running.session, "plugin:window|destroy").catch(() => undefined);
+  expect(await running.exitCode()).toBe(0);
+  await running.close(true);
+}
+
+describe("signing in from the window", () => {
+  it("signs in to the home route, stays signed in across a restart, and asks again after signing out", async () => {
+    const first = await startApp();
+    app = first;
+    await signIn(first.session, "anna@example.ch", "Correct-horse-1");
+    await signedIn(first.session);
+    expect(await first.session.execute("return location.pathname")).toBe("/");
+    await quit(first);
+
+    app = await startApp({ dataHome: first.dataHome });
+    await signedIn(app.session);
+    expect(await app.session.findElements("form")).toEqual([]);
+    await click(app.session, "[data-testid=side-bar] button");
+    await step(app.session, "signIn");
+    await quit(app);
+
+    app = await startApp({ dataHome: first.dataHome });
+    await step(app.session, "signIn");
+    const email = await element(app.session, "input[autocomplete=username]");
+    expect(await app.session.execute("return arguments[0].value", [{ "element-6066-11e4-a52e-4f735466cecf": email }])).toBe("anna@example.ch");
+  });
+
+  it("replaces the temporary password, then signs in", async () => {
+    app = await startApp();
+    await signIn(app.session, "new@example.ch", "Temporary-1");
+    await step(app.session, "newPassword");
+    await typeNewPassword(app.session, "Chosen-password-12");
+    await submit(app.session);
+    await signedIn(app.session);
+  });
+
+  it("asks for the one-time code and refuses a wrong one", async () => {
+    app = await startApp();
+    await signIn(app.session, "mfa@example.ch", "Correct-horse-2");
+    await step(app.session, "mfa");
+    await type(app.session, "input[autocomplete=one-time-code]", "000000");
+    await submit(app.session);
+    expect(await alertText(app.session)).toBe(en.login.errors.wrongCode);
+    await type(app.session, "input[autocomplete=one-time-code]", "123 456");
+    await submit(app.session);
+    await signedIn(app.session);
+  });
+
+  it("shows a wrong password as its error key's text", async () => {
+    app = await startApp();
+    await signIn(app.session, "anna@example.ch", "not-the-password");
+    expect(await alertText(app.session)).toBe(en.login.errors.wrongCredentials);
+  });
+
+  it("resets a forgotten password with the e-mailed code and signs in with the new one", async () => {
+    app = await startApp();
+    await step(app.session, "signIn");
+    await type(app.session, "input[autocomplete=username]", "reset@example.ch");
+    await click(app.session, "form button[type=button]");
+    await step(app.session, "forgot");
+    await submit(app.session);
+    await step(app.session, "reset");
+    await type(app.session, "input[autocomplete=one-time-code]", "135790");
+    await typeNewPassword(app.session, "Fresh-password-34");
+    await submit(app.session);
+    await step(app.session, "signIn");
+    expect(await app.session.elementText(await element(app.session, "[role=status]"))).toBe(en.login.resetDone);
+    await type(app.session, "input[autocomplete=current-password]", "Fresh-password-34");
+    await submit(app.session);
+    await signedIn(app.session);
+  });
+});
