@@ -85,6 +85,33 @@ describe("holdLock", () => {
     expect(sent).toEqual(["acquire", "release", "release"]);
     expect(taken).toEqual([]);
   });
+
+  it("keeps the lock for a form shown again on the same record before the old one's answers came", async () => {
+    const { holdLock } = await fresh();
+    const waiting: ((lock: Lock) => void)[] = [];
+    const sent: string[] = [];
+    apiRequest.mockImplementation((_m: string, _p: string, body: { action: string }) => {
+      sent.push(body.action);
+      return new Promise((resolve) => waiting.push(resolve));
+    });
+    const answerNext = async (lock: Lock) => {
+      waiting.shift()!(lock);
+      await vi.advanceTimersByTimeAsync(0);
+    };
+    const taken: Lock[] = [];
+    holdLock("invoice:i-7", () => undefined)(); // shown and left at once
+    holdLock("invoice:i-7", (lock) => taken.push(lock));
+    // one request at a time, in the order made
+    expect(sent).toEqual(["acquire"]);
+    await answerNext(mine);
+    expect(sent).toEqual(["acquire", "release"]);
+    await answerNext({ held: false });
+    expect(sent).toEqual(["acquire", "release", "acquire"]);
+    await answerNext(mine);
+    // the late held answer of the first form sends no release: the second one holds the lock
+    expect(sent).toEqual(["acquire", "release", "acquire"]);
+    expect(taken).toEqual([mine]);
+  });
 });
 
 describe("releaseAllLocks", () => {

@@ -18,8 +18,26 @@ export function lockRequest(action: LockAction, resource: string): Promise<Lock>
 /** The resources whose lock an answer said is ours, while their form is shown. */
 const held = new Set<string>();
 
+/** How many shown forms hold each resource: a form left and opened again overlaps its old self. */
+const liveHolds = new Map<string, number>();
+
+// The requests of one resource go one after the other, so that the service sees a release and
+// the next acquire in the order in which they were made.
+const queues = new Map<string, Promise<unknown>>();
+
+function inTurn<T>(resource: string, send: () => Promise<T>): Promise<T> {
+  const previous = queues.get(resource);
+  const next = previous ? previous.then(send, send) : send();
+  const settled = next.catch(() => undefined);
+  queues.set(resource, settled);
+  void settled.then(() => {
+    if (queues.get(resource) === settled) queues.delete(resource);
+  });
+  return next;
+}
+
 function release(resource: string): Promise<void> {
-  return lockRequest("release", resource).then(
+  return inTurn(resource, () => lockRequest("release", resource)).then(
     () => undefined,
     () => undefined, // a lock left behind runs out at the service
   );
@@ -44,17 +62,21 @@ function registerFlush(): void {
 
 /**
  * Holds the lock of a resource from now until the returned stop: acquire at once, renew every
- * 60 s, acquire again at once when a renewal finds it lost, and release at the stop. Each answer
- * goes to `onAnswer` until the stop; failures are left to the next tick.
+ * 60 s, acquire again at once when a renewal finds it lost, and release at the stop unless
+ * another shown form holds the same resource. Each answer goes to `onAnswer` until the stop;
+ * failures are left to the next tick.
  */
 export function holdLock(resource: string, onAnswer: (lock: Lock) => void): () => void {
   registerFlush();
+  liveHolds.set(resource, (liveHolds.get(resource) ?? 0) + 1);
   let gone = false;
   let last: Lock | undefined;
+  const request = (action: LockAction) => inTurn(resource, () => lockRequest(action, resource));
 
   const take = (lock: Lock) => {
     if (gone) {
-      if (lock.held) void release(resource); // an answer from after the form went
+      // An answer from after the form went; a form shown again on the same record keeps it.
+      if (lock.held && !liveHolds.has(resource)) void release(resource);
       return;
     }
     last = lock;
@@ -65,8 +87,8 @@ export function holdLock(resource: string, onAnswer: (lock: Lock) => void): () =
   const tick = async () => {
     try {
       const renewing = last?.held === true;
-      let lock = await lockRequest(renewing ? "heartbeat" : "acquire", resource);
-      if (renewing && !lock.held) lock = await lockRequest("acquire", resource);
+      let lock = await request(renewing ? "heartbeat" : "acquire");
+      if (renewing && !lock.held) lock = await request("acquire");
       take(lock);
     } catch {
       // the next tick tries again; a failing service only means no holder is shown
@@ -78,6 +100,12 @@ export function holdLock(resource: string, onAnswer: (lock: Lock) => void): () =
   return () => {
     gone = true;
     clearInterval(timer);
+    const others = (liveHolds.get(resource) ?? 1) - 1;
+    if (others > 0) {
+      liveHolds.set(resource, others);
+      return;
+    }
+    liveHolds.delete(resource);
     held.delete(resource);
     void release(resource);
   };

@@ -4,9 +4,11 @@
 //   request: one GET and the text of its outcome
 //   date:    the shared date field and the stored value it reports
 //   logo:    the logo of the company converted to a PNG, with its size
+//   draft:   a contact form with kept drafts and its edit lock (forms.tsx)
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 import "./harness.css";
+import { ContactDraftProbe } from "./forms";
 import { applyTenantLanguage } from "../../../../apps/desktop/ui/i18n";
 import { apiRequest } from "../../../../apps/desktop/ui/core/api";
 import { DateInput } from "../../../../apps/desktop/ui/core/DateInput";
@@ -120,7 +122,7 @@ function LogoProbe() {
   return <p data-testid="logo">{shown}</p>;
 }
 
-const probes = { record: RecordProbe, list: ListProbe, request: RequestProbe, date: DateProbe, logo: LogoProbe };
+const probes = { record: RecordProbe, list: ListProbe, request: RequestProbe, date: DateProbe, logo: LogoProbe, draft: ContactDraftProbe };
 const Probe = probes[(query.get("probe") ?? "request") as keyof typeof probes] ?? RequestProbe;
 
 // As the frame does at start: the signed-in user fills the session store.
