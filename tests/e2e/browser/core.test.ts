@@ -158,6 +158,24 @@ describe("soft deletion", () => {
   });
 });
 
+describe("reading with useApiGet", () => {
+  it("shows only the new path's answer when the path changes while the first request is open", async () => {
+    await service.control("POST", "script", { method: "GET", path: "/v1/crm/contacts?deleted=true", hold: true });
+    const page = await openPage(
+      signedInAs("token-anna"),
+      harnessUrl({ probe: "list", path: "/crm/contacts?deleted=true", next: "/crm/contacts" }),
+    );
+    await page.getByTestId("loading").waitFor();
+    await page.getByRole("button", { name: "switch" }).click();
+    await expect.poll(() => page.getByTestId("list").locator("li").allTextContents()).toEqual(["Bergbahn Niesen AG", ""]);
+    expect(await service.control("POST", "release")).toEqual({ released: 1 });
+    // the held answer now arrives; give the page time to (wrongly) show it
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    expect(await page.getByTestId("list").locator("li").allTextContents()).toEqual(["Bergbahn Niesen AG", ""]);
+    await page.close();
+  });
+});
+
 describe("the client and the native side", () => {
   it("sends nothing to the service when api_token fails", async () => {
     const native: NativeFake = { api_url: { value: inject("apiUrl") }, api_token: { reject: "notLoggedIn" } };

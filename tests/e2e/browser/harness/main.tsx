@@ -1,6 +1,6 @@
 // Probes of the core, chosen by the page's query: `probe` and `path`.
 //   record: reads a record, edits its name and saves it with the revision it read
-//   list:   reads a list and shows each record's name
+//   list:   reads a list and shows each record's name; `next` offers a switch to another path
 //   request: one GET and the text of its outcome
 //   date:    the shared date field and the stored value it reports
 //   logo:    the logo of the company converted to a PNG, with its size
@@ -66,15 +66,26 @@ function RecordProbe() {
 }
 
 function ListProbe() {
-  const { data, error, loading } = useApiGet<Named[]>(path);
-  if (loading) return <p>loading</p>;
-  if (error) return <ErrorNotice error={error} />;
+  const [shownPath, setShownPath] = useState(path);
+  const { data, error, loading } = useApiGet<Named[]>(shownPath);
+  const next = query.get("next");
   return (
-    <ul data-testid="list">
-      {data?.map((item) => (
-        <li key={item.id}>{item.name}</li>
-      ))}
-    </ul>
+    <div>
+      {next && (
+        <button type="button" onClick={() => setShownPath(next)}>
+          switch
+        </button>
+      )}
+      {loading && <p data-testid="loading">loading</p>}
+      {error !== undefined && <ErrorNotice error={error} />}
+      {data && (
+        <ul data-testid="list">
+          {data.map((item) => (
+            <li key={item.id}>{item.name}</li>
+          ))}
+        </ul>
+      )}
+    </div>
   );
 }
 
