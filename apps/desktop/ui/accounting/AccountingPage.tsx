@@ -3,7 +3,7 @@ import type { ReactNode } from "react";
 import { NavLink } from "react-router";
 import { useMe } from "../core/session";
 import { useText } from "../i18n";
-import { isVatRegistered } from "./vat";
+import { isVatRegistered } from "../records/helpers";
 import { accountingTabs, VAT_TAB_ROUTE } from "./vocabulary";
 
 const tabClass = ({ isActive }: { isActive: boolean }) =>
@@ -12,7 +12,7 @@ const tabClass = ({ isActive }: { isActive: boolean }) =>
 export function AccountingPage({ title, actions, children }: { title: ReactNode; actions?: ReactNode; children: ReactNode }) {
   const t = useText();
   const me = useMe();
-  const tabs = accountingTabs.filter((tab) => tab.route !== VAT_TAB_ROUTE || isVatRegistered(me?.tenant));
+  const tabs = accountingTabs.filter((tab) => tab.route !== VAT_TAB_ROUTE || !me || isVatRegistered(me.tenant));
   return (
     <div className="flex flex-col gap-4 p-6">
       <nav className="flex flex-wrap border-b border-slate-200" data-testid="accounting-tabs">

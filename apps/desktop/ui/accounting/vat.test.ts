@@ -1,7 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
   formatVatRate,
-  isVatRegistered,
   previousVatPeriod,
   vatNetPayable,
   vatPeriodKind,
@@ -45,17 +44,6 @@ describe("formatVatRate", () => {
     [1234, "en-CH", "12.34 %"],
   ])("%i in %s reads %j", (rate, locale, text) => {
     expect(formatVatRate(rate, locale)).toBe(text);
-  });
-});
-
-describe("isVatRegistered", () => {
-  it.each([
-    [{}, true],
-    [{ vatRegistered: null }, true],
-    [{ vatRegistered: true }, true],
-    [{ vatRegistered: false }, false],
-  ])("of %j is %s", (tenant, registered) => {
-    expect(isVatRegistered(tenant)).toBe(registered);
   });
 });
 

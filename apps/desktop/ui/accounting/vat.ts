@@ -1,5 +1,5 @@
 // Swiss VAT: the rates by date, the calendar periods of a return and the net figure of a return.
-import type { DateString, Tenant, VatFigureValues } from "../records/types";
+import type { DateString, VatFigureValues } from "../records/types";
 import { toDecimalString } from "../core/format";
 import type { VatCode } from "./vocabulary";
 
@@ -20,11 +20,6 @@ export const swissVatRates: readonly VatRateRow[] = [
   { code: "accommodation", rate: 370, from: "2018-01-01", to: "2023-12-31" },
   { code: "accommodation", rate: 380, from: "2024-01-01" },
 ];
-
-/** Registered unless the company says it is not: absent and null count as registered. */
-export function isVatRegistered(tenant: Pick<Tenant, "vatRegistered"> | null | undefined): boolean {
-  return tenant?.vatRegistered !== false;
-}
 
 /** The rate of a code on a day, or undefined for an unrated code or a day without a known rate. */
 export function vatRateOn(code: string, date: DateString): number | undefined {
