@@ -7,7 +7,7 @@ TEST_BUILD_DIR := build/test
 UI_DIST := build/ui-dist
 UI_SOURCES := $(shell find apps/desktop/ui -type f -not -path '*/node_modules/*' 2>/dev/null) package-lock.json
 
-.PHONY: run test deps ui native native-test test-native test-ui test-browser test-mcp test-window bench clean
+.PHONY: run test deps ui native native-test test-native test-ui test-browser test-mcp test-window test-fuzz bench clean
 
 deps:
 	@scripts/install-deps
@@ -22,7 +22,7 @@ native: ui
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: native
-	scripts/run-app $(BUILD_DIR)/apps/desktop/native/vantorix-desktop
+	scripts/run-app $(BUILD_DIR)/apps/desktop/native/vantorix-desktop $(CONFIG)
 
 native-test: ui
 	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DVANTORIX_CONFIG=$(abspath config/local.json) \
@@ -47,7 +47,10 @@ test-mcp: native-test
 test-window: native-test
 	scripts/run-window-suite $(TEST_EXE)
 
-test: test-native test-ui test-browser test-mcp test-window
+test-fuzz: ui
+	scripts/run-fuzzers 10
+
+test: test-native test-ui test-browser test-mcp test-window test-fuzz
 
 bench: native
 	bench/startup $(BUILD_DIR)/apps/desktop/native/vantorix-desktop

@@ -1,0 +1,75 @@
+// The whole road of an assistant tool call: the official MCP client starts the `mcp` mode, which
+// reaches the running window through the rendezvous file; the page answers through assistant_reply.
+
+import { Client } from "@modelcontextprotocol/sdk/client/index.js";
+import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { afterEach, describe, expect, it } from "vitest";
+import { executable, invokeFromPage, startApp, type App } from "./harness";
+
+const unreachable =
+  "Vantorix isn't reachable: open the Vantorix app, sign in, and check that the AI assistant is turned on in its Settings.";
+
+let app: App | undefined;
+let client: Client | undefined;
+afterEach(async () => {
+  await client?.close();
+  client = undefined;
+  await app?.close();
+  app = undefined;
+});
+
+async function connect(dataHome: string): Promise<Client> {
+  const transport = new StdioClientTransport({
+    command: executable,
+    args: ["mcp"],
+    env: { PATH: process.env.PATH ?? "/usr/bin:/bin", HOME: dataHome, XDG_DATA_HOME: dataHome },
+  });
+  const mcp = new Client({ name: "vantorix-window-suite", version: "1.0.0" });
+  await mcp.connect(transport);
+  return mcp;
+}
+
+async function callText(mcp: Client, name: string, args: Record<string, unknown> = {}) {
+  const result = await mcp.callTool({ name, arguments: args });
+  const content = result.content as { type: string; text: string }[];
+  return { text: content[0]?.text, isError: result.isError === true };
+}
+
+// A page-side listener of the kind the tool runner installs: it answers every call with its name
+// and arguments, or does not answer at all.
+function installAnswerer(app: App, answer: boolean) {
+  return app.session.executeAsync(
+    `const [answer, done] = [arguments[0], arguments[arguments.length - 1]];
+     const ipc = window.__VANTORIX_IPC__;
+     ipc.subscribe("assistant-call", (call) => {
+       if (answer) ipc.invoke("assistant_reply", { id: call.id, text: call.name + " " + JSON.stringify(call.arguments), isError: false });
+     });
+     ipc.invoke("plugin:event|listen", { event: "assistant-call", id: 1 }).then(done, done);`,
+    [answer],
+  );
+}
+
+describe("an assistant tool call through the real window", () => {
+  it("is answered by the page while the assistant is on, and unreachable once it is off", async () => {
+    app = await startApp();
+    await installAnswerer(app, true);
+    expect(await invokeFromPage(app.session, "assistant_start")).toEqual({ ok: true, value: null });
+
+    client = await connect(app.dataHome);
+    expect(await callText(client, "search_contacts", { query: "Müller" })).toEqual({
+      text: 'search_contacts {"query":"Müller"}',
+      isError: false,
+    });
+
+    expect(await invokeFromPage(app.session, "assistant_stop")).toEqual({ ok: true, value: null });
+    expect(await callText(client, "company")).toEqual({ text: unreachable, isError: true });
+  });
+
+  it("times out when the page never answers", async () => {
+    app = await startApp();
+    await installAnswerer(app, false);
+    await invokeFromPage(app.session, "assistant_start");
+    client = await connect(app.dataHome);
+    expect(await callText(client, "company")).toEqual({ text: "Vantorix took too long to answer.", isError: true });
+  });
+});
