@@ -3,7 +3,9 @@
 import { readFileSync } from "node:fs";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import en from "../../../apps/desktop/ui/i18n/en.json";
-import { IdentityStandIn } from "../../stand-ins/identity/server";
+import { DEMO_USER } from "../../stand-ins/identity/demo";
+import { defaultUsers, IdentityStandIn } from "../../stand-ins/identity/server";
+import { demoCompany } from "../../stand-ins/service/demo";
 import { startServiceStandIn, type RunningStandIn } from "../../stand-ins/service/server";
 import type { Fixture } from "../../stand-ins/service/store";
 import { invokeFromPage, startApp, type App } from "./harness";
@@ -156,5 +158,23 @@ describe("signing in from the window", () => {
     await type(app.session, "input[autocomplete=current-password]", "Fresh-password-34");
     await submit(app.session);
     await signedIn(app.session);
+  });
+});
+
+describe("the demo of make run", () => {
+  async function seedService(seed: Fixture) {
+    const answer = await fetch(`${service.apiUrl}/__control/seed`, { method: "POST", body: JSON.stringify(seed) });
+    expect(answer.status).toBe(204);
+  }
+
+  afterEach(() => seedService(fixture));
+
+  it("the README's demo user signs in and sees the demo company's home", async () => {
+    identity.reset([DEMO_USER, ...defaultUsers()]);
+    await seedService(demoCompany());
+    app = await startApp();
+    await signIn(app.session, "demo@alpenblick.example", "Demo-Alpenblick-2026");
+    const sideBar = await signedIn(app.session);
+    expect(await app.session.elementText(sideBar)).toContain("Alpenblick Schreinerei GmbH");
   });
 });
