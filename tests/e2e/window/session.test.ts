@@ -5,13 +5,14 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { DEFAULT_PORT, IdentityStandIn } from "../../stand-ins/identity/server";
+import { IdentityStandIn } from "../../stand-ins/identity/server";
 import { invokeFromPage, startApp, type App } from "./harness";
 
+const config = JSON.parse(readFileSync(new URL("../../../config/local.json", import.meta.url), "utf8")) as Record<string, string>;
 const identity = new IdentityStandIn();
 let app: App | undefined;
 
-beforeAll(() => identity.listen(DEFAULT_PORT));
+beforeAll(() => identity.listen(Number(new URL(config.identity_endpoint).port)));
 afterAll(() => identity.close());
 beforeEach(() => identity.reset());
 afterEach(async () => {
