@@ -126,6 +126,23 @@ describe("the shared date field", () => {
   });
 });
 
+describe("the users cache", () => {
+  it("serves two screens with one request, and both follow a forced reload", async () => {
+    const page = await openPage(signedInAs("token-anna"), harnessUrl({ probe: "users" }));
+    for (const screen of ["first", "second"]) {
+      await expect.poll(() => page.getByTestId(screen).textContent()).toBe("Anna Keller, Beat Roth");
+    }
+    expect((await v1Requests()).filter((entry) => entry.path === "/v1/core/users")).toHaveLength(1);
+
+    await service.call("token-anna", "PUT", "/core/users/u-beat", { givenName: "Beatrice" });
+    await page.getByRole("button", { name: "reload users" }).click();
+    for (const screen of ["first", "second"]) {
+      await expect.poll(() => page.getByTestId(screen).textContent()).toBe("Anna Keller, Beatrice Roth");
+    }
+    await page.close();
+  });
+});
+
 describe("the logo for documents", () => {
   it.each([
     ['width="120px" height="40"', 900],

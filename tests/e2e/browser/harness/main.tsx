@@ -4,6 +4,7 @@
 //   request: one GET and the text of its outcome
 //   date:    the shared date field and the stored value it reports
 //   logo:    the logo of the company converted to a PNG, with its size
+//   users:   two screens naming the same users, and a forced reload as after a rights change
 //   draft:   a contact form with kept drafts and its edit lock (forms.tsx)
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
@@ -15,6 +16,7 @@ import { DateInput } from "../../../../apps/desktop/ui/core/DateInput";
 import { ErrorNotice } from "../../../../apps/desktop/ui/core/ErrorNotice";
 import { loadLogo, logoStore } from "../../../../apps/desktop/ui/core/logo";
 import { logoToPng, pngSize } from "../../../../apps/desktop/ui/core/logoFile";
+import { loadUsers, useUsers } from "../../../../apps/desktop/ui/core/users";
 import { errorText } from "../../../../apps/desktop/ui/core/errorText";
 import { sessionStore } from "../../../../apps/desktop/ui/core/session";
 import { useApiGet } from "../../../../apps/desktop/ui/core/useApiGet";
@@ -133,7 +135,32 @@ function LogoProbe() {
   return <p data-testid="logo">{shown}</p>;
 }
 
-const probes = { record: RecordProbe, list: ListProbe, request: RequestProbe, date: DateProbe, logo: LogoProbe, draft: ContactDraftProbe };
+function UserNames({ testId }: { testId: string }) {
+  const { users, nameOf } = useUsers();
+  return <p data-testid={testId}>{users ? users.map((user) => nameOf(user.userId)).join(", ") : "loading"}</p>;
+}
+
+function UsersProbe() {
+  return (
+    <div>
+      <UserNames testId="first" />
+      <UserNames testId="second" />
+      <button type="button" onClick={() => void loadUsers(true)}>
+        reload users
+      </button>
+    </div>
+  );
+}
+
+const probes = {
+  record: RecordProbe,
+  list: ListProbe,
+  request: RequestProbe,
+  date: DateProbe,
+  logo: LogoProbe,
+  users: UsersProbe,
+  draft: ContactDraftProbe,
+};
 const Probe = probes[(query.get("probe") ?? "request") as keyof typeof probes] ?? RequestProbe;
 
 // As the frame does at start: the signed-in user fills the session store.
