@@ -1,6 +1,6 @@
 // A fake native side that keeps a session like the real one: a sign-in step answered "done"
 // signs in (api_token then answers the token), logout signs out. The answers of the sign-in
-// commands can be changed while the page runs.
+// commands can be changed while the page runs, and native events sent to the page.
 import type { Page } from "playwright-core";
 import { inject } from "vitest";
 import type { NativeAnswer } from "./browser";
@@ -29,7 +29,9 @@ export async function installSessionFake(page: Page, options: SessionFakeOptions
       if (scripted.reject !== undefined) return Promise.reject(scripted.reject);
       return Promise.resolve(scripted.value);
     };
-    Object.assign(window, { __NATIVE_CALLS__: calls, __NATIVE_FAKE__: fake });
+    const listeners = new Map<string, Set<(payload: unknown) => void>>();
+    const emit = (event: string, payload: unknown) => listeners.get(event)?.forEach((handler) => handler(payload));
+    Object.assign(window, { __NATIVE_CALLS__: calls, __NATIVE_FAKE__: fake, __NATIVE_EMIT__: emit });
     Object.assign(window, {
       __VANTORIX_IPC__: {
         async invoke(command: string, payload?: unknown) {
@@ -54,8 +56,10 @@ export async function installSessionFake(page: Page, options: SessionFakeOptions
             }
           }
         },
-        subscribe() {
-          return () => undefined;
+        subscribe(event: string, handler: (payload: unknown) => void) {
+          const handlers = listeners.get(event) ?? new Set();
+          listeners.set(event, handlers.add(handler));
+          return () => void handlers.delete(handler);
         },
       },
     });
@@ -79,5 +83,13 @@ export async function argumentsOf(page: Page, command: string): Promise<unknown[
         .filter((call) => call.command === name)
         .map((call) => call.payload),
     command,
+  );
+}
+
+/** Sends a native event to the page's listeners, as the shell does. */
+export async function emitNativeEvent(page: Page, event: string, payload: unknown = null): Promise<void> {
+  await page.evaluate(
+    ([name, value]) => (window as unknown as { __NATIVE_EMIT__: (event: string, payload: unknown) => void }).__NATIVE_EMIT__(name as string, value),
+    [event, payload] as const,
   );
 }
