@@ -40,8 +40,11 @@ export async function launchBrowser(): Promise<Browser> {
   };
 }
 
-/** What a fake native command answers: a value, or a rejection with a plain string. */
-export type NativeAnswer = { value: unknown } | { reject: string };
+/** What a fake native command answers: a rejection with a plain string when given, else the value. */
+export interface NativeAnswer {
+  value?: unknown;
+  reject?: string;
+}
 
 export interface NativeFake {
   api_url?: NativeAnswer;
@@ -58,7 +61,7 @@ export function signedInAs(token: string): NativeFake {
  * reject with "unknown command"; every invocation is kept in window.__NATIVE_CALLS__.
  */
 export async function installNativeFake(page: Page, answers: NativeFake): Promise<void> {
-  await page.addInitScript((given: Record<string, { value?: unknown; reject?: string }>) => {
+  await page.addInitScript((given: Record<string, NativeAnswer>) => {
     const calls: { command: string; payload: unknown }[] = [];
     Object.assign(window, { __NATIVE_CALLS__: calls });
     Object.assign(window, {
@@ -67,14 +70,14 @@ export async function installNativeFake(page: Page, answers: NativeFake): Promis
           calls.push({ command, payload });
           const answer = given[command];
           if (!answer) return Promise.reject("unknown command");
-          return "reject" in answer && answer.reject !== undefined ? Promise.reject(answer.reject) : Promise.resolve(answer.value);
+          return answer.reject !== undefined ? Promise.reject(answer.reject) : Promise.resolve(answer.value);
         },
         subscribe() {
           return () => undefined;
         },
       },
     });
-  }, answers as Record<string, { value?: unknown; reject?: string }>);
+  }, answers as Record<string, NativeAnswer>);
 }
 
 export async function nativeCalls(page: Page): Promise<string[]> {
