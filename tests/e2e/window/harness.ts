@@ -26,6 +26,8 @@ export interface App {
   dataHome: string;
   /** The data folder of the application inside dataHome. */
   dataFolder: string;
+  /** The executable's process id. */
+  pid(): number;
   /** Resolves with the executable's exit code once it has ended. */
   exitCode(timeoutMs?: number): Promise<number>;
   /** Ends the driver and the executable; the data home stays for a restart when `keepData` is set. */
@@ -71,6 +73,7 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
     session,
     dataHome,
     dataFolder,
+    pid: () => Number(readFileSync(pidFile, "utf8")),
     exitCode: (timeoutMs = 10_000) =>
       waitFor(
         "the executable to exit",

@@ -8,6 +8,7 @@ import { defaultUsers, IdentityStandIn } from "../../stand-ins/identity/server";
 import { demoCompany } from "../../stand-ins/service/demo";
 import { startServiceStandIn, type RunningStandIn } from "../../stand-ins/service/server";
 import type { Fixture } from "../../stand-ins/service/store";
+import { requestClose } from "./closeRequest";
 import { invokeFromPage, startApp, type App } from "./harness";
 import { waitFor, type Session } from "./webdriver";
 
@@ -176,5 +177,15 @@ describe("the demo of make run", () => {
     await signIn(app.session, "demo@alpenblick.example", "Demo-Alpenblick-2026");
     const sideBar = await signedIn(app.session);
     expect(await app.session.elementText(sideBar)).toContain("Alpenblick Schreinerei GmbH");
+  });
+});
+
+describe("closing the window", () => {
+  it("with nothing unsaved closes at the window manager's request and exits with 0", async () => {
+    app = await startApp();
+    await signIn(app.session, "anna@example.ch", "Correct-horse-1");
+    await signedIn(app.session);
+    await requestClose(app.pid());
+    expect(await app.exitCode()).toBe(0);
   });
 });
