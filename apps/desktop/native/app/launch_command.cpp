@@ -10,21 +10,6 @@
 namespace vantorix {
 namespace {
 
-// Decodes one UTF-8 code point at i (the text is valid UTF-8) and answers its length.
-std::size_t decode(std::string_view text, std::size_t i, char32_t& code) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-  for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-  return length;
-}
-
-// The characters with the Unicode White_Space property.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 std::optional<std::string> utf8_env(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr || !is_valid_utf8(value)) return std::nullopt;
@@ -37,8 +22,7 @@ std::vector<std::string> split_on_white_space(std::string_view text) {
   std::vector<std::string> words;
   std::string word;
   for (std::size_t i = 0; i < text.size();) {
-    char32_t code = 0;
-    const auto length = decode(text, i, code);
+    const auto [code, length] = code_point_at(text, i);
     if (is_white_space(code)) {
       if (!word.empty()) words.push_back(std::exchange(word, {}));
     } else {

@@ -7,6 +7,7 @@
 #include "context/app_context.h"
 #include "shell/application.h"
 #include "shell/log.h"
+#include "shell/store.h"
 
 #include <gtk/gtk.h>
 #include <pthread.h>
@@ -73,6 +74,8 @@ void run() {
       .setup = [config = *config](shell::Application& application) { setup_app(application, config); },
   });
   if (!app) fail("error while building the app: " + app.error());
+  // The key-value store plugin, ready before any command can arrive.
+  (*app)->states().manage<shell::StorePlugin>((*app)->runtime());
 
   const int code = (*app)->run(on_run_event);
   std::fflush(stdout);

@@ -4,6 +4,7 @@
 #include "bridge/data_folder.h"
 #include "shell/log.h"
 #include "shell/store.h"
+#include "shell/utf8.h"
 
 #include <array>
 #include <utility>
@@ -15,21 +16,6 @@ using nlohmann::json;
 
 // A token with no more than this many seconds left is refreshed before it is handed out.
 constexpr std::uint64_t kRefreshMargin = 60;
-
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// The code point at i of valid UTF-8 and its length.
-std::pair<char32_t, std::size_t> code_point_at(std::string_view text, std::size_t i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  length = std::min(length, text.size() - i);
-  char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-  for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-  return {code, length};
-}
 
 // Where the code point that ends at end starts.
 std::size_t last_code_point_start(std::string_view text, std::size_t end) {
@@ -134,10 +120,7 @@ struct SessionWiring {
                  identity_transport()),
         store(stores(app), data_folder()) {}
 
-  static shell::StorePlugin& stores(shell::Application& app) {
-    app.states().manage<shell::StorePlugin>(app.runtime());
-    return app.state<shell::StorePlugin>();
-  }
+  static shell::StorePlugin& stores(shell::Application& app) { return app.state<shell::StorePlugin>(); }
 
   SessionServices services() { return {identity, store}; }
 
