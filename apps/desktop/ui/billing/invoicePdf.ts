@@ -2,8 +2,9 @@
 // with the QR-bill at the foot of the last page where the document can be paid by it.
 import { formatCents, formatDate, formatPercent, localeOf } from "../core/format";
 import { logoToPng } from "../core/logoFile";
+import { addressLines } from "../crm/contacts";
 import { fixedTranslator, isLanguage, type Language, type Translate } from "../i18n";
-import type { Address, Invoice, Logo, Tenant } from "../records/types";
+import type { Invoice, Logo, Tenant } from "../records/types";
 import { PdfCanvas, grey, lightGrey } from "./pdfCanvas";
 import { qrBillData } from "./qrBill";
 import { drawQrBillSection, qrSectionTop } from "./qrBillDraw";
@@ -61,17 +62,6 @@ function clampLevel(level: number): number {
 
 export function invoiceTitle(t: Translate, inv: Invoice): string {
   return t(inv.creditFor ? "billing.pdf.creditTitle" : "billing.pdf.title", { number: inv.number ?? "" });
-}
-
-// The address lines of a letter: street and number, addition, postal code and town, and the
-// country only when it is not the home country.
-function addressLines(address: Address | null | undefined, home: string): string[] {
-  if (!address) return [];
-  const join = (...parts: (string | null | undefined)[]) => parts.filter((part) => part?.trim()).join(" ");
-  const country = address.country && address.country !== home ? address.country : "";
-  return [join(address.street, address.houseNumber), join(address.addition), join(address.postalCode, address.city), country].filter(
-    (line) => line,
-  );
 }
 
 interface Columns {

@@ -1,0 +1,258 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { i18n } from "../i18n";
+import type { Contact } from "../records/types";
+import {
+  addressLines,
+  buildContactBody,
+  contactDisplayName,
+  contactMatchesSearch,
+  contactToDraft,
+  findPossibleDuplicates,
+  newContactDraft,
+  normalizeForMatch,
+  type ContactBody,
+  type ContactFormData,
+} from "./contacts";
+
+const contact = (fields: Partial<Contact>): Contact => ({ id: "c1", number: 1, type: "company", revision: 1, ...fields });
+
+const companyDraft = (fields: Partial<ContactFormData> = {}): ContactFormData => ({ ...newContactDraft("company", "CH"), ...fields });
+
+function bodyOf(draft: ContactFormData): ContactBody {
+  const result = buildContactBody(draft);
+  if ("error" in result) throw new Error(`refused: ${result.error}`);
+  return result.body;
+}
+
+afterEach(() => i18n.changeLanguage("en"));
+
+describe("contactDisplayName", () => {
+  it.each([
+    ["a person by first and last name only", contact({ type: "person", firstName: "Anna", middleName: "B.", lastName: "Muster" }), "Anna Muster"],
+    ["a person with only a last name", contact({ type: "person", lastName: " Muster " }), "Muster"],
+    ["a company, trimmed", contact({ name: " Acme AG " }), "Acme AG"],
+    ["a company without a name", contact({ name: null }), ""],
+    ["a person's name fields ignored on a company", contact({ firstName: "Anna" }), ""],
+    ["an erased contact by its number", contact({ number: 17, name: "Acme AG", erasedAt: "2026-01-01T00:00:00Z" }), "Erased contact #17"],
+  ])("names %s", (_case, record, expected) => {
+    expect(contactDisplayName(record)).toBe(expected);
+  });
+
+  it("names an erased contact in the interface language", async () => {
+    await i18n.changeLanguage("de");
+    expect(contactDisplayName(contact({ number: 17, erasedAt: "2026-01-01T00:00:00Z" }))).toBe("Endgültig gelöschter Kontakt Nr. 17");
+  });
+});
+
+describe("normalizeForMatch", () => {
+  it.each([
+    ["Zürich  AG", "zurich ag"],
+    ["  Genève\t\nSA ", "geneve sa"],
+    ["Crème Brûlée", "creme brulee"],
+    ["ÀÉÎÕÜ", "aeiou"],
+    ["", ""],
+  ])("%j reads as %j", (text, expected) => {
+    expect(normalizeForMatch(text)).toBe(expected);
+  });
+});
+
+describe("contactMatchesSearch", () => {
+  const zurich = contact({
+    number: 42,
+    name: "Acme AG",
+    phone: "079 123 45 67",
+    email: "info@acme.ch",
+    address: { city: "Zürich", postalCode: "8001" },
+  });
+  it.each([
+    ["zurich", true],
+    ["079123", true],
+    ["0791234567", true],
+    ["acme zur", true],
+    ["acme bern", false],
+    ["42", true],
+    ["8001", true],
+    ["INFO@ACME", true],
+    ["", true],
+    ["   ", true],
+    ["nobody", false],
+  ])("the search %j finds it: %s", (query, expected) => {
+    expect(contactMatchesSearch(zurich, query)).toBe(expected);
+  });
+});
+
+describe("findPossibleDuplicates", () => {
+  const existing = [
+    contact({ id: "a", number: 1, name: "muller ag" }),
+    contact({ id: "b", number: 2, type: "person", firstName: "Anna", lastName: "Muster", email: "anna@example.ch" }),
+    contact({ id: "c", number: 3, name: "Other AG", email: "shared@example.ch", deletedAt: "2026-01-01T00:00:00Z" }),
+    contact({ id: "d", number: 4, name: "Fourth AG", emailSecondary: "Second@Example.ch" }),
+    contact({ id: "e", number: 5, name: "" }),
+  ];
+  const ids = (draft: ContactFormData, ownId?: string) => findPossibleDuplicates(draft, existing, ownId).map((found) => found.id);
+
+  it.each<[string, ContactFormData, string | undefined, string[]]>([
+    ["a company of the same name, accents and case aside", companyDraft({ name: "Müller AG" }), undefined, ["a"]],
+    ["a person of the same first and last name", { ...newContactDraft("person", "CH"), firstName: "anna", lastName: "muster" }, undefined, ["b"]],
+    ["the same e-mail, also as the other e-mail", companyDraft({ email: "anna@example.ch", emailSecondary: "second@example.ch" }), undefined, ["b", "d"]],
+    ["not a deleted contact of the same e-mail", companyDraft({ email: "shared@example.ch" }), undefined, []],
+    ["never the edited contact itself", companyDraft({ name: "Muller AG" }), "a", []],
+    ["nothing by an empty name", companyDraft({ name: "  " }), undefined, []],
+    ["nothing by a person's name on a company draft", companyDraft({ firstName: "Anna", lastName: "Muster" }), undefined, []],
+  ])("finds %s", (_case, draft, ownId, expected) => {
+    expect(ids(draft, ownId)).toEqual(expected);
+  });
+});
+
+describe("contactToDraft", () => {
+  it.each<[string, Partial<Contact>, string]>([
+    ["no address: the tenant's country", {}, "CH"],
+    ["an address without a country: none", { address: { city: "Vaduz" } }, ""],
+    ["an address with its country: that one", { address: { city: "Lyon", country: "FR" } }, "FR"],
+  ])("presets the main address's country for %s", (_case, fields, expected) => {
+    expect(contactToDraft(contact(fields), "CH", "de-CH").address.country).toBe(expected);
+  });
+
+  it.each([
+    ["de-CH", 250, "2.5"],
+    ["fr-CH", 250, "2,5"],
+    ["de-CH", 10000, "100"],
+  ])("in %s shows the discount %d as %j", (locale, discount, expected) => {
+    expect(contactToDraft(contact({ discount }), "CH", locale).discount).toBe(expected);
+  });
+
+  it("turns absent values into empty texts and false", () => {
+    const draft = contactToDraft(
+      contact({ type: "person", firstName: "Anna", email: null, addresses: [{ label: "Billing", city: "Bern" }] }),
+      "CH",
+      "de-CH",
+    );
+    expect(draft).toMatchObject({ type: "person", firstName: "Anna", email: "", lead: false, mailHold: false, discount: "" });
+    expect(draft.addresses).toEqual([{ street: "", houseNumber: "", addition: "", postalCode: "", city: "Bern", country: "", label: "Billing", recipient: "" }]);
+  });
+});
+
+describe("buildContactBody", () => {
+  describe("the discount", () => {
+    it.each([
+      ["2,5", 250],
+      ["2.5", 250],
+      ["100", 10000],
+      ["0", 0],
+      [" 7 ", 700],
+      ["", null],
+    ])("%j sends %j", (typed, expected) => {
+      expect(bodyOf(companyDraft({ discount: typed })).discount).toBe(expected);
+    });
+
+    it.each(["100.01", "1.234", "-1", "abc", "5%"])("%j is refused and nothing is built", (typed) => {
+      expect(buildContactBody(companyDraft({ discount: typed }))).toEqual({ error: "crm.discountInvalid" });
+    });
+  });
+
+  it("sends a person without any company key", () => {
+    const body = bodyOf({ ...newContactDraft("person", "CH"), name: "Kept AG", uid: "CHE-1", firstName: " Anna ", lastName: "Muster" });
+    for (const key of ["name", "nameAddition", "uid", "vatNumber"]) expect(body).not.toHaveProperty(key);
+    expect(body).toMatchObject({ type: "person", firstName: "Anna", middleName: null, lastName: "Muster", salutationId: null });
+  });
+
+  it("sends a company without any person key", () => {
+    const body = bodyOf(companyDraft({ name: "Acme AG", firstName: "Anna" }));
+    for (const key of ["salutationId", "titleId", "firstName", "middleName", "lastName"]) expect(body).not.toHaveProperty(key);
+    expect(body).toMatchObject({ type: "company", name: "Acme AG", uid: null });
+  });
+
+  it("sends null for every emptied optional value, so an update clears it", () => {
+    expect(bodyOf(companyDraft({ name: "Acme AG", email: "   " }))).toEqual({
+      type: "company",
+      name: "Acme AG",
+      nameAddition: null,
+      uid: null,
+      vatNumber: null,
+      birthday: null,
+      email: null,
+      emailSecondary: null,
+      phone: null,
+      phoneSecondary: null,
+      mobile: null,
+      website: null,
+      language: null,
+      ownerId: null,
+      notes: null,
+      address: null,
+      addresses: null,
+      mailAddress: null,
+      billingAddress: null,
+      groupIds: null,
+      industryIds: null,
+      lead: null,
+      mailHold: null,
+      discount: null,
+    });
+  });
+
+  it.each<[string, ContactFormData["address"], ContactBody["address"]]>([
+    ["only a country: no address", { street: " ", houseNumber: "", addition: "", postalCode: "", city: "", country: "CH" }, null],
+    [
+      "the non-blank fields, trimmed, the country in capitals",
+      { street: " Bahnhofstrasse ", houseNumber: "1", addition: "", postalCode: "8001", city: "Zürich", country: " ch " },
+      { street: "Bahnhofstrasse", houseNumber: "1", postalCode: "8001", city: "Zürich", country: "CH" },
+    ],
+    ["only an addition, without a country", { street: "", houseNumber: "", addition: "c/o Muster", postalCode: "", city: "", country: "" }, { addition: "c/o Muster" }],
+  ])("sends the main address with %s", (_case, address, expected) => {
+    expect(bodyOf(companyDraft({ address })).address).toEqual(expected);
+  });
+
+  describe("further addresses and the letter and invoice choices", () => {
+    const further = (fields: Partial<ContactFormData["addresses"][number]>) => ({
+      ...{ street: "", houseNumber: "", addition: "", postalCode: "", city: "", country: "CH", label: "", recipient: "" },
+      ...fields,
+    });
+    const draft = companyDraft({
+      addresses: [further({ label: " Billing " }), further({}), further({ label: "Delivery", city: "Bern", country: "ch" }), further({ recipient: "Anna" })],
+      mailAddress: "Billing",
+      billingAddress: "Removed",
+    });
+
+    it("keeps one with only a label or a recipient and drops an empty one", () => {
+      expect(bodyOf(draft).addresses).toEqual([
+        { label: "Billing", country: "CH" },
+        { label: "Delivery", city: "Bern", country: "CH" },
+        { recipient: "Anna", country: "CH" },
+      ]);
+    });
+
+    it.each([
+      ["main", "main"],
+      ["Billing", "Billing"],
+      [" Delivery ", "Delivery"],
+      ["Removed", null],
+      ["", null],
+    ])("sends the choice %j as %j", (choice, expected) => {
+      const body = bodyOf({ ...draft, mailAddress: choice, billingAddress: choice });
+      expect([body.mailAddress, body.billingAddress]).toEqual([expected, expected]);
+    });
+
+    it("sends no further addresses as null", () => {
+      expect(bodyOf(companyDraft({ addresses: [further({})] })).addresses).toBeNull();
+    });
+  });
+
+  it("sends chosen lists and set flags, and true only", () => {
+    const body = bodyOf(companyDraft({ groupIds: ["g1"], industryIds: [], lead: true, mailHold: false }));
+    expect(body).toMatchObject({ groupIds: ["g1"], industryIds: null, lead: true, mailHold: null });
+  });
+});
+
+describe("addressLines", () => {
+  const address = { street: "Bahnhofstrasse", houseNumber: "1", addition: "c/o Muster", postalCode: "8001", city: "Zürich", country: "CH" };
+  it.each([
+    ["a home-country address without its country", address, "CH", ["Bahnhofstrasse 1", "c/o Muster", "8001 Zürich"]],
+    ["a foreign address with its country", address, "LI", ["Bahnhofstrasse 1", "c/o Muster", "8001 Zürich", "CH"]],
+    ["an address without number or addition", { street: "Hauptgasse", city: "Bern", postalCode: " " }, "CH", ["Hauptgasse", "Bern"]],
+    ["an address without a country", { city: "Vaduz", postalCode: "9490", country: null }, "CH", ["9490 Vaduz"]],
+    ["no address", null, "CH", []],
+  ])("writes %s", (_case, given, home, expected) => {
+    expect(addressLines(given, home)).toEqual(expected);
+  });
+});

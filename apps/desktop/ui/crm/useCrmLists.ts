@@ -1,0 +1,60 @@
+// The four lookup lists of contacts, each sorted by name, and the name of any of their entries.
+import { useCallback, useMemo } from "react";
+import { useFormatLocale } from "../core/session";
+import { useApiGet } from "../core/useApiGet";
+import { lookupListPaths, type LookupList } from "../records/paths";
+import type { ListEntry } from "../records/types";
+
+export const LOOKUP_LISTS: readonly LookupList[] = ["groups", "industries", "salutations", "titles"];
+
+export interface CrmLists {
+  groups: ListEntry[];
+  industries: ListEntry[];
+  salutations: ListEntry[];
+  titles: ListEntry[];
+  /** The entry's name in any of the four lists, or undefined. */
+  nameOf: (id: string | null | undefined) => string | undefined;
+  reload: (kind: LookupList) => void;
+  /** The first load failure, in the order of the lists. */
+  error: unknown;
+}
+
+export function sortedByName(entries: readonly ListEntry[] | undefined, locale: string): ListEntry[] {
+  const collator = new Intl.Collator(locale);
+  return [...(entries ?? [])].sort((a, b) => collator.compare(a.name, b.name));
+}
+
+export function useCrmLists(): CrmLists {
+  const locale = useFormatLocale();
+  const groups = useApiGet<ListEntry[]>(lookupListPaths("groups").list());
+  const industries = useApiGet<ListEntry[]>(lookupListPaths("industries").list());
+  const salutations = useApiGet<ListEntry[]>(lookupListPaths("salutations").list());
+  const titles = useApiGet<ListEntry[]>(lookupListPaths("titles").list());
+  const reads = { groups, industries, salutations, titles };
+
+  const sorted = useMemo(
+    () => ({
+      groups: sortedByName(groups.data, locale),
+      industries: sortedByName(industries.data, locale),
+      salutations: sortedByName(salutations.data, locale),
+      titles: sortedByName(titles.data, locale),
+    }),
+    [groups.data, industries.data, salutations.data, titles.data, locale],
+  );
+  const nameOf = useCallback(
+    (id: string | null | undefined) =>
+      id ? LOOKUP_LISTS.flatMap((kind) => sorted[kind]).find((entry) => entry.id === id)?.name : undefined,
+    [sorted],
+  );
+  const { reload: reloadGroups } = groups;
+  const { reload: reloadIndustries } = industries;
+  const { reload: reloadSalutations } = salutations;
+  const { reload: reloadTitles } = titles;
+  const reload = useCallback(
+    (kind: LookupList) =>
+      ({ groups: reloadGroups, industries: reloadIndustries, salutations: reloadSalutations, titles: reloadTitles })[kind](),
+    [reloadGroups, reloadIndustries, reloadSalutations, reloadTitles],
+  );
+  const error = LOOKUP_LISTS.map((kind) => reads[kind].error).find((failure) => failure !== undefined);
+  return { ...sorted, nameOf, reload, error };
+}
