@@ -125,3 +125,43 @@ describe("the test controls", () => {
     expect((await call("GET", "/v1/crm/contacts")).status).toBe(403);
   });
 });
+
+describe("the CRM links", () => {
+  const relation = { contactId: "c-2", relatedId: "c-1", description: "Accountant of", function: "Treuhand" };
+  const relationIds = async (query: string) =>
+    ((await call("GET", `/v1/crm/relations${query}`)).body as { id: string }[]).map((found) => found.id);
+
+  it("lists a relation for either of its contacts, and all of them without a contact", async () => {
+    const created = await call("POST", "/v1/crm/relations", relation);
+    expect(created.body).toMatchObject({ ...relation, id: expect.any(String) });
+    for (const query of ["?contactId=c-1", "?contactId=c-2", ""]) expect(await relationIds(query)).toEqual([created.body.id]);
+    expect(await relationIds("?contactId=c-3")).toEqual([]);
+    await call("DELETE", `/v1/crm/relations/${created.body.id}`);
+    expect(await relationIds("")).toEqual([]);
+  });
+
+  it.each([
+    ["the same contact twice", { relatedId: "c-2" }, "crm.relationInvalid"],
+    ["a deleted contact", { relatedId: "c-3" }, "crm.relationContactUnknown"],
+    ["an unknown type", { typeId: "nope" }, "crm.relationTypeUnknown"],
+    ["an end before the start", { since: "2024-05-02", until: "2024-05-01" }, "crm.relationDatesInvalid"],
+    ["a share above 100 %", { percentage: 10001 }, "crm.percentageInvalid"],
+  ])("refuses %s", async (_case, change, code) => {
+    expect(await call("POST", "/v1/crm/relations", { ...relation, ...change })).toMatchObject({ status: 400, body: { error: code } });
+  });
+
+  it("erases for administrators only, and with the contact the free text of its relations", async () => {
+    const created = (await call("POST", "/v1/crm/relations", relation)).body;
+    await call("DELETE", "/v1/crm/contacts/c-2");
+    expect(await call("POST", "/v1/crm/contacts/c-2/erase", undefined, { Authorization: "Bearer token-beat" })).toMatchObject({
+      status: 403,
+    });
+    expect((await call("POST", "/v1/crm/contacts/c-2/erase")).status).toBe(204);
+    const erased = (await call("GET", "/v1/crm/contacts/c-2")).body;
+    expect(erased).toMatchObject({ erasedAt: expect.any(String) });
+    expect(erased).not.toHaveProperty("lastName");
+    const [kept] = (await call("GET", "/v1/crm/relations?contactId=c-1")).body;
+    expect(kept).toEqual({ id: created.id, contactId: "c-2", relatedId: "c-1", createdAt: expect.any(String) });
+    expect((await call("POST", "/v1/crm/contacts/c-2/restore")).body).toEqual({ error: "crm.contactErased" });
+  });
+});

@@ -1,9 +1,11 @@
-// CRM resources: contacts with soft deletion and erasure, the lookup lists and relation types.
+// CRM resources: contacts with soft deletion and erasure, the lookup lists and relation types;
+// relations and activities in crmLinks.
 import { Collection } from "../collection";
 import { noContent, objectBody, ok, ServiceError, type JsonObject, type Route, type RouteContext } from "../http";
-import { requireModule } from "../rights";
+import { requireAdmin, requireModule } from "../rights";
+import { crmLinkRoutes, eraseLinkTexts } from "./crmLinks";
 
-const contactsOf = (context: RouteContext) =>
+export const contactsOf = (context: RouteContext) =>
   context.session.tenant.collection("contacts", { prefix: "c", revisioned: true });
 
 /** Personal data that erasing a deleted contact removes for good. */
@@ -77,9 +79,11 @@ function contactRoutes(): Route[] {
       method: "POST",
       pattern: "/crm/contacts/:id/erase",
       handler: crm((c) => {
+        requireAdmin(c.session);
         const contact = contactsOf(c).get(c.params.id);
         if (contact.deletedAt === undefined) throw new ServiceError(409, "crm.eraseNotDeleted");
         for (const key of ERASED_KEYS) delete contact[key];
+        eraseLinkTexts(c, contact.id);
         contact.erasedAt = new Date().toISOString();
         return noContent();
       }),
@@ -88,9 +92,12 @@ function contactRoutes(): Route[] {
 }
 
 /** A list of named entries with revisions: the lookup lists and the relation types. */
+export const namedListOf = (context: RouteContext, name: string) =>
+  context.session.tenant.collection(name, { prefix: name.slice(0, 3), revisioned: true });
+
 function namedListRoutes(name: string, requiredKeys: string[]): Route[] {
   const base = `/crm/${name}`;
-  const listOf = (c: RouteContext) => c.session.tenant.collection(name, { prefix: name.slice(0, 3), revisioned: true });
+  const listOf = (c: RouteContext) => namedListOf(c, name);
   const check = (body: JsonObject) => {
     for (const key of requiredKeys) {
       if (typeof body[key] !== "string" || (body[key] as string).trim() === "") {
@@ -134,5 +141,6 @@ export function crmRoutes(): Route[] {
     ...contactRoutes(),
     ...["groups", "industries", "salutations", "titles"].flatMap((list) => namedListRoutes(list, ["name"])),
     ...namedListRoutes("relation-types", ["name", "reverseName"]),
+    ...crmLinkRoutes(),
   ];
 }
