@@ -4,18 +4,21 @@ import { createBrowserRouter, type RouteObject } from "react-router";
 import { Layout } from "./Layout";
 import { RouteError } from "./RouteError";
 
-/** Screens join the table with their module's guard as they are built. */
-const screens: RouteObject[] = [{ path: "*", element: <RouteError notFound /> }];
+/** Screens join the table, a module's under its guard, as they are built. */
+const screens: RouteObject[] = [];
 
-export const routes: RouteObject[] = [
-  {
-    path: "/",
-    element: <Layout />,
-    errorElement: <RouteError />,
-    children: [{ errorElement: <RouteError />, children: screens }],
-  },
-];
+/** The frame around the given screens, with the error screen for any other path. */
+export function frameRoutes(routed: RouteObject[]): RouteObject[] {
+  return [
+    {
+      path: "/",
+      element: <Layout />,
+      errorElement: <RouteError />,
+      children: [{ errorElement: <RouteError />, children: [...routed, { path: "*", element: <RouteError notFound /> }] }],
+    },
+  ];
+}
 
 export function createAppRouter() {
-  return createBrowserRouter(routes);
+  return createBrowserRouter(frameRoutes(screens));
 }

@@ -24,7 +24,7 @@ async function openPage(flushMs: number): Promise<Page> {
   const page = await browser.context.newPage();
   pages.push(page);
   await installSessionFake(page, { token: "token-anna", answers: { "plugin:window|destroy": { value: null } } });
-  await page.goto(`${inject("pageOrigin")}/close-harness/?flushMs=${flushMs}`);
+  await page.goto(`${inject("pageOrigin")}/frame-harness/?probe=close&flushMs=${flushMs}`);
   await page.getByLabel("note").waitFor();
   await expect.poll(() => nativeCalls(page)).toContain("plugin:event|listen");
   return page;

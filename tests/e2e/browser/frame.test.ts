@@ -123,3 +123,57 @@ describe("signing out", () => {
     expect(await page.locator("form").count()).toBe(0);
   });
 });
+
+describe("screens inside the frame", () => {
+  beforeEach(async () => {
+    await service.control("POST", "seed", accessFixture());
+  });
+
+  async function openHarness(token: string, path: string): Promise<Page> {
+    const page = await browser.context.newPage();
+    pages.push(page);
+    await installSessionFake(page, { token, signedIn: true });
+    await page.goto(`${inject("pageOrigin")}/frame-harness${path}`);
+    await page.getByTestId("side-bar").waitFor();
+    return page;
+  }
+
+  const admin = accessToken(["crm", "billing", "accounting"], ["admin"]);
+
+  it("a screen that throws gives way to the error screen, and the side bar still works", async () => {
+    const page = await openHarness(admin, "/boom");
+    const screen = page.getByTestId("route-error");
+    expect(await screen.getByRole("heading").textContent()).toBe(en.common.routeError.title);
+    expect(await screen.locator("pre").textContent()).toBe("the ledger could not be drawn");
+    await page.getByTestId("side-bar").getByRole("link", { name: en.layout.home }).click();
+    await expect.poll(() => screen.count()).toBe(0);
+  });
+
+  it("another screen starts at the top of the main column", async () => {
+    const page = await openHarness(admin, "/tall/1");
+    const column = page.getByTestId("main-column");
+    await column.evaluate((element) => element.scrollTo(0, element.scrollHeight));
+    expect(await column.evaluate((element) => element.scrollTop)).toBeGreaterThan(0);
+    await page.getByRole("link", { name: "next" }).click();
+    await page.getByTestId("tall-2").waitFor();
+    expect(await column.evaluate((element) => element.scrollTop)).toBe(0);
+  });
+
+  it.each<[ModuleId[], string[], boolean]>([
+    [["crm"], ["billing"], false],
+    [["crm", "accounting"], ["admin"], false],
+    [["crm", "billing"], ["crm"], false],
+    [["crm", "billing"], ["billing"], true],
+    [["billing"], ["admin"], true],
+  ])("a billing screen for a company with %j and a user in %j is shown: %s", async (modules, groups, shown) => {
+    const page = await openHarness(accessToken(modules, groups), "/guarded");
+    const made = () => page.evaluate(() => (window as unknown as { __MADE__?: boolean }).__MADE__ === true);
+    if (shown) {
+      await page.getByTestId("made").waitFor();
+      expect(await made()).toBe(true);
+    } else {
+      expect(await page.getByTestId("forbidden").textContent()).toBe(en.errors.common.forbidden);
+      expect(await made()).toBe(false);
+    }
+  });
+});

@@ -29,12 +29,12 @@ export default async function setup(project: TestProject) {
   const pages = mkdtempSync(join(tmpdir(), "vantorix-browser-pages-"));
   const app = await buildInto(`${repo}apps/desktop/ui/vite.config.ts`, join(pages, "app"));
   const harness = await buildInto(`${repo}tests/e2e/browser/harness/vite.config.ts`, join(pages, "harness"));
-  const closeHarness = await buildInto(`${repo}tests/e2e/browser/closeHarness/vite.config.ts`, join(pages, "close-harness"));
+  const frameHarness = await buildInto(`${repo}tests/e2e/browser/frameHarness/vite.config.ts`, join(pages, "frame-harness"));
 
   const { origin, server } = await startStaticServer([
     { prefix: "/", folder: app },
     { prefix: "/harness/", folder: harness },
-    { prefix: "/close-harness/", folder: closeHarness },
+    { prefix: "/frame-harness/", folder: frameHarness },
   ]);
   // The fake native side names the service's address, so free ports let several runs share a machine.
   const standIn = await startServiceStandIn({ apiPort: 0, filesPort: 0, extraOrigins: [origin] });

@@ -1,4 +1,5 @@
-// The close test page: the close bar above a form that keeps its draft, with a slow flush.
+// The frame test page: the frame with screens made for the tests, and the close bar above a
+// form that keeps its draft.
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
@@ -6,7 +7,7 @@ import tailwindcss from "@tailwindcss/vite";
 
 export default defineConfig({
   root: fileURLToPath(new URL(".", import.meta.url)),
-  base: "/close-harness/",
+  base: "/frame-harness/",
   logLevel: "warn",
   plugins: [react(), tailwindcss()],
   build: { target: "es2022" },
