@@ -26,6 +26,21 @@ function LoginField({ label, children }: { label: string; children: ReactNode })
   );
 }
 
+interface PasswordFieldProps {
+  label: string;
+  autoComplete: "current-password" | "new-password";
+  value: string;
+  onChange: (value: string) => void;
+}
+
+function PasswordField({ label, autoComplete, value, onChange }: PasswordFieldProps) {
+  return (
+    <LoginField label={label}>
+      <input type="password" autoComplete={autoComplete} required className={inputClass} value={value} onChange={(event) => onChange(event.target.value)} />
+    </LoginField>
+  );
+}
+
 export function LoginScreen() {
   const t = useText();
   const keptError = sessionStore((state) => state.error);
@@ -132,12 +147,8 @@ export function LoginScreen() {
   );
   const newPasswordBlock = (
     <>
-      <LoginField label={t("login.newPassword")}>
-        <input type="password" autoComplete="new-password" required className={inputClass} value={fields.password} onChange={(event) => edit("password")(event.target.value)} />
-      </LoginField>
-      <LoginField label={t("login.repeatPassword")}>
-        <input type="password" autoComplete="new-password" required className={inputClass} value={fields.repeat} onChange={(event) => edit("repeat")(event.target.value)} />
-      </LoginField>
+      <PasswordField label={t("login.newPassword")} autoComplete="new-password" value={fields.password} onChange={edit("password")} />
+      <PasswordField label={t("login.repeatPassword")} autoComplete="new-password" value={fields.repeat} onChange={edit("repeat")} />
       <p className="text-xs text-slate-500">{t("login.passwordRules")}</p>
     </>
   );
@@ -147,9 +158,7 @@ export function LoginScreen() {
       fields: (
         <>
           {emailField}
-          <LoginField label={t("login.password")}>
-            <input type="password" autoComplete="current-password" required className={inputClass} value={fields.password} onChange={(event) => edit("password")(event.target.value)} />
-          </LoginField>
+          <PasswordField label={t("login.password")} autoComplete="current-password" value={fields.password} onChange={edit("password")} />
         </>
       ),
     },
