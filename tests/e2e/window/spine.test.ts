@@ -5,6 +5,7 @@ import { existsSync, mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { invokeFromPage, startApp, type App } from "./harness";
+import { waitFor } from "./webdriver";
 
 const configuredApiUrl = "http://127.0.0.1:47102";
 
@@ -17,9 +18,15 @@ afterEach(async () => {
 describe("the window", () => {
   it("renders the web application from the embedded assets and answers commands", async () => {
     app = await startApp();
-    // The sign-in screen's wordmark names the product.
-    await app.session.findElement("[data-testid=product-name]");
-    expect(await app.session.execute("return document.querySelector('[data-testid=product-name]').alt")).toBe("Vantorix");
+    // The sign-in screen's wordmark names the product once the session restore has answered.
+    const session = app.session;
+    const productName = await waitFor("the word mark", async () => {
+      const alt = await session.execute<string | null>(
+        "return document.querySelector('[data-testid=product-name]')?.getAttribute('alt') ?? null",
+      );
+      return alt ?? undefined;
+    });
+    expect(productName).toBe("Vantorix");
 
     expect(await invokeFromPage(app.session, "api_url")).toEqual({ ok: true, value: configuredApiUrl });
     expect(await invokeFromPage(app.session, "sign-in")).toEqual({ ok: false, error: "Command sign-in not found" });
