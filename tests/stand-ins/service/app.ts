@@ -15,6 +15,10 @@ import {
 import { coreRoutes } from "./resources/core";
 import { crmRoutes } from "./resources/crm";
 import { accountingRoutes } from "./resources/accounting";
+import { chartRoutes } from "./resources/chart";
+import { fiscalYearRoutes } from "./resources/fiscalYears";
+import { postingRoutes } from "./resources/postings";
+import { unitRoutes } from "./resources/units";
 import { clearFiles } from "./fileStore";
 import { isFixture, type Store } from "./store";
 
@@ -75,7 +79,15 @@ export function createServiceHandler(options: ServiceOptions) {
   const { store } = options;
   const controls = new Controls();
   const allowed = new Set([APP_ORIGIN, ...(options.extraOrigins ?? [])]);
-  const router = new Router().add(...coreRoutes(), ...crmRoutes(), ...accountingRoutes(options.documentsUrl));
+  const router = new Router().add(
+    ...coreRoutes(),
+    ...crmRoutes(),
+    ...accountingRoutes(options.documentsUrl),
+    ...chartRoutes(),
+    ...fiscalYearRoutes(),
+    ...unitRoutes(),
+    ...postingRoutes(),
+  );
 
   function userOf(request: IncomingMessage): string | undefined {
     const token = bearer(request);

@@ -1,25 +1,59 @@
-// The company file store on its own origin: the pre-signed addresses of the service take the
-// bytes of a file by PUT and give them back by GET. Bytes must match the SHA-256 they are filed under.
-import { createHash } from "node:crypto";
+// The company file store on its own origin. The service pre-signs a PUT for the bytes of a file
+// and a GET to fetch them again; the store takes an upload only with exactly the pre-signed
+// Content-Type, no bearer token, the announced size and bytes that match their SHA-256.
+import { createHash, randomUUID } from "node:crypto";
 import type { IncomingMessage, ServerResponse } from "node:http";
 import { readBytes } from "./http";
 
-const files = new Map<string, { bytes: Buffer; type: string }>();
+interface Upload {
+  type: string;
+  size: number;
+  signature: string;
+}
+
+const files = new Map<string, { bytes: Buffer; type: string; signature: string }>();
+const uploads = new Map<string, Upload>();
 
 const keyOf = (tenantId: string, sha256: string) => `${tenantId}/${sha256}`;
+const pathOf = (tenantId: string, sha256: string) => `/files/${encodeURIComponent(tenantId)}/${sha256}`;
 
 export function storedFile(tenantId: string, sha256: string): boolean {
   return files.has(keyOf(tenantId, sha256));
 }
 
+/** A pre-signed upload of the bytes with this SHA-256: its address and the headers it must carry. */
+export function presignUpload(documentsUrl: string, tenantId: string, sha256: string, type: string, size: number) {
+  const signature = randomUUID();
+  uploads.set(keyOf(tenantId, sha256), { type, size, signature });
+  return { url: `${documentsUrl}${pathOf(tenantId, sha256)}?signature=${signature}`, headers: { "Content-Type": type } };
+}
+
+/** A signed download address of a stored file, or undefined when the store lacks it. */
+export function presignDownload(documentsUrl: string, tenantId: string, sha256: string): string | undefined {
+  const file = files.get(keyOf(tenantId, sha256));
+  return file && `${documentsUrl}${pathOf(tenantId, sha256)}?signature=${file.signature}`;
+}
+
 export function clearFiles(): void {
   files.clear();
+  uploads.clear();
+}
+
+/** Why an upload is refused, or undefined when the store takes it. */
+function uploadRefusal(request: IncomingMessage, upload: Upload | undefined, signature: string | null, sha256: string, bytes: Buffer) {
+  if (!upload || upload.signature !== signature) return "no pre-signed upload for this address";
+  if (request.headers.authorization !== undefined) return "an upload carries no bearer token";
+  if (request.headers["content-type"] !== upload.type) return `the Content-Type must be ${upload.type}`;
+  if (bytes.length !== upload.size) return `the size must be ${upload.size} bytes`;
+  if (createHash("sha256").update(bytes).digest("hex") !== sha256) return "the bytes do not match their SHA-256";
+  return undefined;
 }
 
 export function createFileStoreHandler(corsOf: (origin: string | undefined) => Record<string, string>) {
   return async function handle(request: IncomingMessage, response: ServerResponse): Promise<void> {
     const cors = { ...corsOf(request.headers.origin), "Access-Control-Allow-Methods": "GET, PUT", "Access-Control-Allow-Headers": "Content-Type" };
-    const match = /^\/files\/([^/]+)\/([0-9a-f]{64})$/.exec(new URL(request.url ?? "/", "http://files").pathname);
+    const url = new URL(request.url ?? "/", "http://files");
+    const match = /^\/files\/([^/]+)\/([0-9a-f]{64})$/.exec(url.pathname);
     const bytes = await readBytes(request);
     if (request.method === "OPTIONS") {
       response.writeHead(204, cors).end();
@@ -30,18 +64,21 @@ export function createFileStoreHandler(corsOf: (origin: string | undefined) => R
       return;
     }
     const key = keyOf(decodeURIComponent(match[1]), match[2]);
+    const signature = url.searchParams.get("signature");
     if (request.method === "PUT") {
-      const actual = createHash("sha256").update(bytes).digest("hex");
-      if (actual !== match[2]) {
-        response.writeHead(400, cors).end("the bytes do not match their SHA-256");
+      const upload = uploads.get(key);
+      const refusal = uploadRefusal(request, upload, signature, match[2], bytes);
+      if (refusal) {
+        response.writeHead(403, cors).end(refusal);
         return;
       }
-      files.set(key, { bytes, type: request.headers["content-type"] ?? "application/octet-stream" });
+      uploads.delete(key);
+      files.set(key, { bytes, type: upload!.type, signature: randomUUID() });
       response.writeHead(200, cors).end();
       return;
     }
     const file = request.method === "GET" ? files.get(key) : undefined;
-    if (!file) {
+    if (!file || file.signature !== signature) {
       response.writeHead(404, cors).end();
       return;
     }
