@@ -1,5 +1,6 @@
 // The demo company of `make run`: the Swiss company of the demo fixture with every module, its
-// contacts, a few invoices and booked entries, and the demo user of the identity stand-in.
+// contacts, a few invoices, a small chart with an open year and booked entries, and the demo
+// user of the identity stand-in.
 //   npx tsx tests/stand-ins/service/demo.ts
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
@@ -35,12 +36,28 @@ const entries = [
   { id: "e-3", number: 3, date: "2026-11-25", description: "Miete Werkstatt November", postings: [{ account: "6000", debit: 280000 }, { account: "1020", credit: 280000 }] },
 ];
 
+const account = (number: string, name: string, type: string) => ({ id: `a-${number}`, number, name, type, revision: 1 });
+
+const accounts = [
+  account("1020", "Bank", "asset"),
+  account("1100", "Forderungen aus Lieferungen und Leistungen", "asset"),
+  account("2000", "Verbindlichkeiten aus Lieferungen und Leistungen", "liability"),
+  account("2200", "Geschuldete MWST", "liability"),
+  account("2800", "Stammkapital", "equity"),
+  account("3000", "Produktionserlöse", "income"),
+  account("4000", "Materialaufwand", "expense"),
+  account("6000", "Raumaufwand", "expense"),
+];
+
+// Kept under its start date as id.
+const fiscalYears = [{ id: "2026-01-01", start: "2026-01-01", end: "2026-12-31", status: "open" }];
+
 export function demoCompany(): Fixture {
   const [company] = readFixture(DEMO_FIXTURE).tenants;
   const demoUser = {
     userId: "u-demo", email: DEMO_USER.email, givenName: "Doris", familyName: "Demo", groups: ["admin"], enabled: true, status: "active", language: "de",
   };
-  return { tenants: [{ ...company, users: [demoUser, ...company.users], records: { ...company.records, invoices, entries } }] };
+  return { tenants: [{ ...company, users: [demoUser, ...company.users], records: { ...company.records, invoices, accounts, fiscalYears, entries } }] };
 }
 
 if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
