@@ -6,10 +6,12 @@
 //   logo:    the logo of the company converted to a PNG, with its size
 //   users:   two screens naming the same users, and a forced reload as after a rights change
 //   draft:   a contact form with kept drafts and its edit lock (forms.tsx)
+//   pdf:     the PDF viewer's library on first use, with its data files (pdf.tsx)
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 import "./harness.css";
 import { ContactDraftProbe } from "./forms";
+import { PdfProbe } from "./pdf";
 import { applyTenantLanguage } from "../../../../apps/desktop/ui/i18n";
 import { apiRequest } from "../../../../apps/desktop/ui/core/api";
 import { DateInput } from "../../../../apps/desktop/ui/core/DateInput";
@@ -160,6 +162,7 @@ const probes = {
   logo: LogoProbe,
   users: UsersProbe,
   draft: ContactDraftProbe,
+  pdf: PdfProbe,
 };
 const Probe = probes[(query.get("probe") ?? "request") as keyof typeof probes] ?? RequestProbe;
 

@@ -1,0 +1,30 @@
+// pdf.js for the attachment viewer: loaded on first use from the embedded assets, with its data
+// files under "/pdfjs/" and font programs never evaluated as code.
+import type { DocumentInitParameters } from "pdfjs-dist/types/src/display/api";
+
+export type PdfLibrary = typeof import("pdfjs-dist");
+
+let library: Promise<PdfLibrary> | undefined;
+
+/** The library with its worker source set; the same promise for every call. */
+export function loadPdfLibrary(): Promise<PdfLibrary> {
+  library ??= Promise.all([import("pdfjs-dist"), import("pdfjs-dist/build/pdf.worker.min.mjs?url")]).then(([pdfjs, worker]) => {
+    pdfjs.GlobalWorkerOptions.workerSrc = worker.default;
+    return pdfjs;
+  });
+  return library;
+}
+
+const assetUrl = (path: string) => new URL(path, window.location.href).href;
+
+/** How a document is opened: the data files from the page's own origin, no eval of font programs. */
+export function pdfViewerOptions(): DocumentInitParameters {
+  return {
+    wasmUrl: assetUrl("/pdfjs/wasm/"),
+    standardFontDataUrl: assetUrl("/pdfjs/standard_fonts/"),
+    cMapUrl: assetUrl("/pdfjs/cmaps/"),
+    cMapPacked: true,
+    iccUrl: assetUrl("/pdfjs/iccs/"),
+    isEvalSupported: false,
+  };
+}
