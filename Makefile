@@ -22,7 +22,7 @@ native: ui
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: native
-	scripts/run-app $(BUILD_DIR)/apps/desktop/native/vantorix-desktop $(CONFIG) $(CONFIG)
+	scripts/run-app $(BUILD_DIR)/apps/desktop/native/vantorix-desktop $(CONFIG)
 
 native-test: ui
 	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DVANTORIX_CONFIG=$(abspath config/local.json) \
