@@ -1,6 +1,7 @@
 // Starts a program and answers how long it took until its page was painted: the time from exec
-// until a pixel of the X screen shows the page's background colour.
-//   first_paint <r> <g> <b> <program> [arguments...]
+// until a pixel near the window's corner is neither the empty screen's black nor the blank web
+// view's white.
+//   first_paint <program> [arguments...]
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,9 +15,7 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-  if (argc < 5) return 2;
-  const unsigned long want = (std::strtoul(argv[1], nullptr, 10) << 16) | (std::strtoul(argv[2], nullptr, 10) << 8) |
-                             std::strtoul(argv[3], nullptr, 10);
+  if (argc < 2) return 2;
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "first_paint: no X display\n");
@@ -26,7 +25,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {
-    execvp(argv[4], argv + 4);
+    execvp(argv[1], argv + 1);
     _exit(127);
   }
   for (;;) {
@@ -34,7 +33,8 @@ int main(int argc, char** argv) {
     const unsigned long pixel = image ? (XGetPixel(image, 0, 0) & 0xFFFFFF) : 0;
     if (image) XDestroyImage(image);
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    if (pixel == want || elapsed > std::chrono::seconds(30)) {
+    const bool painted = pixel != 0x000000 && pixel != 0xFFFFFF;
+    if (painted || elapsed > std::chrono::seconds(30)) {
       std::printf("%.1f\n", std::chrono::duration<double, std::milli>(elapsed).count());
       break;
     }
