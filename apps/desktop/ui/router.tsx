@@ -1,11 +1,26 @@
 // The routes of the signed-in application. A failing screen is replaced by the error screen
 // inside the frame; a failure of the frame itself by the error screen alone.
-import { createBrowserRouter, type RouteObject } from "react-router";
+import { createBrowserRouter, Outlet, type RouteObject } from "react-router";
+import { ContactDetailPage } from "./crm/ContactDetailPage";
+import { ContactForm } from "./crm/ContactForm";
+import { ContactListPage } from "./crm/ContactListPage";
 import { Layout } from "./Layout";
+import { ModuleGuard } from "./modules";
 import { RouteError } from "./RouteError";
 
 /** Screens join the table, a module's under its guard, as they are built. */
-const screens: RouteObject[] = [];
+const screens: RouteObject[] = [
+  {
+    path: "crm",
+    element: <ModuleGuard module="crm"><Outlet /></ModuleGuard>,
+    children: [
+      { path: "contacts", element: <ContactListPage /> },
+      { path: "contacts/new", element: <ContactForm /> },
+      { path: "contacts/:id", element: <ContactDetailPage /> },
+      { path: "contacts/:id/edit", element: <ContactForm /> },
+    ],
+  },
+];
 
 /** The frame around the given screens, with the error screen for any other path. */
 export function frameRoutes(routed: RouteObject[]): RouteObject[] {

@@ -1,0 +1,183 @@
+// The contact list: search and filters kept in the address, and the form of the chosen contact in
+// a panel fixed to the bottom of the window.
+import { useEffect, useMemo, useState } from "react";
+import { Link, useLocation, useSearchParams } from "react-router";
+import { Building2, User } from "lucide-react";
+import { ErrorNotice } from "../core/ErrorNotice";
+import { useApiGet } from "../core/useApiGet";
+import { useText } from "../i18n";
+import { Badge, inputClass, primaryButton, secondaryButton } from "../kit";
+import { contactsPaths } from "../records/paths";
+import type { Contact } from "../records/types";
+import { contactDisplayName, contactMatchesSearch } from "./contacts";
+import { ContactForm } from "./ContactForm";
+import { useCrmLists } from "./useCrmLists";
+
+export const TypeIcon = ({ type }: { type: Contact["type"] }) =>
+  type === "company" ? <Building2 size={16} aria-hidden /> : <User size={16} aria-hidden />;
+
+/** Each change replaces the history entry, so the back button leaves the list. */
+function useListQuery() {
+  const [query, setQuery] = useSearchParams();
+  const change = (key: string, value: string | undefined) =>
+    setQuery(
+      (current) => {
+        const next = new URLSearchParams(current);
+        if (value === undefined || value === "") next.delete(key);
+        else next.set(key, value);
+        return next;
+      },
+      { replace: true },
+    );
+  return { query, change };
+}
+
+function shownRows(contacts: Contact[], search: string, type: string | null, group: string | null): Contact[] {
+  return contacts
+    .filter((contact) => !type || contact.type === type)
+    .filter((contact) => !group || (contact.groupIds ?? []).includes(group))
+    .filter((contact) => contactMatchesSearch(contact, search))
+    .sort((a, b) => a.number - b.number);
+}
+
+export function ContactListPage() {
+  const t = useText();
+  const location = useLocation();
+  const { query, change } = useListQuery();
+  const q = query.get("q") ?? "";
+  const type = query.get("type");
+  const group = query.get("group");
+  const deleted = query.get("deleted") === "true";
+  const editing = query.get("edit");
+  const contacts = useApiGet<Contact[]>(contactsPaths.list({ deleted }));
+  const { groups } = useCrmLists();
+  const [search, setSearch] = useState(q);
+  // A new q from outside (back button, a link) replaces what the field holds.
+  useEffect(() => setSearch((typed) => (typed === q ? typed : q)), [q]);
+
+  const rows = useMemo(() => shownRows(contacts.data ?? [], q, type, group), [contacts.data, q, type, group]);
+  const withoutEdit = new URLSearchParams(query);
+  withoutEdit.delete("edit");
+  const listAddress = `${location.pathname}${withoutEdit.size ? `?${withoutEdit}` : ""}`;
+
+  useEffect(() => {
+    if (editing) document.getElementById(`contact-${editing}`)?.scrollIntoView({ behavior: "smooth", block: "center" });
+  }, [editing, contacts.data]);
+
+  return (
+    <div className="space-y-4 p-6" data-testid="contact-list">
+      <header className="flex flex-wrap items-center gap-3">
+        <h1 className="text-xl font-semibold">{t("crm.contacts")}</h1>
+        {contacts.data && <span className="text-sm text-slate-500">{t("crm.count", {}, rows.length)}</span>}
+        <div className="ml-auto flex flex-wrap gap-2">
+          <Link to="/crm/lists" className={secondaryButton}>
+            {t("crm.lists.title")}
+          </Link>
+          <Link to="/crm/contacts/import" className={secondaryButton}>
+            {t("crm.import.button")}
+          </Link>
+          <Link to="/crm/contacts/new?type=company" className={primaryButton}>
+            {t("crm.newCompany")}
+          </Link>
+          <Link to="/crm/contacts/new?type=person" className={primaryButton}>
+            {t("crm.newPerson")}
+          </Link>
+        </div>
+      </header>
+      <div className="flex flex-wrap items-center gap-3">
+        <input
+          type="search"
+          autoFocus
+          className={`${inputClass} max-w-md`}
+          placeholder={t("crm.search")}
+          aria-label={t("crm.search")}
+          value={search}
+          onChange={(event) => {
+            setSearch(event.target.value);
+            change("q", event.target.value);
+          }}
+        />
+        <select aria-label={t("crm.types.all")} className={`${inputClass} w-auto`} value={type ?? ""} onChange={(event) => change("type", event.target.value)}>
+          <option value="">{t("crm.types.all")}</option>
+          <option value="company">{t("crm.types.company")}</option>
+          <option value="person">{t("crm.types.person")}</option>
+        </select>
+        {groups.length > 0 && (
+          <select aria-label={t("crm.allGroups")} className={`${inputClass} w-auto`} value={group ?? ""} onChange={(event) => change("group", event.target.value)}>
+            <option value="">{t("crm.allGroups")}</option>
+            {groups.map((entry) => (
+              <option key={entry.id} value={entry.id}>
+                {entry.name}
+              </option>
+            ))}
+          </select>
+        )}
+        <label className="inline-flex items-center gap-2 text-sm">
+          <input type="checkbox" checked={deleted} onChange={(event) => change("deleted", event.target.checked ? "true" : undefined)} />
+          {t("crm.showDeleted")}
+        </label>
+      </div>
+      {contacts.loading && <p>{t("common.loading")}</p>}
+      <ErrorNotice error={contacts.error} />
+      {contacts.data?.length === 0 && <p>{t("common.empty")}</p>}
+      {contacts.data && contacts.data.length > 0 && rows.length === 0 && <p>{t("crm.noMatch")}</p>}
+      {rows.length > 0 && (
+        <table className="w-full text-left text-sm">
+          <thead className="text-slate-500">
+            <tr>
+              <th className="py-1">{t("crm.number")}</th>
+              <th>{t("crm.name")}</th>
+              <th>{t("crm.fields.city")}</th>
+              <th>{t("crm.email")}</th>
+              <th>{t("crm.fields.phone")}</th>
+            </tr>
+          </thead>
+          <tbody>
+            {rows.map((contact) => (
+              <tr
+                key={contact.id}
+                id={`contact-${contact.id}`}
+                data-testid="contact-row"
+                className={`cursor-pointer border-t border-slate-100 hover:bg-slate-50 ${contact.id === editing ? "bg-sky-50" : ""}`}
+                onClick={() => change("edit", contact.id)}
+              >
+                <td className="py-1.5">{contact.number}</td>
+                <td>
+                  <span className="inline-flex items-center gap-2">
+                    <TypeIcon type={contact.type} />
+                    {contactDisplayName(contact)}
+                    {contact.lead && <Badge tone="amber">{t("crm.lead")}</Badge>}
+                  </span>
+                </td>
+                <td>{contact.address?.city}</td>
+                <td>{contact.email}</td>
+                <td>{contact.phone || contact.mobile}</td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      )}
+      {editing && (
+        <>
+          <div style={{ height: "70vh" }} aria-hidden />
+          <section
+            aria-label={t("crm.editTitle")}
+            className="fixed inset-x-0 bottom-0 z-10 overflow-y-auto border-t border-slate-300 bg-white p-4 shadow-lg"
+            style={{ maxHeight: "70vh" }}
+          >
+            <ContactForm
+              key={editing}
+              contactId={editing}
+              backTo={listAddress}
+              onOpen={(other) => change("edit", other)}
+              onDone={(saved) => {
+                change("edit", undefined);
+                if (saved) contacts.reload();
+              }}
+            />
+          </section>
+        </>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,217 @@
+// The contact screens of the application in a real browser against the service stand-in: what
+// the form sends, the filtered list, deleting, restoring and erasing, and relations from both sides.
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { inject } from "vitest";
+import type { Page } from "playwright-core";
+import en from "../../../apps/desktop/ui/i18n/en.json";
+import { launchBrowser, service, type Browser } from "./browser";
+import { installSessionFake } from "./signInFake";
+
+let browser: Browser;
+const pages: Page[] = [];
+
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await Promise.all(pages.map((page) => page.close()));
+  await browser?.close();
+});
+
+beforeEach(async () => {
+  await service.reset();
+});
+
+const crm = en.crm;
+
+/** The application at an address, signed in with the token, in English. */
+async function openApp(path: string, token = "token-anna"): Promise<Page> {
+  const page = await browser.context.newPage();
+  pages.push(page);
+  await installSessionFake(page, { token, signedIn: true });
+  await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
+  await page.goto(`${inject("pageOrigin")}${path}`);
+  await page.getByTestId("side-bar").waitFor();
+  return page;
+}
+
+type Logged = { method: string; path: string; body?: Record<string, unknown> };
+
+async function requests(method: string, path: string): Promise<Logged[]> {
+  const log = (await service.log()) as Logged[];
+  return log.filter((entry) => entry.method === method && entry.path === path);
+}
+
+async function onlyBody(method: string, path: string): Promise<Record<string, unknown>> {
+  await expect.poll(async () => (await requests(method, path)).length).toBe(1);
+  return (await requests(method, path))[0].body!;
+}
+
+const anna = "token-anna";
+const create = async (path: string, body: unknown) => (await service.call(anna, "POST", path, body)).body as { id: string };
+
+describe("the contact form", () => {
+  it("sends a person without any company key, though a company name was typed before the switch", async () => {
+    const page = await openApp("/crm/contacts/new?type=company");
+    await page.getByLabel(crm.fields.companyName).fill("Muster Treuhand AG");
+    await page.getByRole("button", { name: crm.types.person, exact: true }).click();
+    await page.getByLabel(crm.fields.firstName).fill(" Anna ");
+    await page.getByLabel(crm.fields.lastName).fill("Muster");
+    await page.getByRole("button", { name: crm.types.company, exact: true }).click();
+    await expect.poll(() => page.getByLabel(crm.fields.companyName).inputValue()).toBe("Muster Treuhand AG");
+    await page.getByRole("button", { name: crm.types.person, exact: true }).click();
+    await page.getByRole("button", { name: en.common.save }).click();
+
+    await page.getByTestId("contact-page").waitFor();
+    expect(await page.getByTestId("contact-name").textContent()).toBe("Anna Muster");
+    const body = await onlyBody("POST", "/v1/crm/contacts");
+    expect(body).toMatchObject({ type: "person", firstName: "Anna", lastName: "Muster", middleName: null, address: null });
+    for (const key of ["name", "nameAddition", "uid", "vatNumber"]) expect(body).not.toHaveProperty(key);
+  });
+
+  it("sends null for an emptied field with the revision it read, and warns of a duplicate by e-mail", async () => {
+    await create("/crm/contacts", { type: "company", name: "Niesen Gastro GmbH", email: "gastro@niesen.example" });
+    const page = await openApp("/crm/contacts/c-1/edit");
+    const email = page.getByLabel(crm.fields.email, { exact: true });
+    await expect.poll(() => email.inputValue()).toBe("info@niesen.example");
+    await email.fill("GASTRO@niesen.example");
+    await expect.poll(() => page.getByTestId("duplicates").textContent()).toContain("Niesen Gastro GmbH (4)");
+    await email.fill("");
+    await page.getByLabel(crm.fields.discount).fill("2,5");
+    await page.getByRole("button", { name: en.common.save }).click();
+
+    await page.getByTestId("contact-page").waitFor();
+    expect(await onlyBody("PUT", "/v1/crm/contacts/c-1")).toMatchObject({ name: "Bergbahn Niesen AG", email: null, discount: 250, revision: 3 });
+  });
+
+  it("refuses a discount above 100 % without sending anything", async () => {
+    const page = await openApp("/crm/contacts/c-1/edit");
+    await expect.poll(() => page.getByLabel(crm.fields.companyName).inputValue()).toBe("Bergbahn Niesen AG");
+    await page.getByLabel(crm.fields.discount).fill("100.01");
+    await page.getByRole("button", { name: en.common.save }).click();
+    await expect.poll(() => page.getByTestId("error-notice").textContent()).toBe(en.errors.crm.discountInvalid);
+    expect(await requests("PUT", "/v1/crm/contacts/c-1")).toEqual([]);
+  });
+});
+
+describe("the contact list", () => {
+  it("shows the rows that match the search, type and group, in number order", async () => {
+    const customers = await create("/crm/groups", { name: "Kunden" });
+    const inGroup = { groupIds: [customers.id] };
+    await create("/crm/contacts", { type: "company", name: "Zürcher Holz AG", address: { city: "Zürich" }, ...inGroup });
+    await create("/crm/contacts", { type: "person", firstName: "Urs", lastName: "Zürcher", ...inGroup });
+    await create("/crm/contacts", { type: "company", name: "Zürich Versicherung", address: { city: "Zürich" } });
+    await create("/crm/contacts", { type: "company", name: "Aare Zürich Bau AG", ...inGroup });
+    const page = await openApp(`/crm/contacts?type=company&group=${customers.id}`);
+    const rows = () => page.getByTestId("contact-row").allTextContents();
+    await page.getByRole("searchbox").fill("zurich");
+
+    await expect.poll(rows).toEqual([expect.stringMatching(/^4Zürcher Holz AGZürich/), expect.stringMatching(/^7Aare Zürich Bau AG/)]);
+    expect(new URL(page.url()).searchParams.get("q")).toBe("zurich");
+    expect(await page.getByText("2 contacts").count()).toBe(1);
+    await page.getByRole("searchbox").fill("zurich nobody");
+    await expect.poll(() => page.getByText(crm.noMatch).count()).toBe(1);
+  });
+});
+
+describe("the contact page", () => {
+  const button = (page: Page, name: string) => page.getByRole("button", { name, exact: true });
+
+  it("deletes, restores and, for an administrator with the typed number, erases a contact", async () => {
+    const page = await openApp("/crm/contacts/c-2");
+    await button(page, crm.delete).click();
+    await page.getByRole("alertdialog").getByRole("button", { name: crm.delete }).click();
+    await page.getByTestId("deleted").waitFor();
+    await button(page, crm.restore).click();
+    await page.getByRole("link", { name: crm.edit, exact: true }).waitFor();
+    await button(page, crm.delete).click();
+    await page.getByRole("alertdialog").getByRole("button", { name: crm.delete }).click();
+    await button(page, crm.erase.button).click();
+
+    const eraseForGood = button(page, crm.erase.go);
+    const typed = page.getByRole("dialog").getByRole("textbox");
+    for (const text of ["02", "2.0", "3"]) {
+      await typed.fill(text);
+      expect(await eraseForGood.isDisabled()).toBe(true);
+    }
+    await typed.fill(" 2 ");
+    await eraseForGood.click();
+    await page.getByTestId("erased").waitFor();
+    expect(await page.getByTestId("contact-name").textContent()).toBe("Erased contact #2");
+    expect(await button(page, crm.restore).count()).toBe(0);
+    expect((await service.log()).map((entry) => `${entry.method} ${entry.path}`).filter((line) => !line.startsWith("GET"))).toEqual(
+      expect.arrayContaining([
+        "DELETE /v1/crm/contacts/c-2",
+        "POST /v1/crm/contacts/c-2/restore",
+        "POST /v1/crm/contacts/c-2/erase",
+      ]),
+    );
+  });
+
+  it("offers a user who is no administrator the restore but not the erase", async () => {
+    const page = await openApp("/crm/contacts/c-3", "token-beat");
+    await page.getByTestId("deleted").waitFor();
+    expect(await button(page, crm.restore).count()).toBe(1);
+    expect(await button(page, crm.erase.button).count()).toBe(0);
+  });
+});
+
+describe("relations", () => {
+  const relatedContact = (page: Page) => page.getByRole("combobox", { name: crm.relations.with, exact: true });
+  const rows = (page: Page) => page.getByTestId("relation-row").allTextContents();
+  const yesterday = () => {
+    const day = new Date(Date.now() - 86_400_000);
+    return `${day.getFullYear()}-${String(day.getMonth() + 1).padStart(2, "0")}-${String(day.getDate()).padStart(2, "0")}`;
+  };
+
+  beforeEach(async () => {
+    const worksAt = await create("/crm/relation-types", { name: "works at", reverseName: "employs" });
+    await create("/crm/relations", { contactId: "c-2", relatedId: "c-1", description: "Accountant of", until: yesterday() });
+    await create("/crm/relations", { contactId: "c-2", relatedId: "c-1", typeId: worksAt.id, function: "Guide" });
+    await create("/crm/contacts", { type: "company", name: "Thunersee Schifffahrt AG" });
+    await service.control("DELETE", "log");
+  });
+
+  it("reads a relation from either side, a former one last", async () => {
+    const niesen = await openApp("/crm/contacts/c-1");
+    await expect.poll(() => rows(niesen)).toEqual([
+      expect.stringMatching(/^employs Claire Dubois ?· Guide/),
+      expect.stringMatching(new RegExp(`^Claire Dubois Accountant of ${crm.relations.thisContact}.*${crm.relations.former}`)),
+    ]);
+    const claire = await openApp("/crm/contacts/c-2");
+    await expect.poll(() => rows(claire)).toEqual([
+      expect.stringMatching(/^works at Bergbahn Niesen AG ?· Guide/),
+      expect.stringMatching(new RegExp(`^Accountant of Bergbahn Niesen AG.*${crm.relations.former}`)),
+    ]);
+  });
+
+  it("in the form, sends nothing for a pending add removed again", async () => {
+    const page = await openApp("/crm/contacts/c-1/edit");
+    await expect.poll(() => rows(page)).toHaveLength(2);
+    await relatedContact(page).selectOption({ label: "Thunersee Schifffahrt AG (4)" });
+    await page.getByRole("button", { name: crm.relations.add }).click();
+    await expect.poll(() => rows(page)).toContainEqual(expect.stringContaining(crm.relations.toAdd));
+    const pendingRow = page.getByTestId("relation-row").filter({ hasText: crm.relations.toAdd });
+    await pendingRow.getByRole("button", { name: crm.relations.remove }).click();
+    await expect.poll(() => rows(page)).toHaveLength(2);
+    await page.getByRole("button", { name: en.common.save }).click();
+
+    await page.getByTestId("contact-page").waitFor();
+    expect(await requests("PUT", "/v1/crm/contacts/c-1")).toHaveLength(1);
+    expect(await requests("POST", "/v1/crm/relations")).toEqual([]);
+  });
+
+  it("on the page, keeps what was typed when the link fails", async () => {
+    const page = await openApp("/crm/contacts/c-1");
+    await expect.poll(() => rows(page)).toHaveLength(2);
+    await service.control("POST", "script", { method: "POST", path: "/v1/crm/relations", status: 400, body: { error: "crm.relationContactUnknown" } });
+    await relatedContact(page).selectOption({ label: "Claire Dubois (2)" });
+    await page.getByLabel(crm.relations.function, { exact: true }).fill("Verwaltungsrätin");
+    await page.getByRole("button", { name: crm.relations.add }).click();
+
+    await expect.poll(() => page.getByTestId("relations").getByTestId("error-notice").textContent()).toBe(en.errors.crm.relationContactUnknown);
+    expect(await page.getByLabel(crm.relations.function, { exact: true }).inputValue()).toBe("Verwaltungsrätin");
+    expect(await relatedContact(page).inputValue()).toBe("c-2");
+  });
+});
