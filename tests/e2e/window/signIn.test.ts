@@ -181,6 +181,31 @@ describe("the demo of make run", () => {
 });
 
 describe("closing the window", () => {
+  const closeBar = "[role=alertdialog]";
+  const closeBarGone = (session: Session) =>
+    waitFor("the close bar to go", async () => ((await session.findElements(closeBar)).length === 0 ? true : undefined));
+
+  it("with unsaved changes in a form is held until the user decides", async () => {
+    app = await startApp();
+    await signIn(app.session, "anna@example.ch", "Correct-horse-1");
+    await signedIn(app.session);
+    await app.session.execute("location.assign('/crm/contacts/new')");
+    const field = await element(app.session, "[data-testid=contact-form] input:not([type=checkbox])");
+    await app.session.sendKeys(field, "Bergbahn Niesen AG");
+
+    await requestClose(app.pid());
+    expect(await app.session.elementText(await element(app.session, closeBar))).toContain(en.common.kept.closeQuestion);
+    // The bar's buttons: "Close anyway", then "Keep the app open".
+    await click(app.session, `${closeBar} button:last-of-type`);
+    await closeBarGone(app.session);
+    expect(await invokeFromPage(app.session, "api_url")).toMatchObject({ ok: true });
+
+    await requestClose(app.pid());
+    const closeAnyway = await element(app.session, `${closeBar} button:first-of-type`);
+    await app.session.click(closeAnyway).catch(() => undefined); // the page may go before the click answers
+    expect(await app.exitCode()).toBe(0);
+  });
+
   it("with nothing unsaved closes at the window manager's request and exits with 0", async () => {
     app = await startApp();
     await signIn(app.session, "anna@example.ch", "Correct-horse-1");
