@@ -7,11 +7,15 @@
 //   users:   two screens naming the same users, and a forced reload as after a rights change
 //   draft:   a contact form with kept drafts and its edit lock (forms.tsx)
 //   pdf:     the PDF viewer's library on first use, with its data files (pdf.tsx)
+//   accountPicker: the account picker over a small chart (accountPicker.tsx)
+//   upload:  a supporting file put into the file store and attached to an entry (upload.tsx)
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 import "./harness.css";
 import { ContactDraftProbe } from "./forms";
 import { PdfProbe } from "./pdf";
+import { AccountPickerProbe } from "./accountPicker";
+import { UploadProbe } from "./upload";
 import { applyTenantLanguage } from "../../../../apps/desktop/ui/i18n";
 import { apiRequest } from "../../../../apps/desktop/ui/core/api";
 import { DateInput } from "../../../../apps/desktop/ui/core/DateInput";
@@ -163,6 +167,8 @@ const probes = {
   users: UsersProbe,
   draft: ContactDraftProbe,
   pdf: PdfProbe,
+  accountPicker: AccountPickerProbe,
+  upload: UploadProbe,
 };
 const Probe = probes[(query.get("probe") ?? "request") as keyof typeof probes] ?? RequestProbe;
 
