@@ -4,6 +4,7 @@ import { createBrowserRouter, Outlet, type RouteObject } from "react-router";
 import { ContactDetailPage } from "./crm/ContactDetailPage";
 import { ContactForm } from "./crm/ContactForm";
 import { ContactListPage } from "./crm/ContactListPage";
+import { CrmListsPage } from "./crm/CrmListsPage";
 import { Layout } from "./Layout";
 import { ModuleGuard } from "./modules";
 import { RouteError } from "./RouteError";
@@ -18,6 +19,7 @@ const screens: RouteObject[] = [
       { path: "contacts/new", element: <ContactForm /> },
       { path: "contacts/:id", element: <ContactDetailPage /> },
       { path: "contacts/:id/edit", element: <ContactForm /> },
+      { path: "lists", element: <CrmListsPage /> },
     ],
   },
 ];

@@ -215,3 +215,37 @@ describe("relations", () => {
     expect(await relatedContact(page).inputValue()).toBe("c-2");
   });
 });
+
+describe("the lists page", () => {
+  it("adds, renames and deletes a group, and adds a relation type only with both names", async () => {
+    const page = await openApp("/crm/lists");
+    const section = (title: string) => page.locator("section").filter({ has: page.getByRole("heading", { name: title, exact: true }) });
+    const groups = section(crm.lists.groups);
+    const addRow = groups.locator("form").last();
+    await addRow.getByRole("textbox").fill("Kunden");
+    await addRow.getByRole("button", { name: crm.lists.add }).click();
+    await expect.poll(() => groups.getByTestId("list-entry").allTextContents()).toEqual(["Kunden"]);
+    await groups.getByRole("button", { name: crm.lists.rename }).click();
+    await groups.getByRole("textbox").first().fill("Stammkunden");
+    await groups.getByRole("button", { name: en.common.save }).click();
+    await expect.poll(() => groups.getByTestId("list-entry").allTextContents()).toEqual(["Stammkunden"]);
+    await groups.getByRole("button", { name: crm.delete }).click();
+    await expect.poll(() => groups.getByTestId("list-entry").count()).toBe(0);
+
+    const types = section(crm.lists.relationTypes);
+    const typeAdd = types.locator("form").last();
+    await typeAdd.getByPlaceholder(crm.lists.nameExample).fill("works at");
+    expect(await typeAdd.getByRole("button", { name: crm.lists.add }).isDisabled()).toBe(true);
+    await typeAdd.getByPlaceholder(crm.lists.reverseNameExample).fill("employs");
+    await typeAdd.getByRole("button", { name: crm.lists.add }).click();
+    await expect.poll(() => types.getByTestId("list-entry").allTextContents()).toEqual(["works atemploys"]);
+
+    const writes = ((await service.log()) as Logged[]).filter((entry) => ["POST", "PUT", "DELETE"].includes(entry.method));
+    expect(writes.map((entry) => [entry.method, entry.path.replace(/\/[a-z]+-\d+$/, "/{id}"), entry.body])).toEqual([
+      ["POST", "/v1/crm/groups", { name: "Kunden" }],
+      ["PUT", "/v1/crm/groups/{id}", { name: "Stammkunden", revision: 1 }],
+      ["DELETE", "/v1/crm/groups/{id}", undefined],
+      ["POST", "/v1/crm/relation-types", { name: "works at", reverseName: "employs" }],
+    ]);
+  });
+});
