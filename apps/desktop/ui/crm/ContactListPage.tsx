@@ -53,7 +53,7 @@ export function ContactListPage() {
   const { groups } = useCrmLists();
   const [search, setSearch] = useState(q);
   // A new q from outside (back button, a link) replaces what the field holds.
-  useEffect(() => setSearch((typed) => (typed === q ? typed : q)), [q]);
+  useEffect(() => setSearch(q), [q]);
 
   const rows = useMemo(() => shownRows(contacts.data ?? [], q, type, group), [contacts.data, q, type, group]);
   const withoutEdit = new URLSearchParams(query);

@@ -53,7 +53,7 @@ export function ContactRelations({ contact, onOpen, pending, onPending }: Contac
     const loaded: Row[] = (relations.data ?? []).map((relation) => ({ id: relation.id, relation, toAdd: false }));
     const added: Row[] = pendingMode ? pending.added.map((item) => ({ id: item.key, relation: item.body, toAdd: true })) : [];
     const bothKnown = [...loaded, ...added].filter((row) => known.has(row.relation.contactId) && known.has(row.relation.relatedId));
-    return currentFirst(bothKnown.map((row) => ({ ...row, until: row.relation.until })));
+    return currentFirst(bothKnown, (row) => row.relation);
   }, [relations.data, pending, pendingMode, known]);
 
   const run = async (action: () => Promise<unknown>) => {

@@ -40,7 +40,7 @@ describe("former relations", () => {
 
   it("are listed last, the others keeping their order", () => {
     const list = [{ id: "a", until: "2020-01-01" }, { id: "b" }, { id: "c", until: "2019-01-01" }, { id: "d", until: "2030-01-01" }];
-    expect(currentFirst(list, "2026-05-03").map((relation) => relation.id)).toEqual(["b", "d", "a", "c"]);
+    expect(currentFirst(list, (relation) => relation, "2026-05-03").map((relation) => relation.id)).toEqual(["b", "d", "a", "c"]);
   });
 });
 

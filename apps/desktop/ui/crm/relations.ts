@@ -42,8 +42,9 @@ export function isFormerRelation(relation: Pick<Relation, "until">, day = today(
 }
 
 /** Current relations first, former ones last, otherwise in the given order. */
-export function currentFirst<T extends Pick<Relation, "until">>(relations: readonly T[], day = today()): T[] {
-  return [...relations.filter((relation) => !isFormerRelation(relation, day)), ...relations.filter((relation) => isFormerRelation(relation, day))];
+export function currentFirst<T>(items: readonly T[], relationOf: (item: T) => Pick<Relation, "until">, day = today()): T[] {
+  const former = (item: T) => isFormerRelation(relationOf(item), day);
+  return [...items.filter((item) => !former(item)), ...items.filter(former)];
 }
 
 export function newPendingKey(): string {
