@@ -73,6 +73,7 @@ describe("the contact form", () => {
   it("sends null for an emptied field with the revision it read, and warns of a duplicate by e-mail", async () => {
     await create("/crm/contacts", { type: "company", name: "Niesen Gastro GmbH", email: "gastro@niesen.example" });
     const page = await openApp("/crm/contacts/c-1/edit");
+    await page.getByTestId("contact-form").waitFor();
     const email = page.getByLabel(crm.fields.email, { exact: true });
     await expect.poll(() => email.inputValue()).toBe("info@niesen.example");
     await email.fill("GASTRO@niesen.example");
@@ -87,7 +88,7 @@ describe("the contact form", () => {
 
   it("refuses a discount above 100 % without sending anything", async () => {
     const page = await openApp("/crm/contacts/c-1/edit");
-    await expect.poll(() => page.getByLabel(crm.fields.companyName).inputValue()).toBe("Bergbahn Niesen AG");
+    await page.getByTestId("contact-form").waitFor();
     await page.getByLabel(crm.fields.discount).fill("100.01");
     await page.getByRole("button", { name: en.common.save }).click();
     await expect.poll(() => page.getByTestId("error-notice").textContent()).toBe(en.errors.crm.discountInvalid);
@@ -105,6 +106,7 @@ describe("the contact list", () => {
     await create("/crm/contacts", { type: "company", name: "Aare Zürich Bau AG", ...inGroup });
     const page = await openApp(`/crm/contacts?type=company&group=${customers.id}`);
     const rows = () => page.getByTestId("contact-row").allTextContents();
+    await page.getByTestId("contact-row").first().waitFor();
     await page.getByRole("searchbox").fill("zurich");
 
     await expect.poll(rows).toEqual([expect.stringMatching(/^4Zürcher Holz AGZürich/), expect.stringMatching(/^7Aare Zürich Bau AG/)]);
@@ -160,6 +162,8 @@ describe("the contact page", () => {
 describe("relations", () => {
   const relatedContact = (page: Page) => page.getByRole("combobox", { name: crm.relations.with, exact: true });
   const rows = (page: Page) => page.getByTestId("relation-row").allTextContents();
+  /** The add row shows once the relations, the contacts and the types are all loaded. */
+  const loaded = (page: Page) => page.getByTestId("add-relation").waitFor();
   const yesterday = () => {
     const day = new Date(Date.now() - 86_400_000);
     return `${day.getFullYear()}-${String(day.getMonth() + 1).padStart(2, "0")}-${String(day.getDate()).padStart(2, "0")}`;
@@ -175,11 +179,13 @@ describe("relations", () => {
 
   it("reads a relation from either side, a former one last", async () => {
     const niesen = await openApp("/crm/contacts/c-1");
+    await loaded(niesen);
     await expect.poll(() => rows(niesen)).toEqual([
       expect.stringMatching(/^employs Claire Dubois ?· Guide/),
       expect.stringMatching(new RegExp(`^Claire Dubois Accountant of ${crm.relations.thisContact}.*${crm.relations.former}`)),
     ]);
     const claire = await openApp("/crm/contacts/c-2");
+    await loaded(claire);
     await expect.poll(() => rows(claire)).toEqual([
       expect.stringMatching(/^works at Bergbahn Niesen AG ?· Guide/),
       expect.stringMatching(new RegExp(`^Accountant of Bergbahn Niesen AG.*${crm.relations.former}`)),
@@ -188,7 +194,8 @@ describe("relations", () => {
 
   it("in the form, sends nothing for a pending add removed again", async () => {
     const page = await openApp("/crm/contacts/c-1/edit");
-    await expect.poll(() => rows(page)).toHaveLength(2);
+    await loaded(page);
+    expect(await rows(page)).toHaveLength(2);
     await relatedContact(page).selectOption({ label: "Thunersee Schifffahrt AG (4)" });
     await page.getByRole("button", { name: crm.relations.add }).click();
     await expect.poll(() => rows(page)).toContainEqual(expect.stringContaining(crm.relations.toAdd));
@@ -204,7 +211,8 @@ describe("relations", () => {
 
   it("on the page, keeps what was typed when the link fails", async () => {
     const page = await openApp("/crm/contacts/c-1");
-    await expect.poll(() => rows(page)).toHaveLength(2);
+    await loaded(page);
+    expect(await rows(page)).toHaveLength(2);
     await service.control("POST", "script", { method: "POST", path: "/v1/crm/relations", status: 400, body: { error: "crm.relationContactUnknown" } });
     await relatedContact(page).selectOption({ label: "Claire Dubois (2)" });
     await page.getByLabel(crm.relations.function, { exact: true }).fill("Verwaltungsrätin");
