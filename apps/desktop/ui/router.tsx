@@ -1,6 +1,7 @@
 // The routes of the signed-in application. A failing screen is replaced by the error screen
 // inside the frame; a failure of the frame itself by the error screen alone.
 import { createBrowserRouter, Outlet, type RouteObject } from "react-router";
+import { ChartOfAccountsPage } from "./accounting/ChartOfAccountsPage";
 import { ContactDetailPage } from "./crm/ContactDetailPage";
 import { ContactForm } from "./crm/ContactForm";
 import { ContactListPage } from "./crm/ContactListPage";
@@ -21,6 +22,11 @@ const screens: RouteObject[] = [
       { path: "contacts/:id/edit", element: <ContactForm /> },
       { path: "lists", element: <CrmListsPage /> },
     ],
+  },
+  {
+    path: "accounting",
+    element: <ModuleGuard module="accounting"><Outlet /></ModuleGuard>,
+    children: [{ path: "chart", element: <ChartOfAccountsPage /> }],
   },
 ];
 

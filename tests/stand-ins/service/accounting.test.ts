@@ -79,7 +79,7 @@ describe("the chart of accounts", () => {
   });
 
   it("archives an account, not a group that still holds accounts, and restores it", async () => {
-    expect((await call("DELETE", "/v1/accounting/accounts/a-10")).body).toEqual({ error: "accounting.groupNotEmpty" });
+    expect((await call("DELETE", "/v1/accounting/accounts/a-10")).body).toEqual({ error: "accounting.groupNotEmpty", account: "10" });
     expect((await call("DELETE", "/v1/accounting/accounts/a-1021")).status).toBe(204);
     const numbers = async (query: string) => ((await call("GET", `/v1/accounting/accounts${query}`)).body as { number: string }[]).map((a) => a.number);
     expect(await numbers("?deleted=true")).toEqual(["1021", "1000"]);

@@ -40,7 +40,7 @@ function checkAccount(tenant: TenantData, account: JsonObject, id?: string): voi
     throw new ServiceError(409, "accounting.roleTaken", { role: String(account.role) });
   }
   if (id !== undefined && account.group !== true && live.some((a) => a.parentId === id)) {
-    throw new ServiceError(409, "accounting.groupNotEmpty");
+    throw new ServiceError(409, "accounting.groupNotEmpty", { account: String(account.number) });
   }
 }
 
@@ -74,7 +74,7 @@ function updateAccount(c: RouteContext) {
 function archiveAccount(c: RouteContext) {
   const accounts = accountsOf(tenantOf(c));
   const account = accounts.get(c.params.id);
-  if (accounts.list().some((a) => a.parentId === account.id)) throw new ServiceError(409, "accounting.groupNotEmpty");
+  if (accounts.list().some((a) => a.parentId === account.id)) throw new ServiceError(409, "accounting.groupNotEmpty", { account: account.number });
   accounts.softDelete(account.id, c.session.user.userId);
   return noContent();
 }

@@ -1,0 +1,83 @@
+// The chart of accounts in a real browser against the service stand-in: the template on an empty
+// chart, a new account, archive and restore, and a refusal shown on the page.
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { inject } from "vitest";
+import type { Page } from "playwright-core";
+import en from "../../../apps/desktop/ui/i18n/en.json";
+import { launchBrowser, service, type Browser } from "./browser";
+import { installSessionFake } from "./signInFake";
+
+let browser: Browser;
+const pages: Page[] = [];
+
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await Promise.all(pages.map((page) => page.close()));
+  await browser?.close();
+});
+
+beforeEach(async () => {
+  await service.reset();
+});
+
+const chart = en.accounting.chart;
+
+async function openChart(): Promise<Page> {
+  const page = await browser.context.newPage();
+  pages.push(page);
+  await installSessionFake(page, { token: "token-anna", signedIn: true });
+  await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
+  await page.goto(`${inject("pageOrigin")}/accounting/chart`);
+  await page.getByRole("heading", { name: chart.title }).waitFor();
+  return page;
+}
+
+const fillFromTemplate = () => service.call("token-anna", "POST", "/accounting/accounts/template?language=de");
+const row = (page: Page, number: string) => page.locator("tbody tr").filter({ has: page.locator("span", { hasText: new RegExp(`^${number}$`) }) });
+
+describe("the chart of accounts", () => {
+  it("starts an empty chart from the template in the chosen language", async () => {
+    const page = await openChart();
+    await page.getByRole("button", { name: chart.useTemplate }).waitFor();
+    expect(await page.getByRole("button", { name: chart.newAccount }).count()).toBe(0);
+    await page.getByLabel(chart.templateLanguage).selectOption("de");
+    await page.getByRole("button", { name: chart.useTemplate }).click();
+    await row(page, "1100").getByText("Forderungen aus Lieferungen und Leistungen").waitFor();
+    expect(await row(page, "1020").locator("td").nth(2).textContent()).toBe(en.accounting.roles.bank);
+    const log = (await service.log()) as { method: string; path: string }[];
+    expect(log.filter((entry) => entry.method === "POST").map((entry) => entry.path)).toEqual(["/v1/accounting/accounts/template?language=de"]);
+  });
+
+  it("creates an account in a group with its units upper-cased", async () => {
+    await fillFromTemplate();
+    const page = await openChart();
+    await page.getByRole("button", { name: chart.newAccount }).click();
+    const form = page.getByRole("dialog");
+    await form.getByLabel(chart.number).fill("1021");
+    await form.getByLabel(chart.name).fill("Bank EUR");
+    await form.getByLabel(chart.parent).selectOption({ label: "10 Umlaufvermögen" });
+    await form.getByLabel(chart.units).fill("eur,  chf");
+    await form.getByRole("button", { name: en.common.save }).click();
+    await row(page, "1021").getByText("EUR, CHF").waitFor();
+    expect(await page.getByRole("dialog").count()).toBe(0);
+  });
+
+  it("archives an account and restores it, and shows why a group with accounts stays", async () => {
+    await fillFromTemplate();
+    const page = await openChart();
+    await row(page, "1000").getByRole("button", { name: en.accounting.archive }).click();
+    await expect.poll(() => row(page, "1000").count()).toBe(0);
+    await page.getByLabel(en.accounting.archived, { exact: true }).check();
+    const archived = page.locator("section", { hasText: chart.archived });
+    await archived.getByText("Kasse").waitFor();
+    await archived.getByRole("button", { name: en.accounting.restore }).click();
+    await row(page, "1000").waitFor();
+    await archived.getByText(en.common.empty).waitFor();
+
+    await row(page, "10").getByRole("button", { name: en.accounting.archive }).click();
+    await page.getByText(en.errors.accounting.groupNotEmpty.replace("{{account}}", "10")).waitFor();
+  });
+});
