@@ -1,0 +1,101 @@
+// A contact edited in the real window, so that the form works in the application's own engine:
+// from the side bar to the list, the bottom editor, and the request body the service receives.
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { IdentityStandIn } from "../../stand-ins/identity/server";
+import { startServiceStandIn, type RunningStandIn } from "../../stand-ins/service/server";
+import type { Fixture } from "../../stand-ins/service/store";
+import { startApp, type App } from "./harness";
+import { waitFor, type Session } from "./webdriver";
+
+const config = JSON.parse(readFileSync(new URL("../../../config/local.json", import.meta.url), "utf8")) as Record<string, string>;
+const portOf = (url: string) => Number(new URL(url).port);
+
+const fixture: Fixture = {
+  tenants: [
+    {
+      id: "t-alpenblick",
+      tenant: { name: "Alpenblick Schreinerei GmbH", country: "CH", modules: ["crm"], defaultLanguage: "en" },
+      logo: null,
+      users: [{ userId: "u-anna", email: "anna@example.ch", givenName: "Anna", groups: ["admin"], enabled: true }],
+      records: {
+        contacts: [{ id: "c-1", number: 1, type: "company", name: "Bergbahn Niesen AG", phone: "033 676 00 00", email: "info@niesen.example", revision: 3 }],
+      },
+    },
+  ],
+};
+
+let identity: IdentityStandIn;
+let service: RunningStandIn;
+let app: App | undefined;
+
+beforeAll(async () => {
+  identity = new IdentityStandIn();
+  await identity.listen(portOf(config.identity_endpoint));
+  service = await startServiceStandIn({ apiPort: portOf(config.api_url), filesPort: portOf(config.documents_url), fixture });
+});
+
+afterAll(async () => {
+  await identity?.close();
+  await service?.close();
+});
+
+afterEach(async () => {
+  await app?.close();
+  app = undefined;
+});
+
+/** session.json as an earlier run left it, so the window opens signed in. */
+function keepSession(folder: string) {
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, "session.json"), JSON.stringify({ refresh_token: identity.issueRefreshToken("anna@example.ch") }), { mode: 0o600 });
+}
+
+const element = (session: Session, css: string) => waitFor(css, () => session.findElement(css).catch(() => undefined));
+
+/** Clicks once the element can take the click (the frame may still be settling). */
+const click = (session: Session, css: string) =>
+  waitFor(`a click on ${css}`, async () => {
+    const found = await session.findElement(css).catch(() => undefined);
+    return found && (await session.click(found).then(() => true, () => undefined));
+  });
+
+/** The text input under a field's label. */
+async function fieldOf(session: Session, label: string): Promise<string> {
+  const found = await session.execute<Record<string, string>>(
+    "return [...document.querySelectorAll('[data-testid=contact-form] label')].find((l) => l.firstChild.textContent === arguments[0]).querySelector('input')",
+    [label],
+  );
+  return Object.values(found)[0];
+}
+
+/** Control+A, then Backspace, typed as keystrokes so that the page sees each change. */
+const EMPTY_FIELD = "\uE009a\uE000\uE003";
+
+type Logged = { method: string; path: string; body?: Record<string, unknown> };
+
+async function putBodies(): Promise<Record<string, unknown>[]> {
+  const log = (await (await fetch(`${service.apiUrl}/__control/log`)).json()) as Logged[];
+  return log.filter((entry) => entry.method === "PUT" && entry.path === "/v1/crm/contacts/c-1").map((entry) => entry.body!);
+}
+
+describe("a contact in the window", () => {
+  it("is edited in the list's bottom editor and sent with the emptied field as null", async () => {
+    app = await startApp({ prepare: keepSession });
+    const { session } = app;
+    await click(session, "[data-testid=side-bar] a[href='/crm/contacts']");
+    await click(session, "#contact-c-1 td");
+    await element(session, "[data-testid=contact-form]");
+
+    const phone = await fieldOf(session, "Phone");
+    await session.sendKeys(phone, EMPTY_FIELD);
+    await session.sendKeys(phone, "033 676 11 11");
+    await session.sendKeys(await fieldOf(session, "Email"), EMPTY_FIELD);
+    await click(session, "[data-testid=contact-form] button[type=submit]");
+
+    const [body] = await waitFor("the saved contact", async () => ((await putBodies()).length ? putBodies() : undefined));
+    expect(body).toMatchObject({ type: "company", name: "Bergbahn Niesen AG", phone: "033 676 11 11", email: null, revision: 3 });
+    await waitFor("the editor to close", async () => ((await session.findElements("[data-testid=contact-form]")).length === 0 ? true : undefined));
+  });
+});
