@@ -86,6 +86,21 @@ describe("the contact form", () => {
     expect(await onlyBody("PUT", "/v1/crm/contacts/c-1")).toMatchObject({ name: "Bergbahn Niesen AG", email: null, discount: 250, revision: 3 });
   });
 
+  it("after another user's save, its reload drops the typed changes and shows the newer record", async () => {
+    const page = await openApp("/crm/contacts/c-1/edit");
+    await page.getByTestId("contact-form").waitFor();
+    await service.call("token-beat", "PUT", "/crm/contacts/c-1", { phone: "033 111 22 33", revision: 3 });
+    await page.getByLabel(crm.fields.companyName).fill("Niesenbahn AG");
+    await page.getByRole("button", { name: en.common.save }).click();
+    await page.getByTestId("modified-since").getByRole("button", { name: en.common.modifiedSince.reload }).click();
+
+    await expect.poll(() => page.getByLabel(crm.fields.phone, { exact: true }).inputValue()).toBe("033 111 22 33");
+    expect(await page.getByLabel(crm.fields.companyName).inputValue()).toBe("Bergbahn Niesen AG");
+    await page.getByRole("button", { name: en.common.save }).click();
+    await page.getByTestId("contact-page").waitFor();
+    expect((await requests("PUT", "/v1/crm/contacts/c-1")).map((entry) => entry.body!.revision)).toEqual([3, 3, 4]);
+  });
+
   it("refuses a discount above 100 % without sending anything", async () => {
     const page = await openApp("/crm/contacts/c-1/edit");
     await page.getByTestId("contact-form").waitFor();
