@@ -9,6 +9,7 @@
 //   pdf:     the PDF viewer's library on first use, with its data files (pdf.tsx)
 //   accountPicker: the account picker over a small chart (accountPicker.tsx)
 //   upload:  a supporting file put into the file store and attached to an entry (upload.tsx)
+//   viewer:  the attachment viewer on a stored file (viewer.tsx)
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 import "./harness.css";
@@ -16,6 +17,7 @@ import { ContactDraftProbe } from "./forms";
 import { PdfProbe } from "./pdf";
 import { AccountPickerProbe } from "./accountPicker";
 import { UploadProbe } from "./upload";
+import { ViewerProbe } from "./viewer";
 import { applyTenantLanguage } from "../../../../apps/desktop/ui/i18n";
 import { apiRequest } from "../../../../apps/desktop/ui/core/api";
 import { DateInput } from "../../../../apps/desktop/ui/core/DateInput";
@@ -169,6 +171,7 @@ const probes = {
   pdf: PdfProbe,
   accountPicker: AccountPickerProbe,
   upload: UploadProbe,
+  viewer: ViewerProbe,
 };
 const Probe = probes[(query.get("probe") ?? "request") as keyof typeof probes] ?? RequestProbe;
 
