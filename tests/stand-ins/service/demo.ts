@@ -6,16 +6,22 @@ import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { DEMO_USER } from "../identity/demo";
 import { DEMO_FIXTURE, startServiceStandIn } from "./server";
+import type { JsonObject } from "./http";
 import { readFixture, type Fixture } from "./store";
 
-const vatLine = (description: string, quantity: number, unitPrice: number) => ({ description, quantity, unitPrice, vatRate: 8.1, net: quantity * unitPrice });
+// Rates are hundredths of a percent: 810 is the standard rate of 8.1 %.
+const STANDARD_RATE = 810;
 
-function totals(net: number) {
-  const vat = Math.round(net * 0.081);
-  return { netTotal: net, vatTotal: vat, grossTotal: net + vat, rounding: 0, vatByRate: [{ rate: 8.1, base: net, amount: vat }] };
+const vatLine = (description: string, quantity: number, unitPrice: number) => ({ description, quantity, unitPrice, vatRate: STANDARD_RATE, net: quantity * unitPrice });
+
+// One rate: VAT once on the net, the gross rounded to 0.05 francs.
+function totals(net: number): JsonObject {
+  const vat = Math.round((net * STANDARD_RATE) / 10000);
+  const grossTotal = Math.round((net + vat) / 5) * 5;
+  return { netTotal: net, vatTotal: vat, grossTotal, rounding: grossTotal - (net + vat), vatByRate: [{ rate: STANDARD_RATE, base: net, amount: vat }] };
 }
 
-const invoices = [
+const invoices: JsonObject[] = [
   {
     id: "i-1", number: "2026-001", status: "issued", date: "2026-10-05", dueDate: "2026-11-04", customerId: "c-1", currency: "CHF", language: "de",
     lines: [vatLine("Sitzbänke Eiche, Talstation", 4, 85000), vatLine("Montage", 6, 9500)], totals: totals(4 * 85000 + 6 * 9500), revision: 1,
@@ -30,7 +36,7 @@ const invoices = [
   },
 ];
 
-const entries = [
+const entries: JsonObject[] = [
   { id: "e-1", number: 1, date: "2026-01-01", description: "Eröffnungsbilanz", postings: [{ account: "1020", debit: 4500000 }, { account: "2800", credit: 4500000 }] },
   { id: "e-2", number: 2, date: "2026-10-20", description: "Holzeinkauf Sägerei Thun", postings: [{ account: "4000", debit: 1250000 }, { account: "1020", credit: 1250000 }] },
   { id: "e-3", number: 3, date: "2026-11-25", description: "Miete Werkstatt November", postings: [{ account: "6000", debit: 280000 }, { account: "1020", credit: 280000 }] },
