@@ -4,7 +4,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium, type BrowserContext, type Page } from "playwright-core";
-import { inject } from "vitest";
+import { afterAll, beforeAll, beforeEach, inject } from "vitest";
 
 export const CHROMIUM = "/usr/bin/chromium";
 
@@ -36,6 +36,29 @@ export async function launchBrowser(): Promise<Browser> {
     close: async () => {
       await context.close();
       rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/**
+ * The browser of one test file: launched before its tests and closed after them (with every page
+ * it opened), the service stand-in reset before each test.
+ */
+export function useSuiteBrowser(): Pick<Browser, "context"> {
+  let launched: Browser | undefined;
+  beforeAll(async () => {
+    launched = await launchBrowser();
+  });
+  afterAll(async () => {
+    await launched?.close();
+  });
+  beforeEach(async () => {
+    await service.reset();
+  });
+  return {
+    get context() {
+      if (!launched) throw new Error("the suite's browser is used before it was launched");
+      return launched.context;
     },
   };
 }

@@ -1,33 +1,18 @@
 // The chart of accounts in a real browser against the service stand-in: the template on an empty
 // chart, a new account, archive and restore, and a refusal shown on the page.
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
-import { launchBrowser, service, type Browser } from "./browser";
+import { useSuiteBrowser, service } from "./browser";
 import { installSessionFake } from "./signInFake";
 
-let browser: Browser;
-const pages: Page[] = [];
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await Promise.all(pages.map((page) => page.close()));
-  await browser?.close();
-});
-
-beforeEach(async () => {
-  await service.reset();
-});
+const browser = useSuiteBrowser();
 
 const chart = en.accounting.chart;
 
 async function openChart(): Promise<Page> {
   const page = await browser.context.newPage();
-  pages.push(page);
   await installSessionFake(page, { token: "token-anna", signedIn: true });
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
   await page.goto(`${inject("pageOrigin")}/accounting/chart`);

@@ -1,34 +1,19 @@
 // The contact screens of the application in a real browser against the service stand-in: what
 // the form sends, the filtered list, deleting, restoring and erasing, and relations from both sides.
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
-import { launchBrowser, service, type Browser } from "./browser";
+import { useSuiteBrowser, service } from "./browser";
 import { installSessionFake } from "./signInFake";
 
-let browser: Browser;
-const pages: Page[] = [];
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await Promise.all(pages.map((page) => page.close()));
-  await browser?.close();
-});
-
-beforeEach(async () => {
-  await service.reset();
-});
+const browser = useSuiteBrowser();
 
 const crm = en.crm;
 
 /** The application at an address, signed in with the token, in English. */
 async function openApp(path: string, token = "token-anna"): Promise<Page> {
   const page = await browser.context.newPage();
-  pages.push(page);
   await installSessionFake(page, { token, signedIn: true });
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
   await page.goto(`${inject("pageOrigin")}${path}`);

@@ -1,24 +1,12 @@
 // The web application's core in a real browser against the service stand-in.
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import de from "../../../apps/desktop/ui/i18n/de.json";
 import en from "../../../apps/desktop/ui/i18n/en.json";
-import { harnessUrl, installNativeFake, launchBrowser, nativeCalls, service, signedInAs, type Browser, type NativeFake } from "./browser";
+import { useSuiteBrowser, harnessUrl, installNativeFake, nativeCalls, service, signedInAs, type NativeFake } from "./browser";
 
-let browser: Browser;
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
-
-beforeEach(async () => {
-  await service.reset();
-});
+const browser = useSuiteBrowser();
 
 async function openPage(native: NativeFake, url: string): Promise<Page> {
   const page = await browser.context.newPage();

@@ -1,25 +1,13 @@
 // Kept drafts and edit locks in a real browser against the service stand-in: a draft that
 // survives leaving its form, the close question it raises, another user's lock, and a draft
 // made stale by another user's save.
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { CLOSE_REQUESTED_EVENT } from "../../../apps/desktop/ui/core/native";
-import { harnessUrl, installNativeFake, launchBrowser, nativeCalls, service, signedInAs, type Browser } from "./browser";
+import { useSuiteBrowser, harnessUrl, installNativeFake, nativeCalls, service, signedInAs } from "./browser";
 
-let browser: Browser;
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
-
-beforeEach(async () => {
-  await service.reset();
-});
+const browser = useSuiteBrowser();
 
 const contact = "/crm/contacts/c-1";
 const lockOfContact = "contact:c-1";

@@ -1,32 +1,17 @@
 // The frame of the signed-in application in a real browser: module access per company and
 // group, the error screen, the company's mark and signing out.
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { accessFixture, accessToken, type ModuleId } from "../../stand-ins/service/fixtures/access";
-import { launchBrowser, service, type Browser, type NativeAnswer } from "./browser";
+import { useSuiteBrowser, service, type NativeAnswer } from "./browser";
 import { argumentsOf, installSessionFake } from "./signInFake";
 
-let browser: Browser;
-const pages: Page[] = [];
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await Promise.all(pages.map((page) => page.close()));
-  await browser?.close();
-});
-
-beforeEach(async () => {
-  await service.reset();
-});
+const browser = useSuiteBrowser();
 
 async function openFrame(token: string, path = "/", logout: NativeAnswer = { value: null }): Promise<Page> {
   const page = await browser.context.newPage();
-  pages.push(page);
   await installSessionFake(page, { token, signedIn: true, answers: { logout } });
   await page.addInitScript(() => localStorage.removeItem("vantorix.language"));
   await page.goto(`${inject("pageOrigin")}${path}`);
@@ -131,7 +116,6 @@ describe("screens inside the frame", () => {
 
   async function openHarness(token: string, path: string): Promise<Page> {
     const page = await browser.context.newPage();
-    pages.push(page);
     await installSessionFake(page, { token, signedIn: true });
     await page.goto(`${inject("pageOrigin")}/frame-harness${path}`);
     await page.getByTestId("side-bar").waitFor();

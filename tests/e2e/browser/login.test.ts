@@ -1,30 +1,15 @@
 // The sign-in screens in a real browser, with a fake native side and the service stand-in.
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
-import { launchBrowser, service, type Browser, type NativeAnswer } from "./browser";
+import { useSuiteBrowser, service, type NativeAnswer } from "./browser";
 import { argumentsOf, installSessionFake, setAnswer, type SessionFakeOptions } from "./signInFake";
 
-let browser: Browser;
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
-
-beforeEach(async () => {
-  await service.reset();
-});
-
-const pages: Page[] = [];
+const browser = useSuiteBrowser();
 
 async function openApp(options: Partial<SessionFakeOptions> = {}, storedEmail?: string): Promise<Page> {
   const page = await browser.context.newPage();
-  pages.push(page);
   await installSessionFake(page, { token: "token-anna", ...options });
   await page.addInitScript((email) => {
     localStorage.removeItem("vantorix.language");
@@ -35,10 +20,6 @@ async function openApp(options: Partial<SessionFakeOptions> = {}, storedEmail?: 
   await page.locator("form, [data-testid=side-bar]").first().waitFor();
   return page;
 }
-
-afterAll(async () => {
-  await Promise.all(pages.map((page) => page.close()));
-});
 
 const heading = (page: Page) => page.getByRole("heading", { level: 1 }).textContent();
 const alertText = (page: Page) => page.getByRole("alert").textContent();
@@ -75,7 +56,6 @@ describe("the sign-in step", () => {
     expect(await page.evaluate(() => localStorage.getItem("vantorix.email"))).toBe("anna.keller@alpenblick.example");
 
     const next = await browser.context.newPage();
-    pages.push(next);
     await installSessionFake(next, { token: "token-anna" });
     await next.goto(`${inject("pageOrigin")}/`);
     await expect.poll(() => emailField(next).inputValue()).toBe("anna.keller@alpenblick.example");

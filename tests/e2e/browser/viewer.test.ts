@@ -1,27 +1,13 @@
 // The attachment viewer in Chromium on files of the stand-in's store: the pages of a PDF, zoom,
 // a file pdf.js cannot read and one the store no longer has.
 import { createHash } from "node:crypto";
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { PDFDocument } from "pdf-lib";
 import de from "../../../apps/desktop/ui/i18n/de.json";
-import { harnessUrl, installNativeFake, launchBrowser, service, signedInAs, type Browser } from "./browser";
+import { useSuiteBrowser, harnessUrl, installNativeFake, service, signedInAs } from "./browser";
 
-let browser: Browser;
-const pages: Page[] = [];
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await Promise.all(pages.map((page) => page.close()));
-  await browser?.close();
-});
-
-beforeEach(async () => {
-  await service.reset();
-});
+const browser = useSuiteBrowser();
 
 const viewer = de.accounting.viewer;
 
@@ -44,7 +30,6 @@ async function threePages(): Promise<Uint8Array> {
 
 async function openViewer(sha256: string): Promise<Page> {
   const page = await browser.context.newPage();
-  pages.push(page);
   await installNativeFake(page, signedInAs("token-anna"));
   await page.goto(harnessUrl({ probe: "viewer", sha256, name: "Beleg.pdf", type: "application/pdf" }));
   return page;
