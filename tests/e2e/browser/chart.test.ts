@@ -16,7 +16,7 @@ async function openChart(): Promise<Page> {
   await installSessionFake(page, { token: "token-anna", signedIn: true });
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
   await page.goto(`${inject("pageOrigin")}/accounting/chart`);
-  await page.getByRole("heading", { name: chart.title }).waitFor();
+  await page.getByRole("heading", { name: chart.title, exact: true }).waitFor();
   return page;
 }
 
