@@ -51,16 +51,6 @@ class AsyncMutex {
     co_return Guard(this);
   }
 
-  // Takes the lock only if it is free at once.
-  bool try_lock() {
-    std::lock_guard guard(mutex_);
-    if (locked_) return false;
-    locked_ = true;
-    return true;
-  }
-
-  Guard adopt_lock() { return Guard(this); }
-
  private:
   struct Waiter {
     virtual ~Waiter() = default;

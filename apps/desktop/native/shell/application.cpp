@@ -164,12 +164,4 @@ bool Application::emit_to(std::string_view label, std::string_view event, const 
   return true;
 }
 
-void Application::exit() {
-  run_on_main([impl = impl_.get()] {
-    std::vector<MainWindow*> open;
-    for (auto& [label, window] : impl->windows) open.push_back(window.get());
-    for (auto* window : open) window->destroy();
-  });
-}
-
 }  // namespace vantorix::shell

@@ -22,7 +22,7 @@ class Application;
 using CommandHandler = std::function<bool(Application&, Invocation&&)>;
 using SetupHook = std::function<void(Application&)>;
 
-enum class RunEvent { Ready, ExitRequested, Exit };
+enum class RunEvent { Ready, Exit };
 using RunEventHandler = std::function<void(Application&, RunEvent)>;
 
 class Application : public EventSink {
@@ -54,9 +54,6 @@ class Application : public EventSink {
   static void run_on_main(std::function<void()> task);
 
   bool emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) override;
-
-  // Destroys every window; the loop then ends.
-  void exit();
 
   struct Impl;
 

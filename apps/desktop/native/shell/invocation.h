@@ -29,7 +29,6 @@ class Responder {
   }
   void resolve(Answer answer) { complete(CommandResult(std::move(answer))); }
   void reject(std::string text) { complete(std::unexpected(std::move(text))); }
-  bool completed() const { return done_.load(); }
 
  private:
   Deliver deliver_;

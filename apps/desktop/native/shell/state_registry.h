@@ -35,11 +35,6 @@ class StateRegistry {
     return *static_cast<T*>(it->second.get());
   }
 
-  template <typename T>
-  bool has() const {
-    std::lock_guard guard(mutex_);
-    return states_.contains(std::type_index(typeid(T)));
-  }
 
  private:
   mutable std::mutex mutex_;
