@@ -285,3 +285,76 @@ describe("units, prices and pending postings", () => {
     expect((await call("POST", "/v1/accounting/postings/payments/p-1")).body).toMatchObject({ error: "accounting.paymentUnknown" });
   });
 });
+
+describe("reports", () => {
+  const account = (id: string, number: string, type: string, extra: object = {}) => ({ id, number, name: `Account ${number}`, type, revision: 1, ...extra });
+  const line = (accountNo: string, side: "debit" | "credit", amount: number, unit = "CHF", rate?: string) => ({ account: accountNo, unit, [side]: amount, ...(rate ? { rate } : {}) });
+  const entry = (number: number, date: string, postings: unknown[]) => ({ id: `e-${number}`, number, date, description: `Entry ${number}`, postings });
+  // 2024: capital 10'000.00 in the bank, sales 3'000.00 paid, rent 1'000.00 owed: profit 2'000.00.
+  // 2025: sales of EUR 1'000.00 at 0.95, rent 500.00 paid: profit 450.00; EUR 10.00 without a rate.
+  const entries = [
+    entry(1, "2024-01-01", [line("1020", "debit", 1000000), line("2800", "credit", 1000000)]),
+    entry(2, "2024-06-30", [line("1020", "debit", 300000), line("3000", "credit", 300000)]),
+    entry(3, "2024-07-01", [line("6000", "debit", 100000), line("2000", "credit", 100000)]),
+    entry(4, "2025-02-01", [line("1021", "debit", 100000, "EUR", "0.95"), line("3000", "credit", 100000, "EUR", "0.95")]),
+    entry(5, "2025-03-01", [line("6000", "debit", 50000), line("1020", "credit", 50000)]),
+    entry(6, "2025-05-01", [line("1021", "debit", 1000, "EUR"), line("3000", "credit", 1000, "EUR")]),
+  ];
+  const chart = (annualResult: object) => [
+    { id: "a-1", number: "1", name: "Assets", group: true, type: "asset", revision: 1 },
+    { id: "a-1020", number: "1020", name: "Bank", parentId: "a-1", revision: 1 },
+    { id: "a-1021", number: "1021", name: "Bank EUR", parentId: "a-1", units: ["EUR"], revision: 1 },
+    account("a-2000", "2000", "liability"),
+    account("a-2800", "2800", "equity"),
+    account("a-2970", "2970", "equity", annualResult),
+    account("a-3000", "3000", "income"),
+    account("a-6000", "6000", "expense"),
+  ];
+  const seed = (annualResult: object = {}) =>
+    call("POST", "/__control/seed", {
+      tenants: [
+        {
+          ...books.tenants[0],
+          records: {
+            accounts: chart(annualResult),
+            entries,
+            fiscalYears: ["2024", "2025"].map((year) => ({ id: `${year}-01-01`, start: `${year}-01-01`, end: `${year}-12-31`, status: "open" })),
+          },
+        },
+      ],
+    });
+  const node = (number: string, value: number) => ({ number, group: false, value, children: [] });
+
+  it.each([
+    ["2024", { from: "2024-01-01", income: [node("3000", -300000)], expenses: [node("6000", 100000)], result: -200000, unvalued: [] }],
+    ["2025", { from: "2025-01-01", income: [node("3000", -95000)], expenses: [node("6000", 50000)], result: -45000, unvalued: [{ account: "3000", unit: "EUR", quantity: -1000 }] }],
+  ])("answers the income statement of %s with its result, negative for a profit", async (year, expected) => {
+    await seed();
+    const { body } = await call("GET", `/v1/accounting/reports/income-statement?from=${year}-01-01&to=${year}-12-31`);
+    expect(body).toMatchObject({ ...expected, at: `${year}-12-31`, valuedIn: "CHF", exchangeResult: 0 });
+  });
+
+  it.each([
+    ["at the end of the first year", "2024-12-31", {}, { result: -200000, priorResult: 0, priorResultAccount: null, totalAssets: 1300000, totalLiabilities: -1300000 }],
+    ["a year later, the earlier result on no account", "2025-12-31", {}, { result: -45000, priorResult: -200000, priorResultAccount: null, totalAssets: 1345000, totalLiabilities: -1345000 }],
+    ["a year later, the earlier result on the annual result account", "2025-12-31", { role: "annualResult" }, { priorResultAccount: "2970", totalAssets: 1345000, totalLiabilities: -1345000 }],
+  ])("answers a balance sheet that balances %s", async (_case, at, annualResult, expected) => {
+    await seed(annualResult);
+    const { body } = await call("GET", `/v1/accounting/reports/balance-sheet?at=${at}`);
+    expect(body).toMatchObject({ at, valuedIn: "CHF", ...expected });
+  });
+
+  it("sums the accounts of a group in its tree and lists the held quantities without a rate", async () => {
+    await seed({ role: "annualResult" });
+    const { body } = await call("GET", "/v1/accounting/reports/balance-sheet?at=2025-12-31");
+    expect(body).toMatchObject({
+      assets: [{ number: "1", group: true, value: 1345000, children: [node("1020", 1250000), node("1021", 95000)] }],
+      liabilities: [node("2000", -100000), node("2800", -1000000), node("2970", -200000)],
+      unvalued: [{ account: "1021", unit: "EUR", quantity: 1000 }],
+    });
+  });
+
+  it("refuses a day that is no date", async () => {
+    expect((await call("GET", "/v1/accounting/reports/balance-sheet?at=2025-02-30")).body).toMatchObject({ error: "common.invalidDate" });
+  });
+});
