@@ -1,0 +1,28 @@
+import { useCallback, useState } from "react";
+
+export interface Submit {
+  busy: boolean;
+  /** The failure of the last request, until the next one starts. */
+  error: unknown;
+  /** Runs the request; its success calls onDone. */
+  submit: (request: () => Promise<unknown>, onDone: () => void) => Promise<void>;
+}
+
+/** A write to the service started by a button: busy while it runs, its failure kept to show. */
+export function useSubmit(): Submit {
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<unknown>();
+  const submit = useCallback(async (request: () => Promise<unknown>, onDone: () => void) => {
+    setBusy(true);
+    setError(undefined);
+    try {
+      await request();
+      onDone();
+    } catch (failure) {
+      setError(failure);
+    } finally {
+      setBusy(false);
+    }
+  }, []);
+  return { busy, error, submit };
+}
