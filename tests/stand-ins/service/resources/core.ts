@@ -1,6 +1,6 @@
 // Core resources: the signed-in user, the company's users, settings, logo and edit locks.
 import { applyPartial, now } from "../collection";
-import { isObject, noContent, notFound, objectBody, ok, ServiceError, type JsonObject, type Route } from "../http";
+import { isObject, noContent, notFound, objectBody, ok, ServiceError, type Json, type JsonObject, type Route } from "../http";
 import { requireAdmin } from "../rights";
 import type { Session, TenantData } from "../store";
 
@@ -48,6 +48,26 @@ function setEnabled(session: Session, userId: string, enabled: boolean) {
   if (userId === session.user.userId && !enabled) throw new ServiceError(400, "core.selfLockout");
   userOf(session.tenant, userId).enabled = enabled;
   return noContent();
+}
+
+/** The mod-97 check of ISO 13616, on the IBAN without blanks. */
+function ibanChecks(text: string): boolean {
+  const iban = text.replace(/\s/g, "").toUpperCase();
+  if (!/^[A-Z]{2}\d{2}[A-Z0-9]{1,30}$/.test(iban)) return false;
+  const digits = [...iban.slice(4) + iban.slice(0, 4)].map((character) => parseInt(character, 36)).join("");
+  return [...digits].reduce((rest, digit) => (rest * 10 + Number(digit)) % 97, 0) === 1;
+}
+
+/** The company details on invoices: an address country is a code, an IBAN passes its check. */
+function checkCompany(company: Json): void {
+  if (!isObject(company)) throw new ServiceError(400, "core.invalidSetting.company");
+  const country = isObject(company.address) ? company.address.country : undefined;
+  if (typeof country === "string" && country !== "" && !/^[A-Z]{2}$/.test(country)) {
+    throw new ServiceError(400, "core.invalidSetting.address");
+  }
+  if (typeof company.iban === "string" && company.iban.trim() !== "" && !ibanChecks(company.iban)) {
+    throw new ServiceError(400, "core.invalidSetting.iban");
+  }
 }
 
 /** Edit locks by resource: who holds it and since when. */
@@ -134,9 +154,7 @@ export function coreRoutes(): Route[] {
             throw new ServiceError(400, `core.invalidSetting.${flag}`);
           }
         }
-        if (body.company !== undefined && body.company !== null && !isObject(body.company)) {
-          throw new ServiceError(400, "core.invalidSetting.company");
-        }
+        if (body.company !== undefined && body.company !== null) checkCompany(body.company);
         applyPartial(context.session.tenant.tenant, body);
         return ok(context.session.tenant.tenant);
       },
