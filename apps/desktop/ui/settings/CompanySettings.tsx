@@ -1,0 +1,82 @@
+// The company details printed on invoices: address, VAT number, the IBAN that decides the QR-bill's
+// reference, and the contact data.
+import { useState, type FormEvent } from "react";
+import { ErrorNotice } from "../core/ErrorNotice";
+import { useMe } from "../core/session";
+import { useSubmit } from "../core/useSubmit";
+import { useText } from "../i18n";
+import { Field, inputClass, primaryButton, secondaryButton, Section } from "../kit";
+import type { Tenant } from "../records/types";
+import { companyBody, companyFormChanged, ibanKind, tenantCompanyForm, type CompanyForm } from "./companyForm";
+import { saveTenantSettings } from "./tenantSettings";
+
+export function CompanySettings() {
+  const tenant = useMe()?.tenant;
+  if (!tenant) return null;
+  return <CompanyDetailsForm tenant={tenant} />;
+}
+
+function CompanyDetailsForm({ tenant }: { tenant: Tenant }) {
+  const t = useText();
+  const [form, setForm] = useState(() => tenantCompanyForm(tenant));
+  const [saved, setSaved] = useState(false);
+  const { busy: saving, error, submit } = useSubmit();
+  const changed = companyFormChanged(form, tenant);
+  const kind = ibanKind(form.iban);
+
+  const edit = (changes: Partial<CompanyForm>) => {
+    setForm((current) => ({ ...current, ...changes }));
+    setSaved(false);
+  };
+  const save = (event: FormEvent) => {
+    event.preventDefault();
+    if (!changed || saving) return;
+    const request = async () => setForm(tenantCompanyForm(await saveTenantSettings(companyBody(form))));
+    void submit(request, () => setSaved(true));
+  };
+
+  const text = (field: keyof CompanyForm) => (
+    <Field label={t(`settings.company.${field}`)}>
+      <input className={inputClass} value={form[field]} onChange={(event) => edit({ [field]: event.target.value })} />
+    </Field>
+  );
+
+  return (
+    <Section title={t("settings.company.title")}>
+      <form onSubmit={save} className="flex flex-col gap-3" data-testid="company-settings">
+        <p className="text-sm text-slate-500">{t("settings.company.help")}</p>
+        <div className="grid grid-cols-[1fr_6rem] gap-3">
+          {text("street")}
+          {text("houseNumber")}
+        </div>
+        <div className="grid grid-cols-[6rem_1fr_5rem] gap-3">
+          {text("postalCode")}
+          {text("city")}
+          {text("country")}
+        </div>
+        {text("vatNumber")}
+        <div>
+          {text("iban")}
+          {kind && <p className="mt-1 text-sm text-slate-500" data-testid="iban-kind">{t(`settings.company.iban_${kind}`)}</p>}
+        </div>
+        <div className="grid grid-cols-2 gap-3">
+          {text("email")}
+          {text("phone")}
+        </div>
+        {text("website")}
+        <ErrorNotice error={error} />
+        <div className="flex items-center gap-3">
+          <button type="submit" className={primaryButton} disabled={!changed || saving}>
+            {t("common.save")}
+          </button>
+          {changed && (
+            <button type="button" className={secondaryButton} onClick={() => setForm(tenantCompanyForm(tenant))}>
+              {t("common.cancel")}
+            </button>
+          )}
+          {saved && <span className="text-sm text-green-700" role="status">{t("common.saved")}</span>}
+        </div>
+      </form>
+    </Section>
+  );
+}
