@@ -11,18 +11,22 @@ export function errorCode(failure: unknown): string {
 }
 
 /** Only string details fill placeholders; other values leave theirs as written. */
-function textParams(failure: unknown): TextParams {
-  if (!(failure instanceof ApiError)) return {};
-  return Object.fromEntries(Object.entries(failure.details).filter(([, value]) => typeof value === "string")) as TextParams;
+function textParams(details: Readonly<Record<string, unknown>>): TextParams {
+  return Object.fromEntries(Object.entries(details).filter(([, value]) => typeof value === "string")) as TextParams;
 }
 
 /**
- * The text to show for a failure in the UI language. A code without a text of its own (one a
- * newer service introduced, or one naming a whole group of texts) means this app is outdated.
+ * The text of an error code with its details in the UI language. A code without a text of its
+ * own (one a newer service introduced, or one naming a whole group of texts) means this app is
+ * outdated.
  */
-export function errorText(failure: unknown, t: Translate = translate): string {
-  const code = errorCode(failure);
+export function errorCodeText(code: string, details: Readonly<Record<string, unknown>> = {}, t: Translate = translate): string {
   const key = `errors.${code}`;
   if (code === "common.revisionMissing" || catalogueText(key, currentLanguage()) === undefined) return t(OUTDATED_KEY);
-  return t(key, textParams(failure));
+  return t(key, textParams(details));
+}
+
+/** The text to show for a failure; a native rejection's key has no parameters. */
+export function errorText(failure: unknown, t: Translate = translate): string {
+  return errorCodeText(errorCode(failure), failure instanceof ApiError ? failure.details : {}, t);
 }

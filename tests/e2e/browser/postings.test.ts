@@ -1,0 +1,106 @@
+// The invoices and payments awaiting posting in a real browser against the service stand-in:
+// why each waits, Post or Reverse, an item gone once posted, a refusal above the tables, and
+// the page once everything is posted.
+import { readFileSync } from "node:fs";
+import { describe, expect, it } from "vitest";
+import { inject } from "vitest";
+import type { Page } from "playwright-core";
+import en from "../../../apps/desktop/ui/i18n/en.json";
+import type { Fixture } from "../../stand-ins/service/store";
+import { useSuiteBrowser, service } from "./browser";
+import { installSessionFake } from "./signInFake";
+
+const browser = useSuiteBrowser();
+const postings = en.accounting.postings;
+const books = JSON.parse(readFileSync(new URL("../../stand-ins/service/fixtures/books.json", import.meta.url), "utf8")) as Fixture;
+
+const invoices = [
+  { invoiceId: "inv-7", number: "2025-007", issuedAt: "2025-03-03T09:30:00Z" },
+  { invoiceId: "inv-8", number: "2025-008", issuedAt: "2025-03-04T10:00:00Z", error: "accounting.roleMissing", details: { role: "debtors" } },
+];
+const payments = [
+  { paymentId: "pay-3", invoiceNumber: "2025-003", customerName: "Bergbahn Niesen AG", date: "2025-03-10", amount: 108090, currency: "CHF", cancelled: false },
+  { paymentId: "pay-4", invoiceNumber: "2025-004", customerName: "Hotel Seeblick", date: "2025-03-11", amount: 54000, currency: "CHF", cancelled: true },
+];
+
+/** The books company with these items awaiting posting. */
+async function seedPending(pendingInvoicePostings: object[], pendingPaymentPostings: object[]): Promise<void> {
+  const [company] = books.tenants;
+  const records = { ...company.records, pendingInvoicePostings, pendingPaymentPostings } as NonNullable<typeof company.records>;
+  await service.control("POST", "seed", { tenants: [{ ...company, records }] });
+}
+
+async function openPostings(): Promise<Page> {
+  const page = await browser.context.newPage();
+  await installSessionFake(page, { token: "token-anna", signedIn: true });
+  await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
+  await page.goto(`${inject("pageOrigin")}/accounting/postings`);
+  await page.getByRole("heading", { name: postings.title, exact: true }).waitFor();
+  return page;
+}
+
+const row = (page: Page, text: string) => page.locator("tbody tr").filter({ hasText: text });
+const posts = (log: { method: string; path: string }[]) => log.filter((entry) => entry.method === "POST").map((entry) => entry.path);
+
+describe("awaiting posting", () => {
+  it("tells why each item waits and offers Reverse for a cancelled payment", async () => {
+    await seedPending(invoices, payments);
+    const page = await openPostings();
+    await row(page, "2025-007").getByText(postings.notTried).waitFor();
+    expect(await row(page, "2025-008").locator("td").nth(2).textContent()).toBe(en.errors.accounting.roleMissing.replace("{{role}}", "debtors"));
+    expect(await row(page, "2025-008").getByText(postings.notTried).count()).toBe(0);
+
+    const paid = row(page, "2025-003 · Bergbahn Niesen AG");
+    expect(await paid.getByRole("button").allTextContents()).toEqual([postings.post]);
+    expect(await paid.getByText(postings.cancelled).count()).toBe(0);
+    const cancelled = row(page, "2025-004 · Hotel Seeblick");
+    expect(await cancelled.getByRole("button").allTextContents()).toEqual([postings.reverse]);
+    await cancelled.getByText(postings.cancelled).waitFor();
+  });
+
+  it("takes an item off its list once posted, with every button disabled meanwhile", async () => {
+    await seedPending(invoices, payments);
+    const page = await openPostings();
+    await service.control("POST", "script", { method: "POST", path: "/v1/accounting/postings/payments/pay-4", hold: true });
+    await row(page, "Hotel Seeblick").getByRole("button", { name: postings.reverse }).click();
+    await expect.poll(() => page.getByRole("button", { disabled: true }).count()).toBe(4);
+    await service.control("POST", "release");
+
+    await expect.poll(() => row(page, "Hotel Seeblick").count()).toBe(0);
+    expect(await page.getByRole("button", { disabled: true }).count()).toBe(0);
+    expect(await row(page, "Bergbahn Niesen AG").count()).toBe(1);
+    expect(await row(page, "2025-007").count()).toBe(1);
+    const log = (await service.log()) as { method: string; path: string; body?: unknown }[];
+    expect(posts(log)).toEqual(["/v1/accounting/postings/payments/pay-4"]);
+    expect(log.find((entry) => entry.method === "POST")?.body).toBeUndefined();
+  });
+
+  it("shows a refused post above the tables and keeps the item", async () => {
+    await seedPending(invoices, payments);
+    const page = await openPostings();
+    await service.control("POST", "script", {
+      method: "POST",
+      path: "/v1/accounting/postings/invoices/inv-7",
+      status: 400,
+      body: { error: "accounting.priceMissing", unit: "GOLD", date: "2025-03-03" },
+    });
+    await row(page, "2025-007").getByRole("button", { name: postings.post }).click();
+    const notice = page.getByTestId("error-notice");
+    await notice.getByText(en.errors.accounting.priceMissing.replace("{{unit}}", "GOLD").replace("{{date}}", "2025-03-03")).waitFor();
+    const above = await notice.evaluate((element) => {
+      const table = document.querySelector("[data-testid=pending-invoices]");
+      return table !== null && (element.compareDocumentPosition(table) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
+    });
+    expect(above).toBe(true);
+    expect(await row(page, "2025-007").count()).toBe(1);
+  });
+
+  it("says everything is posted once the last item is", async () => {
+    await seedPending([invoices[0]], []);
+    const page = await openPostings();
+    expect(await page.getByText(postings.allPosted).count()).toBe(0);
+    await row(page, "2025-007").getByRole("button", { name: postings.post }).click();
+    await page.getByText(postings.allPosted).waitFor();
+    expect(await page.locator("table").count()).toBe(0);
+  });
+});
