@@ -1,9 +1,11 @@
 // Journal search benchmark: 20,000 entries searched once per keystroke while a query is typed
-// (parse the words, match every entry, sort the matches by date and number, newest first), as the
-// journal does on each change. Prints the median and the slowest keystroke of several rounds
+// (parse the words, match every entry, sort the matches by date and number, newest first, then by
+// the list's sorted column), as the journal does on each change. Prints the median and the slowest keystroke of several rounds
 // against the goal of 50 ms. Usage: npx tsx bench/journal-search.ts [entries] [rounds]
 import { performance } from "node:perf_hooks";
-import { entryMatchesQuery, parseJournalQuery } from "../apps/desktop/ui/accounting/journalSearch";
+import { journalInitialSort, journalSortAccessors } from "../apps/desktop/ui/accounting/journalList";
+import { sortRows } from "../apps/desktop/ui/accounting/sortState";
+import { filterJournal } from "../apps/desktop/ui/accounting/useJournalSearch";
 import type { Entry } from "../apps/desktop/ui/records/types";
 
 const entryCount = Number(process.argv[2] ?? 20_000);
@@ -47,12 +49,13 @@ const entries = journal(entryCount);
 const context = { accountName: (number: string) => accounts[number], scaleOf: () => 2, currency: "CHF" };
 const typed = "miete 03.2024 1'500.00";
 
+const noFiles = new Map<string, number>();
+const accessors = journalSortAccessors("CHF", noFiles);
+
+/** The matches as the list shows them: filtered, then sorted by the list's own column. */
 function keystroke(query: string): number {
-  const words = parseJournalQuery(query);
-  const matching = entries
-    .filter((entry) => entryMatchesQuery(entry, words, context))
-    .sort((a, b) => (a.date === b.date ? b.number - a.number : a.date < b.date ? 1 : -1));
-  return matching.length;
+  const matching = filterJournal(entries, { year: "", years: [], files: "all", counts: noFiles, query, context });
+  return sortRows(matching, journalInitialSort, accessors).length;
 }
 
 const times: number[] = [];

@@ -18,12 +18,15 @@ function compareValues(a: unknown, b: unknown): number {
   return collator.compare(String(a ?? ""), String(b ?? ""));
 }
 
-/** A sorted copy; rows of equal value keep their order. */
+/** A sorted copy; rows of equal value keep their order. Each row's value is read once. */
 export function sortRows<Row>(rows: readonly Row[], sort: SortState, accessors: SortAccessors<Row>): Row[] {
   const value = accessors[sort.key];
   if (!value) return [...rows];
   const sign = sort.dir === "asc" ? 1 : -1;
-  return [...rows].sort((a, b) => sign * compareValues(value(a), value(b)));
+  return rows
+    .map((row) => ({ row, value: value(row) }))
+    .sort((a, b) => sign * compareValues(a.value, b.value))
+    .map((keyed) => keyed.row);
 }
 
 /** The next state after a click on a column's header. */

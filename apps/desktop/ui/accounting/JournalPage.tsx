@@ -1,0 +1,160 @@
+// The journal: every entry of the company, searched, filtered and sorted in memory, shown a page of
+// rows at a time; a row opens the entry's detail below it.
+import { Fragment, useEffect, useMemo, useRef, useState } from "react";
+import { Link, useLocation, useSearchParams } from "react-router";
+import { ArrowLeft, Paperclip } from "lucide-react";
+import { errorText } from "../core/errorText";
+import { formatDate } from "../core/format";
+import { useFormatLocale } from "../core/session";
+import { useText } from "../i18n";
+import { primaryButton, secondaryButton } from "../kit";
+import type { Entry } from "../records/types";
+import { AccountingPage } from "./AccountingPage";
+import { DescriptionLines } from "./DescriptionLines";
+import { entryAmount } from "./entryAmount";
+import { JournalEntryDetail } from "./JournalEntryDetail";
+import { formatUnitAmount, journalInitialSort, journalPageSize, journalSortAccessors, rowsToInclude, sameEntries } from "./journalList";
+import { JournalSearchBar } from "./JournalSearchBar";
+import { SortableHeader } from "./SortableHeader";
+import { useSortState } from "./sortState";
+import { useJournalSearch } from "./useJournalSearch";
+
+/** Set by a screen that links here to come back to it. */
+interface BackLink {
+  to: string;
+  label: string;
+}
+
+const COLUMNS = 5;
+
+export function JournalPage() {
+  const t = useText();
+  const locale = useFormatLocale();
+  const [params] = useSearchParams();
+  const back = (useLocation().state as { back?: BackLink } | null)?.back;
+  const entryToOpen = params.get("open") ?? undefined;
+  const search = useJournalSearch("", entryToOpen);
+  const { sort, toggle, apply } = useSortState(journalInitialSort);
+  const [openId, setOpenId] = useState(entryToOpen);
+
+  const accessors = useMemo(() => journalSortAccessors(search.currency, search.counts), [search.currency, search.counts]);
+  const rows = useMemo(() => (search.matching ? apply(search.matching, accessors) : undefined), [search.matching, apply, accessors]);
+
+  // Any other list starts on its first page; a list recomputed with the same entries keeps its rows.
+  const [paging, setPaging] = useState<{ rows: readonly Entry[]; limit: number }>({ rows: [], limit: journalPageSize });
+  const sameList = rows !== undefined && sameEntries(paging.rows, rows);
+  useEffect(() => {
+    if (rows && !sameList) setPaging({ rows, limit: journalPageSize });
+  }, [rows, sameList]);
+  const limit = sameList ? paging.limit : journalPageSize;
+
+  // The entry to open is revealed once, as soon as the list holds it.
+  const revealed = useRef(false);
+  const [scrollTo, setScrollTo] = useState<string>();
+  useEffect(() => {
+    if (revealed.current || !entryToOpen || !rows) return;
+    const index = rows.findIndex((entry) => entry.id === entryToOpen);
+    if (index < 0) return;
+    revealed.current = true;
+    setPaging({ rows, limit: rowsToInclude(index) });
+    setScrollTo(entryToOpen);
+  }, [rows, entryToOpen]);
+  useEffect(() => {
+    if (scrollTo) document.getElementById(`entry-${scrollTo}`)?.scrollIntoView({ block: "center" });
+  }, [scrollTo]);
+
+  const actions = (
+    <>
+      {back && (
+        <Link to={back.to} className={`${secondaryButton} inline-flex items-center gap-1`}>
+          <ArrowLeft size={14} aria-hidden />
+          {back.label}
+        </Link>
+      )}
+      <Link to="/accounting/journal/new" className={primaryButton}>
+        {t("accounting.manualEntry.new")}
+      </Link>
+    </>
+  );
+
+  const header = (column: string, label: string, right = false) => (
+    <SortableHeader label={label} title={label} column={column} sort={sort} onSort={toggle} right={right} />
+  );
+
+  return (
+    <AccountingPage title={t("accounting.journal.title")} actions={actions}>
+      <JournalSearchBar search={search} autoFocus />
+      {search.error !== undefined ? (
+        <p className="text-red-700">{errorText(search.error, t)}</p>
+      ) : rows === undefined ? (
+        <p>{t("common.loading")}</p>
+      ) : rows.length === 0 ? (
+        <p>{t("common.empty")}</p>
+      ) : (
+        <>
+          <table className="w-full text-left text-sm">
+            <thead className="text-slate-500">
+              <tr>
+                {header("date", t("accounting.journal.date"))}
+                {header("number", t("accounting.journal.number"))}
+                {header("description", t("accounting.journal.description"))}
+                {header("amount", t("accounting.journal.amount"), true)}
+                <SortableHeader label={<Paperclip size={14} aria-hidden />} title={t("accounting.journal.files")} column="files" sort={sort} onSort={toggle} right />
+              </tr>
+            </thead>
+            <tbody>
+              {rows.slice(0, limit).map((entry) => {
+                const { amount, unit } = entryAmount(entry, search.currency);
+                const files = search.counts.get(entry.id) ?? 0;
+                const open = entry.id === openId;
+                return (
+                  <Fragment key={entry.id}>
+                    <tr
+                      id={`entry-${entry.id}`}
+                      data-testid="journal-row"
+                      className={`cursor-pointer border-t border-slate-100 align-top *:py-1.5 hover:bg-slate-50 ${open ? "bg-sky-50" : ""}`}
+                      onClick={() => setOpenId(open ? undefined : entry.id)}
+                    >
+                      <td className="whitespace-nowrap pr-3">{formatDate(entry.date, locale)}</td>
+                      <td className="pr-3">{entry.number}</td>
+                      <td className="pr-3">
+                        <DescriptionLines text={entry.description} />
+                      </td>
+                      <td className="whitespace-nowrap text-right tabular-nums">{formatUnitAmount(amount, unit, search.scaleOf, locale)}</td>
+                      <td className="whitespace-nowrap text-right text-slate-500">
+                        {files > 0 && (
+                          <span className="inline-flex items-center gap-0.5">
+                            <Paperclip size={12} aria-hidden />
+                            {files}
+                          </span>
+                        )}
+                      </td>
+                    </tr>
+                    {open && (
+                      <tr>
+                        <td colSpan={COLUMNS} className="border-t border-slate-100 bg-slate-50 p-3">
+                          <JournalEntryDetail
+                            entry={entry}
+                            entries={search.entries.data ?? []}
+                            loc={locale}
+                            onFilesChanged={search.attachments.reload}
+                            onBooked={search.entries.reload}
+                          />
+                        </td>
+                      </tr>
+                    )}
+                  </Fragment>
+                );
+              })}
+            </tbody>
+          </table>
+          {rows.length > limit && (
+            <button type="button" className={`${secondaryButton} self-start`} onClick={() => setPaging({ rows, limit: limit + journalPageSize })}>
+              {t("accounting.journal.more", {}, rows.length - limit)}
+            </button>
+          )}
+        </>
+      )}
+    </AccountingPage>
+  );
+}

@@ -1,0 +1,213 @@
+// The journal in a real browser against the stand-in's books: the search words, an entry opened
+// from its address beyond the first page, reversing an entry, copying one into a new entry, and
+// attaching and detaching a supporting file.
+import { describe, expect, inject, it } from "vitest";
+import type { Page } from "playwright-core";
+import { PDFDocument } from "pdf-lib";
+import en from "../../../apps/desktop/ui/i18n/en.json";
+import books from "../../stand-ins/service/fixtures/books.json";
+import type { Fixture } from "../../stand-ins/service/store";
+import { service, useSuiteBrowser } from "./browser";
+import { installSessionFake } from "./signInFake";
+
+const browser = useSuiteBrowser();
+
+const journal = en.accounting.journal;
+const manual = en.accounting.manualEntry;
+
+type BookEntry = (typeof books.tenants)[number]["records"]["entries"][number];
+
+interface BooksChanges {
+  entries?: BookEntry[];
+  /** Adds calendar fiscal years from 2026 to this year, so that a reversal dated today is booked. */
+  yearsToToday?: boolean;
+}
+
+/** The books fixture with further entries and years. */
+async function seedBooks({ entries = [], yearsToToday = false }: BooksChanges = {}): Promise<void> {
+  const fixture = structuredClone(books) as unknown as Fixture;
+  const records = fixture.tenants[0].records!;
+  records.entries.push(...(entries as unknown as typeof records.entries));
+  if (yearsToToday) {
+    for (let year = 2026; year <= new Date().getUTCFullYear(); year++) {
+      records.fiscalYears.push({ id: `${year}-01-01`, start: `${year}-01-01`, end: `${year}-12-31`, status: "open", history: [], closings: 0 });
+    }
+  }
+  await service.control("POST", "seed", fixture);
+}
+
+async function openJournal(address = "/accounting/journal"): Promise<Page> {
+  const page = await browser.context.newPage();
+  await installSessionFake(page, { token: "token-anna", signedIn: true });
+  await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
+  await page.goto(`${inject("pageOrigin")}${address}`);
+  await page.getByRole("heading", { name: journal.title, exact: true }).waitFor();
+  return page;
+}
+
+const rows = (page: Page) => page.getByTestId("journal-row");
+const row = (page: Page, id: string) => page.locator(`#entry-${id}`);
+const shownNumbers = (page: Page) => rows(page).locator("td:nth-child(2)").allTextContents();
+const found = (count: number) => (count === 1 ? journal.found_one : journal.found_other).replace("{{count}}", String(count));
+const detail = (page: Page) => page.getByTestId("entry-detail");
+
+
+describe("the journal", () => {
+  it("starts on the last fiscal year when today lies in none, and narrows by a day, a month and an amount", async () => {
+    await seedBooks();
+    const page = await openJournal();
+    await page.getByText(found(3)).waitFor();
+    expect(await shownNumbers(page)).toEqual(["14", "13", "12"]);
+
+    await page.getByLabel(journal.year).selectOption({ label: journal.allYears });
+    await page.getByText(found(14)).waitFor();
+    const cases: [string, string[]][] = [
+      ["12.3.2024", ["6", "5"]],
+      ["miete 02.2024", ["3"]],
+      ["2'800.00", ["10", "9", "3"]],
+      ["2800", ["10", "9", "3", "1"]],
+      ["15.00", ["6"]],
+      ["2024-07 gold", ["8"]],
+    ];
+    for (const [words, numbers] of cases) {
+      await page.getByLabel(journal.search).fill(words);
+      await expect.poll(() => shownNumbers(page), { message: words }).toEqual(numbers);
+    }
+  });
+
+  it("opens an entry of its address beyond the first page, shows the rows up to it and scrolls to it", async () => {
+    const extra: BookEntry[] = Array.from({ length: 300 }, (_, index) => ({
+      id: `g-${index}`,
+      number: 100 + index,
+      date: new Date(Date.UTC(2024, 0, 1) + index * 86_400_000).toISOString().slice(0, 10),
+      description: `Barverkauf ${index}`,
+      postings: [
+        { account: "1020", unit: "CHF", debit: 1000 + index, credit: 0 },
+        { account: "3200", unit: "CHF", debit: 0, credit: 1000 + index },
+      ],
+    }));
+    await seedBooks({ entries: extra });
+    // The year that the entry's date lies in, sorted as the journal sorts: newest first.
+    const year = [...books.tenants[0].records.entries, ...extra]
+      .filter((entry) => entry.date >= "2023-07-01" && entry.date <= "2024-12-31")
+      .sort((a, b) => (a.date === b.date ? b.number - a.number : a.date < b.date ? 1 : -1));
+    const wanted = year[250];
+
+    const page = await openJournal(`/accounting/journal?open=${wanted.id}`);
+    await detail(page).waitFor();
+    expect(await rows(page).count()).toBe(251);
+    expect(await page.locator(`#entry-${wanted.id} + tr`).getByTestId("entry-detail").count()).toBe(1);
+    await expect.poll(() => row(page, wanted.id).evaluate((element) => {
+      const box = element.getBoundingClientRect();
+      return box.top >= 0 && box.bottom <= window.innerHeight;
+    })).toBe(true);
+    await page.getByRole("button", { name: journal.more_other.replace("{{count}}", String(year.length - 251)) }).click();
+    expect(await rows(page).count()).toBe(Math.min(351, year.length));
+  });
+
+  it("opens an entry of its address that lies in no fiscal year among the entries outside the years", async () => {
+    const early: BookEntry = {
+      id: "e-early",
+      number: 99,
+      date: "2023-06-15",
+      description: "Gründungskosten",
+      postings: [
+        { account: "6000", unit: "CHF", debit: 50000, credit: 0 },
+        { account: "1020", unit: "CHF", debit: 0, credit: 50000 },
+      ],
+    };
+    await seedBooks({ entries: [early] });
+    const page = await openJournal("/accounting/journal?open=e-early");
+    await page.locator("#entry-e-early + tr").getByTestId("entry-detail").waitFor();
+    expect(await page.getByLabel(journal.year).inputValue()).toBe("outside");
+    expect(await shownNumbers(page)).toEqual(["99"]);
+  });
+
+  it("reverses an entry after asking, notes both sides and offers no reversal of a reversal", async () => {
+    await seedBooks({ yearsToToday: true });
+    const page = await openJournal("/accounting/journal?open=e-3");
+    await detail(page).getByRole("button", { name: manual.reverse }).click();
+    await detail(page).getByText(manual.reverseQuestion).waitFor();
+    expect(await detail(page).getByRole("button", { name: manual.copy }).count()).toBe(0);
+    await detail(page).getByRole("button", { name: manual.reverseConfirm }).click();
+    await detail(page).getByText(/^Reversed by entry no\. 15 of .+\.$/).waitFor();
+    expect(await detail(page).getByRole("button", { name: manual.reverse }).count()).toBe(0);
+    const posts = (await service.log()).filter((entry) => entry.method === "POST");
+    expect(posts).toMatchObject([{ path: "/v1/accounting/entries/e-3/reverse" }]);
+    expect((posts[0] as { body?: unknown }).body).toBeUndefined();
+
+    await row(page, "e-10").click();
+    await detail(page).getByText(/^Reverses entry no\. 9 of .+\.$/).waitFor();
+    expect(await detail(page).getByRole("button", { name: manual.reverse }).count()).toBe(0);
+    expect(await page.getByTestId("entry-detail").count()).toBe(1);
+  });
+
+  it("shows the service's refusal of a reversal in the entry", async () => {
+    await seedBooks({ yearsToToday: true });
+    await service.control("POST", "script", { method: "POST", path: "/v1/accounting/entries/e-2/reverse", status: 409, body: { error: "accounting.vatSettlement" } });
+    const page = await openJournal("/accounting/journal?open=e-2");
+    await detail(page).getByRole("button", { name: manual.reverse }).click();
+    await detail(page).getByRole("button", { name: manual.reverseConfirm }).click();
+    await detail(page).getByText(en.errors.accounting.vatSettlement).waitFor();
+    expect(await detail(page).getByText(manual.reverseQuestion).count()).toBe(1);
+  });
+
+  it("copies an entry in another currency into a new entry", async () => {
+    await seedBooks();
+    const page = await openJournal("/accounting/journal?open=e-7");
+    await detail(page).getByRole("button", { name: manual.copy }).click();
+    await page.waitForURL(/\/accounting\/journal\/new$/);
+    const state = await page.evaluate(() => (history.state as { usr?: unknown }).usr);
+    expect(state).toEqual({
+      draft: {
+        date: "2024-06-30",
+        description: "Lieferantenzahlung in Euro",
+        lines: [
+          { account: "2000 Verbindlichkeiten aus Lieferungen und Leistungen", debit: "2500.00", credit: "", unit: "EUR", rate: "0.96" },
+          { account: "1021 Bank EUR", debit: "", credit: "2500.00", unit: "EUR", rate: "0.96" },
+        ],
+      },
+    });
+  });
+
+  it("attaches a file, shows it, detaches it, and keeps the count in the list", async () => {
+    await seedBooks();
+    const page = await openJournal("/accounting/journal?open=e-2");
+    const files = detail(page).getByTestId("entry-files");
+    await files.getByText(journal.noFiles).waitFor();
+    const document = await PDFDocument.create();
+    document.addPage();
+    const pdf = { name: "Rechnung  Sägerei .pdf", mimeType: "application/pdf", buffer: Buffer.from(await document.save()) };
+
+    await files.getByLabel(journal.attach).setInputFiles(pdf);
+    await files.getByRole("button", { name: "Rechnung Sägerei.pdf" }).waitFor();
+    await files.getByText("1 KB").waitFor();
+    await expect.poll(() => row(page, "e-2").locator("td").nth(4).textContent()).toBe("1");
+    const attached = (await service.log()).filter((entry) => entry.method === "POST" && entry.path === "/v1/accounting/entries/e-2/attachments");
+    expect(attached).toMatchObject([{ body: { name: "Rechnung Sägerei.pdf", type: "application/pdf", size: pdf.buffer.length } }]);
+
+    await files.getByRole("button", { name: "Rechnung Sägerei.pdf" }).click();
+    await page.getByTestId("attachment-viewer").waitFor();
+    await files.getByRole("button", { name: journal.detach }).click();
+    await files.getByText(journal.noFiles).waitFor();
+    expect(await page.getByTestId("attachment-viewer").count()).toBe(0);
+    await expect.poll(() => row(page, "e-2").locator("td").nth(4).textContent()).toBe("");
+  });
+
+  it("refuses a choice of files that holds one above 20 MB before sending anything", async () => {
+    await seedBooks();
+    const page = await openJournal("/accounting/journal?open=e-2");
+    const files = detail(page).getByTestId("entry-files");
+    await files.getByText(journal.noFiles).waitFor();
+    // Made in the page: the big file need not travel through the driver.
+    await files.getByLabel(journal.attach).evaluate((input: HTMLInputElement) => {
+      const chosen = new DataTransfer();
+      chosen.items.add(new File(["png"], "klein.png", { type: "image/png" }));
+      chosen.items.add(new File([new Uint8Array(20 * 1024 * 1024 + 1)], "gross.pdf", { type: "application/pdf" }));
+      input.files = chosen.files;
+      input.dispatchEvent(new Event("change", { bubbles: true }));
+    });
+    await files.getByText(en.errors.accounting.fileTooLarge).waitFor();
+    expect((await service.log()).filter((entry) => entry.method === "POST")).toEqual([]);
+  });
+});

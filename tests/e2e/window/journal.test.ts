@@ -1,0 +1,127 @@
+// Supporting files of journal entries shown in the real window, so that pdf.js runs inside the
+// application's own engine: a three-page PDF paged through, and a truncated one refused.
+import { createHash } from "node:crypto";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { PDFDocument } from "pdf-lib";
+import { afterAll, afterEach, beforeAll, describe, it } from "vitest";
+import en from "../../../apps/desktop/ui/i18n/en.json";
+import books from "../../stand-ins/service/fixtures/books.json";
+import { IdentityStandIn } from "../../stand-ins/identity/server";
+import { startServiceStandIn, type RunningStandIn } from "../../stand-ins/service/server";
+import type { Fixture } from "../../stand-ins/service/store";
+import { startApp, type App } from "./harness";
+import { waitFor, type Session } from "./webdriver";
+
+const config = JSON.parse(readFileSync(new URL("../../../config/local.json", import.meta.url), "utf8")) as Record<string, string>;
+const portOf = (url: string) => Number(new URL(url).port);
+
+const EMAIL = "anna@example.ch";
+
+/** The books company, its user the identity stand-in's Anna, its texts in English. */
+function booksFixture(): Fixture {
+  const fixture = structuredClone(books) as unknown as Fixture;
+  const [company] = fixture.tenants;
+  company.tenant = { ...company.tenant, defaultLanguage: "en" };
+  company.users = company.users.map((user) => ({ ...user, email: EMAIL }));
+  return fixture;
+}
+
+let identity: IdentityStandIn;
+let service: RunningStandIn;
+let app: App | undefined;
+
+async function call(method: string, path: string, body: unknown): Promise<unknown> {
+  const response = await fetch(`${service.apiUrl}/v1${path}`, {
+    method,
+    headers: { Authorization: "Bearer token-anna", "Content-Type": "application/json" },
+    body: JSON.stringify(body),
+  });
+  if (!response.ok) throw new Error(`${method} ${path} answered ${response.status}`);
+  return response.status === 204 ? undefined : response.json();
+}
+
+/** Stores the bytes through the pre-signed upload and attaches them to the entry. */
+async function attach(entryId: string, name: string, bytes: Uint8Array): Promise<void> {
+  const metadata = { name, type: "application/pdf", size: bytes.length, sha256: createHash("sha256").update(bytes).digest("hex") };
+  const { upload } = (await call("POST", "/accounting/files", metadata)) as { upload: { url: string; headers: Record<string, string> } };
+  const put = await fetch(upload.url, { method: "PUT", headers: upload.headers, body: new Uint8Array(bytes) });
+  if (!put.ok) throw new Error(`the file store answered ${put.status}`);
+  await call("POST", `/accounting/entries/${entryId}/attachments`, metadata);
+}
+
+async function threePages(): Promise<Uint8Array> {
+  const document = await PDFDocument.create();
+  for (let page = 0; page < 3; page++) document.addPage();
+  return document.save();
+}
+
+beforeAll(async () => {
+  identity = new IdentityStandIn();
+  await identity.listen(portOf(config.identity_endpoint));
+  service = await startServiceStandIn({ apiPort: portOf(config.api_url), filesPort: portOf(config.documents_url), fixture: booksFixture() });
+  const pdf = await threePages();
+  // The journal opens on the last fiscal year (2025) while today lies in none, or on today's.
+  await attach("e-14", "Gutschrift Euro.pdf", pdf);
+  await attach("e-13", "Bankbeleg.pdf", pdf.slice(0, 300));
+});
+
+afterAll(async () => {
+  await identity?.close();
+  await service?.close();
+});
+
+afterEach(async () => {
+  await app?.close();
+  app = undefined;
+});
+
+function keepSession(folder: string) {
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, "session.json"), JSON.stringify({ refresh_token: identity.issueRefreshToken(EMAIL) }), { mode: 0o600 });
+}
+
+/** Goes to an address of the application as a link inside it would. */
+const go = (session: Session, address: string) =>
+  session.execute("history.pushState({ usr: null, key: 'test', idx: 1 }, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));", [address]);
+
+const showing = (session: Session, text: string) =>
+  waitFor(`the text "${text}"`, async () => ((await session.execute<boolean>("return document.body.innerText.includes(arguments[0])", [text])) ? true : undefined));
+
+/** Clicks the first button whose text is this, once it is there and enabled. */
+const clickButton = (session: Session, text: string) =>
+  waitFor(`a click on "${text}"`, async () => {
+    const found = await session.execute<Record<string, string> | null>(
+      "return [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === arguments[0] && !b.disabled) ?? null",
+      [text],
+    );
+    return found ? session.click(Object.values(found)[0]).then(() => true) : undefined;
+  });
+
+const clickRow = (session: Session, entryId: string) =>
+  waitFor(`the row of ${entryId}`, async () => {
+    const [cell] = await session.findElements(`#entry-${entryId} td`);
+    return cell ? session.click(cell).then(() => true) : undefined;
+  });
+
+const viewer = en.accounting.viewer;
+const pageOf = (page: number) => viewer.page.replace("{{page}}", String(page)).replace("{{count}}", "3");
+
+describe("supporting files in the window's journal", () => {
+  it("pages through a three-page PDF and says so of a truncated one", async () => {
+    app = await startApp({ prepare: keepSession });
+    const { session } = app;
+    await showing(session, en.layout.modules.accounting);
+    await go(session, "/accounting/journal");
+
+    await clickRow(session, "e-14");
+    await clickButton(session, "Gutschrift Euro.pdf");
+    await showing(session, pageOf(1));
+    await clickButton(session, viewer.nextPage);
+    await showing(session, pageOf(2));
+
+    await clickRow(session, "e-13");
+    await clickButton(session, "Bankbeleg.pdf");
+    await showing(session, en.errors.accounting.fileUnreadable);
+  });
+});
