@@ -1,8 +1,9 @@
 // The contact list: search and filters kept in the address, and the form of the chosen contact in
 // a panel fixed to the bottom of the window.
 import { useEffect, useMemo, useState } from "react";
-import { Link, useLocation, useSearchParams } from "react-router";
+import { Link, useLocation } from "react-router";
 import { Building2, User } from "lucide-react";
+import { useAddressQuery } from "../core/addressQuery";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { useApiGet } from "../core/useApiGet";
 import { useText } from "../i18n";
@@ -16,22 +17,6 @@ import { useCrmLists } from "./useCrmLists";
 export const TypeIcon = ({ type }: { type: Contact["type"] }) =>
   type === "company" ? <Building2 size={16} aria-hidden /> : <User size={16} aria-hidden />;
 
-/** Each change replaces the history entry, so the back button leaves the list. */
-function useListQuery() {
-  const [query, setQuery] = useSearchParams();
-  const change = (key: string, value: string | undefined) =>
-    setQuery(
-      (current) => {
-        const next = new URLSearchParams(current);
-        if (value === undefined || value === "") next.delete(key);
-        else next.set(key, value);
-        return next;
-      },
-      { replace: true },
-    );
-  return { query, change };
-}
-
 function shownRows(contacts: Contact[], search: string, type: string | null, group: string | null): Contact[] {
   return contacts
     .filter((contact) => !type || contact.type === type)
@@ -43,7 +28,7 @@ function shownRows(contacts: Contact[], search: string, type: string | null, gro
 export function ContactListPage() {
   const t = useText();
   const location = useLocation();
-  const { query, change } = useListQuery();
+  const { query, change } = useAddressQuery();
   const q = query.get("q") ?? "";
   const type = query.get("type");
   const group = query.get("group");

@@ -1,0 +1,172 @@
+// The ledger of one account in one unit, computed from the journal: the balance before the
+// period, each entry with the running balance, the period's totals and the closing balance.
+import { ArrowLeft } from "lucide-react";
+import { Fragment, useMemo } from "react";
+import { Link, useNavigate, useParams } from "react-router";
+import { useAddressQuery } from "../core/addressQuery";
+import { errorText } from "../core/errorText";
+import { formatDate, formatScaled } from "../core/format";
+import { useFormatLocale, useMe } from "../core/session";
+import { useApiGet } from "../core/useApiGet";
+import { useText } from "../i18n";
+import { Field, inputClass } from "../kit";
+import { accountingCurrency } from "../records/helpers";
+import { entriesPaths } from "../records/paths";
+import type { Entry } from "../records/types";
+import { AccountingPage } from "./AccountingPage";
+import { DateField } from "./controls";
+import { DescriptionLines } from "./DescriptionLines";
+import { accountLedger, type LedgerResult } from "./ledger";
+import { journalEntryAddress, ledgerBackLink, ledgerUnitParam } from "./ledgerAddress";
+import { useScaleOf } from "./scale";
+import { useAccountNames } from "./useAccountNames";
+
+const amountCell = "whitespace-nowrap text-right tabular-nums";
+
+export function AccountLedgerPage() {
+  const t = useText();
+  const me = useMe();
+  const { account = "" } = useParams();
+  const { query, change } = useAddressQuery();
+  const currency = me ? accountingCurrency(me.tenant) : "CHF";
+  const unit = query.get("unit") || currency;
+  const from = query.get("from") ?? "";
+  const to = query.get("to") ?? "";
+  const entries = useApiGet<Entry[]>(entriesPaths.list());
+  const names = useAccountNames();
+  const ledger = useMemo(
+    () => entries.data && accountLedger(entries.data, account, unit, { from: from || undefined, to: to || undefined }),
+    [entries.data, account, unit, from, to],
+  );
+  const back = ledgerBackLink(query.get("back"), { from, to });
+  const name = names.nameOf(account);
+  const loadError = entries.error ?? names.error;
+
+  return (
+    <AccountingPage
+      title={name ? `${account} ${name}` : account}
+      actions={
+        <Link to={back.to} className="inline-flex items-center gap-1 text-sm underline">
+          <ArrowLeft size={14} aria-hidden />
+          {t(back.label)}
+        </Link>
+      }
+    >
+      <div className="flex flex-wrap items-end gap-3">
+        <DateField label={t("accounting.period.from")} value={from} onChange={(value) => change("from", value)} />
+        <DateField label={t("accounting.period.to")} value={to} onChange={(value) => change("to", value)} />
+        {ledger && ledger.units.length > 1 && (
+          <UnitSelect units={ledger.units} value={unit} onChange={(value) => change("unit", ledgerUnitParam(value, currency))} />
+        )}
+      </div>
+      {loadError !== undefined ? (
+        <p className="text-red-700">{errorText(loadError, t)}</p>
+      ) : !ledger || !names.loaded ? (
+        <p>{t("common.loading")}</p>
+      ) : (
+        <LedgerTable ledger={ledger} unit={unit} from={from} nameOf={names.nameOf} />
+      )}
+    </AccountingPage>
+  );
+}
+
+function UnitSelect({ units, value, onChange }: { units: readonly string[]; value: string; onChange: (unit: string) => void }) {
+  const t = useText();
+  // A unit named in the address that the account was never moved in still shows as chosen.
+  const offered = units.includes(value) ? units : [...units, value].sort();
+  return (
+    <Field label={t("accounting.unit")}>
+      <select value={value} onChange={(event) => onChange(event.target.value)} className={inputClass}>
+        {offered.map((code) => (
+          <option key={code} value={code}>
+            {code}
+          </option>
+        ))}
+      </select>
+    </Field>
+  );
+}
+
+interface LedgerTableProps {
+  ledger: LedgerResult;
+  unit: string;
+  from: string;
+  nameOf: (account: string) => string | undefined;
+}
+
+function LedgerTable({ ledger, unit, from, nameOf }: LedgerTableProps) {
+  const t = useText();
+  const locale = useFormatLocale();
+  const scaleOf = useScaleOf();
+  const navigate = useNavigate();
+  const amount = (value: number) => formatScaled(value, scaleOf(unit), locale);
+  const side = (value: number) => (value === 0 ? "" : amount(value));
+  return (
+    <table className="w-full text-left text-sm">
+      <thead className="text-slate-500">
+        <tr>
+          <th className="py-1">{t("accounting.journal.date")}</th>
+          <th>{t("accounting.journal.number")}</th>
+          <th>{t("accounting.journal.description")}</th>
+          <th>{t("accounting.ledger.otherAccounts")}</th>
+          <th className="text-right">{t("accounting.debit")}</th>
+          <th className="text-right">{t("accounting.credit")}</th>
+          <th className="text-right">{t("accounting.balance")}</th>
+        </tr>
+      </thead>
+      <tbody>
+        {from && (
+          <tr className="border-t border-slate-100 text-slate-500" data-testid="ledger-opening">
+            <td className="py-1.5" colSpan={6}>
+              {t("accounting.ledger.balanceBefore", { date: formatDate(from, locale) })}
+            </td>
+            <td className={amountCell}>{amount(ledger.opening)}</td>
+          </tr>
+        )}
+        {ledger.lines.map(({ entry, debit, credit, balance, others }) => (
+          <tr
+            key={entry.id}
+            data-testid="ledger-line"
+            title={t("accounting.ledger.openEntry")}
+            className="cursor-pointer border-t border-slate-100 hover:bg-slate-50"
+            onClick={() => navigate(journalEntryAddress(entry.id))}
+          >
+            <td className="whitespace-nowrap py-1.5">{formatDate(entry.date, locale)}</td>
+            <td>{entry.number}</td>
+            <td>
+              <DescriptionLines text={entry.description} />
+            </td>
+            <td>
+              {others.map((other, index) => (
+                <Fragment key={other}>
+                  {index > 0 && ", "}
+                  <span title={nameOf(other)}>{other}</span>
+                </Fragment>
+              ))}
+            </td>
+            <td className={amountCell}>{side(debit)}</td>
+            <td className={amountCell}>{side(credit)}</td>
+            <td className={amountCell}>{amount(balance)}</td>
+          </tr>
+        ))}
+        {ledger.lines.length === 0 && (
+          <tr className="border-t border-slate-100">
+            <td className="py-1.5 text-slate-500" colSpan={7}>
+              {t("accounting.ledger.noMovement")}
+            </td>
+          </tr>
+        )}
+      </tbody>
+      <tfoot className="border-t border-slate-300 font-medium">
+        <tr data-testid="ledger-total">
+          <td className="py-1.5" colSpan={4}>
+            {t("accounting.ledger.periodTotal", { unit })}
+          </td>
+          <td className={amountCell}>{side(ledger.debit)}</td>
+          <td className={amountCell}>{side(ledger.credit)}</td>
+          <td className={amountCell}>{amount(ledger.closing)}</td>
+        </tr>
+      </tfoot>
+    </table>
+  );
+}
