@@ -1,13 +1,13 @@
 // The journal in a real browser against the stand-in's books: the search words, an entry opened
 // from its address beyond the first page, reversing an entry, copying one into a new entry, and
-// attaching and detaching a supporting file.
+// attaching and detaching a supporting file; and the entry picker.
 import { describe, expect, inject, it } from "vitest";
 import type { Page } from "playwright-core";
 import { PDFDocument } from "pdf-lib";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import books from "../../stand-ins/service/fixtures/books.json";
 import type { Fixture } from "../../stand-ins/service/store";
-import { service, useSuiteBrowser } from "./browser";
+import { harnessUrl, installNativeFake, service, signedInAs, useSuiteBrowser } from "./browser";
 import { installSessionFake } from "./signInFake";
 
 const browser = useSuiteBrowser();
@@ -52,6 +52,19 @@ const found = (count: number) => (count === 1 ? journal.found_one : journal.foun
 const detail = (page: Page) => page.getByTestId("entry-detail");
 
 
+/** Entries of 2024 named "Barverkauf", numbered from 100. */
+const sales = (count: number): BookEntry[] =>
+  Array.from({ length: count }, (_, index) => ({
+    id: `g-${index}`,
+    number: 100 + index,
+    date: new Date(Date.UTC(2024, 0, 1) + index * 86_400_000).toISOString().slice(0, 10),
+    description: `Barverkauf ${index}`,
+    postings: [
+      { account: "1020", unit: "CHF", debit: 1000 + index, credit: 0 },
+      { account: "3200", unit: "CHF", debit: 0, credit: 1000 + index },
+    ],
+  }));
+
 describe("the journal", () => {
   it("starts on the last fiscal year when today lies in none, and narrows by a day, a month and an amount", async () => {
     await seedBooks();
@@ -76,16 +89,7 @@ describe("the journal", () => {
   });
 
   it("opens an entry of its address beyond the first page, shows the rows up to it and scrolls to it", async () => {
-    const extra: BookEntry[] = Array.from({ length: 300 }, (_, index) => ({
-      id: `g-${index}`,
-      number: 100 + index,
-      date: new Date(Date.UTC(2024, 0, 1) + index * 86_400_000).toISOString().slice(0, 10),
-      description: `Barverkauf ${index}`,
-      postings: [
-        { account: "1020", unit: "CHF", debit: 1000 + index, credit: 0 },
-        { account: "3200", unit: "CHF", debit: 0, credit: 1000 + index },
-      ],
-    }));
+    const extra = sales(300);
     await seedBooks({ entries: extra });
     // The year that the entry's date lies in, sorted as the journal sorts: newest first.
     const year = [...books.tenants[0].records.entries, ...extra]
@@ -209,5 +213,26 @@ describe("the journal", () => {
     });
     await files.getByText(en.errors.accounting.fileTooLarge).waitFor();
     expect((await service.log()).filter((entry) => entry.method === "POST")).toEqual([]);
+  });
+});
+
+describe("the entry picker", () => {
+  it("searches every year from its initial words with the focus in the field, lists 20 matches and picks one", async () => {
+    await seedBooks({ entries: sales(25) });
+    const page = await browser.context.newPage();
+    await installNativeFake(page, signedInAs("token-anna"));
+    await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
+    await page.goto(harnessUrl({ probe: "entryPicker", q: "barverkauf" }));
+    const take = page.getByRole("button", { name: "Take it" });
+    await page.getByText(found(25)).waitFor();
+    expect(await take.count()).toBe(20);
+    expect(await page.evaluate(() => (document.activeElement as HTMLInputElement).value)).toBe("barverkauf");
+
+    await page.getByLabel(journal.search).fill("miete");
+    await expect.poll(() => take.count()).toBe(3);
+    await take.first().click();
+    await page.getByTestId("picked").getByText("10").waitFor();
+    await page.getByRole("button", { name: en.common.cancel }).click();
+    await page.getByTestId("picked").getByText("cancelled").waitFor();
   });
 });

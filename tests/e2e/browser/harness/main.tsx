@@ -10,6 +10,7 @@
 //   accountPicker: the account picker over a small chart (accountPicker.tsx)
 //   upload:  a supporting file put into the file store and attached to an entry (upload.tsx)
 //   viewer:  the attachment viewer on a stored file (viewer.tsx)
+//   entryPicker: the entry picker over the journal, `q` its initial query (entryPicker.tsx)
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 import "./harness.css";
@@ -18,6 +19,7 @@ import { PdfProbe } from "./pdf";
 import { AccountPickerProbe } from "./accountPicker";
 import { UploadProbe } from "./upload";
 import { ViewerProbe } from "./viewer";
+import { EntryPickerProbe } from "./entryPicker";
 import { applyTenantLanguage } from "../../../../apps/desktop/ui/i18n";
 import { apiRequest } from "../../../../apps/desktop/ui/core/api";
 import { DateInput } from "../../../../apps/desktop/ui/core/DateInput";
@@ -172,6 +174,7 @@ const probes = {
   accountPicker: AccountPickerProbe,
   upload: UploadProbe,
   viewer: ViewerProbe,
+  entryPicker: EntryPickerProbe,
 };
 const Probe = probes[(query.get("probe") ?? "request") as keyof typeof probes] ?? RequestProbe;
 
