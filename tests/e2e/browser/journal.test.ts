@@ -160,18 +160,23 @@ describe("the journal", () => {
     await seedBooks();
     const page = await openJournal("/accounting/journal?open=e-7");
     await detail(page).getByRole("button", { name: manual.copy }).click();
-    await page.waitForURL(/\/accounting\/journal\/new$/);
-    const state = await page.evaluate(() => (history.state as { usr?: unknown }).usr);
-    expect(state).toEqual({
-      draft: {
-        date: "2024-06-30",
-        description: "Lieferantenzahlung in Euro",
-        lines: [
-          { account: "2000 Verbindlichkeiten aus Lieferungen und Leistungen", debit: "2500.00", credit: "", unit: "EUR", rate: "0.96" },
-          { account: "1021 Bank EUR", debit: "", credit: "2500.00", unit: "EUR", rate: "0.96" },
-        ],
-      },
-    });
+    await page.getByRole("heading", { name: manual.title, exact: true }).waitFor();
+    expect(new URL(page.url()).pathname).toBe("/accounting/journal/new");
+    const field = (label: string, line: number) => page.getByLabel(label.replace("{{line}}", String(line)), { exact: true });
+    await expect.poll(() => page.getByLabel(journal.description, { exact: true }).inputValue()).toBe("Lieferantenzahlung in Euro");
+    const lines = await Promise.all(
+      [1, 2].map(async (line) => [
+        await field(manual.accountOf, line).inputValue(),
+        await field(manual.debitOf, line).inputValue(),
+        await field(manual.creditOf, line).inputValue(),
+        await field(manual.unitOf, line).inputValue(),
+        await field(manual.rateOf, line).inputValue(),
+      ]),
+    );
+    expect(lines).toEqual([
+      ["2000 Verbindlichkeiten aus Lieferungen und Leistungen", "2500.00", "", "EUR", "0.96"],
+      ["1021 Bank EUR", "", "2500.00", "EUR", "0.96"],
+    ]);
   });
 
   it("attaches a file, shows it, detaches it, and keeps the count in the list", async () => {
