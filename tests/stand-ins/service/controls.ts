@@ -10,6 +10,8 @@ export interface LoggedRequest {
   userId?: string;
   via?: string;
   body?: Json;
+  /** Of a file-store request: its headers as they arrived, a bearer token's value left out. */
+  headers?: Record<string, string>;
 }
 
 interface ScriptBase {

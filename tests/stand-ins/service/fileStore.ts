@@ -3,6 +3,7 @@
 // Content-Type, no bearer token, the announced size and bytes that match their SHA-256.
 import { createHash, randomUUID } from "node:crypto";
 import type { IncomingMessage, ServerResponse } from "node:http";
+import type { LoggedRequest } from "./controls";
 import { readBytes } from "./http";
 
 interface Upload {
@@ -49,10 +50,18 @@ function uploadRefusal(request: IncomingMessage, upload: Upload | undefined, sig
   return undefined;
 }
 
-export function createFileStoreHandler(corsOf: (origin: string | undefined) => Record<string, string>) {
+/** The headers of a request for the log; a bearer token is never kept, only that one came. */
+function loggedHeaders(request: IncomingMessage): Record<string, string> {
+  const headers = Object.fromEntries(Object.entries(request.headers).map(([name, value]) => [name, String(value)]));
+  if (headers.authorization !== undefined) headers.authorization = "(left out)";
+  return headers;
+}
+
+export function createFileStoreHandler(corsOf: (origin: string | undefined) => Record<string, string>, log: (request: LoggedRequest) => void) {
   return async function handle(request: IncomingMessage, response: ServerResponse): Promise<void> {
     const cors = { ...corsOf(request.headers.origin), "Access-Control-Allow-Methods": "GET, PUT", "Access-Control-Allow-Headers": "Content-Type" };
     const url = new URL(request.url ?? "/", "http://files");
+    log({ method: request.method ?? "GET", path: url.pathname + url.search, origin: request.headers.origin, headers: loggedHeaders(request) });
     const match = /^\/files\/([^/]+)\/([0-9a-f]{64})$/.exec(url.pathname);
     const bytes = await readBytes(request);
     if (request.method === "OPTIONS") {

@@ -48,7 +48,8 @@ export async function startServiceStandIn(options: StandInOptions): Promise<Runn
   const allowed = new Set([APP_ORIGIN, ...(options.extraOrigins ?? [])]);
   const report = (error: unknown) => console.error("service stand-in:", error);
 
-  const files = createFileStoreHandler((origin) => corsHeaders(origin, allowed));
+  // The store's requests join the service's log; none can come before the service hands out an address.
+  const files = createFileStoreHandler((origin) => corsHeaders(origin, allowed), (request) => service.controls.log.push(request));
   const fileServer = createServer((request, response) => void files(request, response).catch(report));
   const documentsUrl = await listen(fileServer, options.filesPort);
 

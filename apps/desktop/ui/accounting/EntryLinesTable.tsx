@@ -1,0 +1,191 @@
+// The lines of a manual entry: account, debit and credit, and, when they matter, unit, rate and
+// VAT code; the totals per unit below them.
+import { Trash2 } from "lucide-react";
+import { formatScaled } from "../core/format";
+import { useText } from "../i18n";
+import { inputClass } from "../kit";
+import type { Account } from "../records/types";
+import { AccountPicker } from "./AccountPicker";
+import type { EntryCheck, EntryLineForm, UnitTotal } from "./entryCheck";
+import { isForeign } from "./entryDraft";
+import type { ScaleOf } from "./scale";
+import type { EntryFormControl } from "./useEntryForm";
+import { formatVatRate, vatRateOn } from "./vat";
+import { turnoverVatCodes } from "./vocabulary";
+
+// The red outline wins over the input's own border colour.
+const invalidClass = (invalid: boolean) => (invalid ? "border-red-600!" : "");
+
+export interface EntryLinesTableProps {
+  entry: EntryFormControl;
+  /** The live accounts the picker offers. */
+  accounts: readonly Account[];
+  check: EntryCheck;
+  tried: boolean;
+  currency: string;
+  /** The units a line offers besides the accounting currency. */
+  units: readonly string[];
+  vatRegistered: boolean;
+  scaleOf: ScaleOf;
+  locale: string;
+  onAccountFocus: (index: number) => void;
+}
+
+export function EntryLinesTable({ entry, accounts, check, tried, currency, units, vatRegistered, scaleOf, locale, onAccountFocus }: EntryLinesTableProps) {
+  const t = useText();
+  const { lines } = entry.form;
+  const columns: LineColumns = {
+    unit: units.length > 0,
+    rate: lines.some((line) => isForeign(line, currency)),
+    vat: vatRegistered || lines.some((line) => (line.vat ?? "") !== ""),
+    remove: lines.length > 2,
+  };
+  const troubled = new Set(tried ? check.problems.flatMap((problem) => problem.line ?? []) : []);
+  return (
+    <table className="w-full text-sm">
+      <thead className="text-left text-slate-500">
+        <tr>
+          <th className="py-1">{t("accounting.manualEntry.account")}</th>
+          <th className="text-right">{t("accounting.manualEntry.debit")}</th>
+          <th className="text-right">{t("accounting.manualEntry.credit")}</th>
+          {columns.unit && <th>{t("accounting.manualEntry.unit")}</th>}
+          {columns.rate && <th>{t("accounting.manualEntry.rate", { currency })}</th>}
+          {columns.vat && <th>{t("accounting.manualEntry.vat")}</th>}
+          <th />
+        </tr>
+      </thead>
+      <tbody>
+        {lines.map((line, index) => (
+          <LineRow
+            key={index}
+            index={index}
+            line={line}
+            entry={entry}
+            accounts={accounts}
+            columns={columns}
+            troubled={troubled.has(index)}
+            tried={tried}
+            currency={currency}
+            units={units}
+            locale={locale}
+            onAccountFocus={onAccountFocus}
+          />
+        ))}
+      </tbody>
+      <tfoot>
+        {check.totals.map((total) => (
+          <TotalRow key={total.unit} total={total} scale={scaleOf(total.unit)} locale={locale} columns={columns} />
+        ))}
+      </tfoot>
+    </table>
+  );
+}
+
+interface LineColumns {
+  unit: boolean;
+  rate: boolean;
+  vat: boolean;
+  remove: boolean;
+}
+
+interface LineRowProps {
+  index: number;
+  line: EntryLineForm;
+  entry: EntryFormControl;
+  accounts: readonly Account[];
+  columns: LineColumns;
+  troubled: boolean;
+  tried: boolean;
+  currency: string;
+  units: readonly string[];
+  locale: string;
+  onAccountFocus: (index: number) => void;
+}
+
+function LineRow({ index, line, entry, accounts, columns, troubled, tried, currency, units, locale, onAccountFocus }: LineRowProps) {
+  const t = useText();
+  const number = { line: index + 1 };
+  const rateBlank = (line.rate ?? "").trim() === "";
+  return (
+    <tr className={`border-t border-slate-100 ${troubled ? "bg-red-50" : ""}`}>
+      <td className="py-1 pr-2">
+        <AccountPicker
+          value={line.account}
+          accounts={accounts}
+          label={t("accounting.manualEntry.accountOf", number)}
+          onChange={(account) => entry.setLine(index, { account })}
+          onFocus={() => onAccountFocus(index)}
+        />
+      </td>
+      <td className="pr-2">
+        <input className={`${inputClass} text-right`} inputMode="decimal" aria-label={t("accounting.manualEntry.debitOf", number)} value={line.debit} onChange={(event) => entry.setSide(index, "debit", event.target.value)} />
+      </td>
+      <td className="pr-2">
+        <input className={`${inputClass} text-right`} inputMode="decimal" aria-label={t("accounting.manualEntry.creditOf", number)} value={line.credit} onChange={(event) => entry.setSide(index, "credit", event.target.value)} />
+      </td>
+      {columns.unit && (
+        <td className="pr-2">
+          <select className={inputClass} aria-label={t("accounting.manualEntry.unitOf", number)} value={line.unit} onChange={(event) => entry.setUnit(index, event.target.value)}>
+            <option value="">{currency}</option>
+            {units.map((code) => (
+              <option key={code} value={code}>
+                {code}
+              </option>
+            ))}
+          </select>
+        </td>
+      )}
+      {columns.rate && (
+        <td className="pr-2">
+          {isForeign(line, currency) && (
+            <input
+              className={`${inputClass} text-right ${invalidClass(tried && rateBlank)}`}
+              inputMode="decimal"
+              aria-label={t("accounting.manualEntry.rateOf", number)}
+              title={t("accounting.manualEntry.rateHelp", { unit: line.unit, currency })}
+              value={line.rate ?? ""}
+              onChange={(event) => entry.setLine(index, { rate: event.target.value })}
+            />
+          )}
+        </td>
+      )}
+      {columns.vat && (
+        <td className="pr-2">
+          <select className={inputClass} aria-label={t("accounting.manualEntry.vatOf", number)} title={t("accounting.manualEntry.vatHelp")} value={line.vat ?? ""} onChange={(event) => entry.setLine(index, { vat: event.target.value })}>
+            <option value="">{t("accounting.manualEntry.vatFromAccount")}</option>
+            {turnoverVatCodes.map((code) => (
+              <option key={code} value={code}>
+                {vatChoiceLabel(t(`accounting.vatCodes.${code}`), vatRateOn(code, entry.form.date), locale)}
+              </option>
+            ))}
+          </select>
+        </td>
+      )}
+      <td>
+        {columns.remove && (
+          <button type="button" className="p-1" title={t("accounting.manualEntry.removeLine")} aria-label={t("accounting.manualEntry.removeLine")} onClick={() => entry.removeLine(index)}>
+            <Trash2 size={14} />
+          </button>
+        )}
+      </td>
+    </tr>
+  );
+}
+
+const vatChoiceLabel = (text: string, rate: number | undefined, locale: string) => (rate === undefined ? text : `${text} ${formatVatRate(rate, locale)}`);
+
+function TotalRow({ total, scale, locale, columns }: { total: UnitTotal; scale: number; locale: string; columns: LineColumns }) {
+  const t = useText();
+  const difference = Math.abs(total.debit - total.credit);
+  const trailing = [columns.unit, columns.rate, columns.vat].filter(Boolean).length + 1;
+  return (
+    <tr className="border-t border-slate-200 font-medium" data-testid={`total-${total.unit}`}>
+      <td className="py-1">{t("accounting.manualEntry.total", { unit: total.unit })}</td>
+      <td className="pr-2 text-right">{formatScaled(total.debit, scale, locale)}</td>
+      <td className="pr-2 text-right">{formatScaled(total.credit, scale, locale)}</td>
+      <td colSpan={trailing} className={difference === 0 ? "text-green-700" : "text-amber-700"}>
+        {difference === 0 ? t("accounting.manualEntry.balanced") : formatScaled(difference, scale, locale)}
+      </td>
+    </tr>
+  );
+}
