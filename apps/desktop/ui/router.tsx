@@ -1,7 +1,12 @@
 // The routes of the signed-in application. A failing screen is replaced by the error screen
 // inside the frame; a failure of the frame itself by the error screen alone.
 import { createBrowserRouter, Outlet, type RouteObject } from "react-router";
+import { AccountLedgerPage } from "./accounting/AccountLedgerPage";
 import { ChartOfAccountsPage } from "./accounting/ChartOfAccountsPage";
+import { FiscalYearsPage } from "./accounting/FiscalYearsPage";
+import { JournalPage } from "./accounting/JournalPage";
+import { ManualEntryPage } from "./accounting/ManualEntryPage";
+import { PostingsPage } from "./accounting/PostingsPage";
 import { ContactDetailPage } from "./crm/ContactDetailPage";
 import { ContactForm } from "./crm/ContactForm";
 import { ContactListPage } from "./crm/ContactListPage";
@@ -9,6 +14,7 @@ import { CrmListsPage } from "./crm/CrmListsPage";
 import { Layout } from "./Layout";
 import { ModuleGuard } from "./modules";
 import { RouteError } from "./RouteError";
+import { SettingsPage } from "./settings/SettingsPage";
 
 /** Screens join the table, a module's under its guard, as they are built. */
 const screens: RouteObject[] = [
@@ -26,8 +32,16 @@ const screens: RouteObject[] = [
   {
     path: "accounting",
     element: <ModuleGuard module="accounting"><Outlet /></ModuleGuard>,
-    children: [{ path: "chart", element: <ChartOfAccountsPage /> }],
+    children: [
+      { path: "chart", element: <ChartOfAccountsPage /> },
+      { path: "fiscal-years", element: <FiscalYearsPage /> },
+      { path: "journal", element: <JournalPage /> },
+      { path: "journal/new", element: <ManualEntryPage /> },
+      { path: "ledger/:account", element: <AccountLedgerPage /> },
+      { path: "postings", element: <PostingsPage /> },
+    ],
   },
+  { path: "settings", element: <SettingsPage /> },
 ];
 
 /** The frame around the given screens, with the error screen for any other path. */

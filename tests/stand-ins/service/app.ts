@@ -18,6 +18,7 @@ import { accountingRoutes } from "./resources/accounting";
 import { chartRoutes } from "./resources/chart";
 import { fiscalYearRoutes } from "./resources/fiscalYears";
 import { postingRoutes } from "./resources/postings";
+import { reportRoutes } from "./resources/reports";
 import { unitRoutes } from "./resources/units";
 import { clearFiles } from "./fileStore";
 import { isFixture, type Store } from "./store";
@@ -87,6 +88,7 @@ export function createServiceHandler(options: ServiceOptions) {
     ...fiscalYearRoutes(),
     ...unitRoutes(),
     ...postingRoutes(),
+    ...reportRoutes(),
   );
 
   function userOf(request: IncomingMessage): string | undefined {
