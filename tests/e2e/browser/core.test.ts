@@ -4,11 +4,12 @@ import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import de from "../../../apps/desktop/ui/i18n/de.json";
 import en from "../../../apps/desktop/ui/i18n/en.json";
-import { useSuiteBrowser, harnessUrl, installNativeFake, nativeCalls, service, signedInAs, type NativeFake } from "./browser";
+import { useSuiteBrowser, harnessUrl, service } from "./browser";
+import { installNativeFake, nativeCalls, type NativeFakeOptions, signedInAs } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 
-async function openPage(native: NativeFake, url: string): Promise<Page> {
+async function openPage(native: NativeFakeOptions, url: string): Promise<Page> {
   const page = await browser.context.newPage();
   await installNativeFake(page, native);
   await page.goto(url);
@@ -103,8 +104,12 @@ describe("the shared date field", () => {
 
   it("marks a text that is no date and keeps the last valid value", async () => {
     const { page, field, stored } = await dateField("2024-05-04");
+    // The field carries its screen's grey border, which the red one of a wrong date must beat.
+    const borderColour = () => field.evaluate((element) => getComputedStyle(element).borderTopColor);
+    const valid = await borderColour();
     await field.fill("31.04.2024");
     await expect.poll(() => field.getAttribute("aria-invalid")).toBe("true");
+    expect(await borderColour()).not.toBe(valid);
     expect(await field.getAttribute("title")).toBe(de.common.date.invalid);
     expect(await stored()).toBe("2024-05-04");
     await field.fill("");
@@ -183,7 +188,7 @@ describe("reading with useApiGet", () => {
 
 describe("the client and the native side", () => {
   it("sends nothing to the service when api_token fails", async () => {
-    const native: NativeFake = { api_url: { value: inject("apiUrl") }, api_token: { reject: "notLoggedIn" } };
+    const native: NativeFakeOptions = { token: "token-anna", signedIn: false };
     const page = await openPage(native, harnessUrl({ probe: "request", path: "/core/me", signIn: "no" }));
     await expect.poll(() => page.getByTestId("outcome").textContent()).toBe(en.errors.common.notLoggedIn);
     expect(await nativeCalls(page)).toContain("api_token");

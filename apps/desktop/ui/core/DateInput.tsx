@@ -36,7 +36,8 @@ export function DateInput({ value, onChange, className = "", onBlur, ...attribut
       value={text}
       aria-invalid={invalid || undefined}
       title={invalid ? t("common.date.invalid") : attributes.title}
-      className={`${className} ${invalid ? "border-red-600 text-red-700" : ""}`.trim()}
+      // Important, so the red beats the grey border and text colour the screen passes in.
+      className={`${className} ${invalid ? "border-red-600! text-red-700!" : ""}`.trim()}
       onChange={(event) => {
         const typed = event.target.value;
         setText(typed);

@@ -125,7 +125,7 @@ function DateProbe() {
   const [value, setValue] = useState(query.get("value") ?? "");
   return (
     <div>
-      <DateInput aria-label="date" value={value} onChange={setValue} className="border" />
+      <DateInput aria-label="date" value={value} onChange={setValue} className="border border-slate-300" />
       <p data-testid="stored">{value === "" ? "(blank)" : value}</p>
     </div>
   );
