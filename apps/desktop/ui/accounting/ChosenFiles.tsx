@@ -1,24 +1,14 @@
 // The supporting files chosen for an entry that is not booked yet: listed by name, dropped again
 // with Detach. A choice with a file over the size limit adds none of its files.
-import { useState, type ChangeEvent } from "react";
+import { useState } from "react";
 import { errorText } from "../core/errorText";
 import { useText } from "../i18n";
-import { secondaryButton, Section } from "../kit";
-import { attachmentTypes, maxAttachmentSize } from "./files";
+import { Section } from "../kit";
+import { AttachFilesInput } from "./AttachFilesInput";
 
 export function ChosenFiles({ files, onChange }: { files: readonly File[]; onChange: (files: File[]) => void }) {
   const t = useText();
   const [tooLarge, setTooLarge] = useState(false);
-
-  const choose = (event: ChangeEvent<HTMLInputElement>) => {
-    const picked = Array.from(event.target.files ?? []);
-    // Reset, so that choosing the same file again is a change too.
-    event.target.value = "";
-    if (picked.length === 0) return;
-    const refused = picked.some((file) => file.size > maxAttachmentSize);
-    setTooLarge(refused);
-    if (!refused) onChange([...files, ...picked]);
-  };
 
   return (
     <Section title={t("accounting.journal.files")}>
@@ -34,10 +24,13 @@ export function ChosenFiles({ files, onChange }: { files: readonly File[]; onCha
           ))}
         </ul>
       )}
-      <label className={`${secondaryButton} inline-block cursor-pointer text-sm`}>
-        {t("accounting.journal.attach")}
-        <input type="file" multiple accept={attachmentTypes.join(",")} className="sr-only" onChange={choose} />
-      </label>
+      <AttachFilesInput
+        onRefused={() => setTooLarge(true)}
+        onChosen={(picked) => {
+          setTooLarge(false);
+          onChange([...files, ...picked]);
+        }}
+      />
       {tooLarge && (
         <p role="alert" className="mt-2 text-sm text-red-700">
           {errorText("accounting.fileTooLarge", t)}

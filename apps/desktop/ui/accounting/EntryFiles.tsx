@@ -7,7 +7,8 @@ import { useText } from "../i18n";
 import { secondaryButton } from "../kit";
 import { entriesPaths } from "../records/paths";
 import type { Attachment } from "../records/types";
-import { attachFile, attachmentTypes, detachFile, maxAttachmentSize, uploadFile } from "./files";
+import { AttachFilesInput } from "./AttachFilesInput";
+import { attachFile, detachFile, uploadFile } from "./files";
 
 export interface EntryFilesProps {
   entryId: string;
@@ -45,19 +46,13 @@ export function EntryFiles({ entryId, shown, onShow, onFilesChanged }: EntryFile
     setBusy(false);
   };
 
-  const attach = (chosen: File[]) => {
-    if (chosen.length === 0) return;
-    if (chosen.some((file) => file.size > maxAttachmentSize)) {
-      setError(new ApiError(400, "accounting.fileTooLarge"));
-      return;
-    }
+  const attach = (chosen: File[]) =>
     void changeFiles(async (done) => {
       for (const file of chosen) {
         await attachFile(entryId, await uploadFile(file));
         done();
       }
     });
-  };
 
   const detach = (file: Attachment) =>
     void changeFiles(async (done) => {
@@ -95,22 +90,7 @@ export function EntryFiles({ entryId, shown, onShow, onFilesChanged }: EntryFile
       )}
       <ErrorNotice error={error ?? files.error} />
       <div>
-        <label className={`${secondaryButton} inline-block ${busy ? "pointer-events-none opacity-50" : "cursor-pointer"}`}>
-          {busy ? t("common.loading") : t("accounting.journal.attach")}
-          <input
-            type="file"
-            multiple
-            className="sr-only"
-            accept={attachmentTypes.join(",")}
-            disabled={busy}
-            onChange={(event) => {
-              const chosen = [...(event.target.files ?? [])];
-              // Emptied, so that the same file can be chosen again.
-              event.target.value = "";
-              attach(chosen);
-            }}
-          />
-        </label>
+        <AttachFilesInput busy={busy} onChosen={attach} onRefused={() => setError(new ApiError(400, "accounting.fileTooLarge"))} />
       </div>
     </section>
   );
