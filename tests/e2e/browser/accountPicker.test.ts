@@ -1,7 +1,8 @@
 // The account picker in Chromium: suggestions while typing, keyboard and mouse picks, closing.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { harnessUrl, installNativeFake, launchBrowser, signedInAs, type Browser } from "./browser";
+import { harnessUrl, launchBrowser, type Browser } from "./browser";
+import { installNativeFake, signedInAs } from "./nativeFake";
 
 let browser: Browser;
 let page: Page;

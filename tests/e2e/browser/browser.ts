@@ -1,9 +1,8 @@
-// Debian's Chromium driven by playwright-core, a fake of the native side, and the stand-in's
-// test controls.
+// Debian's Chromium driven by playwright-core, and the stand-in's test controls.
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { chromium, type BrowserContext, type Page } from "playwright-core";
+import { chromium, type BrowserContext } from "playwright-core";
 import { afterAll, beforeAll, beforeEach, inject } from "vitest";
 
 export const CHROMIUM = "/usr/bin/chromium";
@@ -61,52 +60,6 @@ export function useSuiteBrowser(): Pick<Browser, "context"> {
       return launched.context;
     },
   };
-}
-
-/** What a fake native command answers: a rejection with a plain string when given, else the value. */
-export interface NativeAnswer {
-  value?: unknown;
-  reject?: string;
-}
-
-export interface NativeFake {
-  api_url?: NativeAnswer;
-  api_token?: NativeAnswer;
-  [command: string]: NativeAnswer | undefined;
-}
-
-export function signedInAs(token: string): NativeFake {
-  return { api_url: { value: inject("apiUrl") }, api_token: { value: token } };
-}
-
-/**
- * Installs window.__VANTORIX_IPC__ before any page script runs. Commands without an answer
- * reject with "unknown command"; every invocation is kept in window.__NATIVE_CALLS__.
- */
-export async function installNativeFake(page: Page, answers: NativeFake): Promise<void> {
-  await page.addInitScript((given: Record<string, NativeAnswer>) => {
-    const calls: { command: string; payload: unknown }[] = [];
-    Object.assign(window, { __NATIVE_CALLS__: calls });
-    Object.assign(window, {
-      __VANTORIX_IPC__: {
-        invoke(command: string, payload?: unknown) {
-          calls.push({ command, payload });
-          const answer = given[command];
-          if (!answer) return Promise.reject("unknown command");
-          return answer.reject !== undefined ? Promise.reject(answer.reject) : Promise.resolve(answer.value);
-        },
-        subscribe() {
-          return () => undefined;
-        },
-      },
-    });
-  }, answers as Record<string, NativeAnswer>);
-}
-
-export async function nativeCalls(page: Page): Promise<string[]> {
-  return page.evaluate(() =>
-    ((window as unknown as { __NATIVE_CALLS__: { command: string }[] }).__NATIVE_CALLS__ ?? []).map((call) => call.command),
-  );
 }
 
 /** The test controls of the service stand-in. */

@@ -5,7 +5,7 @@ import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { useSuiteBrowser, service } from "./browser";
-import { installSessionFake } from "./signInFake";
+import { installNativeFake } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 
@@ -13,7 +13,7 @@ const chart = en.accounting.chart;
 
 async function openChart(): Promise<Page> {
   const page = await browser.context.newPage();
-  await installSessionFake(page, { token: "token-anna", signedIn: true });
+  await installNativeFake(page, { token: "token-anna", signedIn: true });
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
   await page.goto(`${inject("pageOrigin")}/accounting/chart`);
   await page.getByRole("heading", { name: chart.title, exact: true }).waitFor();

@@ -5,8 +5,8 @@ import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { CLOSE_REQUESTED_EVENT } from "../../../apps/desktop/ui/core/native";
-import { launchBrowser, nativeCalls, type Browser } from "./browser";
-import { emitNativeEvent, installSessionFake } from "./signInFake";
+import { launchBrowser, type Browser } from "./browser";
+import { emitNativeEvent, installNativeFake, nativeCalls } from "./nativeFake";
 
 let browser: Browser;
 const pages: Page[] = [];
@@ -23,7 +23,7 @@ afterAll(async () => {
 async function openPage(flushMs: number): Promise<Page> {
   const page = await browser.context.newPage();
   pages.push(page);
-  await installSessionFake(page, { token: "token-anna", answers: { "plugin:window|destroy": { value: null } } });
+  await installNativeFake(page, { token: "token-anna", answers: { "plugin:window|destroy": { value: null } } });
   await page.goto(`${inject("pageOrigin")}/frame-harness/?probe=close&flushMs=${flushMs}`);
   await page.getByLabel("note").waitFor();
   await expect.poll(() => nativeCalls(page)).toContain("plugin:event|listen");

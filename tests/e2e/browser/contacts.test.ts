@@ -5,7 +5,7 @@ import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { useSuiteBrowser, service } from "./browser";
-import { installSessionFake } from "./signInFake";
+import { installNativeFake } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 
@@ -14,7 +14,7 @@ const crm = en.crm;
 /** The application at an address, signed in with the token, in English. */
 async function openApp(path: string, token = "token-anna"): Promise<Page> {
   const page = await browser.context.newPage();
-  await installSessionFake(page, { token, signedIn: true });
+  await installNativeFake(page, { token, signedIn: true });
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
   await page.goto(`${inject("pageOrigin")}${path}`);
   await page.getByTestId("side-bar").waitFor();

@@ -5,7 +5,8 @@ import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { CLOSE_REQUESTED_EVENT } from "../../../apps/desktop/ui/core/native";
-import { useSuiteBrowser, harnessUrl, installNativeFake, nativeCalls, service, signedInAs } from "./browser";
+import { useSuiteBrowser, harnessUrl, service } from "./browser";
+import { emitNativeEvent, installNativeFake, nativeCalls, signedInAs } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 
@@ -17,24 +18,8 @@ const stored = "Bergbahn Niesen AG";
 async function openForm(options: { clock?: boolean } = {}): Promise<Page> {
   const page = await browser.context.newPage();
   if (options.clock) await page.clock.install();
-  await installNativeFake(page, {
-    ...signedInAs("token-anna"),
-    "plugin:event|listen": { value: null },
-    "plugin:event|unlisten": { value: null },
-    "plugin:window|destroy": { value: null },
-  });
-  // The shell's own transport keeps handlers and delivers events; the suite's fake has no channel.
+  await installNativeFake(page, { ...signedInAs("token-anna"), answers: { "plugin:window|destroy": { value: null } } });
   await page.addInitScript(() => {
-    const handlers = new Map<string, Set<(payload: unknown) => void>>();
-    const ipc = (window as unknown as { __VANTORIX_IPC__: { subscribe: unknown } }).__VANTORIX_IPC__;
-    ipc.subscribe = (event: string, handler: (payload: unknown) => void) => {
-      if (!handlers.has(event)) handlers.set(event, new Set());
-      handlers.get(event)!.add(handler);
-      return () => handlers.get(event)?.delete(handler);
-    };
-    Object.assign(window, {
-      __DELIVER__: (event: string) => handlers.get(event)?.forEach((handler) => handler(null)),
-    });
     localStorage.setItem("vantorix.language", "en");
   });
   await page.goto(harnessUrl({ probe: "draft", id: "c-1" }));
@@ -47,9 +32,7 @@ const keptNotice = (page: Page) => page.getByTestId("kept-notice");
 const closeBar = (page: Page) => page.getByRole("alertdialog");
 const toggle = (page: Page, name: "away" | "back") => page.getByRole("button", { name, exact: true }).click();
 
-async function requestClose(page: Page): Promise<void> {
-  await page.evaluate((event) => (window as unknown as { __DELIVER__: (event: string) => void }).__DELIVER__(event), CLOSE_REQUESTED_EVENT);
-}
+const requestClose = (page: Page) => emitNativeEvent(page, CLOSE_REQUESTED_EVENT);
 
 const lockRequests = async () =>
   (await service.log())

@@ -4,7 +4,8 @@ import { createHash } from "node:crypto";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
-import { harnessUrl, installNativeFake, launchBrowser, service, signedInAs, type Browser } from "./browser";
+import { harnessUrl, launchBrowser, service, type Browser } from "./browser";
+import { installNativeFake, signedInAs } from "./nativeFake";
 
 let browser: Browser;
 let page: Page;

@@ -6,7 +6,7 @@ import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { service, useSuiteBrowser } from "./browser";
-import { installSessionFake } from "./signInFake";
+import { installNativeFake } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 
@@ -46,7 +46,7 @@ const yearAction = (start: string, action: string, body?: unknown) => service.ca
 
 async function openYears(token = "token-anna"): Promise<Page> {
   const page = await browser.context.newPage();
-  await installSessionFake(page, { token, signedIn: true });
+  await installNativeFake(page, { token, signedIn: true });
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
   await page.goto(`${inject("pageOrigin")}/accounting/fiscal-years`);
   await page.getByRole("heading", { name: texts.title, exact: true }).waitFor();

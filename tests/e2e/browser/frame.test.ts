@@ -5,14 +5,14 @@ import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { accessFixture, accessToken, type ModuleId } from "../../stand-ins/service/fixtures/access";
-import { useSuiteBrowser, service, type NativeAnswer } from "./browser";
-import { argumentsOf, installSessionFake } from "./signInFake";
+import { useSuiteBrowser, service } from "./browser";
+import { argumentsOf, installNativeFake, type NativeAnswer } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 
 async function openFrame(token: string, path = "/", logout: NativeAnswer = { value: null }): Promise<Page> {
   const page = await browser.context.newPage();
-  await installSessionFake(page, { token, signedIn: true, answers: { logout } });
+  await installNativeFake(page, { token, signedIn: true, answers: { logout } });
   await page.addInitScript(() => localStorage.removeItem("vantorix.language"));
   await page.goto(`${inject("pageOrigin")}${path}`);
   await page.getByTestId("side-bar").waitFor();
@@ -116,7 +116,7 @@ describe("screens inside the frame", () => {
 
   async function openHarness(token: string, path: string): Promise<Page> {
     const page = await browser.context.newPage();
-    await installSessionFake(page, { token, signedIn: true });
+    await installNativeFake(page, { token, signedIn: true });
     await page.goto(`${inject("pageOrigin")}/frame-harness${path}`);
     await page.getByTestId("side-bar").waitFor();
     return page;

@@ -19,9 +19,19 @@ declare module "vitest" {
   }
 }
 
-/** Builds with a configuration into a folder of this run, so that runs side by side never meet. */
+/**
+ * Builds with a configuration into a folder of this run, so that runs side by side never meet.
+ * Vitest sets NODE_ENV to "test", which would give React's development build (effects run twice
+ * under StrictMode); the suite tests the production build that ships.
+ */
 async function buildInto(configFile: string, outDir: string): Promise<string> {
-  await build({ configFile, logLevel: "warn", build: { outDir, emptyOutDir: true } });
+  const nodeEnv = process.env.NODE_ENV;
+  process.env.NODE_ENV = "production";
+  try {
+    await build({ configFile, mode: "production", logLevel: "warn", build: { outDir, emptyOutDir: true } });
+  } finally {
+    process.env.NODE_ENV = nodeEnv;
+  }
   return outDir;
 }
 

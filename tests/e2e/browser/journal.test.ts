@@ -7,8 +7,8 @@ import { PDFDocument } from "pdf-lib";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import books from "../../stand-ins/service/fixtures/books.json";
 import type { Fixture } from "../../stand-ins/service/store";
-import { harnessUrl, installNativeFake, service, signedInAs, useSuiteBrowser } from "./browser";
-import { installSessionFake } from "./signInFake";
+import { harnessUrl, service, useSuiteBrowser } from "./browser";
+import { installNativeFake, signedInAs } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 
@@ -38,7 +38,7 @@ async function seedBooks({ entries = [], yearsToToday = false }: BooksChanges = 
 
 async function openJournal(address = "/accounting/journal"): Promise<Page> {
   const page = await browser.context.newPage();
-  await installSessionFake(page, { token: "token-anna", signedIn: true });
+  await installNativeFake(page, { token: "token-anna", signedIn: true });
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
   await page.goto(`${inject("pageOrigin")}${address}`);
   await page.getByRole("heading", { name: journal.title, exact: true }).waitFor();

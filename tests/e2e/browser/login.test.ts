@@ -3,14 +3,14 @@ import { describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
-import { useSuiteBrowser, service, type NativeAnswer } from "./browser";
-import { argumentsOf, installSessionFake, setAnswer, type SessionFakeOptions } from "./signInFake";
+import { useSuiteBrowser, service } from "./browser";
+import { argumentsOf, installNativeFake, type NativeAnswer, type NativeFakeOptions, setAnswer } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 
-async function openApp(options: Partial<SessionFakeOptions> = {}, storedEmail?: string): Promise<Page> {
+async function openApp(options: Partial<NativeFakeOptions> = {}, storedEmail?: string): Promise<Page> {
   const page = await browser.context.newPage();
-  await installSessionFake(page, { token: "token-anna", ...options });
+  await installNativeFake(page, { token: "token-anna", ...options });
   await page.addInitScript((email) => {
     localStorage.removeItem("vantorix.language");
     if (email === null) localStorage.removeItem("vantorix.email");
@@ -56,7 +56,7 @@ describe("the sign-in step", () => {
     expect(await page.evaluate(() => localStorage.getItem("vantorix.email"))).toBe("anna.keller@alpenblick.example");
 
     const next = await browser.context.newPage();
-    await installSessionFake(next, { token: "token-anna" });
+    await installNativeFake(next, { token: "token-anna" });
     await next.goto(`${inject("pageOrigin")}/`);
     await expect.poll(() => emailField(next).inputValue()).toBe("anna.keller@alpenblick.example");
   });

@@ -9,7 +9,7 @@ import books from "../../stand-ins/service/fixtures/books.json";
 import type { LoggedRequest } from "../../stand-ins/service/controls";
 import type { Fixture } from "../../stand-ins/service/store";
 import { service, useSuiteBrowser } from "./browser";
-import { installSessionFake } from "./signInFake";
+import { installNativeFake } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 
@@ -21,7 +21,7 @@ async function openEntry(prices: [unit: string, date: string, price: string][] =
   await service.control("POST", "seed", books as unknown as Fixture);
   for (const [unit, date, price] of prices) await service.call("token-anna", "PUT", `/accounting/prices/${unit}/${date}`, { price });
   const page = await browser.context.newPage();
-  await installSessionFake(page, { token: "token-anna", signedIn: true });
+  await installNativeFake(page, { token: "token-anna", signedIn: true });
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
   await page.goto(`${inject("pageOrigin")}/accounting/journal/new`);
   await page.getByRole("heading", { name: manual.title, exact: true }).waitFor();

@@ -3,7 +3,8 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { PDFDocument, StandardFonts } from "pdf-lib";
-import { harnessUrl, installNativeFake, launchBrowser, signedInAs, type Browser } from "./browser";
+import { harnessUrl, launchBrowser, type Browser } from "./browser";
+import { installNativeFake, signedInAs } from "./nativeFake";
 
 let browser: Browser;
 let page: Page;

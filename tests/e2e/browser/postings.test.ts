@@ -8,7 +8,7 @@ import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import type { Fixture } from "../../stand-ins/service/store";
 import { useSuiteBrowser, service } from "./browser";
-import { installSessionFake } from "./signInFake";
+import { installNativeFake } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 const postings = en.accounting.postings;
@@ -32,7 +32,7 @@ async function seedPending(pendingInvoicePostings: object[], pendingPaymentPosti
 
 async function openPostings(): Promise<Page> {
   const page = await browser.context.newPage();
-  await installSessionFake(page, { token: "token-anna", signedIn: true });
+  await installNativeFake(page, { token: "token-anna", signedIn: true });
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
   await page.goto(`${inject("pageOrigin")}/accounting/postings`);
   await page.getByRole("heading", { name: postings.title, exact: true }).waitFor();

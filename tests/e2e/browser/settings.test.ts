@@ -8,7 +8,7 @@ import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import italian from "../../../apps/desktop/ui/i18n/it.json";
 import { useSuiteBrowser, service } from "./browser";
-import { installSessionFake } from "./signInFake";
+import { installNativeFake } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 
@@ -17,7 +17,7 @@ const company = settings.company;
 
 async function openSettings(token = "token-anna", { english = true } = {}): Promise<Page> {
   const page = await browser.context.newPage();
-  await installSessionFake(page, { token, signedIn: true });
+  await installNativeFake(page, { token, signedIn: true });
   if (english) await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
   await page.goto(`${inject("pageOrigin")}/settings`);
   await page.getByTestId("settings-page").waitFor();

@@ -5,7 +5,8 @@ import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { PDFDocument } from "pdf-lib";
 import de from "../../../apps/desktop/ui/i18n/de.json";
-import { useSuiteBrowser, harnessUrl, installNativeFake, service, signedInAs } from "./browser";
+import { useSuiteBrowser, harnessUrl, service } from "./browser";
+import { installNativeFake, signedInAs } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 

@@ -1,11 +1,18 @@
-// A fake native side that keeps a session like the real one: a sign-in step answered "done"
-// signs in (api_token then answers the token), logout signs out. The answers of the sign-in
-// commands can be changed while the page runs, and native events sent to the page.
+// The fake native side of the suite, installed as window.__VANTORIX_IPC__ before any page script
+// runs. It keeps a session like the real one: a sign-in step answered "done" signs in (api_token
+// then answers the token), logout signs out. Other commands answer as scripted (unscripted ones
+// reject with "unknown command"); the answers can change while the page runs, every invocation is
+// kept, and native events can be sent to the page.
 import type { Page } from "playwright-core";
 import { inject } from "vitest";
-import type { NativeAnswer } from "./browser";
 
-export interface SessionFakeOptions {
+/** What a fake native command answers: a rejection with a plain string when given, else the value. */
+export interface NativeAnswer {
+  value?: unknown;
+  reject?: string;
+}
+
+export interface NativeFakeOptions {
   /** The bearer token that api_token answers while signed in. */
   token: string;
   signedIn?: boolean;
@@ -17,7 +24,7 @@ interface PageFake {
   answers: Record<string, { value?: unknown; reject?: string }>;
 }
 
-export async function installSessionFake(page: Page, options: SessionFakeOptions): Promise<void> {
+export async function installNativeFake(page: Page, options: NativeFakeOptions): Promise<void> {
   const setup = { token: options.token, signedIn: options.signedIn ?? false, apiUrl: options.apiUrl ?? inject("apiUrl"), answers: options.answers ?? {} };
   await page.addInitScript((given: typeof setup) => {
     const calls: { command: string; payload: unknown }[] = [];
@@ -66,6 +73,9 @@ export async function installSessionFake(page: Page, options: SessionFakeOptions
   }, setup);
 }
 
+/** A page whose user is signed in and holds this bearer token. */
+export const signedInAs = (token: string): NativeFakeOptions => ({ token, signedIn: true });
+
 export async function setAnswer(page: Page, command: string, answer: NativeAnswer): Promise<void> {
   await page.evaluate(
     ([name, scripted]) => {
@@ -91,5 +101,12 @@ export async function emitNativeEvent(page: Page, event: string, payload: unknow
   await page.evaluate(
     ([name, value]) => (window as unknown as { __NATIVE_EMIT__: (event: string, payload: unknown) => void }).__NATIVE_EMIT__(name as string, value),
     [event, payload] as const,
+  );
+}
+
+/** The commands invoked so far, in order. */
+export async function nativeCalls(page: Page): Promise<string[]> {
+  return page.evaluate(() =>
+    ((window as unknown as { __NATIVE_CALLS__: { command: string }[] }).__NATIVE_CALLS__ ?? []).map((call) => call.command),
   );
 }
