@@ -37,6 +37,7 @@ test-native: native-test
 test-ui: deps
 	npm run --silent typecheck
 	npx tsc -p tests/e2e/browser/tsconfig.json --noEmit
+	npx tsc -p tests/e2e/window/tsconfig.json --noEmit
 	npx tsc -p tests/mcp/tsconfig.json --noEmit
 	npm run --silent test:unit
 

@@ -1,16 +1,10 @@
 // A contact edited in the real window, so that the form works in the application's own engine:
 // from the side bar to the list, the bottom editor, and the request body the service receives.
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { IdentityStandIn } from "../../stand-ins/identity/server";
-import { startServiceStandIn, type RunningStandIn } from "../../stand-ins/service/server";
+import { afterEach, describe, expect, it } from "vitest";
 import type { Fixture } from "../../stand-ins/service/store";
 import { startApp, type App } from "./harness";
+import { keepSession, useStandIns } from "./standIns";
 import { waitFor, type Session } from "./webdriver";
-
-const config = JSON.parse(readFileSync(new URL("../../../config/local.json", import.meta.url), "utf8")) as Record<string, string>;
-const portOf = (url: string) => Number(new URL(url).port);
 
 const fixture: Fixture = {
   tenants: [
@@ -26,31 +20,15 @@ const fixture: Fixture = {
   ],
 };
 
-let identity: IdentityStandIn;
-let service: RunningStandIn;
+const standIns = useStandIns(fixture);
 let app: App | undefined;
-
-beforeAll(async () => {
-  identity = new IdentityStandIn();
-  await identity.listen(portOf(config.identity_endpoint));
-  service = await startServiceStandIn({ apiPort: portOf(config.api_url), filesPort: portOf(config.documents_url), fixture });
-});
-
-afterAll(async () => {
-  await identity?.close();
-  await service?.close();
-});
 
 afterEach(async () => {
   await app?.close();
   app = undefined;
 });
 
-/** session.json as an earlier run left it, so the window opens signed in. */
-function keepSession(folder: string) {
-  mkdirSync(folder, { recursive: true });
-  writeFileSync(join(folder, "session.json"), JSON.stringify({ refresh_token: identity.issueRefreshToken("anna@example.ch") }), { mode: 0o600 });
-}
+const signedIn = (folder: string) => keepSession(folder, standIns.identity.issueRefreshToken("anna@example.ch"));
 
 const element = (session: Session, css: string) => waitFor(css, () => session.findElement(css).catch(() => undefined));
 
@@ -76,13 +54,13 @@ const EMPTY_FIELD = "\uE009a\uE000\uE003";
 type Logged = { method: string; path: string; body?: Record<string, unknown> };
 
 async function putBodies(): Promise<Record<string, unknown>[]> {
-  const log = (await (await fetch(`${service.apiUrl}/__control/log`)).json()) as Logged[];
+  const log = (await (await fetch(`${standIns.service.apiUrl}/__control/log`)).json()) as Logged[];
   return log.filter((entry) => entry.method === "PUT" && entry.path === "/v1/crm/contacts/c-1").map((entry) => entry.body!);
 }
 
 describe("a contact in the window", () => {
   it("is edited in the list's bottom editor and sent with the emptied field as null", async () => {
-    app = await startApp({ prepare: keepSession });
+    app = await startApp({ prepare: signedIn });
     const { session } = app;
     await click(session, "[data-testid=side-bar] a[href='/crm/contacts']");
     await click(session, "#contact-c-1 td");

@@ -1,20 +1,14 @@
 // Supporting files of journal entries shown in the real window, so that pdf.js runs inside the
 // application's own engine: a three-page PDF paged through, and a truncated one refused.
 import { createHash } from "node:crypto";
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
 import { PDFDocument } from "pdf-lib";
-import { afterAll, afterEach, beforeAll, describe, it } from "vitest";
+import { afterEach, beforeAll, describe, it } from "vitest";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import books from "../../stand-ins/service/fixtures/books.json";
-import { IdentityStandIn } from "../../stand-ins/identity/server";
-import { startServiceStandIn, type RunningStandIn } from "../../stand-ins/service/server";
 import type { Fixture } from "../../stand-ins/service/store";
 import { startApp, type App } from "./harness";
+import { keepSession, useStandIns } from "./standIns";
 import { waitFor, type Session } from "./webdriver";
-
-const config = JSON.parse(readFileSync(new URL("../../../config/local.json", import.meta.url), "utf8")) as Record<string, string>;
-const portOf = (url: string) => Number(new URL(url).port);
 
 const EMAIL = "anna@example.ch";
 
@@ -27,12 +21,11 @@ function booksFixture(): Fixture {
   return fixture;
 }
 
-let identity: IdentityStandIn;
-let service: RunningStandIn;
+const standIns = useStandIns(booksFixture());
 let app: App | undefined;
 
 async function call(method: string, path: string, body: unknown): Promise<unknown> {
-  const response = await fetch(`${service.apiUrl}/v1${path}`, {
+  const response = await fetch(`${standIns.service.apiUrl}/v1${path}`, {
     method,
     headers: { Authorization: "Bearer token-anna", "Content-Type": "application/json" },
     body: JSON.stringify(body),
@@ -57,18 +50,10 @@ async function threePages(): Promise<Uint8Array> {
 }
 
 beforeAll(async () => {
-  identity = new IdentityStandIn();
-  await identity.listen(portOf(config.identity_endpoint));
-  service = await startServiceStandIn({ apiPort: portOf(config.api_url), filesPort: portOf(config.documents_url), fixture: booksFixture() });
   const pdf = await threePages();
   // The journal opens on the last fiscal year (2025) while today lies in none, or on today's.
   await attach("e-14", "Gutschrift Euro.pdf", pdf);
   await attach("e-13", "Bankbeleg.pdf", pdf.slice(0, 300));
-});
-
-afterAll(async () => {
-  await identity?.close();
-  await service?.close();
 });
 
 afterEach(async () => {
@@ -76,10 +61,7 @@ afterEach(async () => {
   app = undefined;
 });
 
-function keepSession(folder: string) {
-  mkdirSync(folder, { recursive: true });
-  writeFileSync(join(folder, "session.json"), JSON.stringify({ refresh_token: identity.issueRefreshToken(EMAIL) }), { mode: 0o600 });
-}
+const signedIn = (folder: string) => keepSession(folder, standIns.identity.issueRefreshToken(EMAIL));
 
 /** Goes to an address of the application as a link inside it would. */
 const go = (session: Session, address: string) =>
@@ -109,7 +91,7 @@ const pageOf = (page: number) => viewer.page.replace("{{page}}", String(page)).r
 
 describe("supporting files in the window's journal", () => {
   it("pages through a three-page PDF and says so of a truncated one", async () => {
-    app = await startApp({ prepare: keepSession });
+    app = await startApp({ prepare: signedIn });
     const { session } = app;
     await showing(session, en.layout.modules.accounting);
     await go(session, "/accounting/journal");

@@ -2,29 +2,23 @@
 // loopback endpoint that the local build is configured with.
 
 import { execFileSync } from "node:child_process";
-import { mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { IdentityStandIn } from "../../stand-ins/identity/server";
 import { invokeFromPage, startApp, type App } from "./harness";
+import { keepSession, localConfig } from "./standIns";
 
-const config = JSON.parse(readFileSync(new URL("../../../config/local.json", import.meta.url), "utf8")) as Record<string, string>;
 const identity = new IdentityStandIn();
 let app: App | undefined;
 
-beforeAll(() => identity.listen(Number(new URL(config.identity_endpoint).port)));
+beforeAll(() => identity.listen(Number(new URL(localConfig.identity_endpoint).port)));
 afterAll(() => identity.close());
 beforeEach(() => identity.reset());
 afterEach(async () => {
   await app?.close();
   app = undefined;
 });
-
-// session.json as an earlier run left it.
-function keepSession(folder: string, refreshToken: string) {
-  mkdirSync(folder, { recursive: true });
-  writeFileSync(join(folder, "session.json"), JSON.stringify({ refresh_token: refreshToken }), { mode: 0o600 });
-}
 
 function flows(): string[] {
   return identity.log.map((request) => JSON.parse(request.body).AuthFlow ?? JSON.parse(request.body).ChallengeName);

@@ -1,19 +1,15 @@
 // Signing in from the real window: the native sign-in against the identity-provider stand-in,
 // the frame against the service stand-in, and the session kept across a restart.
-import { readFileSync } from "node:fs";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { DEMO_USER } from "../../stand-ins/identity/demo";
-import { defaultUsers, IdentityStandIn } from "../../stand-ins/identity/server";
+import { defaultUsers } from "../../stand-ins/identity/server";
 import { demoCompany } from "../../stand-ins/service/demo";
-import { startServiceStandIn, type RunningStandIn } from "../../stand-ins/service/server";
 import type { Fixture } from "../../stand-ins/service/store";
 import { requestClose } from "./closeRequest";
 import { invokeFromPage, startApp, type App } from "./harness";
+import { useStandIns } from "./standIns";
 import { waitFor, type Session } from "./webdriver";
-
-const config = JSON.parse(readFileSync(new URL("../../../config/local.json", import.meta.url), "utf8")) as Record<string, string>;
-const portOf = (url: string) => Number(new URL(url).port);
 
 /** The service's users for the identity stand-in's accounts, found by their e-mail. */
 const fixture: Fixture = {
@@ -27,22 +23,10 @@ const fixture: Fixture = {
   ],
 };
 
-let identity: IdentityStandIn;
-let service: RunningStandIn;
+const standIns = useStandIns(fixture);
 let app: App | undefined;
 
-beforeAll(async () => {
-  identity = new IdentityStandIn();
-  await identity.listen(portOf(config.identity_endpoint));
-  service = await startServiceStandIn({ apiPort: portOf(config.api_url), filesPort: portOf(config.documents_url), fixture });
-});
-
-afterAll(async () => {
-  await identity?.close();
-  await service?.close();
-});
-
-beforeEach(() => identity.reset());
+beforeEach(() => standIns.identity.reset());
 
 afterEach(async () => {
   await app?.close();
@@ -164,14 +148,14 @@ describe("signing in from the window", () => {
 
 describe("the demo of make run", () => {
   async function seedService(seed: Fixture) {
-    const answer = await fetch(`${service.apiUrl}/__control/seed`, { method: "POST", body: JSON.stringify(seed) });
+    const answer = await fetch(`${standIns.service.apiUrl}/__control/seed`, { method: "POST", body: JSON.stringify(seed) });
     expect(answer.status).toBe(204);
   }
 
   afterEach(() => seedService(fixture));
 
   it("the README's demo user signs in and sees the demo company's home", async () => {
-    identity.reset([DEMO_USER, ...defaultUsers()]);
+    standIns.identity.reset([DEMO_USER, ...defaultUsers()]);
     await seedService(demoCompany());
     app = await startApp();
     await signIn(app.session, "demo@alpenblick.example", "Demo-Alpenblick-2026");
