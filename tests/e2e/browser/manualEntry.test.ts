@@ -106,6 +106,20 @@ describe("a manual entry", () => {
     expect(await page.getByTestId("chosen-files").count()).toBe(0);
   });
 
+  it("waits for the decimals of the currencies before it reads any amount", async () => {
+    await service.control("POST", "script", { method: "GET", path: "/v1/accounting/currencies", hold: true });
+    const page = await browser.context.newPage();
+    await installNativeFake(page, { token: "token-anna", signedIn: true });
+    await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
+    await page.goto(`${inject("pageOrigin")}/accounting/journal/new`);
+    await page.getByText(en.common.loading).waitFor();
+    expect(await page.getByRole("combobox", { name: fill(manual.accountOf, 1) }).count()).toBe(0);
+    expect(await service.control("POST", "release")).toEqual({ released: 1 });
+    await fillLine(page, 1, "6000", "debit", "1500");
+    await fillLine(page, 2, "1020", "credit", "1500.00");
+    await page.getByTestId("total-CHF").getByText(manual.balanced).waitFor();
+  });
+
   it("stays booked when its file cannot be stored, and says so", async () => {
     const page = await openEntry();
     await fillRent(page);

@@ -34,13 +34,14 @@ export function AccountLedgerPage() {
   const to = query.get("to") ?? "";
   const entries = useApiGet<Entry[]>(entriesPaths.list());
   const names = useAccountNames();
+  const { scaleOf, error: scaleError } = useScaleOf();
   const ledger = useMemo(
     () => entries.data && accountLedger(entries.data, account, unit, { from: from || undefined, to: to || undefined }),
     [entries.data, account, unit, from, to],
   );
   const back = ledgerBackLink(query.get("back"), { from, to });
   const name = names.nameOf(account);
-  const loadError = entries.error ?? names.error;
+  const loadError = entries.error ?? names.error ?? scaleError;
 
   return (
     <AccountingPage
@@ -61,10 +62,10 @@ export function AccountLedgerPage() {
       </div>
       {loadError !== undefined ? (
         <p className="text-red-700">{errorText(loadError, t)}</p>
-      ) : !ledger || !names.loaded ? (
+      ) : !ledger || !names.loaded || !scaleOf ? (
         <p>{t("common.loading")}</p>
       ) : (
-        <LedgerTable ledger={ledger} unit={unit} from={from} nameOf={names.nameOf} />
+        <LedgerTable ledger={ledger} unit={unit} from={from} nameOf={names.nameOf} scale={scaleOf(unit)} />
       )}
     </AccountingPage>
   );
@@ -92,14 +93,15 @@ interface LedgerTableProps {
   unit: string;
   from: string;
   nameOf: (account: string) => string | undefined;
+  /** The decimals of the unit. */
+  scale: number;
 }
 
-function LedgerTable({ ledger, unit, from, nameOf }: LedgerTableProps) {
+function LedgerTable({ ledger, unit, from, nameOf, scale }: LedgerTableProps) {
   const t = useText();
   const locale = useFormatLocale();
-  const scaleOf = useScaleOf();
   const navigate = useNavigate();
-  const amount = (value: number) => formatScaled(value, scaleOf(unit), locale);
+  const amount = (value: number) => formatScaled(value, scale, locale);
   const side = (value: number) => (value === 0 ? "" : amount(value));
   return (
     <table className="w-full text-left text-sm">

@@ -25,17 +25,18 @@ export interface EntryPickerProps {
 export function EntryPicker({ initialQuery = "", action, onPick, onCancel, busy, loc }: EntryPickerProps) {
   const t = useText();
   const search = useJournalSearch(initialQuery);
+  const { matching, scaleOf } = search;
   return (
     <div className="flex flex-col gap-3" data-testid="entry-picker">
       <JournalSearchBar search={search} autoFocus />
       {search.error !== undefined ? (
         <p className="text-red-700">{errorText(search.error, t)}</p>
-      ) : search.matching === undefined ? (
+      ) : matching === undefined || scaleOf === undefined ? (
         <p>{t("common.loading")}</p>
       ) : (
         <table className="w-full text-left text-sm">
           <tbody>
-            {search.matching.slice(0, PICKER_ROWS).map((entry) => {
+            {matching.slice(0, PICKER_ROWS).map((entry) => {
               const { amount, unit } = entryAmount(entry, search.currency);
               return (
                 <tr key={entry.id} className="border-t border-slate-100 align-top *:py-1.5">
@@ -43,7 +44,7 @@ export function EntryPicker({ initialQuery = "", action, onPick, onCancel, busy,
                   <td className="pr-3">
                     <DescriptionLines text={entry.description} />
                   </td>
-                  <td className="whitespace-nowrap pr-3 text-right tabular-nums">{formatUnitAmount(amount, unit, search.scaleOf, loc)}</td>
+                  <td className="whitespace-nowrap pr-3 text-right tabular-nums">{formatUnitAmount(amount, unit, scaleOf, loc)}</td>
                   <td className="text-right">
                     <button type="button" className={primaryButton} disabled={busy} onClick={() => onPick(entry)}>
                       {action}

@@ -16,7 +16,7 @@ import { AttachmentViewer } from "./AttachmentViewer";
 import { EntryFiles } from "./EntryFiles";
 import { entryToDraft } from "./entryCheck";
 import { formatUnitAmount } from "./journalList";
-import { useScaleOf, type ScaleOf } from "./scale";
+import type { ScaleOf } from "./scale";
 import { useLiveAccountNames } from "./useJournalSearch";
 
 export interface JournalEntryDetailProps {
@@ -24,6 +24,8 @@ export interface JournalEntryDetailProps {
   /** Every entry of the journal, for the reversal notes. */
   entries: readonly Entry[];
   loc: string;
+  /** The journal's decimals of every currency and unit. */
+  scaleOf: ScaleOf;
   onFilesChanged: () => void;
   /** After a reversal was booked, for the journal to reload its entries. */
   onBooked: () => void;
@@ -36,9 +38,8 @@ interface Books {
   loc: string;
 }
 
-export function JournalEntryDetail({ entry, entries, loc, onFilesChanged, onBooked }: JournalEntryDetailProps) {
+export function JournalEntryDetail({ entry, entries, loc, scaleOf, onFilesChanged, onBooked }: JournalEntryDetailProps) {
   const me = useMe();
-  const scaleOf = useScaleOf();
   const { nameOf } = useLiveAccountNames();
   const [shown, setShown] = useState<Attachment>();
   const books = useMemo<Books>(() => ({ currency: me ? accountingCurrency(me.tenant) : "CHF", scaleOf, nameOf, loc }), [me, scaleOf, nameOf, loc]);

@@ -34,6 +34,7 @@ export function JournalPage() {
   const back = (useLocation().state as { back?: BackLink } | null)?.back;
   const entryToOpen = params.get("open") ?? undefined;
   const search = useJournalSearch("", entryToOpen);
+  const { scaleOf } = search;
   const { sort, toggle, apply } = useSortState(journalInitialSort);
   const [openId, setOpenId] = useState(entryToOpen);
 
@@ -86,7 +87,7 @@ export function JournalPage() {
       <JournalSearchBar search={search} autoFocus />
       {search.error !== undefined ? (
         <p className="text-red-700">{errorText(search.error, t)}</p>
-      ) : rows === undefined ? (
+      ) : rows === undefined || scaleOf === undefined ? (
         <p>{t("common.loading")}</p>
       ) : rows.length === 0 ? (
         <p>{t("common.empty")}</p>
@@ -120,7 +121,7 @@ export function JournalPage() {
                       <td className="pr-3">
                         <DescriptionLines text={entry.description} />
                       </td>
-                      <td className="whitespace-nowrap text-right tabular-nums">{formatUnitAmount(amount, unit, search.scaleOf, locale)}</td>
+                      <td className="whitespace-nowrap text-right tabular-nums">{formatUnitAmount(amount, unit, scaleOf, locale)}</td>
                       <td className="whitespace-nowrap text-right text-slate-500">
                         {files > 0 && (
                           <span className="inline-flex items-center gap-0.5">
@@ -137,6 +138,7 @@ export function JournalPage() {
                             entry={entry}
                             entries={search.entries.data ?? []}
                             loc={locale}
+                            scaleOf={scaleOf}
                             onFilesChanged={search.attachments.reload}
                             onBooked={search.entries.reload}
                           />

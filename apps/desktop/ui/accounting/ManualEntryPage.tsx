@@ -10,7 +10,7 @@ import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
 import { useText } from "../i18n";
 import { Field, inputClass, primaryButton, secondaryButton } from "../kit";
-import { isVatRegistered } from "../records/helpers";
+import { accountingCurrency, isVatRegistered } from "../records/helpers";
 import { accountsPaths, currenciesPath, fiscalYearsPaths, unitsPaths } from "../records/paths";
 import type { Account, Currency, FiscalYear, Unit } from "../records/types";
 import { toPlainDecimal } from "./amounts";
@@ -23,7 +23,7 @@ import { isDateProblem, problemText, shownProblems, type ProblemWording } from "
 import { EntryLinesTable } from "./EntryLinesTable";
 import { DateField } from "./controls";
 import { journalEntryAddress } from "./ledgerAddress";
-import { useScaleOf } from "./scale";
+import { useScaleOf, type ScaleOf } from "./scale";
 import { useEntryForm } from "./useEntryForm";
 
 const FISCAL_YEARS_ROUTE = "/accounting/fiscal-years";
@@ -34,19 +34,21 @@ export function ManualEntryPage() {
   const live = useApiGet<Account[]>(accountsPaths.list());
   const archived = useApiGet<Account[]>(accountsPaths.list({ deleted: true }));
   const years = useApiGet<FiscalYear[]>(fiscalYearsPaths.list());
-  const loadError = live.error ?? archived.error ?? years.error;
+  const { scaleOf, error: scaleError } = useScaleOf();
+  const loadError = live.error ?? archived.error ?? years.error ?? scaleError;
   return (
     <AccountingPage title={t("accounting.manualEntry.title")}>
       {loadError !== undefined ? (
         <p className="text-red-700">{errorText(loadError)}</p>
-      ) : live.data === undefined || archived.data === undefined || years.data === undefined ? (
+      ) : live.data === undefined || archived.data === undefined || years.data === undefined || scaleOf === undefined ? (
         <p>{t("common.loading")}</p>
       ) : (
         <EntryEditor
           live={live.data}
           archived={archived.data}
           years={years.data}
-          currency={me?.tenant.accountingCurrency || "CHF"}
+          scaleOf={scaleOf}
+          currency={me ? accountingCurrency(me.tenant) : "CHF"}
           vatRegistered={me ? isVatRegistered(me.tenant) : false}
         />
       )}
@@ -58,14 +60,14 @@ interface EntryEditorProps {
   live: readonly Account[];
   archived: readonly Account[];
   years: readonly FiscalYear[];
+  scaleOf: ScaleOf;
   currency: string;
   vatRegistered: boolean;
 }
 
-function EntryEditor({ live, archived, years, currency, vatRegistered }: EntryEditorProps) {
+function EntryEditor({ live, archived, years, scaleOf, currency, vatRegistered }: EntryEditorProps) {
   const t = useText();
   const locale = useFormatLocale();
-  const scaleOf = useScaleOf();
   const currencies = useApiGet<Currency[]>(currenciesPath()).data;
   const units = useApiGet<Unit[]>(unitsPaths.list()).data;
   const entry = useEntryForm(currency);
@@ -148,7 +150,7 @@ function EntryEditor({ live, archived, years, currency, vatRegistered }: EntryEd
           {t("accounting.manualEntry.addLine")}
         </button>
       </div>
-      <ChosenFiles files={files} onChange={setFiles} />
+      <ChosenFiles files={files} onChange={setFiles} busy={busy} />
       <ProblemList check={check} tried={tried} wording={{ t, currency, scaleOf, locale }} />
       <ErrorNotice error={error} />
       <div className="flex gap-2">

@@ -18,9 +18,24 @@ export function scaleLookup(...lists: readonly (readonly { code: string; scale: 
   };
 }
 
-export function useScaleOf(): ScaleOf {
-  const currencies = useApiGet<Currency[]>(currenciesPath()).data;
-  const live = useApiGet<Unit[]>(unitsPaths.list()).data;
-  const archived = useApiGet<Unit[]>(unitsPaths.list({ deleted: true })).data;
-  return useMemo(() => scaleLookup(currencies, live, archived), [currencies, live, archived]);
+export interface ScaleLookup {
+  /** Absent until the currencies and both unit lists have loaded. */
+  scaleOf: ScaleOf | undefined;
+  error: unknown;
+}
+
+/**
+ * The lookup once every list is in: a lookup made earlier would read every amount with 0 decimals
+ * (1500 typed as CHF would be booked as 15.00).
+ */
+export function useScaleOf(): ScaleLookup {
+  const currencies = useApiGet<Currency[]>(currenciesPath());
+  const live = useApiGet<Unit[]>(unitsPaths.list());
+  const archived = useApiGet<Unit[]>(unitsPaths.list({ deleted: true }));
+  const scaleOf = useMemo(
+    () => (currencies.data && live.data && archived.data ? scaleLookup(currencies.data, live.data, archived.data) : undefined),
+    [currencies.data, live.data, archived.data],
+  );
+  const error = [currencies, live, archived].find((load) => load.error !== undefined)?.error;
+  return { scaleOf, error };
 }

@@ -83,13 +83,14 @@ export interface JournalSearch {
   attachments: ApiGet<Attachment[]>;
   years: ApiGet<FiscalYear[]>;
   counts: ReadonlyMap<string, number>;
-  /** Undefined until the entries are loaded and the year filter is decided. */
+  /** Undefined until the entries and the decimals are loaded and the year filter is decided. */
   matching: Entry[] | undefined;
   /** The first failure of the loads, if any. */
   error: unknown;
   nameOf: (number: string) => string | undefined;
   currency: string;
-  scaleOf: ScaleOf;
+  /** Absent until the currencies and units are loaded. */
+  scaleOf: ScaleOf | undefined;
   query: string;
   setQuery: (query: string) => void;
   year: YearFilter;
@@ -101,7 +102,7 @@ export interface JournalSearch {
 export function useJournalSearch(initialQuery = "", entryToOpen?: string): JournalSearch {
   const me = useMe();
   const currency = me ? accountingCurrency(me.tenant) : "CHF";
-  const scaleOf = useScaleOf();
+  const { scaleOf, error: scaleError } = useScaleOf();
   const entries = useApiGet<Entry[]>(entriesPaths.list());
   const attachments = useApiGet<Attachment[]>(attachmentsPath());
   const accounts = useLiveAccountNames();
@@ -122,10 +123,10 @@ export function useJournalSearch(initialQuery = "", entryToOpen?: string): Journ
   const counts = useMemo(() => attachmentCounts(attachments.data ?? []), [attachments.data]);
 
   const matching = useMemo(() => {
-    if (entries.data === undefined || year === undefined) return undefined;
+    if (entries.data === undefined || year === undefined || scaleOf === undefined) return undefined;
     return filterJournal(entries.data, { year, years: years.data ?? [], files, counts, query, context: { accountName: nameOf, scaleOf, currency } });
   }, [entries.data, year, years.data, files, counts, query, nameOf, scaleOf, currency]);
 
-  const error = [entries, years, attachments, accounts].find((load) => load.error !== undefined)?.error;
+  const error = [entries, years, attachments, accounts].find((load) => load.error !== undefined)?.error ?? scaleError;
   return { entries, attachments, years, counts, matching, error, nameOf, currency, scaleOf, query, setQuery, year: year ?? "", setYear, files, setFiles };
 }
