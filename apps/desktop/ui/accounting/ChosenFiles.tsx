@@ -6,7 +6,14 @@ import { useText } from "../i18n";
 import { Section } from "../kit";
 import { AttachFilesInput } from "./AttachFilesInput";
 
-export function ChosenFiles({ files, onChange }: { files: readonly File[]; onChange: (files: File[]) => void }) {
+export interface ChosenFilesProps {
+  files: readonly File[];
+  onChange: (files: File[]) => void;
+  /** While the entry is being booked the list is fixed: the booking attaches what it holds. */
+  busy: boolean;
+}
+
+export function ChosenFiles({ files, onChange, busy }: ChosenFilesProps) {
   const t = useText();
   const [tooLarge, setTooLarge] = useState(false);
 
@@ -17,7 +24,7 @@ export function ChosenFiles({ files, onChange }: { files: readonly File[]; onCha
           {files.map((file, index) => (
             <li key={index} className="flex items-center justify-between gap-3">
               <span>{file.name}</span>
-              <button type="button" className="underline" onClick={() => onChange(files.filter((_, at) => at !== index))}>
+              <button type="button" className="underline disabled:opacity-50" disabled={busy} onClick={() => onChange(files.filter((_, at) => at !== index))}>
                 {t("accounting.journal.detach")}
               </button>
             </li>
@@ -25,6 +32,7 @@ export function ChosenFiles({ files, onChange }: { files: readonly File[]; onCha
         </ul>
       )}
       <AttachFilesInput
+        busy={busy}
         onRefused={() => setTooLarge(true)}
         onChosen={(picked) => {
           setTooLarge(false);
