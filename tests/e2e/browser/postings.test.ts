@@ -95,6 +95,18 @@ describe("awaiting posting", () => {
     expect(await row(page, "2025-007").count()).toBe(1);
   });
 
+  it("shows a failed reload after a post in place of the list it could not renew", async () => {
+    await seedPending([invoices[0]], payments);
+    const page = await openPostings();
+    // Only the invoices are asked again after an invoice's post.
+    await service.control("POST", "script", { method: "GET", path: "/v1/accounting/postings", status: 403, body: { error: "common.forbidden" } });
+    await row(page, "2025-007").getByRole("button", { name: postings.post }).click();
+    await page.getByText(en.errors.common.forbidden).waitFor();
+    expect(await page.getByTestId("pending-invoices").count()).toBe(0);
+    expect(await page.getByText(postings.allPosted).count()).toBe(0);
+    expect(await page.getByTestId("pending-payments").count()).toBe(1);
+  });
+
   it("says everything is posted once the last item is", async () => {
     await seedPending([invoices[0]], []);
     const page = await openPostings();

@@ -36,7 +36,7 @@ export function FiscalYearsPage() {
   return (
     <AccountingPage title={t("accounting.fiscalYears.title")}>
       <p className="text-sm text-slate-600">{t("accounting.fiscalYears.help")}</p>
-      {years.error !== undefined && years.data === undefined ? (
+      {years.error !== undefined ? (
         <p className="text-red-700">{errorText(years.error)}</p>
       ) : years.data === undefined ? (
         <p>{t("common.loading")}</p>

@@ -35,7 +35,7 @@ export function PostingsPage() {
     }
   };
 
-  const allPosted = invoices.data?.length === 0 && payments.data?.length === 0;
+  const allPosted = [invoices, payments].every((list) => list.data?.length === 0 && list.error === undefined);
   return (
     <AccountingPage title={t("accounting.postings.title")}>
       <p className="max-w-3xl text-sm text-slate-600">{t("accounting.postings.help")}</p>
@@ -56,10 +56,10 @@ export function PostingsPage() {
   );
 }
 
-/** A list's table once loaded: its load failure in its place, nothing for an empty list. */
+/** A list's table once loaded: a failed load or reload in its place, nothing for an empty list. */
 function Loaded<T>({ list, children }: { list: ApiGet<T[]>; children: (items: T[]) => ReactNode }) {
   const t = useText();
-  if (list.data === undefined && list.error !== undefined) return <p className="text-red-700">{errorText(list.error, t)}</p>;
+  if (list.error !== undefined) return <p className="text-red-700">{errorText(list.error, t)}</p>;
   if (list.data === undefined) return <p>{t("common.loading")}</p>;
   return list.data.length > 0 ? children(list.data) : null;
 }
