@@ -127,7 +127,8 @@ function LineRow({ index, line, entry, accounts, columns, troubled, tried, curre
         <td className="pr-2">
           <select className={inputClass} aria-label={t("accounting.manualEntry.unitOf", number)} value={line.unit} onChange={(event) => entry.setUnit(index, event.target.value)}>
             <option value="">{currency}</option>
-            {units.map((code) => (
+            {/* A copied line may be in a unit no longer offered (archived): it still shows as chosen. */}
+            {(line.unit === "" || units.includes(line.unit) ? units : [line.unit, ...units]).map((code) => (
               <option key={code} value={code}>
                 {code}
               </option>
