@@ -1,0 +1,18 @@
+// Saving a document the page made (a PDF) wherever the user chooses, through the native save dialog.
+import type { Translate } from "../i18n";
+import { errorCodeText } from "./errorText";
+import { invoke } from "./native";
+
+/**
+ * Offers the save dialog with `name` suggested and writes `bytes` to the chosen file.
+ * Answers true when saved, false when the user cancelled; a failure rejects with the native text.
+ */
+export function saveFile(name: string, bytes: Uint8Array): Promise<boolean> {
+  return invoke<boolean>("save_file", { name, bytes: Array.from(bytes) });
+}
+
+/** The text a screen shows for a rejected saveFile: "The file couldn’t be saved: …". */
+export function saveFailedText(failure: unknown, t?: Translate): string {
+  const reason = failure instanceof Error ? failure.message : String(failure);
+  return errorCodeText("common.saveFailed", { reason }, t);
+}
