@@ -90,8 +90,11 @@ export type ContactBodyResult = { body: ContactBody } | { error: "crm.discountIn
 
 const filled = (parts: (string | null | undefined)[]) => parts.filter((part): part is string => !!part?.trim());
 
-export function contactDisplayName(contact: Contact): string {
-  if (contact.erasedAt) return translate("crm.erasedContact", { number: contact.number });
+/** Also of a body about to be sent, which has no number yet and is never erased. */
+export type NamedContact = Pick<Contact, "type" | "name" | "firstName" | "lastName"> & Partial<Pick<Contact, "number" | "erasedAt">>;
+
+export function contactDisplayName(contact: NamedContact): string {
+  if (contact.erasedAt) return translate("crm.erasedContact", { number: contact.number ?? "" });
   if (contact.type === "company") return (contact.name ?? "").trim();
   return filled([contact.firstName, contact.lastName]).join(" ").trim();
 }

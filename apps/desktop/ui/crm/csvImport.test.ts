@@ -1,0 +1,79 @@
+import { execFileSync } from "node:child_process";
+import { describe, expect, it } from "vitest";
+import { decodeTextFile, detectDelimiter, parseCsv } from "./csvImport";
+
+const utf16 = (text: string, order: "le" | "be") => {
+  const bytes = [order === "le" ? [0xff, 0xfe] : [0xfe, 0xff]];
+  for (const unit of text.split("").map((char) => char.charCodeAt(0))) {
+    bytes.push(order === "le" ? [unit & 0xff, unit >> 8] : [unit >> 8, unit & 0xff]);
+  }
+  return new Uint8Array(bytes.flat());
+};
+
+describe("decodeTextFile", () => {
+  it.each([
+    ["UTF-8", new TextEncoder().encode("Ort;Zürich"), "Ort;Zürich"],
+    ["UTF-8 with a byte-order mark, which leaves no stray first character", new Uint8Array([0xef, 0xbb, 0xbf, ...new TextEncoder().encode("Nom 1")]), "Nom 1"],
+    // Node reads 0x80–0x9F of windows-1252 as Latin-1; the web views read them right, so the fixture keeps to the shared range.
+    ["windows-1252 once the bytes are no UTF-8", new Uint8Array([0x5a, 0xfc, 0x72, 0x69, 0x63, 0x68]), "Zürich"],
+    ["UTF-16 little-endian with its mark", utf16("Ort\tZürich", "le"), "Ort\tZürich"],
+    ["UTF-16 big-endian with its mark", utf16("Ort\tZürich", "be"), "Ort\tZürich"],
+  ])("reads %s", (_, bytes, text) => {
+    expect(decodeTextFile(bytes)).toBe(text);
+  });
+});
+
+describe("detectDelimiter", () => {
+  it.each([
+    ["two semicolons beat a comma inside quotes", 'Name;"Muster, Anna";Ort\nx', ";"],
+    ["a tie of comma and semicolon goes to the comma", "a,b;c", ","],
+    ["tabs win by count", "a\tb\tc,d", "\t"],
+    ["a line without any gives the comma", "Name\nx;y;z", ","],
+    ["only the first line counts, even when it ends with a lone CR", "a;b\rc,d,e,f", ";"],
+    ["a line break inside quotes does not end the first line", '"a\nb,c,d";e\nf', ";"],
+  ])("%s", (_, text, delimiter) => {
+    expect(detectDelimiter(text)).toBe(delimiter);
+  });
+});
+
+/** Python's csv module on the same text, with its blank lines dropped and its rows padded. */
+function pythonRows(text: string, delimiter: string): string[][] {
+  const script = [
+    "import csv, io, json, sys",
+    "given = json.load(sys.stdin)",
+    "rows = [row for row in csv.reader(io.StringIO(given['text'], newline=''), delimiter=given['delimiter']) if row]",
+    "width = max((len(row) for row in rows), default=0)",
+    "print(json.dumps([row + [''] * (width - len(row)) for row in rows]))",
+  ].join("\n");
+  return JSON.parse(execFileSync("python3", ["-c", script], { input: JSON.stringify({ text, delimiter }), encoding: "utf8" }));
+}
+
+describe("parseCsv", () => {
+  const agreed: [string, string, string][] = [
+    ["separators and a last line without line break", ";", "Nom 1;NPA;Localité\r\nMuster AG;3000;Bern\r\nBeta GmbH;8000;Zürich"],
+    ["tabs", "\t", "Name\tOrt\nMuster\tBern\n"],
+    ["two double quotes inside a quoted cell", ",", 'Name,Notes\n"Muster ""Alpha"" AG","said ""hi"""\n'],
+    ["a quoted cell spanning lines keeps its line break", ";", 'Name;Adresse\n"Muster";"Hauptstrasse 5\r\nPostfach 12"\n'],
+    ["a delimiter inside quotes", ",", 'Name,Ort\n"Muster, Anna",Bern\n'],
+    ["blank lines vanish", ",", "Name,Ort\n\nMuster,Bern\r\n\r\n\nBeta,Thun\n\n"],
+    ["ragged rows are padded to the longest", ";", "a;b;c\n1\n2;3;4;5\n"],
+    ["lone CR line ends", ",", "a,b\r1,2\r3,4"],
+    ["a trailing delimiter ends in an empty cell", ",", "a,b\n1,\n"],
+  ];
+
+  it.each(agreed)("agrees with Python's csv module on %s", (_, delimiter, text) => {
+    const rows = parseCsv(text, delimiter);
+    expect(rows).toEqual(pythonRows(text, delimiter));
+    expect(rows.length).toBeGreaterThan(1);
+  });
+
+  it.each([
+    ["a quote in the middle of a cell starts a quoted stretch", 'a,b\nx"1,2"y,z', [["a", "b"], ["x1,2y", "z"]]],
+    ["a quoted empty cell alone on a line is a blank line", 'a\n""\nb', [["a"], ["b"]]],
+    ["an unclosed quote runs to the end", 'a,b\n"open,x\ny', [["a", "b"], ["open,x\ny", ""]]],
+    ["an empty text has no rows", "", []],
+    ["the delimiter is detected when not given", "a;b\n1;2", [["a", "b"], ["1", "2"]]],
+  ])("%s", (_, text, rows) => {
+    expect(parseCsv(text)).toEqual(rows);
+  });
+});
