@@ -274,8 +274,9 @@ describe("units, prices and pending postings", () => {
     expect((await call("GET", "/v1/accounting/prices/EUR/2024-05-04")).status).toBe(404);
     await call("PUT", "/v1/accounting/prices/EUR/2024-05-04", { price: "0.95" });
     await call("PUT", "/v1/accounting/prices/EUR/2024-05-04", { price: "0.9612" });
-    expect((await call("GET", "/v1/accounting/prices/EUR/2024-05-04")).body).toEqual({ unit: "EUR", date: "2024-05-04", price: "0.9612", source: "manual" });
+    expect((await call("GET", "/v1/accounting/prices/EUR/2024-05-04")).body).toEqual({ unit: "EUR", date: "2024-05-04", price: "0.9612", source: "manual", in: "CHF" });
     expect((await call("PUT", "/v1/accounting/prices/EUR/2024-05-05", { price: "-1" })).body).toEqual({ error: "accounting.priceInvalid" });
+    expect((await call("PUT", "/v1/accounting/prices/CHF/2024-05-05", { price: "1" })).body).toEqual({ error: "accounting.priceInvalid" });
   });
 
   it("takes a pending posting off its list once tried again", async () => {

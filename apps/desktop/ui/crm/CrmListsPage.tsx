@@ -6,6 +6,7 @@ import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { useFormatLocale } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
+import { useRunAndReload } from "../core/useRunAndReload";
 import { useText } from "../i18n";
 import { inputClass, secondaryButton, Section } from "../kit";
 import { lookupListPaths, relationTypesPaths, type LookupList } from "../records/paths";
@@ -31,23 +32,6 @@ export function CrmListsPage() {
       </div>
     </div>
   );
-}
-
-/** Runs the actions of one section: each clears the error first and reloads after success. */
-function useSectionActions(reload: () => void) {
-  const [error, setError] = useState<unknown>();
-  const run = async (action: () => Promise<unknown>): Promise<boolean> => {
-    setError(undefined);
-    try {
-      await action();
-      reload();
-      return true;
-    } catch (failure) {
-      setError(failure);
-      return false;
-    }
-  };
-  return { error, setError, run };
 }
 
 function IconButton({ title, onClick, children, submit }: { title: string; onClick?: () => void; children: ReactNode; submit?: boolean }) {
@@ -80,7 +64,7 @@ interface EditableListProps {
 /** A list of named entries with rename, delete at once and an add row; shared by both editors. */
 function EditableList({ title, help, rows, placeholders, complete, onAdd, onRename, onDelete, reload }: EditableListProps) {
   const t = useText();
-  const { error, setError, run } = useSectionActions(reload);
+  const { error, setError, run } = useRunAndReload(reload);
   const blank = placeholders.map(() => "");
   const [adding, setAdding] = useState(blank);
   const [renaming, setRenaming] = useState<{ row: Row; names: string[] }>();

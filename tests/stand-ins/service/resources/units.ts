@@ -3,7 +3,7 @@
 import type { StoredRecord } from "../collection";
 import { noContent, notFound, objectBody, ok, ServiceError, type JsonObject, type Route, type RouteContext } from "../http";
 import type { TenantData } from "../store";
-import { accounting, isBlank, isDate, pricesOf, tenantOf, unitsOf } from "./books";
+import { accounting, accountingCurrency, isBlank, isDate, pricesOf, tenantOf, unitsOf } from "./books";
 
 const DEFAULT_CURRENCIES = [
   { code: "CHF", scale: 2 },
@@ -32,7 +32,8 @@ function createUnit(c: RouteContext) {
   return ok(unitsOf(tenant).create({ code, name, scale }, c.session.user.userId));
 }
 
-const shownPrice = ({ id: _id, createdAt: _at, ...price }: StoredRecord): JsonObject => price;
+/** A price as answered: with the currency it is in, the accounting currency. */
+const shownPrice = (tenant: TenantData, { id: _id, createdAt: _at, ...price }: StoredRecord): JsonObject => ({ ...price, in: accountingCurrency(tenant) });
 
 const isPrice = (price: unknown) => typeof price === "string" && /^\d+(\.\d+)?$/.test(price) && Number(price) > 0;
 
@@ -49,7 +50,8 @@ function putPrice(c: RouteContext) {
   const tenant = tenantOf(c);
   const { unit, date } = c.params;
   if (!isKnownUnit(tenant, unit)) throw new ServiceError(400, "accounting.unitUnknown", { unit });
-  if (!isDate(date) || !isPrice(price)) throw new ServiceError(400, "accounting.priceInvalid");
+  // The accounting currency's own price is always 1.
+  if (!isDate(date) || !isPrice(price) || unit === accountingCurrency(tenant)) throw new ServiceError(400, "accounting.priceInvalid");
   const prices = pricesOf(tenant);
   const earlier = prices.all().find((p) => p.unit === unit && p.date === date);
   if (earlier) prices.remove(earlier.id);
@@ -68,9 +70,9 @@ export function unitRoutes(): Route[] {
     {
       method: "GET",
       pattern: "/accounting/prices",
-      handler: accounting((c) => ok(pricesOf(tenantOf(c)).list(deleted(c)).map(shownPrice))),
+      handler: accounting((c) => ok(pricesOf(tenantOf(c)).list(deleted(c)).map((price) => shownPrice(tenantOf(c), price)))),
     },
-    { method: "GET", pattern: "/accounting/prices/:unit/:date", handler: accounting((c) => ok(shownPrice(priceAt(c)))) },
+    { method: "GET", pattern: "/accounting/prices/:unit/:date", handler: accounting((c) => ok(shownPrice(tenantOf(c), priceAt(c)))) },
     { method: "PUT", pattern: "/accounting/prices/:unit/:date", handler: accounting(putPrice) },
     { method: "DELETE", pattern: "/accounting/prices/:unit/:date", handler: accounting((c) => (pricesOf(tenantOf(c)).softDelete(priceAt(c).id, c.session.user.userId), noContent())) },
   ];

@@ -1,0 +1,22 @@
+// The order of the units and prices lists and what the price entry offers and sends.
+import type { Currency, Price, Unit } from "../records/types";
+
+export function unitsByCode(units: readonly Unit[], locale: string): Unit[] {
+  return [...units].sort((a, b) => a.code.localeCompare(b.code, locale));
+}
+
+/** By unit, and within a unit the newest day first. */
+export function pricesByUnitNewestFirst(prices: readonly Price[], locale: string): Price[] {
+  return [...prices].sort((a, b) => a.unit.localeCompare(b.unit, locale) || (a.date < b.date ? 1 : a.date > b.date ? -1 : 0));
+}
+
+/** The codes a price can be entered for: the units, then the currencies; prices are in the accounting currency, which is never offered. */
+export function priceableCodes(units: readonly Unit[], currencies: readonly Currency[], accountingCurrency: string, locale: string): string[] {
+  const codes = [...unitsByCode(units, locale).map((unit) => unit.code), ...currencies.map((currency) => currency.code)];
+  return codes.filter((code) => code !== accountingCurrency);
+}
+
+/** The typed price with its first comma as the decimal point; the service judges the rest. */
+export function priceToSend(typed: string): string {
+  return typed.replace(",", ".");
+}
