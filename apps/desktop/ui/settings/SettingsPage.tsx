@@ -1,5 +1,6 @@
 // The settings screen: the interface language and the company's facts for everyone; the VAT
-// registration, the invoice details, the logo and the bexio import for administrators.
+// registration, the invoice details, the logo, the bexio import and, in a wider block below,
+// the users for administrators.
 import { Link } from "react-router";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { useMe } from "../core/session";
@@ -11,23 +12,31 @@ import type { Tenant } from "../records/types";
 import { CompanySettings } from "./CompanySettings";
 import { LogoSettings } from "./LogoSettings";
 import { saveTenantSettings } from "./tenantSettings";
+import { UserSettings } from "./UserSettings";
 
 export function SettingsPage() {
   const t = useText();
   const me = useMe();
   const admin = me?.groups.includes("admin") === true;
   return (
-    <div className="max-w-2xl space-y-6 p-6" data-testid="settings-page">
-      <h1 className="text-xl font-semibold">{t("settings.title")}</h1>
-      <LanguageChoice />
-      {me && <TenantFacts tenant={me.tenant} />}
+    <div className="space-y-6 p-6" data-testid="settings-page">
+      <div className="max-w-2xl space-y-6">
+        <h1 className="text-xl font-semibold">{t("settings.title")}</h1>
+        <LanguageChoice />
+        {me && <TenantFacts tenant={me.tenant} />}
+        {me && admin && (
+          <>
+            <VatRegistration tenant={me.tenant} />
+            <CompanySettings />
+            <LogoSettings />
+            <BexioImportLink />
+          </>
+        )}
+      </div>
       {me && admin && (
-        <>
-          <VatRegistration tenant={me.tenant} />
-          <CompanySettings />
-          <LogoSettings />
-          <BexioImportLink />
-        </>
+        <div className="max-w-5xl">
+          <UserSettings />
+        </div>
       )}
     </div>
   );

@@ -23,10 +23,27 @@ function userOf(tenant: TenantData, userId: string): JsonObject {
   return user;
 }
 
+const NAME_LENGTH = 100;
+
+/** The names and rights of a user as given: a first name, names of 100 characters at most, rights the company has. */
+function checkUserFields(tenant: TenantData, body: JsonObject): void {
+  const { givenName, familyName, groups } = body;
+  if (givenName !== undefined && (typeof givenName !== "string" || givenName.trim() === "" || givenName.length > NAME_LENGTH)) {
+    throw new ServiceError(400, "core.invalidUser.givenName");
+  }
+  if (familyName !== undefined && familyName !== null && (typeof familyName !== "string" || familyName.length > NAME_LENGTH)) {
+    throw new ServiceError(400, "core.invalidUser.familyName");
+  }
+  const modules = Array.isArray(tenant.tenant.modules) ? tenant.tenant.modules : [];
+  const offered = (group: Json) => group === "admin" || modules.includes(group);
+  if (groups !== undefined && (!Array.isArray(groups) || !groups.every(offered))) throw new ServiceError(400, "core.invalidUser.groups");
+}
+
 function newUser(tenant: TenantData, body: JsonObject): JsonObject {
   const email = typeof body.email === "string" ? body.email.trim().toLowerCase() : "";
   if (!/^[^\s@]+@[^\s@]+\.[^\s@]+$/.test(email)) throw new ServiceError(400, "core.invalidUser.email");
-  if (typeof body.givenName !== "string" || body.givenName.trim() === "") throw new ServiceError(400, "core.invalidUser.givenName");
+  if (body.givenName === undefined) throw new ServiceError(400, "core.invalidUser.givenName");
+  checkUserFields(tenant, body);
   if (body.language !== undefined && !LANGUAGES.includes(String(body.language))) throw new ServiceError(400, "core.invalidUser.language");
   if ([...tenant.users.values()].some((user) => user.email === email)) throw new ServiceError(409, "core.userExists");
   const user: JsonObject = {
@@ -118,6 +135,7 @@ export function coreRoutes(): Route[] {
         requireAdmin(context.session);
         const user = userOf(context.session.tenant, context.params.userId);
         const body = objectBody(context);
+        checkUserFields(context.session.tenant, body);
         const dropsOwnAdmin = Array.isArray(body.groups) && !body.groups.includes("admin");
         if (dropsOwnAdmin && context.params.userId === context.session.user.userId) throw new ServiceError(400, "core.selfLockout");
         const changes: JsonObject = {};
