@@ -1,0 +1,197 @@
+// Importing contacts from a CSV file: the columns and values are checked against a preview of
+// every line, and only the ticked lines become new contacts. Nothing is kept after leaving.
+import { useMemo, useRef, useState } from "react";
+import { Link } from "react-router";
+import { apiRequest } from "../core/api";
+import { ErrorNotice } from "../core/ErrorNotice";
+import { useApiGet } from "../core/useApiGet";
+import { useText } from "../i18n";
+import { inputClass, primaryButton, secondaryButton } from "../kit";
+import { contactsPaths, lookupListPaths } from "../records/paths";
+import type { Contact, ListEntry } from "../records/types";
+import { decodeTextFile, parseCsv } from "./csvImport";
+import { ImportColumnMapping } from "./ImportColumnMapping";
+import { distinctMappedValues, guessColumnMapping, listKindOfField, type ColumnMapping, type ImportField, type MappableField } from "./importFields";
+import { ImportPreview } from "./ImportPreview";
+import { buildImportRows, type ContactImportRow, type DefaultType } from "./importRows";
+import { runContactImport, type ImportProgress } from "./importRun";
+import { isPicked, shownValueMappings, withOverrides, type ImportOutcome } from "./importScreen";
+import { ImportValueMapping } from "./ImportValueMapping";
+import type { ValueMappings } from "./importValues";
+import { useCrmLists } from "./useCrmLists";
+
+interface Sheet {
+  fileName: string;
+  titles: string[];
+  rows: string[][];
+}
+
+async function readSheet(file: File): Promise<Sheet | undefined> {
+  try {
+    const [titles, ...rows] = parseCsv(decodeTextFile(new Uint8Array(await file.arrayBuffer())));
+    return rows.length > 0 ? { fileName: file.name, titles, rows } : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+export function ContactImportPage() {
+  const t = useText();
+  const contacts = useApiGet<Contact[]>(contactsPaths.list());
+  const lists = useCrmLists();
+  const [sheet, setSheet] = useState<Sheet>();
+  const [unreadable, setUnreadable] = useState(false);
+  const [mapping, setMapping] = useState<ColumnMapping>({});
+  const [overrides, setOverrides] = useState<ValueMappings>({});
+  const [defaultType, setDefaultType] = useState<DefaultType>("guess");
+  const [ticks, setTicks] = useState<Record<number, boolean>>({});
+  const [outcomes, setOutcomes] = useState<Record<number, ImportOutcome>>({});
+  const [progress, setProgress] = useState<ImportProgress>();
+  const [runError, setRunError] = useState<unknown>();
+  // The lookup entries are being made; the progress only starts with the contacts.
+  const [creatingEntries, setCreatingEntries] = useState(false);
+  const [sample, setSample] = useState(0);
+  const mappingSection = useRef<HTMLDivElement>(null);
+
+  const distinct = useMemo(() => (sheet ? distinctMappedValues(sheet.rows, mapping) : {}), [sheet, mapping]);
+  const { groups, industries, salutations, titles } = lists;
+  const importLists = useMemo(() => ({ groups, industries, salutations, titles }), [groups, industries, salutations, titles]);
+  const values = useMemo(() => shownValueMappings(distinct, importLists, overrides), [distinct, importLists, overrides]);
+  const rows = useMemo(
+    () => (sheet ? buildImportRows(sheet.rows, mapping, values, { defaultType }, contacts.data ?? []) : []),
+    [sheet, mapping, values, defaultType, contacts.data],
+  );
+  const picked = rows.filter((row) => isPicked(row, outcomes[row.line], ticks[row.line]));
+  const failed = rows.filter((row) => outcomes[row.line]?.done === false);
+  const doneCount = Object.values(outcomes).filter((outcome) => outcome.done).length;
+  const running = creatingEntries || (progress !== undefined && progress.done < progress.of);
+  const nameOf = lists.nameOf;
+
+  const chooseFile = async (file: File | undefined) => {
+    if (!file) return; // a cancelled choice keeps the file and what was imported from it
+    setUnreadable(false);
+    setOutcomes({});
+    setTicks({});
+    setOverrides({});
+    setSample(0);
+    setProgress(undefined);
+    setRunError(undefined);
+    const read = await readSheet(file);
+    setSheet(read);
+    setUnreadable(read === undefined);
+    if (read) setMapping(guessColumnMapping(read.titles));
+  };
+
+  const importRows = async (given: ContactImportRow[]) => {
+    if (!sheet) return;
+    setRunError(undefined);
+    setCreatingEntries(true);
+    try {
+      await runContactImport(given, {
+        createEntry: (entry) => apiRequest<ListEntry>("POST", lookupListPaths(listKindOfField[entry.target]).list(), { name: entry.name }),
+        reloadLists: (kinds) => kinds.forEach(lists.reload),
+        rebuild: (created) => {
+          const completed = withOverrides(overrides, created);
+          setOverrides(completed);
+          return buildImportRows(sheet.rows, mapping, shownValueMappings(distinct, importLists, completed), { defaultType }, []);
+        },
+        createContact: (contact) => apiRequest<Contact>("POST", contactsPaths.list(), contact),
+        onOutcome: (line, outcome) => setOutcomes((previous) => ({ ...previous, [line]: outcome })),
+        onProgress: (next) => {
+          setCreatingEntries(false);
+          setProgress(next);
+        },
+      });
+      contacts.reload();
+    } catch (error) {
+      setRunError(error);
+    } finally {
+      setCreatingEntries(false);
+    }
+  };
+
+  const showSampleFromPreview = (index: number) => {
+    setSample(index);
+    mappingSection.current?.scrollIntoView({ behavior: "smooth", block: "start" });
+  };
+  const mapField = (field: ImportField, column: number | undefined) =>
+    setMapping((previous) => {
+      const { [field]: _, ...others } = previous;
+      return column === undefined ? others : { ...others, [field]: column };
+    });
+  const chooseValue = (field: MappableField, value: string, meaning: string) =>
+    setOverrides((previous) => withOverrides(previous, { [field]: { [value]: meaning } }));
+
+  return (
+    <div className="space-y-4 p-6" data-testid="contact-import">
+      <Link to="/crm/contacts" className="text-sm underline">
+        {t("crm.back")}
+      </Link>
+      <h1 className="text-xl font-semibold">{t("crm.import.title")}</h1>
+      <p className="text-sm text-slate-600">{t("crm.import.help")}</p>
+      <input
+        type="file"
+        accept=".csv,.txt,text/csv"
+        aria-label={t("crm.import.choose")}
+        className={`${inputClass} max-w-md`}
+        disabled={running}
+        onChange={(event) => void chooseFile(event.target.files?.[0])}
+      />
+      {unreadable && (
+        <p role="alert" className="text-sm text-red-700">
+          {t("crm.import.unreadable")}
+        </p>
+      )}
+      <ErrorNotice error={contacts.error ?? lists.error} />
+      {sheet && (
+        <>
+          <p data-testid="import-read">
+            {t("crm.import.read", { file: sheet.fileName, columns: sheet.titles.length }, sheet.rows.length)}
+          </p>
+          <ImportColumnMapping
+            ref={mappingSection}
+            titles={sheet.titles}
+            rows={sheet.rows}
+            built={rows}
+            mapping={mapping}
+            onMap={mapField}
+            defaultType={defaultType}
+            onDefaultType={setDefaultType}
+            sample={sample}
+            onSample={setSample}
+            nameOf={nameOf}
+          />
+          {Object.keys(distinct).length > 0 && <ImportValueMapping distinct={distinct} values={values} lists={importLists} onChoose={chooseValue} />}
+          <ImportPreview
+            rows={rows}
+            mapping={mapping}
+            outcomes={outcomes}
+            ticks={ticks}
+            onTick={(line, ticked) => setTicks((previous) => ({ ...previous, [line]: ticked }))}
+            sample={sample}
+            onSample={showSampleFromPreview}
+            nameOf={nameOf}
+          />
+          <ErrorNotice error={runError} />
+          <div className="flex flex-wrap items-center gap-3">
+            <button type="button" className={primaryButton} disabled={running || picked.length === 0} onClick={() => void importRows(picked)}>
+              {t("crm.import.send", {}, picked.length)}
+            </button>
+            {failed.length > 0 && !running && (
+              <button type="button" className={secondaryButton} onClick={() => void importRows(failed)}>
+                {t("crm.import.retry", {}, failed.length)}
+              </button>
+            )}
+            {progress && (
+              <span className="text-sm" data-testid="import-progress">
+                {running
+                  ? t("crm.import.progress", { done: progress.done, of: progress.of })
+                  : t("crm.import.finished", { done: doneCount, failed: failed.length })}
+              </span>
+            )}
+          </div>
+        </>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,152 @@
+// The contact import screen in a real browser against the service stand-in: a file chosen, its
+// columns and values mapped, the preview with its marks, and the bodies an import sends.
+import { describe, expect, it } from "vitest";
+import { inject } from "vitest";
+import type { Page } from "playwright-core";
+import en from "../../../apps/desktop/ui/i18n/en.json";
+import { service, useSuiteBrowser } from "./browser";
+import { installNativeFake } from "./nativeFake";
+
+const browser = useSuiteBrowser();
+
+const texts = en.crm.import;
+const anna = "token-anna";
+
+async function openImport(): Promise<Page> {
+  const page = await browser.context.newPage();
+  await installNativeFake(page, { token: anna, signedIn: true });
+  await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
+  await page.goto(`${inject("pageOrigin")}/crm/contacts/import`);
+  await page.getByTestId("contact-import").waitFor();
+  return page;
+}
+
+/** Chooses a file of these lines; the demo company already has no. 1 Bergbahn Niesen AG and no. 2 Claire Dubois in 1003. */
+async function chooseFile(page: Page, lines: string[], bytes?: Buffer) {
+  const buffer = bytes ?? Buffer.from(`\ufeff${lines.join("\r\n")}\r\n`, "utf8");
+  await page.getByLabel(texts.choose).setInputFiles({ name: "contacts.csv", mimeType: "text/csv", buffer });
+}
+
+type Logged = { method: string; path: string; body?: Record<string, unknown> };
+
+async function posts(path: string): Promise<Record<string, unknown>[]> {
+  const log = (await service.log()) as Logged[];
+  return log.filter((entry) => entry.method === "POST" && entry.path === path).map((entry) => entry.body!);
+}
+
+const statusOf = (page: Page, line: number) => page.getByTestId("preview-row").nth(line - 2).getByTestId("row-status");
+const tickOf = (page: Page, line: number) => page.getByLabel(texts.lineLabel.replace("{{line}}", String(line)), { exact: true });
+
+const FILE = [
+  "Type de contact;Nom 1;Nom 2;Adresse;NPA;Localité;E-Mail;Catégorie;Formule d'appel;Bemerkung",
+  "Entreprise;Muster AG;;Bahnhofstrasse 12a;3000;Bern;info@muster.example;VIP;;Stammkunde",
+  "Privé;Dubois;Claire;Rue du Lac 4;1003;Lausanne;;VIP, Partner;Madame;",
+  "Entreprise;Niesen Gastro;;;;;INFO@niesen.example;;;",
+  "Privé;;;;;;;;;",
+];
+
+describe("the contact import", () => {
+  it("maps the columns and values, marks duplicates and problems, and sends the ticked lines with the new entries", async () => {
+    await service.call(anna, "POST", "/crm/salutations", { name: "Madame" });
+    const page = await openImport();
+    await chooseFile(page, FILE);
+    await expect.poll(() => page.getByTestId("import-read").textContent()).toBe("contacts.csv: 4 rows, 10 columns.");
+
+    // The notes column has a title no language uses for it.
+    await page.getByTestId("column-mapping").getByLabel(texts.targets.notes, { exact: true }).selectOption({ label: "J · Bemerkung (Stammkunde)" });
+    await expect.poll(() => page.getByTestId("becomes-notes").textContent()).toBe("Stammkunde");
+    await expect.poll(() => page.getByTestId("becomes-houseNumber").textContent()).toBe("12a");
+    await page.getByLabel(`${texts.targets.groups}: Partner`).selectOption({ label: texts.ignore });
+
+    await expect.poll(() => page.getByTestId("import-summary").textContent()).toBe(
+      "4 rows; 2 likely already in your contacts (unticked), 1 with problems (left out).",
+    );
+    await expect.poll(() => statusOf(page, 3).textContent()).toBe("Like contact no. 2");
+    await expect.poll(() => statusOf(page, 4).textContent()).toBe("Like contact no. 1");
+    await expect.poll(() => statusOf(page, 5).textContent()).toBe(texts.problems.nameMissing);
+    expect(await tickOf(page, 2).isChecked()).toBe(true);
+    expect(await tickOf(page, 3).isChecked()).toBe(false);
+    expect(await tickOf(page, 5).isDisabled()).toBe(true);
+    await tickOf(page, 3).check();
+
+    await page.getByRole("button", { name: "Import 2 contacts" }).click();
+    await expect.poll(() => page.getByTestId("import-progress").textContent()).toBe("Done: 2 imported, 0 failed.");
+    await expect.poll(() => page.getByTestId("preview-row").nth(0).textContent()).toContain("Imported as no. 4");
+
+    const groups = await posts("/v1/crm/groups");
+    expect(groups).toEqual([{ name: "VIP" }]);
+    expect(await posts("/v1/crm/salutations")).toHaveLength(1); // the test's own: Madame was found by name
+    const [created] = (await service.call(anna, "GET", "/crm/groups")).body as { id: string }[];
+    const [salutation] = (await service.call(anna, "GET", "/crm/salutations")).body as { id: string }[];
+    expect(await posts("/v1/crm/contacts")).toEqual([
+      {
+        type: "company",
+        name: "Muster AG",
+        groupIds: [created.id],
+        address: { street: "Bahnhofstrasse", houseNumber: "12a", postalCode: "3000", city: "Bern" },
+        email: "info@muster.example",
+        notes: "Stammkunde",
+      },
+      {
+        type: "person",
+        lastName: "Dubois",
+        firstName: "Claire",
+        salutationId: salutation.id,
+        groupIds: [created.id],
+        address: { street: "Rue du Lac", houseNumber: "4", postalCode: "1003", city: "Lausanne" },
+      },
+    ]);
+    await expect.poll(() => page.getByRole("button", { name: "Import 0 contacts" }).isDisabled()).toBe(true);
+  });
+
+  it("marks a refused line failed, goes on, and tries only that one again", async () => {
+    const page = await openImport();
+    await chooseFile(page, ["Firma;Ort", "Alpha AG;Bern", "Beta AG;Thun", "Gamma AG;Chur"]);
+    await service.control("POST", "script", { method: "POST", path: "/v1/crm/contacts", status: 400, body: { error: "crm.companyNameMissing" } });
+    await page.getByRole("button", { name: "Import 3 contacts" }).click();
+    await expect.poll(() => page.getByTestId("import-progress").textContent()).toBe("Done: 2 imported, 1 failed.");
+    expect(await page.getByTestId("preview-row").nth(0).textContent()).toContain(en.errors.crm.companyNameMissing);
+
+    await page.getByRole("button", { name: "Try the failed one again" }).click();
+    await expect.poll(() => page.getByTestId("import-progress").textContent()).toBe("Done: 3 imported, 0 failed.");
+    expect((await posts("/v1/crm/contacts")).map((body) => body.name)).toEqual(["Alpha AG", "Beta AG", "Gamma AG", "Alpha AG"]);
+  });
+
+  it("refuses a file of only a title row, and reads a windows-1252 file with one row", async () => {
+    const page = await openImport();
+    await chooseFile(page, ["Firma;Ort"]);
+    await page.getByText(texts.unreadable).waitFor();
+    expect(await page.getByTestId("import-preview").count()).toBe(0);
+
+    await chooseFile(page, [], Buffer.from("Firma;Ort\r\nZ\xfcrcher \x80 AG;Z\xfcrich\r\n", "latin1"));
+    await expect.poll(() => page.getByTestId("import-read").textContent()).toBe("contacts.csv: 1 row, 2 columns.");
+    expect(await page.getByText(texts.unreadable).count()).toBe(0);
+    expect(await page.getByTestId("preview-row").textContent()).toContain("Zürcher € AG");
+  });
+
+  it("moves the shown line with the arrow keys, the line field and a click on the preview", async () => {
+    const page = await openImport();
+    await chooseFile(page, ["Firma;Ort", "Alpha AG;Bern", "Beta AG;Thun", "Gamma AG;Chur"]);
+    const lineField = page.getByLabel(texts.sampleLine, { exact: true });
+    const shown = () => page.getByTestId("becomes-name").textContent();
+    await expect.poll(shown).toBe("Alpha AG");
+
+    await page.locator("h1").click();
+    await page.keyboard.press("ArrowRight");
+    await expect.poll(shown).toBe("Beta AG");
+    await lineField.click();
+    await page.keyboard.press("ArrowRight");
+    await expect.poll(shown).toBe("Beta AG");
+
+    await lineField.fill("4");
+    await lineField.press("Enter");
+    await expect.poll(shown).toBe("Gamma AG");
+    await lineField.fill("9");
+    await lineField.press("Enter");
+    expect(await lineField.inputValue()).toBe("4");
+
+    await page.getByTestId("preview-row").nth(0).click();
+    await expect.poll(shown).toBe("Alpha AG");
+    expect(await page.getByRole("button", { name: texts.previous }).isDisabled()).toBe(true);
+  });
+});
