@@ -30,6 +30,12 @@ std::string invalid_type(const nlohmann::json& value, std::string_view expected)
 
 }  // namespace
 
+const nlohmann::json& arguments_of(const shell::Invocation& invocation) {
+  static const nlohmann::json kNoArguments = nlohmann::json::object();
+  const auto* payload = std::get_if<nlohmann::json>(&invocation.payload);
+  return payload != nullptr ? *payload : kNoArguments;
+}
+
 std::string CommandArgs::invalid(std::string_view key, std::string_view description) const {
   return "invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + std::string(description);
 }

@@ -3,6 +3,7 @@
 //   invalid args `{key}` for command `{command}`: {description}
 
 #include "app/command.h"
+#include "shell/invocation.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,9 @@
 #include <string_view>
 
 namespace vantorix {
+
+// The invocation's JSON payload, or no arguments when it carries raw bytes.
+const nlohmann::json& arguments_of(const shell::Invocation& invocation);
 
 class CommandArgs {
  public:

@@ -2,8 +2,10 @@
 
 #include "app/command_args.h"
 #include "app/launch_command.h"
+#include "app/save_file_command.h"
 #include "app/session_commands.h"
 #include "app/session_state.h"
+#include "app/update_commands.h"
 #include "assistant/assistant_commands.h"
 
 #include <asio/co_spawn.hpp>
@@ -51,6 +53,9 @@ const Command kCommands[] = {
     {"assistant_start", nullptr, assistant_start_command},
     {"assistant_stop", nullptr, assistant_stop_command},
     {"assistant_reply", assistant_reply_command},
+    {"save_file", nullptr, save_file_command},
+    {"check_update", nullptr, check_update_command},
+    {"install_update", nullptr, install_update_command},
 };
 
 constexpr std::size_t kShortestName = 6;

@@ -1,10 +1,9 @@
 #include "app/launch_command.h"
 
+#include "shell/program_path.h"
 #include "shell/utf8.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 namespace vantorix {
@@ -45,16 +44,9 @@ LaunchCommand build_launch_command(std::string program, std::string_view launche
 }
 
 std::expected<LaunchCommand, std::string> launch_command_from_environment() {
-  std::string program;
-  if (auto image = utf8_env("APPIMAGE")) {
-    program = std::move(*image);
-  } else {
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return std::unexpected(error.message());
-    program = to_utf8_lossy(executable.native());
-  }
-  return build_launch_command(std::move(program), utf8_env("VANTORIX_MCP_LAUNCHER").value_or(""));
+  auto program = shell::program_path();
+  if (!program) return std::unexpected(program.error());
+  return build_launch_command(to_utf8_lossy(program->native()), utf8_env("VANTORIX_MCP_LAUNCHER").value_or(""));
 }
 
 }  // namespace vantorix

@@ -7,6 +7,7 @@
 #include "context/app_context.h"
 #include "shell/application.h"
 #include "shell/log.h"
+#include "shell/restart.h"
 #include "shell/store.h"
 
 #include <gtk/gtk.h>
@@ -78,6 +79,12 @@ void run() {
   (*app)->states().manage<shell::StorePlugin>((*app)->runtime());
 
   const int code = (*app)->run(on_run_event);
+  if (code == shell::kRestartExitCode) {
+    // The update is installed; this process ends whether or not the new one could start.
+    if (auto started = shell::start_program_anew(); !started) log::error(log::kLib, "restart: " + started.error());
+    std::fflush(stdout);
+    std::exit(0);
+  }
   std::fflush(stdout);
   std::exit(code);
 }

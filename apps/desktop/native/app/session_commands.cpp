@@ -101,12 +101,6 @@ std::optional<Tokens> tokens_or_stored(std::optional<Tokens> tokens, SessionStor
   return Tokens{.access_token = "", .id_token = "", .refresh_token = std::move(stored), .expires_at = 0};
 }
 
-const json& json_payload(const shell::Invocation& invocation) {
-  static const json kNoArguments = json::object();
-  const auto* payload = std::get_if<json>(&invocation.payload);
-  return payload != nullptr ? *payload : kNoArguments;
-}
-
 // The identity-provider transport of the process; never destroyed, so that no exit waits on it.
 auth::HttpTransport& identity_transport() {
   static auto* transport = new auth::CurlTransport();
@@ -223,7 +217,7 @@ asio::awaitable<CommandResult> api_token(SessionState& state, SessionServices se
 }
 
 asio::awaitable<CommandResult> sign_in_command(shell::Application& app, shell::Invocation invocation) {
-  CommandArgs args("sign_in", json_payload(invocation));
+  CommandArgs args("sign_in", arguments_of(invocation));
   auto email = args.text("email");
   if (!email) co_return reject(email.error());
   auto password = args.text("password");
@@ -234,7 +228,7 @@ asio::awaitable<CommandResult> sign_in_command(shell::Application& app, shell::I
 }
 
 asio::awaitable<CommandResult> sign_in_new_password_command(shell::Application& app, shell::Invocation invocation) {
-  CommandArgs args("sign_in_new_password", json_payload(invocation));
+  CommandArgs args("sign_in_new_password", arguments_of(invocation));
   auto password = args.text("password");
   if (!password) co_return reject(password.error());
   auto& state = app.state<SessionState>();
@@ -243,7 +237,7 @@ asio::awaitable<CommandResult> sign_in_new_password_command(shell::Application& 
 }
 
 asio::awaitable<CommandResult> sign_in_mfa_command(shell::Application& app, shell::Invocation invocation) {
-  CommandArgs args("sign_in_mfa", json_payload(invocation));
+  CommandArgs args("sign_in_mfa", arguments_of(invocation));
   auto code = args.text("code");
   if (!code) co_return reject(code.error());
   auto& state = app.state<SessionState>();
@@ -252,7 +246,7 @@ asio::awaitable<CommandResult> sign_in_mfa_command(shell::Application& app, shel
 }
 
 asio::awaitable<CommandResult> forgot_password_command(shell::Application& app, shell::Invocation invocation) {
-  CommandArgs args("forgot_password", json_payload(invocation));
+  CommandArgs args("forgot_password", arguments_of(invocation));
   auto email = args.text("email");
   if (!email) co_return reject(email.error());
   SessionWiring wiring(app, app.state<SessionState>());
@@ -260,7 +254,7 @@ asio::awaitable<CommandResult> forgot_password_command(shell::Application& app, 
 }
 
 asio::awaitable<CommandResult> reset_password_command(shell::Application& app, shell::Invocation invocation) {
-  CommandArgs args("reset_password", json_payload(invocation));
+  CommandArgs args("reset_password", arguments_of(invocation));
   auto email = args.text("email");
   if (!email) co_return reject(email.error());
   auto code = args.text("code");

@@ -6,12 +6,6 @@
 namespace vantorix {
 namespace {
 
-const nlohmann::json& json_payload(const shell::Invocation& invocation) {
-  static const nlohmann::json kNone;
-  const auto* payload = std::get_if<nlohmann::json>(&invocation.payload);
-  return payload != nullptr ? *payload : kNone;
-}
-
 CommandResult null_answer() { return Answer(nlohmann::json(nullptr)); }
 
 }  // namespace
@@ -28,7 +22,7 @@ asio::awaitable<CommandResult> assistant_stop_command(shell::Application& app, s
 }
 
 CommandResult assistant_reply_command(shell::Application& app, const shell::Invocation& invocation) {
-  const CommandArgs args(invocation.name, json_payload(invocation));
+  const CommandArgs args(invocation.name, arguments_of(invocation));
   auto id = args.u64("id");
   if (!id) return reject(id.error());
   auto text = args.text("text");

@@ -1,6 +1,7 @@
 #include "bridge/private_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,18 +27,32 @@ bool write_all(int fd, std::string_view content) {
 }  // namespace
 
 std::expected<void, std::string> write_private_file(const std::filesystem::path& target, std::string_view content) {
+  return replace_file_atomically(target, content, 0600);
+}
+
+std::expected<void, std::string> replace_file_atomically(const std::filesystem::path& target, std::string_view content,
+                                                         mode_t mode) {
   std::string pattern = target.string() + ".XXXXXX";
   std::vector<char> temp_name(pattern.begin(), pattern.end());
   temp_name.push_back('\0');
   // mkstemp creates the file exclusively with mode 0600.
   const int fd = ::mkstemp(temp_name.data());
   if (fd < 0) return std::unexpected(os_error_text());
-  const bool written = write_all(fd, content) && ::fsync(fd) == 0;
+  const bool written = ::fchmod(fd, mode) == 0 && write_all(fd, content) && ::fsync(fd) == 0;
   std::string failure = written ? std::string() : os_error_text();
   if (::close(fd) != 0 && failure.empty()) failure = os_error_text();
   if (failure.empty() && std::rename(temp_name.data(), target.c_str()) != 0) failure = os_error_text();
   if (failure.empty()) return {};
   ::unlink(temp_name.data());
+  return std::unexpected(failure);
+}
+
+std::expected<void, std::string> write_whole_file(const std::filesystem::path& target, std::string_view content) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return std::unexpected(os_error_text());
+  std::string failure = write_all(fd, content) ? std::string() : os_error_text();
+  if (::close(fd) != 0 && failure.empty()) failure = os_error_text();
+  if (failure.empty()) return {};
   return std::unexpected(failure);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// Writing a file that holds a secret: readable by the user alone, and replaced atomically so that
-// a reader sees either the old content or the whole new one.
+// Writing files whole. A file that holds a secret is readable by the user alone and replaced
+// atomically, so that a reader sees either the old content or the whole new one; a program file
+// is replaced atomically with the permissions it needs.
+
+#include <sys/types.h>
 
 #include <expected>
 #include <filesystem>
@@ -12,5 +15,13 @@ namespace vantorix {
 // Writes a temporary file (mode 0600) beside the target, syncs it and renames it over the
 // target. Fails with the operating system's text.
 std::expected<void, std::string> write_private_file(const std::filesystem::path& target, std::string_view content);
+
+// The same with the given permissions on the new file.
+std::expected<void, std::string> replace_file_atomically(const std::filesystem::path& target, std::string_view content,
+                                                         mode_t mode);
+
+// Creates the file or cuts an existing one to nothing (keeping its permissions), then writes the
+// content. Fails with the operating system's text.
+std::expected<void, std::string> write_whole_file(const std::filesystem::path& target, std::string_view content);
 
 }  // namespace vantorix

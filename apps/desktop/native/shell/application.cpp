@@ -132,7 +132,14 @@ int Application::run(RunEventHandler on_event) {
   gtk_main();
   if (impl_->on_event) impl_->on_event(*this, RunEvent::Exit);
   impl_->stop_runtime();
-  return 0;
+  return impl_->restart_requested ? kRestartExitCode : 0;
+}
+
+void Application::request_restart() {
+  run_on_main([impl = impl_.get()] {
+    impl->restart_requested = true;
+    gtk_main_quit();
+  });
 }
 
 const AppContext& Application::context() const { return impl_->context; }

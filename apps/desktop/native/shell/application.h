@@ -23,6 +23,9 @@ using CommandHandler = std::function<bool(Application&, Invocation&&)>;
 using SetupHook = std::function<void(Application&)>;
 
 enum class RunEvent { Ready, Exit };
+
+// The code with which run() answers when the loop ended for a restart into a newly installed program.
+inline constexpr int kRestartExitCode = 0x7fffffff;
 using RunEventHandler = std::function<void(Application&, RunEvent)>;
 
 class Application : public EventSink {
@@ -38,8 +41,11 @@ class Application : public EventSink {
   ~Application() override;
 
   // Runs the GUI event loop on the calling (main) thread until the last window is gone;
-  // answers the loop's exit code.
+  // answers the loop's exit code (kRestartExitCode after request_restart).
   int run(RunEventHandler on_event);
+
+  // From any thread: ends the event loop at once, for a restart; run() then answers kRestartExitCode.
+  void request_restart();
 
   const AppContext& context() const;
   StateRegistry& states();

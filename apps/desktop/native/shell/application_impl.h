@@ -21,6 +21,7 @@ struct Application::Impl {
   CommandHandler commands;
   SetupHook setup;
   RunEventHandler on_event;
+  bool restart_requested = false;  // main thread only
   StateRegistry states;
   Application* owner = nullptr;
 

@@ -1,0 +1,39 @@
+#include "app/save_file_command.h"
+
+#include "app/command_args.h"
+#include "bridge/private_file.h"
+
+namespace vantorix {
+
+std::optional<std::string> file_extension(std::string_view name) {
+  const auto point = name.rfind('.');
+  if (point == std::string_view::npos || point + 1 == name.size()) return std::nullopt;
+  return std::string(name.substr(point + 1));
+}
+
+shell::SaveDialogRequest save_dialog_request(std::string name) {
+  shell::SaveDialogRequest request{.suggested_name = std::move(name), .filter = std::nullopt};
+  if (auto extension = file_extension(request.suggested_name)) request.filter = shell::FileFilter{*extension, *extension};
+  return request;
+}
+
+asio::awaitable<CommandResult> save_file(std::string name, Bytes bytes, SavePathChooser choose) {
+  auto chosen = co_await choose(save_dialog_request(std::move(name)));
+  if (!chosen) co_return reject(chosen.error());
+  if (!*chosen) co_return nlohmann::json(false);
+  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  auto written = write_whole_file(**chosen, content);
+  if (!written) co_return reject("cannot write " + (*chosen)->string() + ": " + written.error());
+  co_return nlohmann::json(true);
+}
+
+asio::awaitable<CommandResult> save_file_command(shell::Application&, shell::Invocation invocation) {
+  CommandArgs args("save_file", arguments_of(invocation));
+  auto name = args.text("name");
+  if (!name) co_return reject(name.error());
+  auto bytes = args.bytes("bytes");
+  if (!bytes) co_return reject(bytes.error());
+  co_return co_await save_file(std::move(*name), std::move(*bytes), shell::choose_save_path);
+}
+
+}  // namespace vantorix

@@ -1,0 +1,14 @@
+#pragma once
+// The path of the installed program: the application image's when running from one (APPIMAGE),
+// else the running executable's.
+
+#include <expected>
+#include <filesystem>
+#include <string>
+
+namespace vantorix::shell {
+
+// Fails with the system's text when the running executable's path cannot be found.
+std::expected<std::filesystem::path, std::string> program_path();
+
+}  // namespace vantorix::shell

@@ -1,0 +1,31 @@
+#pragma once
+// The desktop's native save dialog. It runs on the main thread (GTK calls belong there); the
+// awaiting task is resumed from the dialog's response, so the runtime stays free meanwhile and
+// several dialogs may be open at once.
+
+#include <asio/awaitable.hpp>
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace vantorix::shell {
+
+// One file filter: its label and the one extension (without the point) that it accepts.
+struct FileFilter {
+  std::string label;
+  std::string extension;
+};
+
+struct SaveDialogRequest {
+  std::string suggested_name;
+  std::optional<FileFilter> filter;
+};
+
+// The chosen path, none when the user cancelled; fails with the dialog's own error.
+using SaveDialogResult = std::expected<std::optional<std::filesystem::path>, std::string>;
+
+asio::awaitable<SaveDialogResult> choose_save_path(SaveDialogRequest request);
+
+}  // namespace vantorix::shell
