@@ -1,0 +1,297 @@
+// The editor of a draft invoice or credit note: a new one (a credit note with the query creditFor,
+// an invoice for the customer of the query customer) or an existing draft under its edit lock.
+// What is typed is kept as a draft until it is saved or given up.
+import { useEffect, useMemo, useState } from "react";
+import { Link, useNavigate, useParams, useSearchParams } from "react-router";
+import { today } from "../accounting/today";
+import { apiRequest } from "../core/api";
+import { DateInput } from "../core/DateInput";
+import { useRecordDraft } from "../core/drafts";
+import { ErrorNotice } from "../core/ErrorNotice";
+import { errorText } from "../core/errorText";
+import { formatMoney } from "../core/format";
+import { KeptNotice } from "../core/KeptNotice";
+import { LockNotice } from "../core/LockNotice";
+import { useFormatLocale, useMe } from "../core/session";
+import { useApiGet } from "../core/useApiGet";
+import { contactDisplayName } from "../crm/contacts";
+import { languages, useText } from "../i18n";
+import { Field, inputClass, primaryButton, secondaryButton, Section } from "../kit";
+import { canUseModule } from "../modules";
+import { accountsPaths, contactsPaths, invoicesPaths, productsPaths } from "../records/paths";
+import type { Account, Contact, Invoice, Product } from "../records/types";
+import { BillingPageFrame } from "./BillingPageFrame";
+import { billingTenant, type BillingTenant } from "./billingTenant";
+import { creditableAmount } from "./calc";
+import { CustomerPicker } from "./CustomerPicker";
+import { InternalNotesField } from "./InternalNotesField";
+import { invoiceChange, invoiceDraftKey, withCustomer, withDate } from "./invoiceEditor";
+import {
+  creditNoteDraft,
+  customerDiscountText,
+  draftTotals,
+  invoiceToDraft,
+  newInvoiceDraft,
+  validateInvoiceDraft,
+  type InvoiceForm,
+} from "./invoiceForm";
+import { InvoiceLinesEditor } from "./InvoiceLinesEditor";
+import { InvoiceTotalsBlock } from "./InvoiceTotalsBlock";
+import { invoiceListPath, invoicePagePath } from "./screenPaths";
+
+/** A check that refused the form (with the line it refused), or a refused save. */
+type EditorError = { check: string; line?: number } | { failure: unknown };
+
+type Edit = (changes: Partial<InvoiceForm> | ((form: InvoiceForm) => InvoiceForm)) => void;
+
+export function InvoiceEditor() {
+  const t = useText();
+  const { id } = useParams();
+  const [query] = useSearchParams();
+  const navigate = useNavigate();
+  const me = useMe();
+  const locale = useFormatLocale();
+  const facts = useMemo(() => billingTenant(me?.tenant), [me?.tenant]);
+  const withContacts = canUseModule(me, "crm");
+  const withAccounts = canUseModule(me, "accounting");
+  const creditForQuery = id ? null : query.get("creditFor");
+  const customerQuery = query.get("customer");
+
+  const invoice = useApiGet<Invoice>(id ? invoicesPaths.one(id) : null);
+  const contacts = useApiGet<Contact[]>(withContacts ? contactsPaths.list() : null);
+  const products = useApiGet<Product[]>(productsPaths.list());
+  const accounts = useApiGet<Account[]>(withAccounts ? accountsPaths.list() : null);
+  const form = useRecordDraft<InvoiceForm, Invoice>(invoiceDraftKey(id, creditForQuery), invoice.data, (loaded) =>
+    invoiceToDraft(loaded, facts.scale),
+  );
+  const { draft, start } = form;
+  const creditedId = id ? (draft?.creditFor ?? invoice.data?.creditFor) : creditForQuery;
+  const credited = useApiGet<Invoice>(creditedId ? invoicesPaths.one(creditedId) : null);
+  // An existing draft's due date stays as loaded; a new one's follows the date until it is edited.
+  const [dueDateEdited, setDueDateEdited] = useState(form.restored);
+  const dueDateTouched = Boolean(id) || dueDateEdited;
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<EditorError>();
+
+  useEffect(() => {
+    if (id || draft !== undefined) return;
+    if (creditForQuery) {
+      if (credited.data) start(creditNoteDraft(credited.data, today(), facts.scale));
+      return;
+    }
+    const base = newInvoiceDraft(today(), facts.defaultVat);
+    if (!customerQuery || !withContacts) return start(base);
+    if (contacts.loading) return;
+    const contact = contacts.data?.find((one) => one.id === customerQuery);
+    start(contact ? withCustomer(base, contact, facts.defaultLanguage) : base);
+  }, [id, draft, start, creditForQuery, credited.data, customerQuery, withContacts, contacts.loading, contacts.data, facts]);
+
+  const backTo = id ? invoicePagePath(id) : invoiceListPath();
+
+  const loadFailure = invoice.error ?? credited.error;
+  if (loadFailure) return <div className="p-6"><ErrorNotice error={loadFailure} /></div>;
+  if (invoice.data && invoice.data.status !== "draft") return <Refusal code="billing.invoiceNotDraft" />;
+  if (invoice.data?.deletedAt) return <Refusal code="common.deleted" />;
+  if (!draft) return <p className="p-6">{t("common.loading")}</p>;
+
+  const edit: Edit = (changes) => form.edit((current) => (typeof changes === "function" ? changes(current!) : { ...current!, ...changes }));
+  const isCredit = draft.creditFor !== undefined;
+  const customer = contacts.data?.find((contact) => contact.id === draft.customerId);
+  const totals = draftTotals(draft, facts);
+  const money = (amount: number) => formatMoney(amount, facts.currency, locale);
+  const leftToCredit = credited.data ? creditableAmount(credited.data) : undefined;
+
+  const save = async () => {
+    const check = validateInvoiceDraft(draft, facts);
+    if ("error" in check) return setError({ check: check.error, line: check.line });
+    setBusy(true);
+    setError(undefined);
+    try {
+      const saved = id
+        ? await apiRequest<Invoice>("PUT", invoicesPaths.one(id), invoiceChange(check.body, form.revision ?? invoice.data?.revision))
+        : await apiRequest<Invoice>("POST", invoicesPaths.list(), check.body);
+      form.forget();
+      navigate(invoicePagePath(saved.id), { replace: true });
+    } catch (failure) {
+      setError({ failure });
+      setBusy(false);
+    }
+  };
+
+  const discard = () => {
+    setDueDateEdited(false);
+    start(undefined);
+  };
+
+  const reloadAfterConflict = () => {
+    form.dropStale();
+    setError(undefined);
+    setBusy(false);
+    invoice.reload();
+  };
+
+  const title = isCredit ? (id ? "billing.credit.edit" : "billing.credit.new") : id ? "billing.editDraft" : "billing.newInvoice";
+  return (
+    <BillingPageFrame title={t(title)}>
+      <form
+        className="space-y-4"
+        data-testid="invoice-editor"
+        onSubmit={(event) => {
+          event.preventDefault();
+          void save();
+        }}
+      >
+        <Link to={backTo} onClick={form.forget} className="text-sm underline">
+          {t("common.cancel")}
+        </Link>
+        <KeptNotice restored={form.restored} onDiscard={discard} />
+        <LockNotice resource={id ? `invoice:${id}` : undefined} />
+        <Section title={t("billing.customer")}>
+          {isCredit ? (
+            <CreditedCustomer customer={customer} credited={credited.data} leftToCredit={leftToCredit} money={money} />
+          ) : withContacts ? (
+            contacts.error ? (
+              <ErrorNotice error={contacts.error} />
+            ) : (
+              <CustomerPicker
+                contacts={contacts.data ?? []}
+                value={draft.customerId}
+                country={facts.country}
+                onChange={(contact) => edit((current) => withCustomer(current, contact, facts.defaultLanguage))}
+              />
+            )
+          ) : (
+            <p className="text-sm text-red-700">{t("billing.contactsNeeded")}</p>
+          )}
+        </Section>
+        <DatesAndLanguage
+          draft={draft}
+          isCredit={isCredit}
+          onDate={(date) => edit((current) => withDate(current, date, dueDateTouched))}
+          onDueDate={(dueDate) => {
+            setDueDateEdited(true);
+            edit({ dueDate });
+          }}
+          onLanguage={(language) => edit({ language })}
+        />
+        <InvoiceLinesEditor
+          lines={draft.lines}
+          onChange={(lines) => edit({ lines })}
+          lineError={error && "check" in error ? error.line : undefined}
+          ctx={linesContext(facts, customerDiscountText(customer))}
+          accounts={withAccounts ? accounts.data : undefined}
+          products={products.data}
+        />
+        <InvoiceTotalsBlock
+          net={totals.net}
+          vat={totals.vat}
+          rounding={totals.rounding}
+          gross={totals.gross}
+          vatByRate={facts.vatRegistered ? totals.vatByRate : []}
+          money={money}
+        />
+        {isCredit && leftToCredit !== undefined && totals.gross > leftToCredit && (
+          <p role="status" data-testid="credit-too-high" className="rounded border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-900">
+            {t("billing.credit.tooHigh", { amount: money(leftToCredit) })}
+          </p>
+        )}
+        <InternalNotesField value={draft.notes} onChange={(notes) => edit({ notes })} />
+        <EditorErrorNotice error={error} onReload={reloadAfterConflict} />
+        <footer className="flex flex-wrap items-center gap-3">
+          <button type="submit" className={primaryButton} disabled={busy}>
+            {t("billing.saveDraft")}
+          </button>
+          <Link to={backTo} onClick={form.forget} className={secondaryButton}>
+            {t("common.cancel")}
+          </Link>
+        </footer>
+        <p className="text-sm text-slate-500">{t(isCredit ? "billing.credit.draftHelp" : "billing.draftHelp")}</p>
+      </form>
+    </BillingPageFrame>
+  );
+}
+
+function linesContext(facts: BillingTenant, discount: string) {
+  const { currency, country, scale, vatRegistered, defaultVat } = facts;
+  return { currency, country, scale, vatRegistered, defaultVat, discount };
+}
+
+function Refusal({ code }: { code: string }) {
+  const t = useText();
+  return (
+    <p className="p-6" data-testid="invoice-refused">
+      {errorText(code, t)}
+    </p>
+  );
+}
+
+function EditorErrorNotice({ error, onReload }: { error: EditorError | undefined; onReload: () => void }) {
+  const t = useText();
+  if (!error) return null;
+  if ("failure" in error) return <ErrorNotice error={error.failure} onReload={onReload} />;
+  return (
+    <p role="alert" data-testid="error-notice" className="text-sm text-red-700">
+      {errorText(error.check, t)}
+      {error.line !== undefined && ` ${t("billing.onLine", { n: error.line })}`}
+    </p>
+  );
+}
+
+function CreditedCustomer({ customer, credited, leftToCredit, money }: {
+  customer: Contact | undefined;
+  credited: Invoice | undefined;
+  leftToCredit: number | undefined;
+  money: (amount: number) => string;
+}) {
+  const t = useText();
+  const name = customer ? contactDisplayName(customer) : credited?.customer?.name || "—";
+  return (
+    <div className="space-y-1 text-sm">
+      <p className="font-medium" data-testid="credited-customer">
+        {name}
+      </p>
+      {credited && (
+        <p>
+          {t("billing.credit.of")}{" "}
+          <Link to={invoicePagePath(credited.id)} className="underline">
+            {credited.number}
+          </Link>
+          {" · "}
+          {t("billing.credit.left", { amount: money(leftToCredit ?? 0) })}
+        </p>
+      )}
+    </div>
+  );
+}
+
+function DatesAndLanguage({ draft, isCredit, onDate, onDueDate, onLanguage }: {
+  draft: InvoiceForm;
+  isCredit: boolean;
+  onDate: (date: string) => void;
+  onDueDate: (date: string) => void;
+  onLanguage: (language: string) => void;
+}) {
+  const t = useText();
+  return (
+    <div className="grid max-w-2xl grid-cols-3 gap-3">
+      <Field label={t("billing.date")}>
+        <DateInput className={inputClass} value={draft.date} onChange={onDate} />
+      </Field>
+      {!isCredit && (
+        <Field label={t("billing.dueDate")}>
+          <DateInput className={inputClass} value={draft.dueDate} onChange={onDueDate} />
+        </Field>
+      )}
+      <Field label={t("billing.language")}>
+        <select className={inputClass} value={draft.language} onChange={(event) => onLanguage(event.target.value)}>
+          <option value="">{t("billing.languageDefault")}</option>
+          {languages.map((language) => (
+            <option key={language.code} value={language.code}>
+              {language.name}
+            </option>
+          ))}
+        </select>
+      </Field>
+    </div>
+  );
+}

@@ -1,0 +1,43 @@
+// The invoice editor's rules beyond the form model: its draft key, how a date, a customer and a
+// save change the form, and the body of a changed draft.
+import type { Contact } from "../records/types";
+import { addDays, defaultPaymentDays } from "./calc";
+import { applyCustomerDiscount, customerLanguage, type InvoiceBody, type InvoiceForm } from "./invoiceForm";
+
+/** The kept-draft key of an existing draft, a new credit note for an invoice, or a new invoice. */
+export function invoiceDraftKey(id: string | undefined, creditFor: string | null | undefined): string {
+  if (id) return `invoice:${id}`;
+  return creditFor ? `invoice:new:credit:${creditFor}` : "invoice:new";
+}
+
+/**
+ * A new date moves the due date along until the due date was set on purpose; an emptied date and
+ * a credit note (which has no due date) leave it alone.
+ */
+export function withDate(form: InvoiceForm, date: string, dueDateTouched: boolean): InvoiceForm {
+  const moves = !dueDateTouched && date !== "" && form.creditFor === undefined;
+  return { ...form, date, ...(moves ? { dueDate: addDays(date, defaultPaymentDays) } : {}) };
+}
+
+/** The chosen customer with its language (else the company's) and its standing discount. */
+export function withCustomer(form: InvoiceForm, contact: Contact, defaultLanguage: string): InvoiceForm {
+  return {
+    ...form,
+    customerId: contact.id,
+    language: customerLanguage(contact, defaultLanguage || form.language),
+    lines: applyCustomerDiscount(form.lines, contact),
+  };
+}
+
+export type InvoiceChange = Omit<InvoiceBody, "date" | "dueDate" | "language" | "notes"> & {
+  date: string | null;
+  dueDate: string | null;
+  language: string | null;
+  notes: string | null;
+  revision: number | undefined;
+};
+
+/** A changed draft clears what the user emptied: the optional fields go as null unless filled. */
+export function invoiceChange(body: InvoiceBody, revision: number | undefined): InvoiceChange {
+  return { date: null, dueDate: null, language: null, notes: null, ...body, revision };
+}

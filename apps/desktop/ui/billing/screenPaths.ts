@@ -1,0 +1,12 @@
+// The addresses of the billing screens, for links between them.
+
+export const invoiceListPath = () => "/billing/invoices";
+export const invoicePagePath = (id: string) => `/billing/invoices/${encodeURIComponent(id)}`;
+export const invoiceEditPath = (id: string) => `${invoicePagePath(id)}/edit`;
+
+/** The billing sub-navigation, in its order. */
+export const billingNavigation: readonly { path: string; label: string }[] = [
+  { path: invoiceListPath(), label: "billing.nav.invoices" },
+  { path: "/billing/recurring", label: "billing.nav.recurring" },
+  { path: "/billing/products", label: "billing.nav.products" },
+];

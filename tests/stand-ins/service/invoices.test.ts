@@ -1,0 +1,155 @@
+// The stand-in's invoices as the invoice editor leans on them: drafts checked and totalled by the
+// service, changed under their revision, credit notes only against an issued invoice of the same
+// customer, and issued invoices kept as they are.
+import { beforeEach, describe, expect, it } from "vitest";
+import { inject } from "vitest";
+import demo from "./fixtures/demo.json";
+
+async function call(method: string, path: string, body?: unknown, token = "token-anna") {
+  const response = await fetch(`${inject("apiUrl")}${path}`, {
+    method,
+    headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await response.text();
+  return { status: response.status, body: text ? JSON.parse(text) : undefined };
+}
+
+const issued = {
+  id: "inv-issued",
+  number: "2024-001",
+  status: "issued",
+  customerId: "c-1",
+  date: "2024-05-02",
+  lines: [{ description: "Tisch", quantity: 1, unitPrice: 100000, vatRate: 810, net: 100000 }],
+  totals: { netTotal: 100000, vatTotal: 8100, rounding: 0, grossTotal: 108100, vatByRate: [{ rate: 810, base: 100000, amount: 8100 }] },
+  credited: 8100,
+  revision: 2,
+};
+
+/** The demo company with an issued invoice and two products, one archived. */
+async function seed(tenantChanges: Record<string, unknown> = {}) {
+  const fixture = structuredClone(demo) as unknown as { tenants: { tenant: Record<string, unknown>; records: Record<string, unknown[]> }[] };
+  const company = fixture.tenants[0];
+  Object.assign(company.tenant, tenantChanges);
+  company.records.invoices = [structuredClone(issued)];
+  company.records.products = [
+    { id: "p-1", name: "Stuhl", unitPrice: 12000, vatRate: 810, revision: 1 },
+    { id: "p-2", name: "Bank", unitPrice: 30000, vatRate: 810, revision: 1, deletedAt: "2024-01-01T00:00:00.000Z" },
+  ];
+  await call("POST", "/__control/seed", fixture);
+}
+
+const line = (changes: Record<string, unknown> = {}) => ({ description: "Arbeit", quantity: 1.5, unitPrice: 1999, vatRate: 810, ...changes });
+const draft = (changes: Record<string, unknown> = {}) => ({ customerId: "c-1", date: "2025-01-10", lines: [line()], ...changes });
+const post = (body: unknown, token?: string) => call("POST", "/v1/billing/invoices", body, token);
+
+beforeEach(async () => {
+  await seed();
+});
+
+describe("invoice drafts", () => {
+  it("stores a new draft with each line's net and the totals, rounded to 0.05 for francs", async () => {
+    const lines = [
+      line({ discount: { rate: 1000 } }),
+      line({ quantity: 2, unitPrice: 5000 }),
+      line({ quantity: 1, unitPrice: 1250, vatRate: 260 }),
+      line({ quantity: 1, unitPrice: -500, vatRate: 0 }),
+    ];
+    const answer = await post(draft({ lines, notes: "Bar bezahlt", language: null }));
+    expect(answer.status).toBe(200);
+    expect(answer.body).toMatchObject({ status: "draft", currency: "CHF", revision: 1, notes: "Bar bezahlt" });
+    expect(answer.body).not.toHaveProperty("language");
+    expect(answer.body.lines.map((one: { net: number }) => one.net)).toEqual([2699, 10000, 1250, -500]);
+    expect(answer.body.totals).toEqual({
+      netTotal: 13449,
+      vatTotal: 1062,
+      rounding: -1,
+      grossTotal: 14510,
+      vatByRate: [
+        { rate: 0, base: -500, amount: 0 },
+        { rate: 260, base: 1250, amount: 33 },
+        { rate: 810, base: 12699, amount: 1029 },
+      ],
+    });
+    expect((await call("GET", `/v1/billing/invoices/${answer.body.id}`)).body).toEqual(answer.body);
+  });
+
+  it("keeps the service's own keys to itself", async () => {
+    const answer = await post(draft({ status: "issued", number: "X-1", totals: { grossTotal: 1 } }));
+    expect(answer.body).toMatchObject({ status: "draft", totals: { grossTotal: 3240 } });
+    expect(answer.body).not.toHaveProperty("number");
+  });
+
+  it.each([
+    ["no customer", draft({ customerId: "" }), "billing.customerMissing"],
+    ["a deleted customer", draft({ customerId: "c-3" }), "billing.customerUnknown"],
+    ["an unknown customer", draft({ customerId: "c-99" }), "billing.customerUnknown"],
+    ["no lines", draft({ lines: [] }), "billing.linesMissing"],
+    ["a line without description", draft({ lines: [line({ description: " " })] }), "billing.lineInvalid"],
+    ["a quantity of five decimals", draft({ lines: [line({ quantity: 1.23456 })] }), "billing.lineInvalid"],
+    ["a price that is no integer", draft({ lines: [line({ unitPrice: 19.99 })] }), "billing.lineInvalid"],
+    ["a rate discount on a negative line", draft({ lines: [line({ unitPrice: -100, discount: { rate: 500 } })] }), "billing.discountInvalid"],
+    ["an amount discount above the line", draft({ lines: [line({ unitPrice: 1999, quantity: 1, discount: { amount: 2000 } })] }), "billing.discountInvalid"],
+    ["notes of 2001 characters", draft({ notes: "x".repeat(2001) }), "billing.notesInvalid"],
+    ["a language that is none of the four", draft({ language: "es" }), "common.invalidBody"],
+  ])("refuses %s", async (_name, body, code) => {
+    expect(await post(body)).toMatchObject({ status: 400, body: { error: code } });
+    expect((await call("GET", "/v1/billing/invoices")).body).toHaveLength(1);
+  });
+
+  it("refuses a VAT rate from a company that is not registered", async () => {
+    await seed({ vatRegistered: false });
+    expect((await post(draft())).body).toEqual({ error: "billing.vatNotRegistered" });
+    expect((await post(draft({ lines: [line({ vatRate: 0 })] }))).status).toBe(200);
+  });
+
+  it("changes a draft under its revision, clearing what is sent as null", async () => {
+    const created = (await post(draft({ dueDate: "2025-02-09", language: "fr", notes: "Zuerst" }))).body;
+    const changed = await call("PUT", `/v1/billing/invoices/${created.id}`, { ...draft({ lines: [line({ quantity: 3 })] }), dueDate: null, language: null, notes: null, revision: 1 });
+    expect(changed.body).toMatchObject({ revision: 2, totals: { netTotal: 5997 } });
+    for (const key of ["dueDate", "language", "notes"]) expect(changed.body).not.toHaveProperty(key);
+    const stale = await call("PUT", `/v1/billing/invoices/${created.id}`, { ...draft(), revision: 1 }, "token-beat");
+    expect(stale).toMatchObject({ status: 409, body: { error: "common.modifiedSince", updatedBy: "u-anna" } });
+  });
+
+  it("keeps an issued invoice as it is but for its notes", async () => {
+    expect(await call("PUT", "/v1/billing/invoices/inv-issued", { ...draft(), revision: 2 })).toMatchObject({ status: 409, body: { error: "billing.invoiceNotDraft" } });
+    expect((await call("PUT", "/v1/billing/invoices/inv-issued", { notes: "Telefonisch gemahnt", revision: 2 })).body).toMatchObject({
+      notes: "Telefonisch gemahnt",
+      totals: issued.totals,
+      status: "issued",
+    });
+  });
+
+  it("lets users without the billing module read nothing", async () => {
+    const seeblick = await call("GET", "/v1/billing/invoices", undefined, "token-chiara");
+    expect(seeblick).toMatchObject({ status: 403, body: { error: "common.forbidden" } });
+  });
+});
+
+describe("credit notes", () => {
+  it("credits an issued invoice of the same customer, naming its number", async () => {
+    const answer = await post(draft({ creditFor: "inv-issued" }));
+    expect(answer.body).toMatchObject({ status: "draft", creditFor: "inv-issued", creditForNumber: "2024-001" });
+  });
+
+  it.each([
+    ["an invoice of another customer", { customerId: "c-2" }],
+    ["an unknown invoice", { creditFor: "inv-99" }],
+  ])("refuses to credit %s", async (_name, changes) => {
+    expect((await post(draft({ creditFor: "inv-issued", ...changes }))).body).toEqual({ error: "billing.creditForInvalid" });
+  });
+
+  it("refuses to credit a draft or another credit note", async () => {
+    const open = (await post(draft())).body;
+    expect((await post(draft({ creditFor: open.id }))).body).toEqual({ error: "billing.creditForInvalid" });
+  });
+});
+
+describe("products", () => {
+  it("lists archived products too, marked by deletedAt", async () => {
+    const products = (await call("GET", "/v1/billing/products")).body as { name: string; deletedAt?: string }[];
+    expect(products.map((product) => [product.name, product.deletedAt !== undefined])).toEqual([["Stuhl", false], ["Bank", true]]);
+  });
+});
