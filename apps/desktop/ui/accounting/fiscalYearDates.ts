@@ -18,11 +18,16 @@ export function nextDay(date: string): string {
   return isoDay(day);
 }
 
-/** The same month and day a year later, the day cut to the length of that month. */
-export function sameDayNextYear(date: string): string {
+/** The same month and day some years later (or earlier), the day cut to the length of that month. */
+function sameDayYearsAway(date: string, years: number): string {
   const day = utcDay(date);
-  const year = day.getUTCFullYear() + 1;
+  const year = day.getUTCFullYear() + years;
   const month = day.getUTCMonth();
   const lastOfMonth = new Date(Date.UTC(year, month + 1, 0)).getUTCDate();
   return isoDay(new Date(Date.UTC(year, month, Math.min(day.getUTCDate(), lastOfMonth))));
 }
+
+export const sameDayNextYear = (date: string): string => sameDayYearsAway(date, 1);
+
+/** 29 February gives 28 February of the year before. */
+export const sameDayYearBefore = (date: string): string => sameDayYearsAway(date, -1);

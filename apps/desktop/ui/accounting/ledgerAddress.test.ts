@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { journalEntryAddress, ledgerBackLink, ledgerUnitParam } from "./ledgerAddress";
+import { journalEntryAddress, ledgerBackLink, ledgerLink, ledgerUnitParam } from "./ledgerAddress";
 
 describe("ledgerBackLink", () => {
   const period = { from: "2024-01-01", to: "2024-12-31" };
@@ -27,5 +27,15 @@ describe("journalEntryAddress", () => {
   it("names the entry to open, encoded", () => {
     expect(journalEntryAddress("e-1")).toBe("/accounting/journal?open=e-1");
     expect(journalEntryAddress("a&b")).toBe("/accounting/journal?open=a%26b");
+  });
+});
+
+describe("ledgerLink", () => {
+  it.each<[string, Parameters<typeof ledgerLink>[1], string]>([
+    ["1020", { from: "2025-01-01", to: "2025-06-30", back: "balance-sheet" }, "/accounting/ledger/1020?from=2025-01-01&to=2025-06-30&back=balance-sheet"],
+    ["1400", { unit: "GOLD", to: "2025-06-30" }, "/accounting/ledger/1400?unit=GOLD&to=2025-06-30"],
+    ["10/20", {}, "/accounting/ledger/10%2F20"],
+  ])("leads to the ledger of %s with the parameters set", (account, query, link) => {
+    expect(ledgerLink(account, query)).toBe(link);
   });
 });

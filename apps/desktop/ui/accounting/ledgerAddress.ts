@@ -34,6 +34,18 @@ export function ledgerBackLink(back: string | null, { from, to }: LedgerPeriodQu
   }
 }
 
+export interface LedgerLinkQuery extends LedgerPeriodQuery {
+  /** Left out for the accounting currency (see ledgerUnitParam). */
+  unit?: string;
+  /** The report to lead back to. */
+  back?: "balance-sheet" | "income-statement";
+}
+
+/** An account's ledger in a unit over a period; the parameters that are not set are left out. */
+export function ledgerLink(account: string, { unit, from, to, back }: LedgerLinkQuery): string {
+  return address(`/accounting/ledger/${encodeURIComponent(account)}`, [["unit", unit], ["from", from], ["to", to], ["back", back]]);
+}
+
 /** The journal with one entry open. */
 export function journalEntryAddress(entryId: string): string {
   return address("/accounting/journal", [["open", entryId]]);
