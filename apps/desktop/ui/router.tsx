@@ -2,13 +2,19 @@
 // inside the frame; a failure of the frame itself by the error screen alone.
 import { createBrowserRouter, Outlet, type RouteObject } from "react-router";
 import { AccountLedgerPage } from "./accounting/AccountLedgerPage";
+import { BalanceSheetPage } from "./accounting/BalanceSheetPage";
 import { ChartOfAccountsPage } from "./accounting/ChartOfAccountsPage";
 import { FiscalYearsPage } from "./accounting/FiscalYearsPage";
+import { IncomeStatementPage } from "./accounting/IncomeStatementPage";
 import { JournalPage } from "./accounting/JournalPage";
 import { ManualEntryPage } from "./accounting/ManualEntryPage";
 import { PostingsPage } from "./accounting/PostingsPage";
+import { TrialBalancePage } from "./accounting/TrialBalancePage";
+import { UnitsPage } from "./accounting/UnitsPage";
+import { InvoiceEditor } from "./billing/InvoiceEditor";
 import { ContactDetailPage } from "./crm/ContactDetailPage";
 import { ContactForm } from "./crm/ContactForm";
+import { ContactImportPage } from "./crm/ContactImportPage";
 import { ContactListPage } from "./crm/ContactListPage";
 import { CrmListsPage } from "./crm/CrmListsPage";
 import { Layout } from "./Layout";
@@ -24,9 +30,18 @@ const screens: RouteObject[] = [
     children: [
       { path: "contacts", element: <ContactListPage /> },
       { path: "contacts/new", element: <ContactForm /> },
+      { path: "contacts/import", element: <ContactImportPage /> },
       { path: "contacts/:id", element: <ContactDetailPage /> },
       { path: "contacts/:id/edit", element: <ContactForm /> },
       { path: "lists", element: <CrmListsPage /> },
+    ],
+  },
+  {
+    path: "billing",
+    element: <ModuleGuard module="billing"><Outlet /></ModuleGuard>,
+    children: [
+      { path: "invoices/new", element: <InvoiceEditor /> },
+      { path: "invoices/:id/edit", element: <InvoiceEditor /> },
     ],
   },
   {
@@ -39,6 +54,10 @@ const screens: RouteObject[] = [
       { path: "journal/new", element: <ManualEntryPage /> },
       { path: "ledger/:account", element: <AccountLedgerPage /> },
       { path: "postings", element: <PostingsPage /> },
+      { path: "trial-balance", element: <TrialBalancePage /> },
+      { path: "balance-sheet", element: <BalanceSheetPage /> },
+      { path: "income-statement", element: <IncomeStatementPage /> },
+      { path: "units", element: <UnitsPage /> },
     ],
   },
   { path: "settings", element: <SettingsPage /> },

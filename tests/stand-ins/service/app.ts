@@ -14,6 +14,7 @@ import {
 } from "./http";
 import { coreRoutes } from "./resources/core";
 import { crmRoutes } from "./resources/crm";
+import { billingRoutes } from "./resources/invoices";
 import { accountingRoutes } from "./resources/accounting";
 import { chartRoutes } from "./resources/chart";
 import { fiscalYearRoutes } from "./resources/fiscalYears";
@@ -83,6 +84,7 @@ export function createServiceHandler(options: ServiceOptions) {
   const router = new Router().add(
     ...coreRoutes(),
     ...crmRoutes(),
+    ...billingRoutes(),
     ...accountingRoutes(options.documentsUrl),
     ...chartRoutes(),
     ...fiscalYearRoutes(),

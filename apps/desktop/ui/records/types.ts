@@ -438,6 +438,8 @@ export interface Price {
   price: DecimalString;
   source?: Maybe<"manual" | "ofdf" | "ecb">;
   deletedAt?: Maybe<Timestamp>;
+  /** The currency the price is in, as the service answers it. */
+  in?: Maybe<string>;
 }
 
 export interface BankAccount {
