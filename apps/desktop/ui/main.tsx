@@ -2,9 +2,11 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "./index.css";
 import { App } from "./App";
+import { UpdateBanner } from "./update/UpdateBanner";
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
+    <UpdateBanner />
     <App />
   </StrictMode>,
 );

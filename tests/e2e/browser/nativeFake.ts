@@ -10,6 +10,8 @@ import { inject } from "vitest";
 export interface NativeAnswer {
   value?: unknown;
   reject?: string;
+  /** Never answers, as a command whose success restarts the application. */
+  hold?: boolean;
 }
 
 export interface NativeFakeOptions {
@@ -21,7 +23,7 @@ export interface NativeFakeOptions {
 }
 
 interface PageFake {
-  answers: Record<string, { value?: unknown; reject?: string }>;
+  answers: Record<string, NativeAnswer>;
 }
 
 export async function installNativeFake(page: Page, options: NativeFakeOptions): Promise<void> {
@@ -33,6 +35,7 @@ export async function installNativeFake(page: Page, options: NativeFakeOptions):
     const answer = (command: string) => {
       const scripted = fake.answers[command];
       if (!scripted) return Promise.reject("unknown command");
+      if (scripted.hold) return new Promise<never>(() => undefined);
       if (scripted.reject !== undefined) return Promise.reject(scripted.reject);
       return Promise.resolve(scripted.value);
     };

@@ -1,0 +1,45 @@
+// The bar above every screen that offers a newer release, asked for once per page load.
+import { useEffect, useState } from "react";
+import { invoke } from "../core/native";
+import { useText } from "../i18n";
+
+type Status = "offered" | "installing" | "failed";
+
+export function UpdateBanner() {
+  const t = useText();
+  const [version, setVersion] = useState<string | null>(null);
+  const [status, setStatus] = useState<Status>("offered");
+
+  useEffect(() => {
+    // A failed check leaves the banner hidden; the native side has logged why.
+    invoke<string | null>("check_update").then(setVersion, () => undefined);
+  }, []);
+
+  if (!version) return null;
+
+  const install = () => {
+    setStatus("installing");
+    // Success restarts the application, so only a failure comes back here.
+    invoke<null>("install_update").catch(() => setStatus("failed"));
+  };
+
+  return (
+    <div
+      role="status"
+      data-testid="update-banner"
+      className="fixed inset-x-0 top-0 z-50 flex items-center justify-center gap-3 bg-sand px-4 py-2 text-sm shadow"
+    >
+      <span>{status === "failed" ? t("update.failed") : t("update.available", { version })}</span>
+      {status !== "failed" && (
+        <button
+          type="button"
+          onClick={install}
+          disabled={status === "installing"}
+          className="rounded bg-midnight px-3 py-1 text-white hover:bg-slateblue disabled:opacity-50"
+        >
+          {status === "installing" ? t("update.installing") : t("update.install")}
+        </button>
+      )}
+    </div>
+  );
+}
