@@ -3,7 +3,7 @@ import { useApiGet } from "../core/useApiGet";
 import { DateInput } from "../core/DateInput";
 import { useText } from "../i18n";
 import { Field, inputClass } from "../kit";
-import { currenciesPath } from "../records/paths";
+import { currenciesPath, type Valuation } from "../records/paths";
 import type { Currency } from "../records/types";
 import { currencyOrder } from "./currencies";
 
@@ -52,7 +52,7 @@ export function CurrencySelect({ label, value, onChange, accounting, allowNone }
   );
 }
 
-export type Valuation = "booked" | "closing";
+export type { Valuation };
 
 export const valuations: readonly Valuation[] = ["booked", "closing"];
 

@@ -3,7 +3,7 @@
 import { useState } from "react";
 import { formatDate, formatScaled } from "../core/format";
 import { useLogo } from "../core/logo";
-import { logoToPng } from "../core/logoFile";
+import { documentLogo } from "../core/logoFile";
 import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet, type ApiGet } from "../core/useApiGet";
 import { useText, type Translate } from "../i18n";
@@ -66,16 +66,6 @@ export function useReportAnswers<T>(context: ReportContext, currentPath: string,
   return { answers: ready ? [current.data!, ...(context.compare ? [comparison.data!] : [])] : undefined, error };
 }
 
-/** The logo as PNG for the PDF; one that cannot be converted is left out without a word. */
-export async function reportLogo(logo: Logo | null | undefined): Promise<ReportDocument["logo"]> {
-  if (!logo) return undefined;
-  try {
-    return await logoToPng(logo);
-  } catch {
-    return undefined;
-  }
-}
-
 export type ReportContent = Pick<ReportDocument, "title" | "subtitle" | "columns" | "tables" | "notes">;
 
 /** The report's PDF with the company, its logo and the footers; amounts in the valuation currency's decimals. */
@@ -84,7 +74,7 @@ export async function buildReportPdf(context: ReportContext, scale: number, cont
   return renderReportPdf({
     ...content,
     company: context.company,
-    logo: await reportLogo(context.logo),
+    logo: await documentLogo(context.logo),
     format: (value) => formatScaled(value, scale, locale),
     page: (page, count) => t("accounting.report.page", { page, count }),
     printed: t("accounting.report.printed", { date: formatDate(today(), locale) }),

@@ -1,7 +1,7 @@
 // Invoice, credit-note and payment-reminder documents: A4 PDFs in the document's own language,
 // with the QR-bill at the foot of the last page where the document can be paid by it.
 import { formatCents, formatDate, formatPercent, localeOf } from "../core/format";
-import { logoToPng } from "../core/logoFile";
+import { documentLogo } from "../core/logoFile";
 import { addressLines } from "../crm/contacts";
 import { fixedTranslator, isLanguage, type Language, type Translate } from "../i18n";
 import type { Invoice, Logo, Tenant } from "../records/types";
@@ -362,16 +362,6 @@ export async function renderInvoicePdf(options: InvoicePdfOptions): Promise<Uint
 export interface PdfFile {
   name: string;
   bytes: Uint8Array;
-}
-
-/** A logo that cannot be converted is left out; the document is made without it. */
-async function documentLogo(logo: Logo | null | undefined): Promise<PdfLogo | undefined> {
-  if (!logo) return undefined;
-  try {
-    return await logoToPng(logo);
-  } catch {
-    return undefined;
-  }
 }
 
 function documentSetting(inv: Invoice, tenant: DocumentTenant) {

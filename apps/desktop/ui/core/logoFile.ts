@@ -120,3 +120,13 @@ export async function logoToPng(logo: Logo, height = 300): Promise<LogoPng> {
     URL.revokeObjectURL(url);
   }
 }
+
+/** The logo as PNG for a document; one that cannot be converted is left out and the document made without it. */
+export async function documentLogo(logo: Logo | null | undefined): Promise<LogoPng | undefined> {
+  if (!logo) return undefined;
+  try {
+    return await logoToPng(logo);
+  } catch {
+    return undefined;
+  }
+}
