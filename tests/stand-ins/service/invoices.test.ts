@@ -4,6 +4,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import demo from "./fixtures/demo.json";
+import { creditorReference } from "./resources/invoiceIssue";
 
 async function call(method: string, path: string, body?: unknown, token = "token-anna") {
   const response = await fetch(`${inject("apiUrl")}${path}`, {
@@ -151,5 +152,64 @@ describe("products", () => {
   it("lists archived products too, marked by deletedAt", async () => {
     const products = (await call("GET", "/v1/billing/products")).body as { name: string; deletedAt?: string }[];
     expect(products.map((product) => [product.name, product.deletedAt !== undefined])).toEqual([["Stuhl", false], ["Bank", true]]);
+  });
+});
+
+describe("issuing, deleting and restoring", () => {
+  const issue = (id: string, token?: string) => call("POST", `/v1/billing/invoices/${id}/issue`, undefined, token);
+
+  it("numbers an issued invoice in its year and keeps the customer, the company and the payment reference", async () => {
+    const created = (await post(draft({ date: "2024-06-01", dueDate: "2024-07-01" }))).body;
+    const answer = await issue(created.id);
+    expect(answer.body).toMatchObject({
+      status: "issued",
+      number: "2024-002",
+      date: "2024-06-01",
+      revision: 2,
+      customer: { number: 1, name: "Bergbahn Niesen AG", language: "de", address: { city: "Reichenbach" } },
+      creditor: { name: "Alpenblick Schreinerei GmbH", vatNumber: "CHE-123.456.789 MWST" },
+      payment: { iban: "CH9300762011623852957", referenceType: "SCOR", reference: "RF042024002" },
+    });
+    expect(Date.parse(answer.body.issuedAt)).not.toBeNaN();
+    expect((await issue(created.id)).body).toEqual({ error: "billing.invoiceNotDraft" });
+  });
+
+  it("makes the creditor reference of ISO 11649", () => {
+    expect(creditorReference("539007547034")).toBe("RF18539007547034");
+  });
+
+  it("dates an undated draft on the day it is issued", async () => {
+    const created = (await post(draft({ date: undefined }))).body;
+    const today = new Date().toISOString().slice(0, 10);
+    expect((await issue(created.id)).body).toMatchObject({ date: today, number: `${today.slice(0, 4)}-001` });
+  });
+
+  it("takes an issued credit note off the invoice it credits, never more than is left", async () => {
+    const fits = (await post(draft({ creditFor: "inv-issued", lines: [line({ quantity: 1, unitPrice: 50000, vatRate: 0 })] }))).body;
+    const tooMuch = (await post(draft({ creditFor: "inv-issued", lines: [line({ quantity: 1, unitPrice: 50010, vatRate: 0 })] }))).body;
+    expect((await issue(fits.id)).body).toMatchObject({ status: "issued", creditForNumber: "2024-001" });
+    expect((await issue(fits.id)).body).not.toHaveProperty("payment");
+    expect((await call("GET", "/v1/billing/invoices/inv-issued")).body).toMatchObject({ credited: 58100, revision: 3 });
+    expect(await issue(tooMuch.id)).toMatchObject({ status: 400, body: { error: "billing.creditTooHigh" } });
+  });
+
+  it.each([
+    ["a customer without address", () => call("PUT", "/v1/crm/contacts/c-1", { type: "company", name: "Bergbahn Niesen AG", address: null, revision: 3 }), "billing.customerAddressMissing"],
+    ["a company without address", () => seed({ company: { iban: "CH9300762011623852957" } }), "billing.companyAddressMissing"],
+  ])("refuses to issue for %s", async (_name, change, code) => {
+    await change();
+    const created = (await post(draft())).body;
+    expect(await issue(created.id)).toMatchObject({ status: 400, body: { error: code } });
+  });
+
+  it("deletes a draft into the archive and restores it, but never an issued invoice", async () => {
+    const created = (await post(draft())).body;
+    expect((await call("DELETE", `/v1/billing/invoices/${created.id}`)).status).toBe(204);
+    const archived = (await call("GET", "/v1/billing/invoices?deleted=true")).body;
+    expect(archived.map((one: { id: string }) => one.id)).toEqual([created.id]);
+    expect(await issue(created.id)).toMatchObject({ status: 409, body: { error: "common.deleted" } });
+    expect((await call("POST", `/v1/billing/invoices/${created.id}/restore`)).status).toBe(204);
+    expect((await call("GET", "/v1/billing/invoices")).body).toHaveLength(2);
+    expect(await call("DELETE", "/v1/billing/invoices/inv-issued")).toMatchObject({ status: 409, body: { error: "billing.invoiceNotDraft" } });
   });
 });

@@ -1,9 +1,10 @@
 // Billing resources: invoices and credit notes, written as drafts with the service's checks and
 // totals, and the products offered on invoice lines.
 import { applyPartial, type StoredRecord } from "../collection";
-import { isObject, objectBody, ok, ServiceError, type Json, type JsonObject, type Route, type RouteContext } from "../http";
+import { isObject, noContent, objectBody, ok, ServiceError, type Json, type JsonObject, type Route, type RouteContext } from "../http";
 import { requireModule } from "../rights";
 import { contactsOf } from "./crm";
+import { issueInvoice } from "./invoiceIssue";
 
 const LANGUAGES = ["en", "fr", "de", "it"];
 const NOTES_MAX = 2000;
@@ -11,7 +12,7 @@ const DATE = /^\d{4}-\d{2}-\d{2}$/;
 /** A quantity above 0 with at most four decimals, as its JSON number reads. */
 const QUANTITY = /^\d+(?:\.\d{1,4})?$/;
 
-const invoicesOf = (context: RouteContext) => context.session.tenant.collection("invoices", { prefix: "inv", revisioned: true });
+export const invoicesOf = (context: RouteContext) => context.session.tenant.collection("invoices", { prefix: "inv", revisioned: true });
 const productsOf = (context: RouteContext) => context.session.tenant.collection("products", { prefix: "p", revisioned: true });
 
 function billing(handler: Route["handler"]): Route["handler"] {
@@ -163,6 +164,39 @@ function invoiceRoutes(): Route[] {
           return ok(invoices.update(c.params.id, body, c.session.user.userId));
         }
         return ok(invoices.update(c.params.id, { ...body, ...derived(c, changed) }, c.session.user.userId));
+      }),
+    },
+    ...lifecycleRoutes(),
+  ];
+}
+
+/** Issuing a draft, deleting a draft into the archive and restoring it. */
+function lifecycleRoutes(): Route[] {
+  return [
+    {
+      method: "POST",
+      pattern: "/billing/invoices/:id/issue",
+      handler: billing((c) => {
+        const context = { invoices: invoicesOf(c), contacts: contactsOf(c), tenant: c.session.tenant.tenant, userId: c.session.user.userId };
+        return ok(issueInvoice(c.params.id, { ...context, today: new Date().toISOString().slice(0, 10) }));
+      }),
+    },
+    {
+      method: "DELETE",
+      pattern: "/billing/invoices/:id",
+      handler: billing((c) => {
+        // An issued invoice is posted: it is taken back by a credit note, never deleted.
+        if (invoicesOf(c).get(c.params.id).status !== "draft") throw refuse("billing.invoiceNotDraft", 409);
+        invoicesOf(c).softDelete(c.params.id, c.session.user.userId);
+        return noContent();
+      }),
+    },
+    {
+      method: "POST",
+      pattern: "/billing/invoices/:id/restore",
+      handler: billing((c) => {
+        invoicesOf(c).restore(c.params.id, c.session.user.userId);
+        return noContent();
       }),
     },
   ];
