@@ -8,6 +8,7 @@ import type { TenantData } from "../store";
 import { accounting, accountingCurrency, accountsOf, attachmentsOf, entriesOf, isBlank, isDate, tenantOf, todayDate } from "./books";
 import { checkEntryDate } from "./fiscalYears";
 import { isKnownUnit } from "./units";
+import { checkNotSettlement, checkVatLock } from "./vat";
 
 const FILE_TYPES = ["application/pdf", "image/jpeg", "image/png"];
 const MAX_FILE_SIZE = 20 * 1024 * 1024;
@@ -68,6 +69,7 @@ function bookEntry(c: RouteContext) {
   checkPostings(tenant, postings);
   checkAccounts(tenant, postings);
   checkEntryDate(tenant, body.date);
+  checkVatLock(tenant, body.date, postings);
   const { id: _id, number: _number, reversalOf: _reversal, ...fields } = body;
   return ok(book(c, { ...fields, postings }));
 }
@@ -87,9 +89,11 @@ function reverseEntry(c: RouteContext) {
   const entry = entryOf(tenant, c.params.id);
   const reversed = entriesOf(tenant).all().some((e) => e.reversalOf === entry.id);
   if (reversed || entry.reversalOf !== undefined) throw new ServiceError(409, "accounting.entriesAreImmutable");
+  checkNotSettlement(entry);
   const date = todayDate();
   checkEntryDate(tenant, date);
   const postings = keptPostings(tenant, asObjectList(entry.postings)).map((posting) => ({ ...posting, debit: posting.credit, credit: posting.debit }));
+  checkVatLock(tenant, date, postings);
   return ok(book(c, { date, description: entry.description ?? "", postings, reversalOf: entry.id }));
 }
 

@@ -43,7 +43,7 @@ interface Period {
 }
 
 /** Reads the chart: each account's own type, else that of the nearest group above with one. */
-class Chart {
+export class Chart {
   private readonly accounts: StoredRecord[];
 
   constructor(tenant: TenantData) {
@@ -92,7 +92,7 @@ class Chart {
 }
 
 /** The company's books read for one report. */
-class Books {
+export class Books {
   readonly currency: string;
   readonly chart: Chart;
 
@@ -107,7 +107,7 @@ class Books {
   }
 
   /** A unit's worth in the accounting currency times the scales' difference, none without a rate. */
-  private worth(quantity: number, unit: string, rate: unknown): number | undefined {
+  worth(quantity: number, unit: string, rate: unknown): number | undefined {
     if (unit === this.currency) return quantity;
     if (typeof rate !== "string") return undefined;
     return Math.round(quantity * Number(rate) * 10 ** (this.scaleOf(this.currency) - this.scaleOf(unit)));
