@@ -4,6 +4,8 @@ export interface Submit {
   busy: boolean;
   /** The failure of the last request, until the next one starts. */
   error: unknown;
+  /** Shows a failure found before any request (a form that can't be sent), or clears it. */
+  setError: (error: unknown) => void;
   /** Runs the request; its success calls onDone. */
   submit: (request: () => Promise<unknown>, onDone: () => void) => Promise<void>;
 }
@@ -24,5 +26,5 @@ export function useSubmit(): Submit {
       setBusy(false);
     }
   }, []);
-  return { busy, error, submit };
+  return { busy, error, setError, submit };
 }
