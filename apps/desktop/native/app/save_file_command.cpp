@@ -18,7 +18,9 @@ shell::SaveDialogRequest save_dialog_request(std::string name) {
 }
 
 asio::awaitable<CommandResult> save_file(std::string name, Bytes bytes, SavePathChooser choose) {
-  auto chosen = co_await choose(save_dialog_request(std::move(name)));
+  // Named, not a temporary inside co_await: g++ 12 may destroy such temporaries twice.
+  shell::SaveDialogRequest request = save_dialog_request(std::move(name));
+  auto chosen = co_await choose(std::move(request));
   if (!chosen) co_return reject(chosen.error());
   if (!*chosen) co_return nlohmann::json(false);
   const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());

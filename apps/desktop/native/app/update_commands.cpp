@@ -27,7 +27,7 @@ asio::awaitable<std::expected<void, std::string>> install(const shell::Applicati
   if (!updater) co_return std::unexpected(updater.error());
   auto target = shell::program_path();
   if (!target) co_return std::unexpected("cannot find the installed program: " + target.error());
-  // Named, not a temporary inside co_await: g++ 12 destroys such temporaries twice.
+  // Named, not a temporary inside co_await: g++ 12 may destroy such temporaries twice.
   shell::ReleaseDownload download{std::move(release.url), std::move(release.signature)};
   co_return co_await updater->download_and_install(std::move(download), std::move(*target));
 }
