@@ -68,7 +68,7 @@ function setEnabled(session: Session, userId: string, enabled: boolean) {
 }
 
 /** The mod-97 check of ISO 13616, on the IBAN without blanks. */
-function ibanChecks(text: string): boolean {
+export function ibanChecks(text: string): boolean {
   const iban = text.replace(/\s/g, "").toUpperCase();
   if (!/^[A-Z]{2}\d{2}[A-Z0-9]{1,30}$/.test(iban)) return false;
   const digits = [...iban.slice(4) + iban.slice(0, 4)].map((character) => parseInt(character, 36)).join("");

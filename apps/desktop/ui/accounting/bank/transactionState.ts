@@ -1,0 +1,52 @@
+// Where a bank transaction stands against the books: booked from it, matched with an entry,
+// reconciled earlier, or still open.
+import { bankSource } from "../../records/helpers";
+import type { BankAccount, BankMatch, BankStatement, BankTransaction, Entry } from "../../records/types";
+
+export type TransactionState =
+  | { state: "booked"; entry: Entry }
+  | { state: "matched"; match: BankMatch; entry?: Entry }
+  | { state: "earlier" }
+  | { state: "open" };
+
+export interface BooksIndex {
+  entriesBySource: ReadonlyMap<string, Entry>;
+  matchesBySource: ReadonlyMap<string, BankMatch>;
+  entriesById: ReadonlyMap<string, Entry>;
+}
+
+export function indexBooks(entries: readonly Entry[], matches: readonly BankMatch[]): BooksIndex {
+  return {
+    entriesBySource: new Map(entries.filter((entry) => entry.source).map((entry) => [entry.source as string, entry])),
+    matchesBySource: new Map(matches.map((match) => [match.source, match])),
+    entriesById: new Map(entries.map((entry) => [entry.id, entry])),
+  };
+}
+
+export function transactionState(
+  iban: string,
+  transaction: BankTransaction,
+  { entriesBySource, matchesBySource, entriesById }: BooksIndex,
+  reconciledUntil?: string | null,
+): TransactionState {
+  const source = bankSource(iban, transaction.id);
+  const booked = entriesBySource.get(source);
+  if (booked) return { state: "booked", entry: booked };
+  const match = matchesBySource.get(source);
+  if (match) return { state: "matched", match, entry: entriesById.get(match.entryId) };
+  if (reconciledUntil && transaction.bookingDate && transaction.bookingDate <= reconciledUntil) return { state: "earlier" };
+  return { state: "open" };
+}
+
+/** Per IBAN of a link, the transactions of its stored statements still to reconcile. */
+export function openCounts(statements: readonly BankStatement[], links: readonly BankAccount[], books: BooksIndex): Map<string, number> {
+  const counts = new Map<string, number>();
+  for (const link of links) {
+    const open = statements
+      .filter((statement) => statement.iban === link.iban)
+      .flatMap((statement) => statement.transactions)
+      .filter((transaction) => transactionState(link.iban, transaction, books, link.reconciledUntil).state === "open");
+    counts.set(link.iban, open.length);
+  }
+  return counts;
+}

@@ -1,0 +1,111 @@
+// The stand-in's bank accounts and statements: links checked against the chart, statements
+// checked against their link, their own sums and the days already imported.
+import { beforeEach, describe, expect, it } from "vitest";
+import { inject } from "vitest";
+
+async function call(method: string, path: string, body?: unknown) {
+  const response = await fetch(`${inject("apiUrl")}${path}`, {
+    method,
+    headers: { Authorization: "Bearer token-anna", "Content-Type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await response.text();
+  return { status: response.status, body: text ? JSON.parse(text) : undefined };
+}
+
+const IBAN = "CH9300762011623852957";
+
+const books = {
+  tenants: [
+    {
+      id: "t-bank",
+      tenant: { name: "Bank AG", accountingCurrency: "CHF", modules: ["accounting"] },
+      users: [{ userId: "u-anna", email: "anna@example.ch", groups: ["admin"], tokens: ["token-anna"] }],
+      records: {
+        accounts: [
+          { id: "a-10", number: "10", name: "Current assets", group: true, type: "asset", revision: 1 },
+          { id: "a-1020", number: "1020", name: "Bank", parentId: "a-10", revision: 1 },
+          { id: "a-2100", number: "2100", name: "Bank loan", type: "liability", revision: 1 },
+          { id: "a-6940", number: "6940", name: "Bank charges", type: "expense", revision: 1 },
+        ],
+        bankMatches: [{ id: "m-1", source: `import:bank:${IBAN}:R1`, entryId: "e-1" }],
+      },
+    },
+  ],
+};
+
+const statement = (fields: object = {}) => ({
+  iban: IBAN,
+  currency: "CHF",
+  from: "2024-03-01",
+  to: "2024-03-01",
+  sequence: 1,
+  opening: 10000,
+  closing: 7500,
+  transactions: [
+    { id: "R1", amount: -3000, bookingDate: "2024-03-01", details: [{ party: "Shop" }] },
+    { id: "R2", amount: 500, bookingDate: "2024-03-01", details: [] },
+  ],
+  ...fields,
+});
+
+const link = () => call("PUT", `/v1/accounting/bank-accounts/${IBAN}`, { account: "1020", currency: "CHF", name: "Main account" });
+
+beforeEach(async () => {
+  await call("POST", "/__control/reset");
+  await call("POST", "/__control/seed", books);
+});
+
+describe("bank accounts", () => {
+  it("links an IBAN to an asset or liability account and keeps its name when none is given", async () => {
+    expect((await link()).status).toBe(204);
+    expect((await call("PUT", `/v1/accounting/bank-accounts/${IBAN}`, { account: "2100", currency: "EUR" })).status).toBe(204);
+    expect((await call("GET", "/v1/accounting/bank-accounts")).body).toEqual([{ iban: IBAN, account: "2100", currency: "EUR", name: "Main account" }]);
+  });
+
+  it.each([
+    ["an IBAN with a wrong check", "CH9400762011623852957", { account: "1020", currency: "CHF" }, "accounting.ibanInvalid"],
+    ["an IBAN with blanks", encodeURIComponent("CH93 0076 2011 6238 5295 7"), { account: "1020", currency: "CHF" }, "accounting.ibanInvalid"],
+    ["an expense account", IBAN, { account: "6940", currency: "CHF" }, "accounting.bankAccountType"],
+    ["a group", IBAN, { account: "10", currency: "CHF" }, "accounting.bankAccountType"],
+    ["an unknown currency", IBAN, { account: "1020", currency: "XYZ" }, "accounting.unitUnknown"],
+  ])("refuses %s", async (_, iban, body, code) => {
+    expect((await call("PUT", `/v1/accounting/bank-accounts/${iban}`, body)).body).toMatchObject({ error: code });
+  });
+});
+
+describe("bank statements", () => {
+  it("keeps an imported statement with its transactions, listed per IBAN on asking", async () => {
+    await link();
+    expect((await call("POST", "/v1/accounting/bank-statements", statement())).status).toBe(204);
+    expect((await call("GET", "/v1/accounting/bank-statements")).body).toEqual([statement()]);
+    expect((await call("GET", `/v1/accounting/bank-statements?iban=${IBAN}`)).body).toHaveLength(1);
+    expect((await call("GET", "/v1/accounting/bank-statements?iban=CH5604835012345678009")).body).toEqual([]);
+  });
+
+  it.each([
+    ["without a link", false, statement(), 409, { error: "accounting.bankAccountUnknown", iban: IBAN }],
+    ["in another currency than the link", true, statement({ currency: "EUR" }), 409, { error: "accounting.bankAccountCurrency", iban: IBAN, unit: "CHF" }],
+    ["whose transactions miss the closing", true, statement({ closing: 7000 }), 400, { error: "accounting.statementUnbalanced" }],
+    ["with a transaction id twice", true, statement({ closing: 4000, transactions: [{ id: "A", amount: -3000, bookingDate: "2024-03-01" }, { id: "A", amount: -3000, bookingDate: "2024-03-01" }] }), 400, { error: "accounting.statementInvalid" }],
+    ["with an amount that is no integer", true, statement({ closing: 10000.5, transactions: [{ id: "A", amount: 0.5, bookingDate: "2024-03-01" }] }), 400, { error: "accounting.statementInvalid" }],
+    ["ending before it starts", true, statement({ from: "2024-03-02" }), 400, { error: "accounting.statementInvalid" }],
+  ])("refuses a statement %s", async (_, linked, body, status, error) => {
+    if (linked) await link();
+    expect(await call("POST", "/v1/accounting/bank-statements", body)).toEqual({ status, body: error });
+  });
+
+  it("refuses a statement over days already imported", async () => {
+    await link();
+    await call("POST", "/v1/accounting/bank-statements", statement({ to: "2024-03-03" }));
+    expect((await call("POST", "/v1/accounting/bank-statements", statement({ from: "2024-03-03", to: "2024-03-04", sequence: 2 }))).body).toEqual({
+      error: "accounting.statementOverlaps",
+      from: "2024-03-01",
+      to: "2024-03-03",
+    });
+  });
+
+  it("lists the matches of the fixture", async () => {
+    expect((await call("GET", "/v1/accounting/bank-matches")).body).toEqual([{ source: `import:bank:${IBAN}:R1`, entryId: "e-1" }]);
+  });
+});
