@@ -15,7 +15,7 @@ const QUANTITY = /^\d+(?:\.\d{1,4})?$/;
 export const invoicesOf = (context: RouteContext) => context.session.tenant.collection("invoices", { prefix: "inv", revisioned: true });
 const productsOf = (context: RouteContext) => context.session.tenant.collection("products", { prefix: "p", revisioned: true });
 
-function billing(handler: Route["handler"]): Route["handler"] {
+export function billing(handler: Route["handler"]): Route["handler"] {
   return (context) => {
     requireModule(context.session, "billing");
     return handler(context);
