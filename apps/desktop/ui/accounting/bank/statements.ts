@@ -1,6 +1,7 @@
 // What the bank screen tells about statements: which of those just read are new, where days or
 // money are missing between them, the latest per account and the accounts a bank may be booked in.
 import { formatDate } from "../../core/format";
+import type { Translate } from "../../i18n";
 import type { Account, AccountType, BankAccount, BankStatement } from "../../records/types";
 import { compareAccountNumbers } from "../accounts";
 
@@ -113,6 +114,11 @@ export function latestStatements(statements: readonly BankStatement[]): Map<stri
 export function statementPeriodLabel(statement: Pick<BankStatement, "from" | "to">, locale: string): string {
   const from = formatDate(statement.from, locale);
   return statement.from === statement.to ? from : `${from} – ${formatDate(statement.to, locale)}`;
+}
+
+/** A label followed by the statement's number, when the bank gave it one. */
+export function withStatementNumber(label: string, statement: Pick<BankStatement, "sequence">, t: Translate): string {
+  return typeof statement.sequence === "number" ? `${label} · ${t("accounting.bank.number", { n: statement.sequence })}` : label;
 }
 
 /** The account's own type, else the nearest group's above it that has one; a loop of parents ends the search. */

@@ -1,0 +1,144 @@
+// Choosing camt.053 files (or ZIPs of them), seeing what each statement is against those stored,
+// and posting the new ones one after the other.
+import { useState, type ChangeEvent } from "react";
+import { apiRequest } from "../../core/api";
+import { errorText } from "../../core/errorText";
+import { useText } from "../../i18n";
+import { formatIban } from "../../billing/qrBill";
+import { primaryButton, Section } from "../../kit";
+import { bankStatementsPath } from "../../records/paths";
+import type { BankAccount, BankStatement, Currency } from "../../records/types";
+import { currencyScale, type BankMoney } from "./bankMoney";
+import { readStatementFiles, type ChosenFile, type StatementFileResult } from "./camt053";
+import { StatementGapList } from "./StatementGapList";
+import { StatementStateBadge } from "./StatementStateBadge";
+import { classifyStatements, statementGaps, statementPeriodLabel, withStatementNumber } from "./statements";
+
+export interface StatementImportProps {
+  results: readonly StatementFileResult[];
+  onRead: (results: StatementFileResult[]) => void;
+  stored: readonly BankStatement[];
+  links: readonly BankAccount[];
+  currencies: readonly Currency[];
+  loc: string;
+  money: BankMoney;
+  onImported: () => void;
+}
+
+interface Progress {
+  done: number;
+  of: number;
+}
+
+const readChosen = (files: readonly File[]): Promise<ChosenFile[]> =>
+  Promise.all(files.map(async (file) => ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) })));
+
+export function StatementImport({ results, onRead, stored, links, currencies, loc, money, onImported }: StatementImportProps) {
+  const t = useText();
+  const [reading, setReading] = useState(false);
+  const [importing, setImporting] = useState(false);
+  const [progress, setProgress] = useState<Progress>();
+  const [failures, setFailures] = useState<ReadonlyMap<BankStatement, unknown>>(new Map());
+
+  const statements = results.flatMap((result) => ("statements" in result ? result.statements : []));
+  const classified = classifyStatements(statements, stored, links);
+  const fresh = classified.filter((row) => row.state === "new").map((row) => row.statement);
+  const gapsAfter = fresh.length > 0 ? statementGaps([...stored, ...fresh]) : [];
+
+  const choose = async (event: ChangeEvent<HTMLInputElement>) => {
+    const files = [...(event.target.files ?? [])];
+    event.target.value = ""; // the same file chosen again is read again
+    if (files.length === 0) return;
+    setReading(true);
+    setFailures(new Map());
+    setProgress(undefined);
+    try {
+      onRead(await readStatementFiles(await readChosen(files), currencyScale(currencies)));
+    } finally {
+      setReading(false);
+    }
+  };
+
+  const runImport = async () => {
+    setImporting(true);
+    setFailures(new Map());
+    setProgress({ done: 0, of: fresh.length });
+    for (const [index, statement] of fresh.entries()) {
+      try {
+        await apiRequest("POST", bankStatementsPath(), statement);
+      } catch (error) {
+        setFailures((previous) => new Map(previous).set(statement, error));
+      }
+      setProgress({ done: index + 1, of: fresh.length });
+    }
+    setImporting(false);
+    onImported();
+  };
+
+  return (
+    <Section title={t("accounting.bank.importTitle")}>
+      <div className="flex flex-col gap-3">
+        <p className="text-sm text-slate-600">{t("accounting.bank.importHelp")}</p>
+        <input
+          type="file"
+          multiple
+          accept=".xml,.zip,application/xml,text/xml,application/zip"
+          aria-label={t("accounting.bank.chooseFiles")}
+          disabled={reading || importing}
+          onChange={(event) => void choose(event)}
+        />
+        {results.map(
+          (result, index) =>
+            "problem" in result && (
+              <p key={`${index} ${result.name}`} className="text-sm text-red-700" data-testid="file-problem">
+                {result.name}: {t(`accounting.bank.problems.${result.problem}`)}
+              </p>
+            ),
+        )}
+        {classified.length > 0 && (
+          <table className="w-full text-sm" data-testid="read-statements">
+            <thead className="text-left text-slate-500">
+              <tr>
+                <th className="py-1">{t("accounting.bank.iban")}</th>
+                <th>{t("accounting.bank.period")}</th>
+                <th className="text-right">{t("accounting.bank.transactions")}</th>
+                <th className="text-right">{t("accounting.bank.opening")}</th>
+                <th className="text-right">{t("accounting.bank.closing")}</th>
+                <th />
+              </tr>
+            </thead>
+            <tbody>
+              {classified.map(({ statement, state }, index) => (
+                <tr key={index} className="border-t border-slate-100">
+                  <td className="py-1 font-mono">{formatIban(statement.iban)}</td>
+                  <td>{withStatementNumber(statementPeriodLabel(statement, loc), statement, t)}</td>
+                  <td className="text-right">{statement.transactions.length}</td>
+                  <td className="text-right">{money(statement.opening, statement.currency)}</td>
+                  <td className="text-right">{money(statement.closing, statement.currency)}</td>
+                  <td className="pl-3">
+                    {failures.has(statement) ? <span className="text-red-700">{errorText(failures.get(statement), t)}</span> : <StatementStateBadge state={state} />}
+                  </td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        )}
+        {classified.some((row) => row.state === "unlinked") && <p className="text-sm text-amber-800">{t("accounting.bank.linkFirst")}</p>}
+        {gapsAfter.length > 0 && (
+          <div className="text-sm text-amber-900">
+            <p>{t("accounting.bank.gapsAfter", {}, gapsAfter.length)}</p>
+            <StatementGapList gaps={gapsAfter} loc={loc} money={money} />
+          </div>
+        )}
+        {classified.length > 0 && (
+          <div className="flex items-center gap-3">
+            <button type="button" className={primaryButton} disabled={fresh.length === 0 || importing} onClick={() => void runImport()}>
+              {t("accounting.bank.importButton", {}, fresh.length)}
+            </button>
+            {progress && <span className="text-sm text-slate-500">{t("accounting.bank.progress", { done: progress.done, of: progress.of })}</span>}
+          </div>
+        )}
+      </div>
+    </Section>
+  );
+}
