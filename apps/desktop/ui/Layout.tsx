@@ -1,10 +1,12 @@
 // The frame of every signed-in screen: the side bar with what the user may open, and the main
-// column with the close bar above the routed screen.
+// column with the close bar above the routed screen. It also runs the assistant bridge.
 import { useEffect, useRef, type ReactNode } from "react";
 import { NavLink, Outlet, useLocation } from "react-router";
 import { House, LogOut, Settings, type LucideIcon } from "lucide-react";
 import { version } from "../../../package.json";
 import markUrl from "./assets/mark.svg";
+import { AssistantIndicator } from "./assistant/AssistantIndicator";
+import { useAssistantBridge } from "./assistant/useAssistantBridge";
 import { logoDataUrl, useLogo } from "./core/logo";
 import { useMe } from "./core/session";
 import { useText } from "./i18n";
@@ -53,6 +55,7 @@ function SideBar() {
           </SideLink>
         ))}
       <div className="flex-1" />
+      <AssistantIndicator />
       <SideLink to="/settings" icon={Settings}>
         {t("layout.settings")}
       </SideLink>
@@ -76,6 +79,7 @@ function SideBar() {
 export function Layout() {
   const { pathname } = useLocation();
   const scroller = useRef<HTMLDivElement>(null);
+  useAssistantBridge();
   useEffect(() => {
     scroller.current?.scrollTo(0, 0);
   }, [pathname]);

@@ -1,0 +1,24 @@
+// The side bar's note that an AI assistant may read the data, pulsing while it reads.
+import { Link } from "react-router";
+import { Bot } from "lucide-react";
+import { useText } from "../i18n";
+import { assistantStore } from "./assistantStore";
+import { useAssistantEnabled } from "./useAssistantBridge";
+
+export function AssistantIndicator() {
+  const t = useText();
+  const enabled = useAssistantEnabled();
+  const reading = assistantStore((state) => state.busy > 0);
+  if (!enabled) return null;
+  return (
+    <Link
+      to="/settings"
+      title={t("layout.assistantHelp")}
+      className="flex items-center gap-2 rounded px-3 py-1 text-xs text-slate-600 hover:bg-white/50"
+      data-testid="assistant-indicator"
+    >
+      <Bot size={14} aria-hidden className={reading ? "animate-pulse text-crimson" : undefined} />
+      {t(reading ? "layout.assistantBusy" : "layout.assistant")}
+    </Link>
+  );
+}

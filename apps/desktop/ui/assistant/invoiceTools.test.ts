@@ -1,0 +1,67 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { ApiError } from "../core/api";
+import { assistantGet } from "./assistantGet";
+import { invoicesTool } from "./invoiceTools";
+import { admin, asSent, books, readFrom, type ServiceAnswers } from "./toolFixture";
+
+vi.mock("./assistantGet", () => ({ assistantGet: vi.fn() }));
+const serve = (answers: ServiceAnswers = {}) => vi.mocked(assistantGet).mockImplementation(readFrom({ ...books, ...answers }));
+
+beforeEach(() => {
+  serve();
+});
+
+type Listed = { invoices: { id: string; customer?: string }[] };
+const idsOf = (result: unknown) => (result as Listed).invoices.map((invoice) => invoice.id);
+
+describe("invoices", () => {
+  it("lists newest first by date, then number, a draft without number last of its day", async () => {
+    const result = await invoicesTool({}, admin);
+    expect(idsOf(result)).toEqual(["i-4", "i-2", "i-3", "i-1"]);
+    expect(asSent(result).invoices).toContainEqual({
+      id: "i-2",
+      number: "2026-002",
+      status: "issued",
+      date: "2026-11-12",
+      customerId: "c-2",
+      customer: "Maria Müller",
+      currency: "CHF",
+      net: "2400.00",
+      vat: "194.40",
+      total: "2594.40",
+      credited: "50.00",
+    });
+  });
+
+  it.each([
+    ["a status", { status: "draft" }, 1, ["i-3"]],
+    ["a customer", { customerId: "c-1" }, 2, ["i-4", "i-1"]],
+    ["a limit", { limit: 1 }, 4, ["i-4"]],
+    ["a status no invoice has", { status: "paid" }, 0, []],
+  ])("keeps only those of %s", async (_case, args, found, ids) => {
+    const result = await invoicesTool(args, admin);
+    expect([(result as { found: number }).found, idsOf(result)]).toEqual([found, ids]);
+  });
+
+  it("answers one invoice with its lines, rates as percentages and discounts as rate or amount", async () => {
+    const invoice = asSent(await invoicesTool({ id: "i-1" }, admin));
+    expect(invoice).toMatchObject({ id: "i-1", customer: "Bergbahnen Thun AG, Talstation", total: "3640.27" });
+    expect(invoice).not.toHaveProperty("credited");
+    expect(invoice).not.toHaveProperty("notes");
+    expect(invoice.lines).toEqual([
+      { description: "Sitzbank Eiche", quantity: 4, unitPrice: "850.00", vatRate: "8.10%", account: "3200", discount: "5.00%", net: "3230.00" },
+      { description: "Montage", quantity: 1.5, unitPrice: "95.00", vatRate: "8.10%", discount: "5.00", net: "137.50" },
+    ]);
+  });
+
+  it("names a credit note's invoice", async () => {
+    const [creditNote] = (asSent(await invoicesTool({ limit: 1 }, admin)) as unknown as Listed).invoices;
+    expect(creditNote).toMatchObject({ id: "i-4", creditNoteFor: "i-1", total: "-54.05", customer: "Bergbahnen Thun AG" });
+  });
+
+  it("still answers without the contacts, naming only customers the invoice embeds", async () => {
+    serve({ "/crm/contacts": new ApiError(403, "common.forbidden") });
+    const { invoices } = asSent(await invoicesTool({}, admin)) as unknown as Listed;
+    expect(invoices.map((invoice) => invoice.customer)).toEqual([undefined, undefined, undefined, "Bergbahnen Thun AG, Talstation"]);
+  });
+});

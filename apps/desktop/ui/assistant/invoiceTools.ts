@@ -1,0 +1,73 @@
+// Invoices newest first, or one invoice with its lines; amounts in the invoicing currency.
+import { invoicingCurrency } from "../records/helpers";
+import { invoicesPaths } from "../records/paths";
+import type { Invoice, InvoiceLine, Me } from "../records/types";
+import { assistantGet } from "./assistantGet";
+import { limitArg, optionalStringArg } from "./toolArguments";
+import { loadContactNames, loadScaleOf } from "./toolReads";
+import { amount, percent } from "./toolShapes";
+
+type Money = (value: number | null | undefined) => string | undefined;
+
+function invoiceSummary(invoice: Invoice, currency: string, money: Money, names: ReadonlyMap<string, string>) {
+  return {
+    id: invoice.id,
+    number: invoice.number ?? undefined,
+    status: invoice.status,
+    date: invoice.date ?? undefined,
+    dueDate: invoice.dueDate ?? undefined,
+    customerId: invoice.customerId,
+    customer: invoice.customer?.name ?? names.get(invoice.customerId),
+    currency,
+    net: money(invoice.totals.netTotal),
+    vat: money(invoice.totals.vatTotal),
+    total: money(invoice.totals.grossTotal),
+    creditNoteFor: invoice.creditFor ?? undefined,
+    credited: invoice.credited ? money(invoice.credited) : undefined,
+  };
+}
+
+function invoiceLine(line: InvoiceLine, money: Money) {
+  const discount = line.discount ? ("rate" in line.discount ? percent(line.discount.rate) : money(line.discount.amount)) : undefined;
+  return {
+    description: line.description,
+    quantity: line.quantity,
+    unitPrice: money(line.unitPrice),
+    vatRate: percent(line.vatRate),
+    account: line.account ?? undefined,
+    discount,
+    net: money(line.net),
+  };
+}
+
+const descending = (a: string, b: string) => (a < b ? 1 : a > b ? -1 : 0);
+
+/** Newest first: by date, then number, both as texts. */
+function compareInvoicesNewestFirst(a: Invoice, b: Invoice): number {
+  return descending(a.date ?? "", b.date ?? "") || descending(a.number ?? "", b.number ?? "");
+}
+
+export async function invoicesTool(args: unknown, me: Me) {
+  const scaleOf = await loadScaleOf();
+  const currency = invoicingCurrency(me.tenant);
+  const money: Money = (value) => amount(value, scaleOf(currency));
+  const id = optionalStringArg(args, "id");
+  const names = await loadContactNames();
+  if (id !== undefined) {
+    const invoice = await assistantGet<Invoice>(invoicesPaths.one(id));
+    return {
+      ...invoiceSummary(invoice, currency, money, names),
+      notes: invoice.notes || undefined,
+      lines: (invoice.lines ?? []).map((line) => invoiceLine(line, money)),
+    };
+  }
+  const customerId = optionalStringArg(args, "customerId");
+  const status = optionalStringArg(args, "status");
+  const limit = limitArg(args);
+  const invoices = await assistantGet<Invoice[]>(invoicesPaths.list());
+  const found = invoices
+    .filter((invoice) => (customerId === undefined || invoice.customerId === customerId) && (status === undefined || invoice.status === status))
+    .sort(compareInvoicesNewestFirst);
+  const shown = Math.min(found.length, limit);
+  return { found: found.length, shown, invoices: found.slice(0, shown).map((invoice) => invoiceSummary(invoice, currency, money, names)) };
+}
