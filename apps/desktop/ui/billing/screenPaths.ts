@@ -3,6 +3,8 @@
 export const invoiceListPath = () => "/billing/invoices";
 export const invoicePagePath = (id: string) => `/billing/invoices/${encodeURIComponent(id)}`;
 export const invoiceEditPath = (id: string) => `${invoicePagePath(id)}/edit`;
+export const newInvoicePath = () => `${invoiceListPath()}/new`;
+export const newCreditNotePath = (creditFor: string) => `${newInvoicePath()}?creditFor=${encodeURIComponent(creditFor)}`;
 
 /** The billing sub-navigation, in its order. */
 export const billingNavigation: readonly { path: string; label: string }[] = [

@@ -1,0 +1,135 @@
+// The billing module's home: every invoice and credit note, narrowed by the filter chips.
+import { useMemo, useState } from "react";
+import { Link, useNavigate, useSearchParams } from "react-router";
+import { today as localToday } from "../accounting/today";
+import { ErrorNotice } from "../core/ErrorNotice";
+import { formatDate, formatMoney } from "../core/format";
+import { useFormatLocale, useMe } from "../core/session";
+import { useApiGet } from "../core/useApiGet";
+import { contactDisplayName } from "../crm/contacts";
+import { useText } from "../i18n";
+import { primaryButton } from "../kit";
+import { canUseModule } from "../modules";
+import { invoicingCurrency } from "../records/helpers";
+import { contactsPaths, invoicesPaths, paymentsPaths } from "../records/paths";
+import type { Contact, Invoice, Payment } from "../records/types";
+import { BillingPageFrame } from "./BillingPageFrame";
+import { filterOf, invoiceFilters, selectInvoices, type InvoiceFilter } from "./invoiceList";
+import { InvoiceStatusBadge } from "./InvoiceStatusBadge";
+import { paidAmount } from "./receivables";
+import { invoicePagePath, newInvoicePath } from "./screenPaths";
+
+export function InvoiceListPage() {
+  const t = useText();
+  const [query] = useSearchParams();
+  const me = useMe();
+  const [filter, setFilter] = useState<InvoiceFilter>(() => filterOf(query.get("filter")));
+  const invoices = useApiGet<Invoice[]>(invoicesPaths.list({ deleted: filter === "archived" }));
+  const contacts = useApiGet<Contact[]>(canUseModule(me, "crm") ? contactsPaths.list() : null);
+  const payments = useApiGet<Payment[]>(paymentsPaths.list());
+  const today = localToday();
+  const rows = useMemo(
+    () => (invoices.data ? selectInvoices(invoices.data, filter, payments.data, today) : undefined),
+    [invoices.data, filter, payments.data, today],
+  );
+
+  return (
+    <BillingPageFrame
+      title={t("billing.invoices")}
+      actions={
+        <Link to={newInvoicePath()} className={primaryButton}>
+          {t("billing.newInvoice")}
+        </Link>
+      }
+    >
+      <FilterChips filter={filter} onChange={setFilter} />
+      {invoices.error ? (
+        <ErrorNotice error={invoices.error} />
+      ) : !rows ? (
+        <p>{t("common.loading")}</p>
+      ) : rows.length === 0 ? (
+        <p>{t("common.empty")}</p>
+      ) : (
+        <InvoiceTable rows={rows} contacts={contacts.data} payments={payments.data} today={today} />
+      )}
+    </BillingPageFrame>
+  );
+}
+
+function FilterChips({ filter, onChange }: { filter: InvoiceFilter; onChange: (filter: InvoiceFilter) => void }) {
+  const t = useText();
+  return (
+    <div className="flex flex-wrap gap-2" role="group" aria-label={t("billing.invoices")} data-testid="invoice-filters">
+      {invoiceFilters.map((chip) => (
+        <button
+          key={chip}
+          type="button"
+          aria-pressed={chip === filter}
+          onClick={() => onChange(chip)}
+          className={`rounded-full border px-3 py-1 text-sm ${chip === "archived" ? "ml-4" : ""} ${
+            chip === filter ? "border-midnight bg-midnight text-white" : "border-slate-300 hover:bg-slate-100"
+          }`}
+        >
+          {t(`billing.filters.${chip}`)}
+        </button>
+      ))}
+    </div>
+  );
+}
+
+function InvoiceTable({ rows, contacts, payments, today }: {
+  rows: Invoice[];
+  contacts: Contact[] | undefined;
+  payments: Payment[] | undefined;
+  today: string;
+}) {
+  const t = useText();
+  const navigate = useNavigate();
+  const locale = useFormatLocale();
+  const homeCurrency = invoicingCurrency(useMe()?.tenant ?? {});
+  const contactName = (id: string) => {
+    const contact = contacts?.find((one) => one.id === id);
+    return contact ? contactDisplayName(contact) : undefined;
+  };
+  return (
+    <table className="w-full text-left text-sm">
+      <thead className="text-slate-500">
+        <tr>
+          <th className="py-1">{t("billing.number")}</th>
+          <th>{t("billing.date")}</th>
+          <th>{t("billing.customer")}</th>
+          <th>{t("billing.dueDate")}</th>
+          <th>{t("billing.status")}</th>
+          <th className="text-right">{t("billing.total")}</th>
+        </tr>
+      </thead>
+      <tbody>
+        {rows.map((inv) => {
+          const gross = inv.creditFor ? -inv.totals.grossTotal : inv.totals.grossTotal;
+          const snapshotName = inv.status === "issued" ? inv.customer?.name : undefined;
+          return (
+            <tr
+              key={inv.id}
+              data-testid="invoice-row"
+              className="cursor-pointer border-t border-slate-100 hover:bg-slate-50"
+              onClick={() => navigate(invoicePagePath(inv.id))}
+            >
+              <td className="py-1.5">
+                <Link to={invoicePagePath(inv.id)} className="underline" onClick={(event) => event.stopPropagation()}>
+                  {inv.status === "draft" ? t("billing.statuses.draft") : inv.number}
+                </Link>
+              </td>
+              <td>{inv.date && formatDate(inv.date, locale)}</td>
+              <td>{snapshotName || contactName(inv.customerId) || "—"}</td>
+              <td>{inv.dueDate && formatDate(inv.dueDate, locale)}</td>
+              <td>
+                <InvoiceStatusBadge inv={inv} paid={paidAmount(payments, inv.id)} today={today} />
+              </td>
+              <td className="text-right tabular-nums">{formatMoney(gross, inv.currency || homeCurrency, locale)}</td>
+            </tr>
+          );
+        })}
+      </tbody>
+    </table>
+  );
+}
