@@ -75,7 +75,7 @@ export function InvoicePayments({ inv, payments, money, loc, scale, currency, on
           </p>
         </div>
         {!form && (
-          <button type="button" className={secondaryButton} onClick={openForm}>
+          <button type="button" className={secondaryButton} disabled={busy} onClick={openForm}>
             {t("billing.payments.record")}
           </button>
         )}

@@ -86,6 +86,7 @@ export function InvoiceReminders({ inv, paid, contact, logo, loc, onChanged }: I
       <ErrorNotice error={pdfError} />
       {mailLevel !== undefined && (
         <InvoiceMailComposer
+          key={mailLevel}
           inv={inv}
           contact={contact}
           credited={undefined}
