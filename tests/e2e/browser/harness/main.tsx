@@ -11,6 +11,7 @@
 //   upload:  a supporting file put into the file store and attached to an entry (upload.tsx)
 //   viewer:  the attachment viewer on a stored file (viewer.tsx)
 //   entryPicker: the entry picker over the journal, `q` its initial query (entryPicker.tsx)
+//   bankReading: the camt.053 and ZIP reader as window.bankReading (bankReading.tsx)
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 import "./harness.css";
@@ -20,6 +21,7 @@ import { AccountPickerProbe } from "./accountPicker";
 import { UploadProbe } from "./upload";
 import { ViewerProbe } from "./viewer";
 import { EntryPickerProbe } from "./entryPicker";
+import { BankReadingProbe } from "./bankReading";
 import { applyTenantLanguage } from "../../../../apps/desktop/ui/i18n";
 import { apiRequest } from "../../../../apps/desktop/ui/core/api";
 import { DateInput } from "../../../../apps/desktop/ui/core/DateInput";
@@ -175,6 +177,7 @@ const probes = {
   upload: UploadProbe,
   viewer: ViewerProbe,
   entryPicker: EntryPickerProbe,
+  bankReading: BankReadingProbe,
 };
 const Probe = probes[(query.get("probe") ?? "request") as keyof typeof probes] ?? RequestProbe;
 

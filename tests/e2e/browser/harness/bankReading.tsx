@@ -1,0 +1,42 @@
+// The statement reader on a page of its own, for the tables of camt.053 cases: the XML parser and
+// the raw-deflate stream are the browser's. The page hands the reader to the test as
+// window.bankReading, with the currencies' decimals given as a plain object.
+import { useEffect } from "react";
+import { parseCamt053, readStatementFiles, StatementProblem, type StatementFileResult } from "../../../../apps/desktop/ui/accounting/bank/camt053";
+import type { BankStatement } from "../../../../apps/desktop/ui/records/types";
+
+export type Scales = Record<string, number>;
+
+export interface BankReading {
+  /** The statements of one document, or the problem code it was refused with. */
+  parse: (text: string, scales: Scales, fileName?: string) => BankStatement[] | { problem: string };
+  /** Files given as their bytes. */
+  readFiles: (files: { name: string; bytes: number[] }[], scales: Scales) => Promise<StatementFileResult[]>;
+}
+
+declare global {
+  interface Window {
+    bankReading?: BankReading;
+  }
+}
+
+const scaleOf = (scales: Scales) => (code: string) => scales[code];
+
+const reading: BankReading = {
+  parse: (text, scales, fileName) => {
+    try {
+      return parseCamt053(text, scaleOf(scales), fileName);
+    } catch (error) {
+      if (error instanceof StatementProblem) return { problem: error.code };
+      throw error;
+    }
+  },
+  readFiles: (files, scales) => readStatementFiles(files.map((file) => ({ name: file.name, bytes: new Uint8Array(file.bytes) })), scaleOf(scales)),
+};
+
+export function BankReadingProbe() {
+  useEffect(() => {
+    window.bankReading = reading;
+  }, []);
+  return <p data-testid="bank-reading">ready</p>;
+}
