@@ -34,6 +34,7 @@ asio::thread_pool& transfer_pool() {
 }
 
 FetchResult perform(const std::string& url, const FetchLimits& limits) {
+  if (!transfer_allowed(url)) return std::unexpected("not an https address: " + url);
   std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
   if (!easy) return std::unexpected("cannot make an HTTP client");
   Fetched fetched;
@@ -41,7 +42,7 @@ FetchResult perform(const std::string& url, const FetchLimits& limits) {
   CURL* h = easy.get();
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -57,6 +58,16 @@ FetchResult perform(const std::string& url, const FetchLimits& limits) {
 }
 
 }  // namespace
+
+bool transfer_allowed(std::string_view url) {
+  constexpr std::string_view kHttps = "https://";
+  constexpr std::string_view kLoopback = "http://127.0.0.1";
+  if (url.starts_with(kHttps)) return url.size() > kHttps.size();
+  if (!url.starts_with(kLoopback)) return false;
+  // The host must end there: http://127.0.0.1.example.com is somebody else's.
+  const std::string_view rest = url.substr(kLoopback.size());
+  return rest.empty() || rest.front() == ':' || rest.front() == '/';
+}
 
 // A plain function, not a coroutine: g++ 12 mishandles lambda captures inside co_await.
 asio::awaitable<FetchResult> http_get(std::string url, FetchLimits limits) {

@@ -1,6 +1,8 @@
 #pragma once
 // HTTP GET for the updater over libcurl: the blocking transfer runs on a pool of its own and the
-// awaiting task resumes on its executor. Only http and https are followed, redirects included.
+// awaiting task resumes on its executor. Releases travel over https only (plain http just to this
+// computer's loopback address, as the local stand-ins are): the signature covers the download, not
+// the manifest's version, so a plain-http manifest could pass an older signed release off as new.
 
 #include <asio/awaitable.hpp>
 
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantorix::shell {
@@ -22,7 +25,11 @@ struct Fetched {
   std::vector<std::uint8_t> body;
 };
 
-// Fails with curl's description when no answer came; any status is an answer.
+// Whether an address may carry a manifest or a release: https, or http to 127.0.0.1.
+bool transfer_allowed(std::string_view url);
+
+// Fails with curl's description when no answer came, or at once for an address that is not
+// allowed; any status is an answer. Redirects are followed to https only.
 asio::awaitable<std::expected<Fetched, std::string>> http_get(std::string url, FetchLimits limits);
 
 }  // namespace vantorix::shell
