@@ -60,12 +60,14 @@ beforeEach(async () => {
     { id: "pay-1", invoiceId: "inv-paid", date: "2025-01-20", amount: 10000, currency: "CHF" },
     { id: "pay-2", invoiceId: "inv-open", date: today(), amount: 10000, currency: "CHF" },
   ];
+  // A user of billing alone, who sees no contacts.
+  fixture.tenants[0].users.push({ userId: "u-dora", email: "dora@alpenblick.example", givenName: "Dora", groups: ["billing"], tokens: ["token-dora"] });
   await service.control("POST", "seed", fixture);
 });
 
-async function openPage(path: string, answers: Record<string, NativeAnswer> = {}): Promise<Page> {
+async function openPage(path: string, answers: Record<string, NativeAnswer> = {}, token = "token-anna"): Promise<Page> {
   const page = await browser.context.newPage();
-  await installNativeFake(page, { token: "token-anna", signedIn: true, answers });
+  await installNativeFake(page, { token, signedIn: true, answers });
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
   await page.goto(`${inject("pageOrigin")}${path}`);
   await page.getByTestId("side-bar").waitFor();
@@ -170,6 +172,14 @@ describe("a draft's page", () => {
     await page.close();
   });
 
+  it("shows no customer to a user without the contacts, and asks for none", async () => {
+    const page = await openPage("/billing/invoices/inv-older", {}, "token-dora");
+    await page.getByRole("heading", { name: billing.draftInvoice }).waitFor();
+    expect(await page.getByTestId("invoice-customer").textContent()).toBe("Customer—");
+    expect((await service.log()).filter((entry) => entry.path.startsWith("/v1/crm/"))).toEqual([]);
+    await page.close();
+  });
+
   it("shows the service's refusal and stays a draft", async () => {
     await service.call("token-anna", "PUT", "/crm/contacts/c-2", { type: "person", firstName: "Claire", lastName: "Dubois", address: null, revision: 1 });
     const page = await openPage("/billing/invoices/inv-older");
@@ -219,6 +229,18 @@ describe("an issued invoice's page", () => {
     await page.close();
   });
 
+  it("shows its payments and reminders, while a credit note has neither", async () => {
+    const page = await openPage("/billing/invoices/inv-late");
+    await page.getByRole("region", { name: en.billing.payments.title }).waitFor();
+    expect(await page.getByRole("region", { name: en.billing.reminder.section }).count()).toBe(1);
+    await page.goto(`${inject("pageOrigin")}/billing/invoices/inv-cn`);
+    await page.getByRole("heading", { name: "Credit note 2025-004" }).waitFor();
+    expect(await page.getByTestId("invoice-facts").getByRole("link", { name: "2025-003" }).count()).toBe(1);
+    expect(await page.getByRole("region", { name: en.billing.payments.title }).count()).toBe(0);
+    expect(await requests("GET", "/v1/billing/payments")).toHaveLength(1);
+    await page.close();
+  });
+
   it("keeps its internal notes, sent with the revision it read", async () => {
     const page = await openPage("/billing/invoices/inv-open");
     await page.getByRole("button", { name: billing.notes.add }).click();
@@ -226,6 +248,21 @@ describe("an issued invoice's page", () => {
     await page.getByRole("button", { name: en.common.save }).click();
     await page.getByText("Telefonisch gemahnt").waitFor();
     expect((await requests("PUT", "/v1/billing/invoices/inv-open"))[0].body).toEqual({ revision: 1, notes: "Telefonisch gemahnt" });
+    await page.close();
+  });
+});
+
+describe("internal notes changed meanwhile", () => {
+  it("names who changed the invoice, and the reload shows the invoice as it is now", async () => {
+    const page = await openPage("/billing/invoices/inv-open");
+    await page.getByRole("button", { name: billing.notes.add }).click();
+    await service.call("token-beat", "PUT", "/billing/invoices/inv-open", { revision: 1, notes: "Von Beat" });
+    await page.getByLabel(billing.notes.title).fill("Von Anna");
+    await page.getByRole("button", { name: en.common.save }).click();
+    await page.getByTestId("modified-since").waitFor();
+    await page.getByRole("button", { name: en.common.modifiedSince.reload }).click();
+    await page.getByText("Von Beat").waitFor();
+    expect(await page.getByRole("button", { name: billing.notes.edit }).count()).toBe(1);
     await page.close();
   });
 });
