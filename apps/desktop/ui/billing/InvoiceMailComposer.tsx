@@ -55,22 +55,25 @@ export function InvoiceMailComposer({ inv, contact, credited, logo, reminder, on
     const documentTenant = documentTenantOf(tenant);
     return reminder ? buildReminderPdf(inv, documentTenant, logo, reminder.level, reminder.paid) : buildInvoicePdf(inv, documentTenant, logo, credited);
   };
+  // The document is made first: when that fails, nothing is sent.
+  const sendWithDocument = async () => {
+    const file = await makeDocument();
+    await apiRequest("POST", invoicesPaths.send(inv.id), {
+      to: splitAddresses(to),
+      cc: splitAddresses(cc),
+      subject: subject.trim(),
+      text,
+      attachment: { name: file.name, data: bytesToBase64(file.bytes) },
+      ...(reminder ? { reminder: reminder.level } : {}),
+    });
+  };
   const send = () =>
     void submit(async () => {
-      let file: PdfFile;
       try {
-        file = await makeDocument();
+        await sendWithDocument();
       } catch (failure) {
         throw documentFailure(failure);
       }
-      await apiRequest("POST", invoicesPaths.send(inv.id), {
-        to: splitAddresses(to),
-        cc: splitAddresses(cc),
-        subject: subject.trim(),
-        text,
-        attachment: { name: file.name, data: bytesToBase64(file.bytes) },
-        ...(reminder ? { reminder: reminder.level } : {}),
-      });
     }, onSent);
 
   return (
