@@ -1,0 +1,174 @@
+// The bank screen in a real browser against the service stand-in: camt.053 files chosen and
+// classified, an IBAN linked to a ledger account, the new statements imported (their bodies in the
+// request log), refused files and statements, and the gaps between statements.
+import { describe, expect, it } from "vitest";
+import { inject } from "vitest";
+import type { Page } from "playwright-core";
+import en from "../../../apps/desktop/ui/i18n/en.json";
+import { service, useSuiteBrowser } from "./browser";
+import { installNativeFake } from "./nativeFake";
+
+const browser = useSuiteBrowser();
+
+const texts = en.accounting.bank;
+const anna = "token-anna";
+const IBAN = "CH9300762011623852957";
+const IBAN_SHOWN = "CH93 0076 2011 6238 5295 7";
+
+interface Day {
+  day: string;
+  sequence: number;
+  opening: string;
+  closing: string;
+  entries?: string;
+}
+
+const entry = (reference: string, amount: string, side: "CRDT" | "DBIT", day: string) =>
+  `<Ntry><Amt Ccy="CHF">${amount}</Amt><CdtDbtInd>${side}</CdtDbtInd><Sts><Cd>BOOK</Cd></Sts><BookgDt><Dt>${day}</Dt></BookgDt><AcctSvcrRef>${reference}</AcctSvcrRef></Ntry>`;
+
+const balance = (code: string, amount: string, day: string) =>
+  `<Bal><Tp><CdOrPrtry><Cd>${code}</Cd></CdOrPrtry></Tp><Amt Ccy="CHF">${amount}</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>${day}</Dt></Dt></Bal>`;
+
+/** A camt.053 document of one day of the IBAN. */
+function camt({ day, sequence, opening, closing, entries = "" }: Day): Buffer {
+  return Buffer.from(
+    `<?xml version="1.0" encoding="UTF-8"?><Document xmlns="urn:iso:std:iso:20022:tech:xsd:camt.053.001.04"><BkToCstmrStmt><Stmt>` +
+      `<Id>S-${sequence}</Id><ElctrncSeqNb>${sequence}</ElctrncSeqNb><FrToDt><FrDtTm>${day}T00:00:00</FrDtTm><ToDtTm>${day}T23:59:59</ToDtTm></FrToDt>` +
+      `<Acct><Id><IBAN>${IBAN}</IBAN></Id><Ccy>CHF</Ccy></Acct>${balance("OPBD", opening, day)}${balance("CLBD", closing, day)}${entries}` +
+      `</Stmt></BkToCstmrStmt></Document>`,
+  );
+}
+
+const FIRST: Day = {
+  day: "2024-03-01",
+  sequence: 1,
+  opening: "100.00",
+  closing: "125.00",
+  entries: entry("R-1", "30.00", "CRDT", "2024-03-01") + entry("R-2", "5.00", "DBIT", "2024-03-01"),
+};
+
+async function openBank(): Promise<Page> {
+  const page = await browser.context.newPage();
+  await installNativeFake(page, { token: anna, signedIn: true });
+  await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
+  await page.goto(`${inject("pageOrigin")}/accounting/bank`);
+  await page.getByRole("heading", { name: texts.title, exact: true }).waitFor();
+  return page;
+}
+
+const chooseFiles = (page: Page, files: { name: string; buffer: Buffer }[]) =>
+  page.getByLabel(texts.chooseFiles).setInputFiles(files.map((file) => ({ ...file, mimeType: file.name.endsWith(".zip") ? "application/zip" : "text/xml" })));
+
+const readStates = (page: Page) => page.getByTestId("read-statements").locator("tbody tr td:last-child").allTextContents();
+
+type Logged = { method: string; path: string; body?: Record<string, unknown> };
+
+async function logged(method: string, path: string): Promise<Logged[]> {
+  return ((await service.log()) as Logged[]).filter((request) => request.method === method && request.path === path);
+}
+
+const setUpBooks = () => service.call(anna, "POST", "/accounting/accounts/template?language=de");
+const linkIban = () => service.call(anna, "PUT", `/accounting/bank-accounts/${IBAN}`, { account: "1020", currency: "CHF" });
+
+describe("the bank screen", () => {
+  it("reads a statement of an unlinked IBAN, links the IBAN, imports the statement and knows it the next time", async () => {
+    await setUpBooks();
+    const page = await openBank();
+    await page.getByText(texts.noAccounts).waitFor();
+
+    await chooseFiles(page, [{ name: "2024-03-01.xml", buffer: camt(FIRST) }]);
+    await expect.poll(() => readStates(page)).toEqual([texts.states.unlinked]);
+    await page.getByText(texts.linkFirst).waitFor();
+    expect(await page.getByRole("button", { name: texts.importButton_other.replace("{{count}}", "0") }).isDisabled()).toBe(true);
+
+    const row = page.getByTestId("bank-account").filter({ hasText: IBAN_SHOWN });
+    await row.getByText(texts.notLinked).waitFor();
+    await row.getByRole("button", { name: texts.link }).click();
+    await row.getByText(texts.currencyHelp.replaceAll("{{currency}}", "CHF")).waitFor();
+    await row.getByLabel(texts.ledgerAccount).selectOption("1020");
+    await row.getByLabel(texts.name).fill("  Main account ");
+    await row.getByRole("button", { name: en.common.save }).click();
+    await row.getByText("Main account").waitFor();
+    await row.getByRole("link", { name: "1020 Bank" }).waitFor();
+    expect((await logged("PUT", `/v1/accounting/bank-accounts/${IBAN}`)).map((request) => request.body)).toEqual([{ account: "1020", currency: "CHF", name: "Main account" }]);
+
+    await expect.poll(() => readStates(page)).toEqual([texts.states.new]);
+    await page.getByRole("button", { name: texts.importButton_one.replace("{{count}}", "1") }).click();
+    await expect.poll(() => readStates(page)).toEqual([texts.states.already]);
+    await page.getByText("1 of 1").waitFor();
+    const [posted] = await logged("POST", "/v1/accounting/bank-statements");
+    expect(posted.body).toEqual({
+      iban: IBAN,
+      currency: "CHF",
+      from: "2024-03-01",
+      to: "2024-03-01",
+      sequence: 1,
+      statementId: "S-1",
+      fileName: "2024-03-01.xml",
+      opening: 10000,
+      closing: 12500,
+      transactions: [
+        { id: "R-1", amount: 3000, bookingDate: "2024-03-01", details: [] },
+        { id: "R-2", amount: -500, bookingDate: "2024-03-01", details: [] },
+      ],
+    });
+
+    await row.getByText("1 Mar 2024 · no. 1").waitFor();
+    await row.getByText("Bank minus books: CHF 125.00").waitFor();
+    await row.getByRole("link", { name: texts.toReconcile_other.replace("{{count}}", "2") }).waitFor();
+
+    await chooseFiles(page, [{ name: "again.xml", buffer: camt(FIRST) }]);
+    await expect.poll(() => readStates(page)).toEqual([texts.states.already]);
+    expect(await logged("POST", "/v1/accounting/bank-statements")).toHaveLength(1);
+  });
+
+  it("shows the problem of each refused file and imports a statement chosen twice once", async () => {
+    await setUpBooks();
+    await linkIban();
+    const page = await openBank();
+    await chooseFiles(page, [
+      { name: "notes.xml", buffer: Buffer.from("these are notes, not <xml") },
+      { name: "broken.zip", buffer: Buffer.from("PK\u0003\u0004 cut off") },
+      { name: "day.xml", buffer: camt(FIRST) },
+      { name: "copy.xml", buffer: camt(FIRST) },
+    ]);
+    await expect.poll(() => page.getByTestId("file-problem").allTextContents()).toEqual([`notes.xml: ${texts.problems.notXml}`, `broken.zip: ${texts.problems.zip}`]);
+    await expect.poll(() => readStates(page)).toEqual([texts.states.new, texts.states.duplicate]);
+    await page.getByRole("button", { name: texts.importButton_one.replace("{{count}}", "1") }).click();
+    await expect.poll(() => readStates(page)).toEqual([texts.states.already, texts.states.already]);
+    expect((await logged("POST", "/v1/accounting/bank-statements")).map((request) => request.body?.fileName)).toEqual(["day.xml"]);
+  });
+
+  it("shows a statement the service refuses in its row, imports the next, and warns of the gaps left", async () => {
+    await setUpBooks();
+    await linkIban();
+    const stored = { iban: IBAN, currency: "CHF", from: "2024-03-01", to: "2024-03-01", sequence: 1, opening: 0, closing: 10000, transactions: [{ id: "A", amount: 10000, bookingDate: "2024-03-01" }] };
+    await service.call(anna, "POST", "/accounting/bank-statements", stored);
+    await service.control("DELETE", "log");
+    await service.control("POST", "script", { method: "POST", path: "/v1/accounting/bank-statements", status: 400, body: { error: "accounting.statementUnbalanced" } });
+    const page = await openBank();
+
+    await chooseFiles(page, [
+      { name: "day2.xml", buffer: camt({ day: "2024-03-02", sequence: 2, opening: "100.00", closing: "100.00" }) },
+      { name: "day4.xml", buffer: camt({ day: "2024-03-04", sequence: 4, opening: "112.50", closing: "112.50" }) },
+    ]);
+    await expect.poll(() => readStates(page)).toEqual([texts.states.new, texts.states.new]);
+    await page.getByText(texts.gapsAfter_one.replace("{{count}}", "1")).waitFor();
+    await page.getByText("statement no. 3 missing").waitFor();
+
+    await page.getByRole("button", { name: texts.importButton_other.replace("{{count}}", "2") }).click();
+    await expect.poll(() => readStates(page)).toEqual([en.errors.accounting.statementUnbalanced, texts.states.already]);
+    expect((await logged("POST", "/v1/accounting/bank-statements")).map((request) => request.body?.sequence)).toEqual([2, 4]);
+
+    const gaps = page.getByTestId("stored-gaps");
+    await gaps.getByText(texts.gapsTitle_one.replace("{{count}}", "1")).waitFor();
+    await gaps.getByText("statements no. 2 to 3 missing · CHF 12.50 not accounted for").waitFor();
+  });
+
+  it("shows a failed load of the bank accounts in place of the page", async () => {
+    await service.control("POST", "script", { method: "GET", path: "/v1/accounting/bank-accounts", status: 500, body: { error: "common.internal" } });
+    const page = await openBank();
+    await page.getByText(en.errors.common.internal).waitFor();
+    expect(await page.getByLabel(texts.chooseFiles).count()).toBe(0);
+  });
+});
