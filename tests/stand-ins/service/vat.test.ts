@@ -2,6 +2,8 @@
 // the figures, submission with its settlement and lock, and reopening.
 import { beforeEach, describe, expect, it } from "vitest";
 import { inject } from "vitest";
+import vat from "./fixtures/vat.json";
+import type { Fixture } from "./store";
 
 async function call(method: string, path: string, body?: unknown, token = "token-anna") {
   const response = await fetch(`${inject("apiUrl")}${path}`, {
@@ -13,47 +15,16 @@ async function call(method: string, path: string, body?: unknown, token = "token
   return { status: response.status, body: text ? JSON.parse(text) : undefined };
 }
 
-const account = (number: string, type: string, fields: object = {}) => ({ id: `a-${number}`, number, name: `Account ${number}`, type, revision: 1, ...fields });
-const line = (accountNo: string, side: "debit" | "credit", amount: number, vat?: object) => ({ account: accountNo, unit: "CHF", [side]: amount, ...(vat ? { vat } : {}) });
-const entry = (number: number, date: string, postings: unknown[]) => ({ id: `e-${number}`, number, date, description: `Entry ${number}`, postings });
+const line = (accountNo: string, side: "debit" | "credit", amount: number) => ({ account: accountNo, unit: "CHF", [side]: amount });
 
-// Q1 2025: a sale of 1'000.00 at 8.1 % (81.00 booked), one of 100.00 coded 2.6 % on the line with
-// 2.61 booked (one centime of rounding), an export of 500.00, material with 16.20 input VAT and
-// 30.00 of income without a code. Q2 holds one more sale.
-const company = (vatRegistered: boolean) => ({
-  tenants: [
-    {
-      id: "t-vat",
-      tenant: { name: "Mehrwert GmbH", country: "CH", accountingCurrency: "CHF", vatRegistered, modules: ["accounting"] },
-      users: [
-        { userId: "u-anna", email: "anna@example.ch", groups: ["admin"], tokens: ["token-anna"] },
-        { userId: "u-dora", email: "dora@example.ch", groups: ["accounting"], tokens: ["token-dora"] },
-      ],
-      records: {
-        accounts: [
-          account("1020", "asset"),
-          account("1170", "asset", { vatCode: "inputMaterial", role: "vatInputMaterial" }),
-          account("2200", "liability", { role: "vatDue" }),
-          account("2201", "liability", { role: "vatSettlement" }),
-          account("3000", "income", { vatCode: "standard" }),
-          account("3400", "income", { vatCode: "exempt" }),
-          account("3600", "income"),
-          account("4000", "expense"),
-          account("6940", "expense", { role: "roundingDifferences" }),
-        ],
-        fiscalYears: [{ id: "2025-01-01", start: "2025-01-01", end: "2025-12-31", status: "open" }],
-        entries: [
-          entry(1, "2025-01-15", [line("1020", "debit", 108100), line("3000", "credit", 100000), line("2200", "credit", 8100)]),
-          entry(2, "2025-02-10", [line("1020", "debit", 10261), line("3000", "credit", 10000, { code: "reduced", rate: 260 }), line("2200", "credit", 261)]),
-          entry(3, "2025-02-20", [line("1020", "debit", 50000), line("3400", "credit", 50000)]),
-          entry(4, "2025-03-05", [line("4000", "debit", 20000), line("1170", "debit", 1620), line("1020", "credit", 21620)]),
-          entry(5, "2025-03-10", [line("1020", "debit", 3000), line("3600", "credit", 3000)]),
-          entry(6, "2025-04-02", [line("1020", "debit", 10810), line("3000", "credit", 10000), line("2200", "credit", 810)]),
-        ],
-      },
-    },
-  ],
-});
+// fixtures/vat.json, Q1 2025: a sale of 1'000.00 at 8.1 % (81.00 booked), one of 100.00 coded
+// 2.6 % on the line with 2.61 booked (one centime of rounding), an export of 500.00, material with
+// 16.20 input VAT and 30.00 of income without a code. Q2 holds one more sale of 100.00 at 8.1 %.
+const company = (vatRegistered: boolean): Fixture => {
+  const fixture = structuredClone(vat) as unknown as Fixture;
+  fixture.tenants[0].tenant.vatRegistered = vatRegistered;
+  return fixture;
+};
 
 const Q1 = { from: "2025-01-01", to: "2025-03-31" };
 const Q2 = { from: "2025-04-01", to: "2025-06-30" };
