@@ -74,6 +74,15 @@ describe("the VAT return", () => {
     expect((await logged()).some((entry) => entry.path === "/v1/accounting/vat/return?from=2025-01-01&to=2025-03-31")).toBe(true);
   });
 
+  it("marks a taxed line whose rate Switzerland doesn't have", async () => {
+    const sale = { date: "2025-05-02", description: "Alter Satz", postings: [{ account: "1020", debit: 10800 }, { account: "3000", credit: 10000, vat: { code: "standard", rate: 800 } }, { account: "2200", credit: 800 }] };
+    expect((await service.call("token-anna", "POST", "/accounting/entries", sale)).status).toBe(200);
+    const page = await openVat();
+    await showQuarter(page, 2);
+    expect(await figureRow(page, "?").locator("td").nth(1).textContent()).toBe(`${en.accounting.vatCodes.standard} 8 %`);
+    await page.getByTestId("vat-checks").getByText(texts.unknownRate).waitFor();
+  });
+
   it("gives an income account without a code its VAT code on the spot", async () => {
     const page = await openVat();
     await showQuarter(page, 1);
