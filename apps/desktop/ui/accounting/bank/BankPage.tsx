@@ -151,14 +151,14 @@ function BankAccountsTable({ links, stored, accounts, justRead, money, loc, onLi
               return (
                 <tr key={iban} className="border-t border-slate-100 align-top" data-testid="bank-account">
                   <td className="py-1">
-                    <div className="font-mono">{formatIban(iban)}</div>
+                    <div className="whitespace-nowrap font-mono">{formatIban(iban)}</div>
                     {link?.name && <div className="text-xs text-slate-500">{link.name}</div>}
                   </td>
                   <td>
                     <BankLinkEditor iban={iban} currency={linkCurrency(iban, link)} link={link} options={options} names={names} onSaved={onLinked} />
                   </td>
                   <td>{last ? withStatementNumber(formatDate(last.to, loc), last, t) : "—"}</td>
-                  <td className="text-right">{last && money(last.closing, last.currency)}</td>
+                  <td className="whitespace-nowrap text-right">{last && money(last.closing, last.currency)}</td>
                   <td className="text-right">
                     {last && link && <BankBookBalance account={link.account} unit={last.currency} at={last.to} bank={last.closing} money={money} />}
                   </td>

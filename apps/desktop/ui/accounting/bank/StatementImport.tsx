@@ -110,11 +110,11 @@ export function StatementImport({ results, onRead, stored, links, currencies, lo
             <tbody>
               {classified.map(({ statement, state }, index) => (
                 <tr key={index} className="border-t border-slate-100">
-                  <td className="py-1 font-mono">{formatIban(statement.iban)}</td>
+                  <td className="whitespace-nowrap py-1 font-mono">{formatIban(statement.iban)}</td>
                   <td>{withStatementNumber(statementPeriodLabel(statement, loc), statement, t)}</td>
                   <td className="text-right">{statement.transactions.length}</td>
-                  <td className="text-right">{money(statement.opening, statement.currency)}</td>
-                  <td className="text-right">{money(statement.closing, statement.currency)}</td>
+                  <td className="whitespace-nowrap pl-3 text-right">{money(statement.opening, statement.currency)}</td>
+                  <td className="whitespace-nowrap pl-3 text-right">{money(statement.closing, statement.currency)}</td>
                   <td className="pl-3">
                     {failures.has(statement) ? <span className="text-red-700">{errorText(failures.get(statement), t)}</span> : <StatementStateBadge state={state} />}
                   </td>
