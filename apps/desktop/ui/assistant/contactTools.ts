@@ -9,7 +9,7 @@ import { toolContactName } from "./toolReads";
 function searchText(contact: Contact): string {
   return [
     toolContactName(contact),
-    String(contact.number),
+    contact.number?.toString(),
     contact.email,
     contact.emailSecondary,
     contact.phone,
