@@ -11,7 +11,11 @@ import { ManualEntryPage } from "./accounting/ManualEntryPage";
 import { PostingsPage } from "./accounting/PostingsPage";
 import { TrialBalancePage } from "./accounting/TrialBalancePage";
 import { UnitsPage } from "./accounting/UnitsPage";
+import { BankPage } from "./accounting/bank/BankPage";
+import { VatReturnPage } from "./accounting/VatReturnPage";
+import { InvoiceDetailPage } from "./billing/InvoiceDetailPage";
 import { InvoiceEditor } from "./billing/InvoiceEditor";
+import { InvoiceListPage } from "./billing/InvoiceListPage";
 import { ContactDetailPage } from "./crm/ContactDetailPage";
 import { ContactForm } from "./crm/ContactForm";
 import { ContactImportPage } from "./crm/ContactImportPage";
@@ -40,7 +44,9 @@ const screens: RouteObject[] = [
     path: "billing",
     element: <ModuleGuard module="billing"><Outlet /></ModuleGuard>,
     children: [
+      { path: "invoices", element: <InvoiceListPage /> },
       { path: "invoices/new", element: <InvoiceEditor /> },
+      { path: "invoices/:id", element: <InvoiceDetailPage /> },
       { path: "invoices/:id/edit", element: <InvoiceEditor /> },
     ],
   },
@@ -58,6 +64,8 @@ const screens: RouteObject[] = [
       { path: "balance-sheet", element: <BalanceSheetPage /> },
       { path: "income-statement", element: <IncomeStatementPage /> },
       { path: "units", element: <UnitsPage /> },
+      { path: "bank", element: <BankPage /> },
+      { path: "vat", element: <VatReturnPage /> },
     ],
   },
   { path: "settings", element: <SettingsPage /> },

@@ -15,12 +15,15 @@ import {
 import { coreRoutes } from "./resources/core";
 import { crmRoutes } from "./resources/crm";
 import { billingRoutes } from "./resources/invoices";
+import { paymentRoutes } from "./resources/payments";
 import { accountingRoutes } from "./resources/accounting";
 import { chartRoutes } from "./resources/chart";
 import { fiscalYearRoutes } from "./resources/fiscalYears";
 import { postingRoutes } from "./resources/postings";
 import { reportRoutes } from "./resources/reports";
 import { unitRoutes } from "./resources/units";
+import { bankRoutes } from "./resources/bank";
+import { vatRoutes } from "./resources/vat";
 import { clearFiles } from "./fileStore";
 import { isFixture, type Store } from "./store";
 
@@ -85,12 +88,15 @@ export function createServiceHandler(options: ServiceOptions) {
     ...coreRoutes(),
     ...crmRoutes(),
     ...billingRoutes(),
+    ...paymentRoutes(),
     ...accountingRoutes(options.documentsUrl),
     ...chartRoutes(),
     ...fiscalYearRoutes(),
     ...unitRoutes(),
     ...postingRoutes(),
     ...reportRoutes(),
+    ...vatRoutes(),
+    ...bankRoutes(),
   );
 
   function userOf(request: IncomingMessage): string | undefined {

@@ -499,6 +499,8 @@ export interface VatReturn {
   to: DateString;
   number: number;
   status: "submitted" | "reopened";
+  /** Why a reopened return was reopened. */
+  reason?: Maybe<string>;
   figures: VatFigureValues;
   payable: number;
   submittedAt?: Maybe<Timestamp>;
