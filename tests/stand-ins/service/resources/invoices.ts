@@ -1,5 +1,5 @@
 // Billing resources: invoices and credit notes, written as drafts with the service's checks and
-// totals, and the products offered on invoice lines.
+// totals.
 import { applyPartial, type StoredRecord } from "../collection";
 import { isObject, noContent, objectBody, ok, ServiceError, type Json, type JsonObject, type Route, type RouteContext } from "../http";
 import { requireModule } from "../rights";
@@ -13,7 +13,6 @@ const DATE = /^\d{4}-\d{2}-\d{2}$/;
 const QUANTITY = /^\d+(?:\.\d{1,4})?$/;
 
 export const invoicesOf = (context: RouteContext) => context.session.tenant.collection("invoices", { prefix: "inv", revisioned: true });
-const productsOf = (context: RouteContext) => context.session.tenant.collection("products", { prefix: "p", revisioned: true });
 
 export function billing(handler: Route["handler"]): Route["handler"] {
   return (context) => {
@@ -108,7 +107,7 @@ function creditedInvoice(context: RouteContext, invoice: JsonObject): StoredReco
 }
 
 /** The checked invoice's lines and totals, and the credited invoice's number on a credit note. */
-function derived(context: RouteContext, invoice: JsonObject): JsonObject {
+export function derived(context: RouteContext, invoice: JsonObject): JsonObject {
   if (typeof invoice.customerId !== "string" || invoice.customerId === "") throw refuse("billing.customerMissing");
   const customer = contactsOf(context).list().find((contact) => contact.id === invoice.customerId);
   if (!customer) throw refuse("billing.customerUnknown");
@@ -203,9 +202,5 @@ function lifecycleRoutes(): Route[] {
 }
 
 export function billingRoutes(): Route[] {
-  return [
-    ...invoiceRoutes(),
-    // Archived products too, marked by deletedAt: a line may still name one.
-    { method: "GET", pattern: "/billing/products", handler: billing((c) => ok(productsOf(c).all())) },
-  ];
+  return invoiceRoutes();
 }
