@@ -109,3 +109,80 @@ describe("bank statements", () => {
     expect((await call("GET", "/v1/accounting/bank-matches")).body).toEqual([{ source: `import:bank:${IBAN}:R1`, entryId: "e-1" }]);
   });
 });
+
+describe("reconciliation", () => {
+  const reconciling = {
+    tenants: [
+      {
+        ...books.tenants[0],
+        tenant: { ...books.tenants[0].tenant, modules: ["accounting", "billing"] },
+        records: {
+          accounts: [...books.tenants[0].records.accounts, { id: "a-1100", number: "1100", name: "Debtors", role: "debtors", revision: 1 }],
+          bankAccounts: [{ id: "l-1", iban: IBAN, account: "1020", currency: "CHF" }],
+          bankStatements: [{ id: "s-1", ...statement() }],
+          entries: [
+            { id: "e-out", number: 1, date: "2024-03-02", description: "Shop", postings: [{ account: "6940", debit: 3000 }, { account: "1020", credit: 3000 }] },
+            { id: "e-in", number: 2, date: "2024-03-01", description: "Both", postings: [{ account: "1020", debit: 500 }, { account: "6940", credit: 500 }] },
+            { id: "e-both", number: 3, date: "2024-03-01", description: "Net", postings: [{ account: "6940", debit: 2500 }, { account: "1020", credit: 2500 }] },
+          ],
+          invoices: [{ id: "inv-1", number: "2024-001", status: "issued", currency: "CHF", totals: { grossTotal: 500 }, revision: 1 }],
+        },
+      },
+    ],
+  };
+  const matches = async () => (await call("GET", "/v1/accounting/bank-matches")).body;
+  const match = (body: object) => call("POST", "/v1/accounting/bank-matches", { iban: IBAN, ...body });
+
+  beforeEach(async () => {
+    await call("POST", "/__control/seed", reconciling);
+  });
+
+  it("matches one transaction, or several together, and undoes them as they were made", async () => {
+    expect((await match({ transactionId: "R1", entryId: "e-out" })).status).toBe(204);
+    expect(await matches()).toEqual([{ source: `import:bank:${IBAN}:R1`, entryId: "e-out" }]);
+    await call("DELETE", `/v1/accounting/bank-matches?iban=${IBAN}&transaction=R1`);
+    expect((await match({ transactionIds: ["R1", "R2"], entryId: "e-both" })).status).toBe(204);
+    expect(await matches()).toHaveLength(2);
+    expect((await call("DELETE", `/v1/accounting/bank-matches?iban=${IBAN}&transaction=R2`)).status).toBe(204);
+    expect(await matches()).toEqual([]);
+  });
+
+  it.each([
+    ["an unknown transaction", { transactionId: "R9", entryId: "e-out" }, { error: "accounting.bankTransactionUnknown", id: "R9" }],
+    ["an unknown entry", { transactionId: "R1", entryId: "e-9" }, { error: "accounting.entryUnknown", id: "e-9" }],
+    ["an entry of another amount", { transactionId: "R1", entryId: "e-in" }, { error: "accounting.matchAmount", entry: "2", account: "1020" }],
+    ["a single id given as a list", { transactionIds: ["R1"], entryId: "e-out" }, { error: "common.invalidBody" }],
+  ])("refuses a match with %s", async (_, body, error) => {
+    expect((await match(body)).body).toEqual(error);
+  });
+
+  it("refuses to match a transaction or an entry twice, and to book a matched transaction", async () => {
+    await match({ transactionId: "R1", entryId: "e-out" });
+    expect((await match({ transactionId: "R1", entryId: "e-out" })).body).toEqual({ error: "accounting.transactionReconciled" });
+    expect((await match({ transactionId: "R2", entryId: "e-out" })).body).toEqual({ error: "accounting.entryReconciled", entry: "1" });
+    const booking = { date: "2024-03-01", description: "Shop", source: `import:bank:${IBAN}:R1`, postings: [{ account: "1020", debit: 0, credit: 3000 }, { account: "6940", debit: 3000, credit: 0 }] };
+    expect((await call("POST", "/v1/accounting/entries", booking)).body).toEqual({ error: "accounting.transactionReconciled" });
+  });
+
+  it("posts a payment from the bank under the transaction's source", async () => {
+    await call("POST", "/v1/billing/invoices/inv-1/payments", { date: "2024-03-01", amount: 500, bankTransaction: { iban: IBAN, id: "R2" } });
+    const entries = (await call("GET", "/v1/accounting/entries")).body as { source?: string; postings: object[] }[];
+    expect(entries.find((entry) => entry.source === `import:bank:${IBAN}:R2`)?.postings).toEqual([
+      { account: "1020", unit: "CHF", debit: 500, credit: 0 },
+      { account: "1100", unit: "CHF", debit: 0, credit: 500 },
+    ]);
+    expect((await match({ transactionId: "R2", entryId: "e-in" })).body).toEqual({ error: "accounting.transactionReconciled" });
+  });
+
+  it("sets the reconciled day only where a statement ends and the books agree, and clears it", async () => {
+    const until = (date: string | null) => call("PUT", `/v1/accounting/bank-accounts/${IBAN}/reconciled-until`, { date });
+    expect((await until("2024-03-02")).body).toEqual({ error: "accounting.reconciledUntilNoStatement", date: "2024-03-02" });
+    expect((await until("2024-03-01")).body).toEqual({ error: "accounting.reconciledUntilDiffers", date: "2024-03-01", account: "1020" });
+    await call("POST", "/v1/accounting/entries", { date: "2024-02-28", description: "Opening", postings: [{ account: "1020", debit: 9500 }, { account: "2100", credit: 9500 }] });
+    expect((await until("2024-03-01")).status).toBe(204);
+    expect((await call("GET", "/v1/accounting/bank-accounts")).body).toEqual([{ iban: IBAN, account: "1020", currency: "CHF", reconciledUntil: "2024-03-01" }]);
+    expect((await match({ transactionId: "R1", entryId: "e-out" })).body).toEqual({ error: "accounting.transactionReconciled" });
+    await until(null);
+    expect((await call("GET", "/v1/accounting/bank-accounts")).body).toEqual([{ iban: IBAN, account: "1020", currency: "CHF" }]);
+  });
+});

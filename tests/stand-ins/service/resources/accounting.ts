@@ -6,6 +6,7 @@ import { presignDownload, presignUpload, storedFile } from "../fileStore";
 import { noContent, notFound, objectBody, ok, ServiceError, type JsonObject, type Route, type RouteContext } from "../http";
 import type { TenantData } from "../store";
 import { accounting, accountingCurrency, accountsOf, attachmentsOf, entriesOf, isBlank, isDate, tenantOf, todayDate } from "./books";
+import { checkBankSourceFree } from "./bank";
 import { checkEntryDate } from "./fiscalYears";
 import { isKnownUnit } from "./units";
 import { checkNotSettlement, checkVatLock } from "./vat";
@@ -50,7 +51,7 @@ function checkAccounts(tenant: TenantData, postings: JsonObject[]): void {
 const keptPostings = (tenant: TenantData, postings: JsonObject[]): JsonObject[] =>
   postings.map((posting) => ({ ...posting, unit: posting.unit ?? accountingCurrency(tenant), debit: posting.debit ?? 0, credit: posting.credit ?? 0 }));
 
-function book(c: RouteContext, entry: JsonObject) {
+export function book(c: RouteContext, entry: JsonObject) {
   const tenant = tenantOf(c);
   const entries = entriesOf(tenant);
   const number = entries.all().reduce((highest, e) => Math.max(highest, Number(e.number) || 0), 0) + 1;
@@ -63,6 +64,7 @@ function bookEntry(c: RouteContext) {
   if (body.source !== undefined && typeof body.source !== "string") throw new ServiceError(400, "accounting.sourceInvalid");
   const earlier = typeof body.source === "string" && entriesOf(tenant).all().find((entry) => entry.source === body.source);
   if (earlier) return ok({ entryId: earlier.id });
+  if (typeof body.source === "string") checkBankSourceFree(tenant, body.source);
   if (isBlank(body.description)) throw new ServiceError(400, "accounting.descriptionMissing");
   if (!isDate(body.date)) throw new ServiceError(400, "common.invalidDate");
   const postings = keptPostings(tenant, asObjectList(body.postings));

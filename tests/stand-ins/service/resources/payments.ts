@@ -3,7 +3,9 @@
 // that carry the invoice's PDF. Nothing is really sent: the request log keeps each e-mail.
 import { now, type StoredRecord } from "../collection";
 import { isObject, noContent, objectBody, ok, ServiceError, type Json, type JsonObject, type Route, type RouteContext } from "../http";
-import { isDate, todayDate } from "./books";
+import { book } from "./accounting";
+import { bankPaymentEntry } from "./bank";
+import { isDate, tenantOf, todayDate } from "./books";
 import { billing, invoicesOf } from "./invoices";
 
 const MAX_REMINDERS = 3;
@@ -65,7 +67,7 @@ function recordPayment(c: RouteContext): JsonObject {
     if (used) throw refuse("billing.transactionUsed", 409);
   }
   const customer = invoice.customer as JsonObject | undefined;
-  return payments.create(
+  const payment = payments.create(
     {
       invoiceId: invoice.id,
       invoiceNumber: invoice.number ?? null,
@@ -77,6 +79,10 @@ function recordPayment(c: RouteContext): JsonObject {
     },
     c.session.user.userId,
   );
+  // The service posts a payment from the bank on the transaction's source, which reconciles it.
+  const posting = bankTransaction && bankPaymentEntry(tenantOf(c), bankTransaction, `Payment of invoice ${String(invoice.number ?? "")}`);
+  if (posting) book(c, posting);
+  return payment;
 }
 
 function cancelPayment(c: RouteContext) {
