@@ -21,5 +21,8 @@ export default defineConfig({
     root,
     include: ["**/*.test.ts", "**/*.test.tsx"],
     environment: "node",
+    // Some tests check against outside tools (Python's csv and zipfile, zip, pdftoppm), whose start
+    // takes seconds on a loaded machine.
+    testTimeout: 30_000,
   },
 });
