@@ -6,6 +6,7 @@ import { House, LogOut, Settings, type LucideIcon } from "lucide-react";
 import { version } from "../../../package.json";
 import markUrl from "./assets/mark.svg";
 import { AssistantIndicator } from "./assistant/AssistantIndicator";
+import { BexioImportIndicator } from "./bexio/BexioImportIndicator";
 import { useAssistantBridge } from "./assistant/useAssistantBridge";
 import { logoDataUrl, useLogo } from "./core/logo";
 import { useMe } from "./core/session";
@@ -55,6 +56,7 @@ function SideBar() {
           </SideLink>
         ))}
       <div className="flex-1" />
+      <BexioImportIndicator />
       <AssistantIndicator />
       <SideLink to="/settings" icon={Settings}>
         {t("layout.settings")}

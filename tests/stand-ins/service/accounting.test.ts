@@ -59,6 +59,24 @@ describe("the chart of accounts", () => {
     expect((await call("POST", "/v1/accounting/accounts/template?language=fr")).body).toEqual({ error: "accounting.chartNotEmpty" });
   });
 
+  it("fills an empty chart from an import, parents before their accounts, all or nothing", async () => {
+    await call("POST", "/__control/reset");
+    const accounts = [
+      { number: "102", name: "Liquid assets", group: true, parentNumber: "10" },
+      { number: "10", name: "Current assets", group: true },
+      { number: "1020", name: "Bank", type: "asset", parentNumber: "102", role: "bank" },
+    ];
+    const refused = await call("POST", "/v1/accounting/accounts/import", { accounts: [...accounts, { number: "1021", name: "X", type: "asset", parentNumber: "99" }] });
+    expect(refused.body).toEqual({ error: "accounting.parentInvalid" });
+    expect((await call("GET", "/v1/accounting/accounts")).body).toEqual([]);
+    expect((await call("POST", "/v1/accounting/accounts/import", { accounts })).status).toBe(204);
+    const made = (await call("GET", "/v1/accounting/accounts")).body as { id: string; number: string; parentId?: string; role?: string; type?: string }[];
+    const byNumber = (number: string) => made.find((a) => a.number === number)!;
+    expect(byNumber("102").parentId).toBe(byNumber("10").id);
+    expect(byNumber("1020")).toMatchObject({ parentId: byNumber("102").id, role: "bank", type: "asset" });
+    expect((await call("POST", "/v1/accounting/accounts/import", { accounts })).body).toEqual({ error: "accounting.chartNotEmpty" });
+  });
+
   it.each([
     ["a number taken, archived ones included", { number: "1000", name: "Kasse" }, "accounting.accountNumberTaken"],
     ["a number that is no account number", { number: "10a", name: "X" }, "accounting.accountInvalid"],

@@ -14,7 +14,7 @@ const sheet = [
 ];
 
 /** A run over the sheet's lines against a fake service; the names of contacts listed in `failing` are refused. */
-async function run(options: { failingEntry?: string; failing?: string[] } = {}) {
+async function run(options: { failingEntry?: string; failing?: string[]; stopAfter?: number } = {}) {
   const [titles, ...data] = sheet;
   const mapping = guessColumnMapping(titles);
   const distinct = distinctMappedValues(data, mapping);
@@ -40,6 +40,7 @@ async function run(options: { failingEntry?: string; failing?: string[] } = {}) 
     },
     onOutcome: (line, outcome) => outcomes.push([line, outcome.done ? outcome.number : "failed"]),
     onProgress: ({ done, of }) => progress.push(`${done}/${of}`),
+    stopped: () => options.stopAfter !== undefined && sent.length >= options.stopAfter,
   };
   const result = await runContactImport(build(), steps).then(() => "ran", (error: Error) => error.message);
   return { result, calls, sent, outcomes, progress, reloaded };
@@ -66,5 +67,11 @@ describe("runContactImport", () => {
     const { outcomes, progress } = await run({ failing: ["Beta AG"] });
     expect(outcomes).toEqual([[2, 101], [3, "failed"], [4, 102]]);
     expect(progress).toEqual(["0/3", "1/3", "2/3", "3/3"]);
+  });
+
+  it("sends no further contact once stopped, finishing the one under way", async () => {
+    const { sent, progress } = await run({ stopAfter: 1 });
+    expect(sent.map((contact) => contact.name)).toEqual(["Alpha AG"]);
+    expect(progress).toEqual(["0/3", "1/3"]);
   });
 });

@@ -21,6 +21,8 @@ export interface ImportRunSteps {
   createContact: (contact: ImportContact) => Promise<Contact>;
   onOutcome: (line: number, outcome: ImportOutcome) => void;
   onProgress: (progress: ImportProgress) => void;
+  /** Asked before each contact; once it answers true no further contact is sent. */
+  stopped?: () => boolean;
 }
 
 /** Imports the given lines; a failed entry is thrown before any contact is sent. */
@@ -38,6 +40,7 @@ export async function runContactImport(given: readonly ContactImportRow[], steps
   const rebuilt = steps.rebuild(created);
   steps.onProgress({ done: 0, of: given.length });
   for (const [index, row] of given.entries()) {
+    if (steps.stopped?.()) return;
     const contact = rebuilt[row.line - 2]?.contact ?? row.contact;
     try {
       const saved = await steps.createContact(contact);

@@ -1,6 +1,6 @@
 // The chart of accounts: numbers fixed at creation and unique, groups that hold accounts and
 // groups, at most one account per automatic-posting role, archive and restore, and the template
-// that fills an empty chart.
+// or an import that fills an empty chart.
 import type { StoredRecord } from "../collection";
 import { noContent, objectBody, ok, ServiceError, type Json, type JsonObject, type Route, type RouteContext } from "../http";
 import type { TenantData } from "../store";
@@ -102,11 +102,56 @@ function fillFromTemplate(c: RouteContext) {
   return noContent();
 }
 
+interface ImportedAccount {
+  number: string;
+  fields: JsonObject;
+  parentNumber?: string;
+}
+
+/** An import account checked on its own and against the others of the import. */
+function importedAccount(value: Json, index: number, all: Json[]): ImportedAccount {
+  if (typeof value !== "object" || value === null || Array.isArray(value)) throw invalid(`accounts.${index}`);
+  const { number, name, group, type, role, parentNumber } = value;
+  if (typeof number !== "string" || !/^\d+(\.\d+)?$/.test(number)) throw invalid("number");
+  if (all.slice(0, index).some((other) => (other as JsonObject).number === number)) throw new ServiceError(409, "accounting.accountNumberTaken", { number });
+  if (isBlank(name)) throw invalid("name");
+  if (group !== true && !ACCOUNT_TYPES.includes(String(type))) throw invalid("type");
+  if (role != null && all.slice(0, index).some((other) => (other as JsonObject).role === role)) throw new ServiceError(409, "accounting.roleTaken", { role: String(role) });
+  if (parentNumber != null && !all.some((other) => (other as JsonObject).number === parentNumber && (other as JsonObject).group === true)) {
+    throw new ServiceError(400, "accounting.parentInvalid");
+  }
+  const fields: JsonObject = group === true ? { name, group: true } : { name, group: false, type };
+  if (role != null) fields.role = role;
+  return { number, fields, parentNumber: typeof parentNumber === "string" ? parentNumber : undefined };
+}
+
+/** Fills an empty chart with the given tree, all or nothing: parents are made before their accounts. */
+function importChart(c: RouteContext) {
+  const body = objectBody(c);
+  const accounts = accountsOf(tenantOf(c));
+  if (accounts.all().length > 0) throw new ServiceError(409, "accounting.chartNotEmpty");
+  if (!Array.isArray(body.accounts)) throw invalid("accounts");
+  const all = body.accounts;
+  let waiting = all.map((value, index) => importedAccount(value, index, all));
+  const idOfNumber = new Map<string, string>();
+  while (waiting.length > 0) {
+    const ready = waiting.filter((account) => account.parentNumber === undefined || idOfNumber.has(account.parentNumber));
+    if (ready.length === 0) throw new ServiceError(400, "accounting.parentInvalid"); // groups in a loop
+    waiting = waiting.filter((account) => !ready.includes(account));
+    for (const { number, fields, parentNumber } of ready) {
+      const parentId = parentNumber === undefined ? undefined : idOfNumber.get(parentNumber);
+      idOfNumber.set(number, accounts.create(parentId ? { ...fields, parentId } : fields, c.session.user.userId, { number }).id);
+    }
+  }
+  return noContent();
+}
+
 export function chartRoutes(): Route[] {
   return [
     { method: "GET", pattern: "/accounting/accounts", handler: accounting((c) => ok(accountsOf(tenantOf(c)).list(c.query.get("deleted") === "true"))) },
     { method: "POST", pattern: "/accounting/accounts", handler: accounting(createAccount) },
     { method: "POST", pattern: "/accounting/accounts/template", handler: accounting(fillFromTemplate) },
+    { method: "POST", pattern: "/accounting/accounts/import", handler: accounting(importChart) },
     { method: "PUT", pattern: "/accounting/accounts/:id", handler: accounting(updateAccount) },
     { method: "DELETE", pattern: "/accounting/accounts/:id", handler: accounting(archiveAccount) },
     { method: "POST", pattern: "/accounting/accounts/:id/restore", handler: accounting(restoreAccount) },

@@ -1,0 +1,103 @@
+// The wizard's state for the life of the page, so that leaving the screen keeps what was read and
+// a running import goes on; and the runner of a step's import with its tally, progress and stop.
+import { create } from "zustand";
+import { addCloseQuestion } from "../close";
+import type { BexioData } from "./bexioRead";
+
+export type StepId = "connect" | "chart" | "contacts" | "done";
+
+export interface ImportProgress {
+  done: number;
+  of: number;
+}
+
+export type TallyKind = "done" | "already" | "skipped" | "failed";
+
+export type ImportTally = Record<TallyKind, number> & {
+  /** The failure of the last item counted with one. */
+  error?: unknown;
+};
+
+export interface BexioImportState {
+  step: StepId;
+  read?: BexioData;
+  reading?: ImportProgress;
+  error?: unknown;
+  running?: StepId;
+  progress?: ImportProgress;
+  tallies: Partial<Record<StepId, ImportTally>>;
+}
+
+const startState = (): BexioImportState => ({ step: "connect", tallies: {} });
+
+export const bexioImportStore = create<BexioImportState>(startState);
+
+/** Back to the start: nothing read, no tallies. */
+export function resetBexioImport(): void {
+  bexioImportStore.setState(startState(), true);
+}
+
+const emptyTally = (): ImportTally => ({ done: 0, already: 0, skipped: 0, failed: 0 });
+
+let stopRequested = false;
+let closeQuestionAdded = false;
+
+// Registered once and kept: it only speaks while a step runs.
+function addImportCloseQuestion(): void {
+  if (closeQuestionAdded) return;
+  closeQuestionAdded = true;
+  addCloseQuestion(() => (bexioImportStore.getState().running ? "bexioImport.closeQuestion" : undefined));
+}
+
+/** Runs a step's import with a fresh tally; a failure that escapes the job is shown above the step. */
+export async function runImportStep(step: StepId, job: () => Promise<void>): Promise<void> {
+  addImportCloseQuestion();
+  stopRequested = false;
+  bexioImportStore.setState((state) => ({
+    error: undefined,
+    running: step,
+    progress: undefined,
+    tallies: { ...state.tallies, [step]: emptyTally() },
+  }));
+  try {
+    await job();
+  } catch (failure) {
+    bexioImportStore.setState({ error: failure });
+  } finally {
+    bexioImportStore.setState({ running: undefined, progress: undefined });
+  }
+}
+
+export const setProgress = (done: number, of: number) => bexioImportStore.setState({ progress: { done, of } });
+
+/** Counts one item of the running step; an item's failure is kept to show with the tally. */
+export function count(kind: TallyKind, error?: unknown): void {
+  bexioImportStore.setState((state) => {
+    const step = state.running;
+    if (!step) return {};
+    const tally = state.tallies[step] ?? emptyTally();
+    const next: ImportTally = { ...tally, [kind]: tally[kind] + 1, ...(error !== undefined ? { error } : {}) };
+    return { tallies: { ...state.tallies, [step]: next } };
+  });
+}
+
+export const stop = () => void (stopRequested = true);
+export const stopped = () => stopRequested;
+
+export interface ImportRunner {
+  running: boolean;
+  progress?: ImportProgress;
+  run: typeof runImportStep;
+  setProgress: typeof setProgress;
+  count: typeof count;
+  stop: typeof stop;
+  stopped: typeof stopped;
+  tally: (step: StepId) => ImportTally | undefined;
+}
+
+export function useImportRunner(): ImportRunner {
+  const running = bexioImportStore((state) => state.running !== undefined);
+  const progress = bexioImportStore((state) => state.progress);
+  const tallies = bexioImportStore((state) => state.tallies);
+  return { running, progress, run: runImportStep, setProgress, count, stop, stopped, tally: (step) => tallies[step] };
+}

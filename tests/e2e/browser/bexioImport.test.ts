@@ -1,0 +1,175 @@
+// The bexio import wizard in a real browser against the service stand-in, bexio answered by the
+// fake native side: connecting with a token that never shows, the fifteen reads, the contacts
+// with their duplicates, the chart of accounts on an empty chart, and bexio's refusal shown.
+import { describe, expect, it } from "vitest";
+import { inject } from "vitest";
+import type { Page } from "playwright-core";
+import en from "../../../apps/desktop/ui/i18n/en.json";
+import { service, useSuiteBrowser } from "./browser";
+import { argumentsOf, installNativeFake, setAnswer } from "./nativeFake";
+
+const browser = useSuiteBrowser();
+const texts = en.bexioImport;
+const TOKEN = "pat-7f3c-secret";
+
+/** What the fake bexio holds, by path; paged lists are cut by the request's limit and offset. */
+const bexio: Record<string, unknown[]> = {
+  "/2.0/accounts": [
+    { id: 1, account_no: "1020", name: "Bank", account_type: 3, fibu_account_group_id: 10 },
+    { id: 2, account_no: "1100", name: "Debitoren", account_type: 3, fibu_account_group_id: 10 },
+    { id: 3, account_no: "2200", name: "Geschuldete MWST", account_type: 4, fibu_account_group_id: 20 },
+    { id: 4, account_no: "2800", name: "Aktienkapital", account_type: 4, fibu_account_group_id: 20 },
+    { id: 5, account_no: "3000", name: "Ertrag", account_type: 1, fibu_account_group_id: null },
+  ],
+  "/2.0/account_groups": [
+    { id: 10, account_no: "1", name: "Aktiven", parent_fibu_account_group_id: null },
+    { id: 20, account_no: "2", name: "Passiven", parent_fibu_account_group_id: null },
+  ],
+  "/3.0/taxes": [{ id: 1, type: "sales_tax", account_id: 3 }],
+  "/3.0/banking/accounts": [{ id: 1, type: "bank", account_id: 1 }],
+  "/2.0/contact": [
+    { id: 1, contact_type_id: 1, name_1: "Bergbahn Niesen AG", mail: "INFO@niesen.example" },
+    { id: 2, contact_type_id: 1, name_1: "Holzbau Frutigen AG", address: "Dorfstrasse 5", postcode: "3714", city: "Frutigen", country_id: 1, contact_group_ids: "3" },
+    { id: 3, contact_type_id: 2, name_1: "Zbinden", name_2: "Lea", salutation_id: 1, mail: "lea@zbinden.example", language_id: 2, is_lead: true },
+    { id: 4, contact_type_id: 2, name_1: "Kaputt", mail: "no address" },
+  ],
+  "/2.0/salutation": [{ id: 1, name: "Frau" }],
+  "/2.0/contact_group": [{ id: 3, name: "Holz; Bau" }],
+  "/2.0/country": [{ id: 1, iso_3166_alpha2: "CH" }],
+  "/2.0/language": [{ id: 2, iso_639_1: "de" }],
+};
+
+/** Answers bexio_get from the table above by path, once the fake's own scripted answer succeeded. */
+async function answerBexioByPath(page: Page): Promise<void> {
+  await page.addInitScript((lists: Record<string, unknown[]>) => {
+    const ipc = window.__VANTORIX_IPC__!;
+    const scripted = ipc.invoke.bind(ipc);
+    ipc.invoke = async (command, payload, headers) => {
+      const value = await scripted(command, payload, headers);
+      if (command !== "bexio_get") return value;
+      const path = String((payload as { path: string }).path);
+      const paged = /^(.*)[?&]limit=(\d+)&offset=(\d+)$/.exec(path);
+      const list = lists[paged ? paged[1] : path];
+      if (!list) return null;
+      return paged ? list.slice(Number(paged[3]), Number(paged[3]) + Number(paged[2])) : list;
+    };
+  }, bexio);
+}
+
+async function openWizard(token = "token-anna", answers = {}): Promise<Page> {
+  const page = await browser.context.newPage();
+  await installNativeFake(page, {
+    token,
+    signedIn: true,
+    answers: { bexio_connect: { value: "Muster Treuhand AG" }, bexio_get: { value: null }, bexio_disconnect: { value: null }, ...answers },
+  });
+  await answerBexioByPath(page);
+  await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
+  await page.goto(`${inject("pageOrigin")}/settings/bexio`);
+  await page.getByRole("heading", { name: texts.title, exact: true }).waitFor();
+  return page;
+}
+
+async function connect(page: Page): Promise<void> {
+  await page.getByLabel(texts.connect.token).fill(`  ${TOKEN} `);
+  await page.getByRole("button", { name: texts.connect.button, exact: true }).click();
+}
+
+const stepButton = (page: Page, label: string) => page.getByRole("listitem").getByRole("button", { name: label });
+
+const postedBodies = async (path: string) =>
+  (await service.log()).filter((entry) => entry.method === "POST" && entry.path === path).map((entry) => (entry as { body?: unknown }).body);
+
+describe("the bexio import wizard", () => {
+  it("shows a user who is not an administrator only that it is for administrators", async () => {
+    const page = await openWizard("token-beat");
+    await page.getByText(texts.adminOnly).waitFor();
+    expect(await page.getByLabel(texts.connect.token).count()).toBe(0);
+  });
+
+  it("connects with the token as typed, reads the fifteen collections and never shows the token", async () => {
+    const page = await openWizard();
+    await connect(page);
+    await page.getByRole("heading", { name: texts.steps.chart }).waitFor();
+    expect(await argumentsOf(page, "bexio_connect")).toEqual([{ token: `  ${TOKEN} ` }]);
+    const paths = ((await argumentsOf(page, "bexio_get")) as { path: string }[]).map((args) => args.path);
+    expect(paths).toHaveLength(15);
+    expect(paths.slice(3, 6)).toEqual(["/3.0/banking/accounts", "/3.0/currencies", "/2.0/contact?limit=2000&offset=0"]);
+    expect(paths[14]).toBe("/3.0/files?archived_state=all&limit=2000&offset=0");
+
+    await stepButton(page, texts.steps.connect).click();
+    await page.getByText(texts.connected.replace("{{company}}", "Muster Treuhand AG")).waitFor();
+    expect(await page.content()).not.toContain(TOKEN);
+
+    await page.getByRole("button", { name: texts.disconnect }).click();
+    await page.getByLabel(texts.connect.token).waitFor();
+    expect(await page.getByLabel(texts.connect.token).inputValue()).toBe("");
+    expect(await argumentsOf(page, "bexio_disconnect")).toHaveLength(1);
+    expect(await stepButton(page, texts.steps.contacts).isDisabled()).toBe(true);
+  });
+
+  it("imports the new contacts only, making the group they need first, and counts them as already here after", async () => {
+    const page = await openWizard();
+    await connect(page);
+    await stepButton(page, texts.steps.contacts).click();
+    const counts = page.getByTestId("bexio-contact-counts");
+    const count = (label: string) => counts.locator("dt", { hasText: label }).locator("xpath=following-sibling::dd[1]");
+    await count(texts.contacts.fresh).getByText("2", { exact: true }).waitFor();
+    expect(await count(texts.contacts.inBexio).textContent()).toBe("4");
+    expect(await count(texts.contacts.duplicates).textContent()).toBe("1");
+    expect(await count(texts.contacts.problems).textContent()).toBe("1");
+
+    await page.getByRole("button", { name: texts.contacts.import.replace("{{total}}", "2") }).click();
+    await page.getByText(texts.tally.replace("{{done}}", "2").replace("{{already}}", "0").replace("{{skipped}}", "0").replace("{{failed}}", "0")).waitFor();
+    expect(await postedBodies("/v1/crm/groups")).toEqual([{ name: "Holz  Bau" }]);
+    const groups = (await service.call("token-anna", "GET", "/crm/groups")).body as { id: string; name: string }[];
+    const group = groups.find((entry) => entry.name === "Holz  Bau")!;
+    expect(await postedBodies("/v1/crm/contacts")).toEqual([
+      { type: "company", name: "Holzbau Frutigen AG", groupIds: [group.id], address: { street: "Dorfstrasse", houseNumber: "5", postalCode: "3714", city: "Frutigen", country: "CH" } },
+      expect.objectContaining({ type: "person", lastName: "Zbinden", firstName: "Lea", email: "lea@zbinden.example", language: "de", lead: true }),
+    ]);
+    await count(texts.contacts.duplicates).getByText("3", { exact: true }).waitFor();
+    expect(await page.getByRole("button", { name: texts.contacts.import.replace("{{total}}", "0") }).isDisabled()).toBe(true);
+  });
+
+  it("fills the empty chart from bexio's with the roles it derives, liabilities under 28 as equity", async () => {
+    const page = await openWizard();
+    await connect(page);
+    await page.getByText(texts.chart.counts.replace("{{accounts}}", "5").replace("{{groups}}", "2")).waitFor();
+    const roles = page.getByTestId("bexio-chart-roles");
+    expect(await roles.locator("dd").allTextContents()).toEqual(["1020", "1100", "2200"]);
+    expect(await page.getByTestId("bexio-chart-missing").getByText(en.accounting.roles.creditors).count()).toBe(1);
+
+    await page.getByRole("button", { name: texts.chart.import }).click();
+    await page.getByText(texts.chart.imported).waitFor();
+    const [body] = (await postedBodies("/v1/accounting/accounts/import")) as { accounts: unknown[] }[];
+    expect(body.accounts).toEqual([
+      { number: "1", name: "Aktiven", group: true },
+      { number: "2", name: "Passiven", group: true },
+      { number: "1020", name: "Bank", type: "asset", parentNumber: "1", role: "bank" },
+      { number: "1100", name: "Debitoren", type: "asset", parentNumber: "1", role: "debtors" },
+      { number: "2200", name: "Geschuldete MWST", type: "liability", parentNumber: "2", role: "vatDue" },
+      { number: "2800", name: "Aktienkapital", type: "equity", parentNumber: "2" },
+      { number: "3000", name: "Ertrag", type: "income" },
+    ]);
+    const accounts = (await service.call("token-anna", "GET", "/accounting/accounts")).body as unknown[];
+    expect(accounts).toHaveLength(7);
+    expect(await page.getByRole("button", { name: texts.chart.import }).count()).toBe(0);
+  });
+
+  it("shows bexio's refusal of the token above the form, keeps the typed text and offers no other step", async () => {
+    const page = await openWizard("token-anna", { bexio_connect: { reject: "bexio.unauthorized" } });
+    await connect(page);
+    await page.getByText(en.errors.bexio.unauthorized).waitFor();
+    expect(await page.getByLabel(texts.connect.token).inputValue()).toBe(`  ${TOKEN} `);
+    expect(await stepButton(page, texts.steps.chart).isDisabled()).toBe(true);
+    expect(await argumentsOf(page, "bexio_get")).toEqual([]);
+
+    await setAnswer(page, "bexio_connect", { value: "" });
+    await setAnswer(page, "bexio_get", { reject: "bexio.rateLimited" });
+    await page.getByRole("button", { name: texts.connect.button, exact: true }).click();
+    await page.getByText(en.errors.bexio.rateLimited).waitFor();
+    expect(await page.getByLabel(texts.connect.token).inputValue()).toBe("");
+    expect(await page.getByText(en.errors.bexio.unauthorized).count()).toBe(0);
+  });
+});
