@@ -29,7 +29,7 @@ interface PageFake {
 export async function installNativeFake(page: Page, options: NativeFakeOptions): Promise<void> {
   const setup = { token: options.token, signedIn: options.signedIn ?? false, apiUrl: options.apiUrl ?? inject("apiUrl"), answers: options.answers ?? {} };
   await page.addInitScript((given: typeof setup) => {
-    const calls: { command: string; payload: unknown }[] = [];
+    const calls: { command: string; payload: unknown; headers?: Record<string, string> }[] = [];
     const fake = { answers: given.answers };
     let signedIn = given.signedIn;
     const answer = (command: string) => {
@@ -44,8 +44,8 @@ export async function installNativeFake(page: Page, options: NativeFakeOptions):
     Object.assign(window, { __NATIVE_CALLS__: calls, __NATIVE_FAKE__: fake, __NATIVE_EMIT__: emit });
     Object.assign(window, {
       __VANTORIX_IPC__: {
-        async invoke(command: string, payload?: unknown) {
-          calls.push({ command, payload });
+        async invoke(command: string, payload?: unknown, headers?: Record<string, string>) {
+          calls.push({ command, payload, headers });
           switch (command) {
             case "api_url":
               return given.apiUrl;
@@ -95,6 +95,22 @@ export async function argumentsOf(page: Page, command: string): Promise<unknown[
       (window as unknown as { __NATIVE_CALLS__: { command: string; payload: unknown }[] }).__NATIVE_CALLS__
         .filter((call) => call.command === name)
         .map((call) => call.payload),
+    command,
+  );
+}
+
+/** The invocations of a command that sent raw bytes, in order: their headers and the body in Base64. */
+export async function rawInvocationsOf(page: Page, command: string): Promise<{ headers: Record<string, string>; base64: string }[]> {
+  return page.evaluate(
+    (name) =>
+      (window as unknown as { __NATIVE_CALLS__: { command: string; payload: unknown; headers?: Record<string, string> }[] }).__NATIVE_CALLS__
+        .filter((call) => call.command === name && call.payload instanceof Uint8Array)
+        .map((call) => {
+          const bytes = call.payload as Uint8Array;
+          let binary = "";
+          for (const byte of bytes) binary += String.fromCharCode(byte);
+          return { headers: call.headers ?? {}, base64: btoa(binary) };
+        }),
     command,
   );
 }
