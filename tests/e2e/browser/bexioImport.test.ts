@@ -6,7 +6,8 @@ import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { service, useSuiteBrowser } from "./browser";
-import { argumentsOf, installNativeFake, setAnswer } from "./nativeFake";
+import { CLOSE_REQUESTED_EVENT } from "../../../apps/desktop/ui/core/native";
+import { argumentsOf, emitNativeEvent, installNativeFake, nativeCalls, setAnswer } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 const texts = en.bexioImport;
@@ -132,6 +133,28 @@ describe("the bexio import wizard", () => {
     expect(await page.getByRole("button", { name: texts.contacts.import.replace("{{total}}", "0") }).isDisabled()).toBe(true);
   });
 
+  it("holds the close while contacts are sent, shows the run in the side bar, and stops after the contact under way", async () => {
+    const page = await openWizard();
+    await connect(page);
+    await stepButton(page, texts.steps.contacts).click();
+    await service.control("POST", "script", { method: "POST", path: "/v1/crm/contacts", hold: true });
+    await page.getByRole("button", { name: texts.contacts.import.replace("{{total}}", "2") }).click();
+    const status = page.getByTestId("side-bar").getByRole("status");
+    await status.getByText(texts.status.replace("{{step}}", texts.steps.contacts).replace("{{done}}", "0").replace("{{of}}", "2")).waitFor();
+    await emitNativeEvent(page, CLOSE_REQUESTED_EVENT);
+    await page.getByRole("alertdialog").getByText(texts.closeQuestion).waitFor();
+    await page.getByRole("alertdialog").getByRole("button", { name: en.common.keepOpen }).click();
+
+    await page.getByRole("button", { name: texts.stop }).click();
+    await expect.poll(async () => (await service.control("POST", "release")) as { released: number }).toEqual({ released: 1 });
+    await page.getByText(texts.tally.replace("{{done}}", "1").replace("{{already}}", "0").replace("{{skipped}}", "0").replace("{{failed}}", "0")).waitFor();
+    expect(await postedBodies("/v1/crm/contacts")).toHaveLength(1);
+    expect(await status.count()).toBe(0);
+    await page.getByRole("button", { name: texts.contacts.import.replace("{{total}}", "1") }).waitFor();
+    await emitNativeEvent(page, CLOSE_REQUESTED_EVENT); // the run is over: the wizard doesn't hold the close
+    await expect.poll(async () => (await nativeCalls(page)).includes("plugin:window|destroy")).toBe(true);
+  });
+
   it("fills the empty chart from bexio's with the roles it derives, liabilities under 28 as equity", async () => {
     const page = await openWizard();
     await connect(page);
@@ -155,6 +178,15 @@ describe("the bexio import wizard", () => {
     const accounts = (await service.call("token-anna", "GET", "/accounting/accounts")).body as unknown[];
     expect(accounts).toHaveLength(7);
     expect(await page.getByRole("button", { name: texts.chart.import }).count()).toBe(0);
+
+    await stepButton(page, texts.steps.done).click();
+    expect(await page.getByTestId("summary-chart").getByTestId("import-tally").textContent()).toContain("Imported: 1");
+    expect(await page.getByTestId("summary-contacts").textContent()).toContain(texts.notRun);
+    await page.getByRole("button", { name: texts.disconnect }).click();
+    await connect(page);
+    await page.getByText(texts.chart.kept).waitFor();
+    await stepButton(page, texts.steps.done).click();
+    expect(await page.getByTestId("summary-chart").textContent()).toContain(texts.notRun);
   });
 
   it("shows bexio's refusal of the token above the form, keeps the typed text and offers no other step", async () => {
