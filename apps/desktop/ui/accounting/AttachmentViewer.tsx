@@ -2,25 +2,17 @@
 // pdf.js, an image as it is; zoom, and the system viewer as a way out.
 import { useEffect, useRef, useState } from "react";
 import type { PDFDocumentProxy, RenderTask } from "pdfjs-dist";
-import { ApiError, apiRequest } from "../core/api";
+import { ApiError } from "../core/api";
 import { errorText } from "../core/errorText";
 import { useText } from "../i18n";
 import { secondaryButton } from "../kit";
-import { filesPaths } from "../records/paths";
-import type { Attachment, StoredFileLink } from "../records/types";
-import { openStoredFile } from "./files";
+import type { Attachment } from "../records/types";
+import { fetchStoredFile, openStoredFile } from "./files";
 import { loadPdfLibrary, pdfViewerOptions } from "./pdfLibrary";
 import { zoomIn, zoomOut } from "./viewerZoom";
 
-/** The stored file's bytes from its signed address, without the bearer token. */
-async function fetchStoredFile(sha256: string): Promise<Uint8Array> {
-  const { url } = await apiRequest<StoredFileLink>("GET", filesPaths.one(sha256));
-  let response: Response;
-  try {
-    response = await fetch(url);
-  } catch (error) {
-    throw new ApiError(0, "common.unreachable", { cause: String(error) });
-  }
+async function storedFileBytes(sha256: string): Promise<Uint8Array> {
+  const response = await fetchStoredFile(sha256);
   if (!response.ok) throw new ApiError(response.status, "common.notFound");
   return new Uint8Array(await response.arrayBuffer());
 }
@@ -34,7 +26,7 @@ export function AttachmentViewer({ file, onClose }: { file: Attachment; onClose:
   useEffect(() => {
     let current = true;
     setLoaded(undefined);
-    fetchStoredFile(file.sha256).then(
+    storedFileBytes(file.sha256).then(
       (bytes) => current && setLoaded({ sha256: file.sha256, bytes }),
       (error: unknown) => current && setLoaded({ sha256: file.sha256, error }),
     );

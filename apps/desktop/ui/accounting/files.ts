@@ -71,6 +71,16 @@ export async function detachFile(entryId: string, sha256: string): Promise<void>
   await apiRequest("DELETE", entriesPaths.attachment(entryId, sha256));
 }
 
+/** The answer of the stored file's signed address, asked without the bearer token. */
+export async function fetchStoredFile(sha256: string): Promise<Response> {
+  const { url } = await apiRequest<StoredFileLink>("GET", filesPaths.one(sha256));
+  try {
+    return await fetch(url);
+  } catch (error) {
+    throw new ApiError(0, "common.unreachable", { cause: String(error) });
+  }
+}
+
 /** Opens the stored file with the desktop's viewer; only an https address leaves the application. */
 export async function openStoredFile(sha256: string): Promise<void> {
   const { url } = await apiRequest<StoredFileLink>("GET", filesPaths.one(sha256));

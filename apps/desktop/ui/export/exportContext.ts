@@ -1,17 +1,16 @@
 // What the export works with in the application: the service through the API client, the files
 // through the native side's export folder, the invoice PDFs as the invoice page makes them.
+import { fetchStoredFile } from "../accounting/files";
 import { documentTenantOf } from "../billing/invoiceDocuments";
 import { buildInvoicePdf } from "../billing/invoicePdf";
 import { apiRequest } from "../core/api";
 import { loadLogo, logoStore } from "../core/logo";
 import { invokeWithBody } from "../core/native";
-import { filesPaths } from "../records/paths";
-import type { Me, StoredFileLink } from "../records/types";
+import type { Me } from "../records/types";
 import type { ExportContext, ExportProgress } from "./runExport";
 
 async function downloadStoredFile(sha256: string): Promise<Uint8Array> {
-  const { url } = await apiRequest<StoredFileLink>("GET", filesPaths.one(sha256));
-  const response = await fetch(url);
+  const response = await fetchStoredFile(sha256);
   if (!response.ok) throw new Error(`HTTP ${response.status}`);
   return new Uint8Array(await response.arrayBuffer());
 }
