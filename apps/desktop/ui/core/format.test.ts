@@ -6,6 +6,7 @@ import {
   formatCents,
   formatDate,
   formatDateTime,
+  formatFullDate,
   formatMoney,
   formatPercent,
   formatScaled,
@@ -79,6 +80,12 @@ describe("date formats and the computer's time zone", () => {
     expect(formatDate("2024-05-04", "en-CH")).toBe(dayInUtc("en-CH", "2024-05-04T00:00:00Z", { dateStyle: "medium" }));
     expect(formatDate("2024-05-04", "en-CH")).toContain("4");
     expect(formatDate("2024-05-04", "en-CH")).toContain("May");
+  });
+
+  it.each(zones)("a full date names the weekday of its calendar day in %s", (zone) => {
+    process.env.TZ = zone;
+    expect(formatFullDate("2024-05-04", "de-CH")).toBe(dayInUtc("de-CH", "2024-05-04T00:00:00Z", { dateStyle: "full" }));
+    expect(formatFullDate("2024-05-04", "de-CH")).toContain("Samstag");
   });
 
   it("shows a timestamp in the computer's time zone", () => {

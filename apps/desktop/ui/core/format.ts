@@ -87,6 +87,11 @@ export function formatDate(value: string, locale: string): string {
   return formatInstant(value, locale, { dateStyle: "medium" });
 }
 
+/** A date in the locale's full style: weekday, day, month and year. */
+export function formatFullDate(value: string, locale: string): string {
+  return formatInstant(value, locale, { dateStyle: "full" });
+}
+
 /** A timestamp in the medium date style and the short time style. */
 export function formatDateTime(value: string, locale: string): string {
   return formatInstant(value, locale, { dateStyle: "medium", timeStyle: "short" });
