@@ -91,7 +91,7 @@ function Wizard({ steps }: { steps: StepId[] }) {
   const top = useRef<HTMLDivElement>(null);
   const current = steps.includes(step) ? step : steps[0];
   useEffect(() => {
-    top.current?.scrollIntoView?.({ block: "start" });
+    top.current?.scrollIntoView({ block: "start" });
   }, [current]);
 
   const onNext = () => bexioImportStore.setState({ step: stepAfter(steps, current) });
