@@ -40,7 +40,7 @@ import { InvoiceTotalsBlock } from "./InvoiceTotalsBlock";
 import { invoiceListPath, invoicePagePath } from "./screenPaths";
 
 /** A check that refused the form (with the line it refused), or a refused save. */
-type EditorError = { check: string; line?: number } | { failure: unknown };
+export type EditorError = { check: string; line?: number } | { failure: unknown };
 
 type Edit = (changes: Partial<InvoiceForm> | ((form: InvoiceForm) => InvoiceForm)) => void;
 
@@ -211,7 +211,7 @@ export function InvoiceEditor() {
   );
 }
 
-function linesContext(facts: BillingTenant, discount: string) {
+export function linesContext(facts: BillingTenant, discount: string) {
   const { currency, country, scale, vatRegistered, defaultVat } = facts;
   return { currency, country, scale, vatRegistered, defaultVat, discount };
 }
@@ -225,7 +225,7 @@ function Refusal({ code }: { code: string }) {
   );
 }
 
-function EditorErrorNotice({ error, onReload }: { error: EditorError | undefined; onReload: () => void }) {
+export function EditorErrorNotice({ error, onReload }: { error: EditorError | undefined; onReload: () => void }) {
   const t = useText();
   if (!error) return null;
   if ("failure" in error) return <ErrorNotice error={error.failure} onReload={onReload} />;
@@ -282,16 +282,24 @@ function DatesAndLanguage({ draft, isCredit, onDate, onDueDate, onLanguage }: {
           <DateInput className={inputClass} value={draft.dueDate} onChange={onDueDate} />
         </Field>
       )}
-      <Field label={t("billing.language")}>
-        <select className={inputClass} value={draft.language} onChange={(event) => onLanguage(event.target.value)}>
-          <option value="">{t("billing.languageDefault")}</option>
-          {languages.map((language) => (
-            <option key={language.code} value={language.code}>
-              {language.name}
-            </option>
-          ))}
-        </select>
-      </Field>
+      <LanguageField value={draft.language} onChange={onLanguage} />
     </div>
+  );
+}
+
+/** The document's language; none means the customer's, else the company's. */
+export function LanguageField({ value, onChange }: { value: string; onChange: (language: string) => void }) {
+  const t = useText();
+  return (
+    <Field label={t("billing.language")}>
+      <select className={inputClass} value={value} onChange={(event) => onChange(event.target.value)}>
+        <option value="">{t("billing.languageDefault")}</option>
+        {languages.map((language) => (
+          <option key={language.code} value={language.code}>
+            {language.name}
+          </option>
+        ))}
+      </select>
+    </Field>
   );
 }

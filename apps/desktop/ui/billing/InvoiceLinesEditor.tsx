@@ -85,7 +85,7 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
                 </td>
                 {ctx.vatRegistered && (
                   <td className="p-1">
-                    <VatField value={line.vatRate} n={n} country={ctx.country} onChange={(vatRate) => change(index, { vatRate })} />
+                    <VatField value={line.vatRate} label={t("billing.lineVat", { n })} country={ctx.country} onChange={(vatRate) => change(index, { vatRate })} />
                   </td>
                 )}
                 {incomeAccounts && (
@@ -158,9 +158,8 @@ function DiscountField({ line, n, ctx, onChange }: { line: InvoiceLineForm; n: n
   );
 }
 
-function VatField({ value, n, country, onChange }: { value: string; n: number; country: string; onChange: (value: string) => void }) {
-  const t = useText();
-  const label = t("billing.lineVat", { n });
+/** A Swiss rate that is offered as a choice, any other rate as free text. */
+export function VatField({ value, label, country, onChange }: { value: string; label: string; country: string; onChange: (value: string) => void }) {
   const shown = vatChoice(value, country);
   if (shown === undefined) {
     return <input className={`${cellInput} w-20`} aria-label={label} value={value} onChange={(event) => onChange(event.target.value)} />;

@@ -20,7 +20,7 @@ export function withDate(form: InvoiceForm, date: string, dueDateTouched: boolea
 }
 
 /** The chosen customer with its language (else the company's) and its standing discount. */
-export function withCustomer(form: InvoiceForm, contact: Contact, defaultLanguage: string): InvoiceForm {
+export function withCustomer<F extends Pick<InvoiceForm, "customerId" | "language" | "lines">>(form: F, contact: Contact, defaultLanguage: string): F {
   return {
     ...form,
     customerId: contact.id,

@@ -1,7 +1,7 @@
 // The invoice as the editor holds it: typed text in, the request body and preview totals out.
 import { parseScaledAmount, withoutGrouping } from "../accounting/amounts";
 import { parsePercent } from "../core/format";
-import type { Contact, Invoice, LineDiscount, Product } from "../records/types";
+import type { Contact, Invoice, InvoiceLine, LineDiscount, Product } from "../records/types";
 import {
   addDays,
   computeInvoiceTotals,
@@ -222,20 +222,25 @@ export function newInvoiceDraft(date: string, defaultVat = ""): InvoiceForm {
   };
 }
 
+/** Stored lines as the editors' typed text. */
+export function linesToForm(lines: readonly InvoiceLine[], scale: number): InvoiceLineForm[] {
+  return lines.map((line) => ({
+    description: line.description,
+    quantity: decimalText(line.quantity),
+    unitPrice: formatSignedAmount(line.unitPrice, scale),
+    vatRate: formatRate(line.vatRate),
+    account: line.account ?? "",
+    ...discountToForm(line.discount, scale),
+  }));
+}
+
 export function invoiceToDraft(invoice: Invoice, scale: number): InvoiceForm {
   return {
     customerId: invoice.customerId,
     date: invoice.date ?? "",
     dueDate: invoice.dueDate ?? "",
     language: invoice.language ?? "",
-    lines: invoice.lines.map((line) => ({
-      description: line.description,
-      quantity: decimalText(line.quantity),
-      unitPrice: formatSignedAmount(line.unitPrice, scale),
-      vatRate: formatRate(line.vatRate),
-      account: line.account ?? "",
-      ...discountToForm(line.discount, scale),
-    })),
+    lines: linesToForm(invoice.lines, scale),
     notes: invoice.notes ?? "",
     ...(invoice.creditFor ? { creditFor: invoice.creditFor } : {}),
   };

@@ -1,0 +1,212 @@
+// The articles and services a company invoices often, with price, VAT rate and income account,
+// edited in place one row at a time; deleted ones stay in the archive and can be restored.
+import { useMemo, useState } from "react";
+import { AccountPicker } from "../accounting/AccountPicker";
+import { invoiceIncomeAccounts } from "../accounting/accounts";
+import { apiRequest } from "../core/api";
+import { ErrorNotice } from "../core/ErrorNotice";
+import { formatDate, formatMoney } from "../core/format";
+import { useFormatLocale, useMe } from "../core/session";
+import { useApiGet } from "../core/useApiGet";
+import { useSubmit } from "../core/useSubmit";
+import { useText } from "../i18n";
+import { dangerButton, inputClass, primaryButton, secondaryButton } from "../kit";
+import { canUseModule } from "../modules";
+import { accountsPaths, productsPaths } from "../records/paths";
+import type { Account, Product } from "../records/types";
+import { BillingPageFrame } from "./BillingPageFrame";
+import { billingTenant, type BillingTenant } from "./billingTenant";
+import { formatRate } from "./calc";
+import { VatField } from "./InvoiceLinesEditor";
+import { newProductRow, productChange, productToRow, shownProducts, validateProductRow, type ProductRow } from "./productRow";
+
+/** The row being edited: the new product's, or an existing product's with the revision it read. */
+interface Editing {
+  product?: Product;
+  row: ProductRow;
+}
+
+export function ProductsPage() {
+  const t = useText();
+  const me = useMe();
+  const locale = useFormatLocale();
+  const facts = useMemo(() => billingTenant(me?.tenant), [me?.tenant]);
+  const products = useApiGet<Product[]>(productsPaths.list());
+  const accounts = useApiGet<Account[]>(canUseModule(me, "accounting") ? accountsPaths.list() : null);
+  const [showDeleted, setShowDeleted] = useState(false);
+  const [editing, setEditing] = useState<Editing>();
+  const [deleting, setDeleting] = useState<Product>();
+  const { busy, error, setError, submit } = useSubmit();
+
+  const rows = useMemo(() => shownProducts(products.data ?? [], showDeleted, locale), [products.data, showDeleted, locale]);
+  const anyArchived = products.data?.some((product) => product.deletedAt) ?? false;
+  const money = (amount: number) => formatMoney(amount, facts.currency, locale);
+
+  const reload = () => {
+    setEditing(undefined);
+    setDeleting(undefined);
+    setError(undefined);
+    products.reload();
+  };
+
+  const open = (next: Editing) => {
+    setError(undefined);
+    setEditing(next);
+  };
+
+  const cancel = () => {
+    setError(undefined);
+    setEditing(undefined);
+  };
+
+  const save = () => {
+    if (!editing) return;
+    const check = validateProductRow(editing.row, facts);
+    if ("error" in check) return setError(check.error);
+    const { product } = editing;
+    void submit(
+      () => (product ? apiRequest("PUT", productsPaths.one(product.id), productChange(check.body, product.revision)) : apiRequest("POST", productsPaths.list(), check.body)),
+      reload,
+    );
+  };
+
+  const change = (request: () => Promise<unknown>) => void submit(request, reload);
+
+  return (
+    <BillingPageFrame
+      title={t("billing.nav.products")}
+      actions={
+        <button type="button" className={primaryButton} disabled={editing !== undefined} onClick={() => open({ row: newProductRow(facts.defaultVat) })}>
+          {t("billing.newProduct")}
+        </button>
+      }
+    >
+      {anyArchived && (
+        <label className="flex items-center gap-2 text-sm">
+          <input type="checkbox" checked={showDeleted} onChange={(event) => setShowDeleted(event.target.checked)} />
+          {t("billing.showDeletedProducts")}
+        </label>
+      )}
+      {deleting && (
+        <div role="alertdialog" aria-label={t("billing.confirmDeleteProduct", { name: deleting.name })} className="space-y-2 rounded border border-amber-300 bg-amber-50 p-3 text-sm">
+          <p>{t("billing.confirmDeleteProduct", { name: deleting.name })}</p>
+          <div className="flex gap-2">
+            <button type="button" className={dangerButton} disabled={busy} onClick={() => change(() => apiRequest("DELETE", productsPaths.one(deleting.id)))}>
+              {t("billing.delete")}
+            </button>
+            <button type="button" className={secondaryButton} disabled={busy} onClick={() => setDeleting(undefined)}>
+              {t("common.cancel")}
+            </button>
+          </div>
+        </div>
+      )}
+      <ErrorNotice error={error} onReload={reload} />
+      {products.error ? (
+        <ErrorNotice error={products.error} />
+      ) : !products.data ? (
+        <p>{t("common.loading")}</p>
+      ) : rows.length === 0 && !editing ? (
+        <p>{t("billing.noProducts")}</p>
+      ) : (
+        <table className="w-full text-left text-sm" data-testid="products">
+          <thead className="text-slate-500">
+            <tr>
+              <th className="py-1">{t("billing.productName")}</th>
+              <th className="text-right">{t("billing.unitPrice")}</th>
+              {facts.vatRegistered && <th className="text-right">{t("billing.vatRate")}</th>}
+              {accounts.data && <th>{t("billing.account")}</th>}
+              <th />
+            </tr>
+          </thead>
+          <tbody>
+            {editing && !editing.product && (
+              <EditRow editing={editing} facts={facts} accounts={accounts.data} busy={busy} onChange={setEditing} onSave={save} onCancel={cancel} />
+            )}
+            {rows.map((product) =>
+              editing?.product?.id === product.id ? (
+                <EditRow key={product.id} editing={editing} facts={facts} accounts={accounts.data} busy={busy} onChange={setEditing} onSave={save} onCancel={cancel} />
+              ) : (
+                <tr key={product.id} data-testid="product-row" className={`border-t border-slate-100 ${product.deletedAt ? "text-slate-400" : ""}`}>
+                  <td className="py-1.5">{product.name}</td>
+                  <td className="text-right tabular-nums">{money(product.unitPrice)}</td>
+                  {facts.vatRegistered && <td className="text-right tabular-nums">{formatRate(product.vatRate ?? 0)} %</td>}
+                  {accounts.data && <td>{accountText(product.account, accounts.data, t("billing.defaultIncome"))}</td>}
+                  <td className="py-1 text-right">
+                    {product.deletedAt ? (
+                      <span className="inline-flex items-center gap-2">
+                        <span>{t("billing.deletedOn", { date: formatDate(product.deletedAt, locale) })}</span>
+                        <button type="button" className={secondaryButton} disabled={busy} onClick={() => change(() => apiRequest("POST", productsPaths.restore(product.id)))}>
+                          {t("billing.restore")}
+                        </button>
+                      </span>
+                    ) : (
+                      <span className="inline-flex gap-2">
+                        <button type="button" className={secondaryButton} disabled={editing !== undefined} onClick={() => open({ product, row: productToRow(product, facts.scale) })}>
+                          {t("billing.edit")}
+                        </button>
+                        <button type="button" className={dangerButton} disabled={editing !== undefined || busy} onClick={() => setDeleting(product)}>
+                          {t("billing.delete")}
+                        </button>
+                      </span>
+                    )}
+                  </td>
+                </tr>
+              ),
+            )}
+          </tbody>
+        </table>
+      )}
+    </BillingPageFrame>
+  );
+}
+
+function accountText(number: string | null | undefined, accounts: readonly Account[], fallback: string): string {
+  if (!number) return fallback;
+  const account = accounts.find((one) => one.number === number);
+  return account ? `${account.number} ${account.name}` : number;
+}
+
+function EditRow({ editing, facts, accounts, busy, onChange, onSave, onCancel }: {
+  editing: Editing;
+  facts: BillingTenant;
+  accounts: readonly Account[] | undefined;
+  busy: boolean;
+  onChange: (editing: Editing) => void;
+  onSave: () => void;
+  onCancel: () => void;
+}) {
+  const t = useText();
+  const incomeAccounts = useMemo(() => (accounts ? invoiceIncomeAccounts(accounts).map((row) => row.account) : undefined), [accounts]);
+  const { row } = editing;
+  const edit = (changes: Partial<ProductRow>) => onChange({ ...editing, row: { ...row, ...changes } });
+  return (
+    <tr className="border-t border-slate-100 align-top" data-testid="product-edit">
+      <td className="py-1 pr-1">
+        <input autoFocus className={inputClass} aria-label={t("billing.productName")} value={row.name} onChange={(event) => edit({ name: event.target.value })} />
+      </td>
+      <td className="p-1">
+        <input className={`${inputClass} w-28 text-right`} aria-label={t("billing.unitPrice")} value={row.unitPrice} onChange={(event) => edit({ unitPrice: event.target.value })} />
+      </td>
+      {facts.vatRegistered && (
+        <td className="p-1">
+          <VatField value={row.vatRate} label={t("billing.vatRate")} country={facts.country} onChange={(vatRate) => edit({ vatRate })} />
+        </td>
+      )}
+      {incomeAccounts && (
+        <td className="w-56 p-1">
+          <AccountPicker label={t("billing.account")} value={row.account} accounts={incomeAccounts} onChange={(account) => edit({ account })} />
+        </td>
+      )}
+      <td className="p-1 text-right">
+        <span className="inline-flex gap-2">
+          <button type="button" className={primaryButton} disabled={busy} onClick={onSave}>
+            {t("common.save")}
+          </button>
+          <button type="button" className={secondaryButton} onClick={onCancel}>
+            {t("common.cancel")}
+          </button>
+        </span>
+      </td>
+    </tr>
+  );
+}
