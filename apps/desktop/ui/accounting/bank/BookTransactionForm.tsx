@@ -1,0 +1,104 @@
+// A new entry booked from a bank transaction: the bank's ledger account against one or more
+// accounts chosen, which together take the transaction's whole amount.
+import { useState } from "react";
+import { apiRequest } from "../../core/api";
+import { ErrorNotice } from "../../core/ErrorNotice";
+import { formatDate, formatScaled } from "../../core/format";
+import { useSubmit } from "../../core/useSubmit";
+import { useText } from "../../i18n";
+import { Field, inputClass, primaryButton, secondaryButton } from "../../kit";
+import { entriesPaths } from "../../records/paths";
+import type { Account, BankTransaction } from "../../records/types";
+import { AccountPicker, accountLabel } from "../AccountPicker";
+import { firstWord, parseScaledAmount, toPlainDecimal } from "../amounts";
+import { bankEntry, transactionDescription, type BankLedger } from "./reconcile";
+
+interface Line {
+  account: string;
+  amount: string;
+}
+
+export interface BookTransactionFormProps {
+  iban: string;
+  tx: BankTransaction;
+  ledger: BankLedger;
+  /** The accounts a bank transaction may be booked against. */
+  options: readonly Account[];
+  /** The account the same party was booked on last time. */
+  suggested?: Account;
+  scale: number;
+  loc: string;
+  onBooked: () => void;
+}
+
+export function BookTransactionForm({ iban, tx, ledger, options, suggested, scale, loc, onBooked }: BookTransactionFormProps) {
+  const t = useText();
+  const whole = Math.abs(tx.amount);
+  const [description, setDescription] = useState(() => transactionDescription(tx));
+  const [lines, setLines] = useState<Line[]>(() => [{ account: suggested ? accountLabel(suggested) : "", amount: toPlainDecimal(whole, scale) }]);
+  const { busy, error, submit } = useSubmit();
+
+  const read = lines.map((line) => ({ account: firstWord(line.account), amount: parseScaledAmount(line.amount, scale) }));
+  const left = whole - read.reduce((sum, line) => sum + (line.amount ?? 0), 0);
+  const offered = new Set(options.map((option) => option.number));
+  const ready =
+    read.every((line) => offered.has(line.account) && (line.amount ?? 0) > 0) && left === 0 && description.trim() !== "" && !busy;
+  const several = lines.length > 1;
+
+  const change = (index: number, changes: Partial<Line>) => setLines(lines.map((line, at) => (at === index ? { ...line, ...changes } : line)));
+
+  const book = () => {
+    const counter = read.map((line) => ({ account: line.account, amount: line.amount ?? 0 }));
+    void submit(() => apiRequest("POST", entriesPaths.list(), bankEntry(iban, tx, ledger, counter, description.trim())), onBooked);
+  };
+
+  const help = t(tx.amount > 0 ? "accounting.reconcile.creditHelp" : "accounting.reconcile.debitHelp", { bank: ledger.account });
+  return (
+    <div className="flex flex-col gap-3 rounded border border-slate-200 bg-slate-50 p-3 text-sm" data-testid="book-form">
+      <p className="text-slate-600">
+        {help}
+        {suggested && ` ${t("accounting.reconcile.suggested")}`}
+      </p>
+      <Field label={t("accounting.reconcile.description")} wide>
+        <input className={inputClass} value={description} onChange={(event) => setDescription(event.target.value)} />
+      </Field>
+      {lines.map((line, index) => {
+        const n = index + 1;
+        return (
+          <div key={index} className="flex items-end gap-2">
+            <div className="flex-1">
+              <AccountPicker
+                label={several ? t("accounting.reconcile.accountN", { n }) : t("accounting.reconcile.account")}
+                value={line.account}
+                accounts={options}
+                onChange={(account) => change(index, { account })}
+              />
+            </div>
+            <input
+              className={`${inputClass} w-32 text-right`}
+              aria-label={several ? t("accounting.reconcile.amountN", { n }) : t("accounting.reconcile.amount")}
+              value={line.amount}
+              onChange={(event) => change(index, { amount: event.target.value })}
+            />
+            {several && (
+              <button type="button" className={secondaryButton} aria-label={t("accounting.reconcile.removeLine", { n })} onClick={() => setLines(lines.filter((_, at) => at !== index))}>
+                ×
+              </button>
+            )}
+          </div>
+        );
+      })}
+      <div className="flex flex-wrap items-center gap-3">
+        <button type="button" className={secondaryButton} onClick={() => setLines([...lines, { account: "", amount: left > 0 ? toPlainDecimal(left, scale) : "" }])}>
+          {t("accounting.reconcile.addLine")}
+        </button>
+        {left > 0 && <span className="text-amber-700">{t("accounting.reconcile.left", { amount: formatScaled(left, scale, loc) })}</span>}
+        {left < 0 && <span className="text-red-700">{t("accounting.reconcile.tooMuch", { amount: formatScaled(-left, scale, loc) })}</span>}
+        <button type="button" className={primaryButton} disabled={!ready} onClick={book}>
+          {t("accounting.reconcile.bookOn", { date: formatDate(tx.bookingDate ?? "", loc) })}
+        </button>
+      </div>
+      <ErrorNotice error={error} />
+    </div>
+  );
+}

@@ -1,0 +1,396 @@
+// The reconciliation of one bank account: each imported transaction set against the books, with
+// the entries that may stand for it, the invoice it pays, a new booking, and the day up to which
+// the account is reconciled.
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { Link, useLocation, useParams } from "react-router";
+import { apiRequest } from "../../core/api";
+import { errorText } from "../../core/errorText";
+import { ErrorNotice } from "../../core/ErrorNotice";
+import { formatDate, formatScaled } from "../../core/format";
+import { useFormatLocale, useMe } from "../../core/session";
+import { useApiGet, type ApiGet } from "../../core/useApiGet";
+import { findPaymentByTransaction } from "../../billing/receivables";
+import { formatIban } from "../../billing/qrBill";
+import { useText } from "../../i18n";
+import { primaryButton, secondaryButton } from "../../kit";
+import { canUseModule } from "../../modules";
+import { accountingCurrency } from "../../records/helpers";
+import { accountsPaths, bankAccountsPaths, bankMatchesPaths, bankStatementsPath, currenciesPath, entriesPaths, invoicesPaths, paymentsPaths } from "../../records/paths";
+import type { Account, BankAccount, BankMatch, BankStatement, BankTransaction, Currency, Entry, Invoice, Payment } from "../../records/types";
+import { AccountingPage } from "../AccountingPage";
+import { useScaleOf } from "../scale";
+import { currencyScale } from "./bankMoney";
+import { BookTransactionForm } from "./BookTransactionForm";
+import {
+  candidatesShown,
+  invoiceOffer,
+  jointCandidates,
+  matchCandidates,
+  obviousMatches,
+  reconcilePageSize,
+  reconcileRows,
+  reconciledPairs,
+  reservedEntryIds,
+  suggestCounterAccount,
+  type BankLedger,
+  type InvoiceOffer,
+} from "./reconcile";
+import { EntryLabel, ReconcileEntryPreview, ReconcileTransactionText, type EntryNames } from "./ReconcileEntry";
+import { ReconciledUntilEditor } from "./ReconciledUntilEditor";
+import { ReconcileRowActions } from "./ReconcileRowActions";
+import { indexBooks } from "./transactionState";
+
+const BANK_DEFAULT_SCALE = 2;
+/** The service posts a payment on its own time: the lists are read again after these delays. */
+const PAYMENT_RELOADS_MS = [1_500, 4_000, 10_000];
+const TOGETHER = "together";
+
+export function ReconcilePage() {
+  const t = useText();
+  const iban = useParams().iban ?? "";
+  const me = useMe();
+  const billing = canUseModule(me, "billing");
+  const links = useApiGet<BankAccount[]>(bankAccountsPaths.list());
+  const statements = useApiGet<BankStatement[]>(bankStatementsPath(iban));
+  const entries = useApiGet<Entry[]>(entriesPaths.list());
+  const matches = useApiGet<BankMatch[]>(bankMatchesPaths.list());
+  const accounts = useApiGet<Account[]>(accountsPaths.list());
+  const currencies = useApiGet<Currency[]>(currenciesPath());
+  const invoices = useApiGet<Invoice[]>(billing ? invoicesPaths.list() : null);
+  const payments = useApiGet<Payment[]>(billing ? paymentsPaths.list() : null);
+  const link = links.data?.find((candidate) => candidate.iban === iban);
+  const loads = [links, statements, entries, matches, accounts];
+  const failed = loads.find((load) => load.error !== undefined);
+
+  const titleParts = [t("accounting.reconcile.title"), formatIban(iban), ...(link?.name ? [link.name] : [])];
+  let content;
+  if (failed) content = <p className="text-red-700">{errorText(failed.error, t)}</p>;
+  else if (!links.data || !statements.data || !entries.data || !matches.data || !accounts.data) content = <p>{t("common.loading")}</p>;
+  else if (!link) content = <p>{t("accounting.reconcile.notLinked")}</p>;
+  else {
+    content = (
+      <Reconciliation
+        iban={iban}
+        link={link}
+        statements={statements.data}
+        entries={entries}
+        matches={matches}
+        accounts={accounts.data}
+        currencies={currencies.data ?? []}
+        invoices={invoices.data}
+        payments={payments}
+        onLinksChanged={links.reload}
+      />
+    );
+  }
+  return (
+    <AccountingPage
+      title={titleParts.join(" · ")}
+      actions={
+        <Link to="/accounting/bank" className="underline">
+          {t("accounting.bank.title")}
+        </Link>
+      }
+    >
+      {content}
+    </AccountingPage>
+  );
+}
+
+interface ReconciliationProps {
+  iban: string;
+  link: BankAccount;
+  statements: BankStatement[];
+  entries: ApiGet<Entry[]>;
+  matches: ApiGet<BankMatch[]>;
+  accounts: Account[];
+  currencies: Currency[];
+  /** Absent for users without billing, or until loaded. */
+  invoices?: Invoice[];
+  payments: ApiGet<Payment[]>;
+  onLinksChanged: () => void;
+}
+
+interface Preview {
+  txId: string;
+  entryId: string;
+}
+
+function Reconciliation({ iban, link, statements, entries, matches, accounts, currencies, invoices, payments, onLinksChanged }: ReconciliationProps) {
+  const t = useText();
+  const loc = useFormatLocale();
+  const me = useMe();
+  const location = useLocation();
+  const { scaleOf } = useScaleOf();
+  const currency = me ? accountingCurrency(me.tenant) : "CHF";
+  const scale = currencyScale(currencies)(link.currency) ?? BANK_DEFAULT_SCALE;
+  const amount = (value: number) => formatScaled(value, scale, loc);
+  const ledger: BankLedger = useMemo(() => ({ account: link.account, unit: link.currency, accountingCurrency: currency }), [link, currency]);
+
+  const [onlyOpen, setOnlyOpen] = useState(true);
+  const [shownCount, setShownCount] = useState(reconcilePageSize);
+  const [bookingId, setBookingId] = useState<string>();
+  const [preview, setPreview] = useState<Preview>();
+  const [busy, setBusy] = useState<string>();
+  const [errors, setErrors] = useState<Record<string, unknown>>({});
+  const [progress, setProgress] = useState<{ done: number; of: number }>();
+  const [selected, setSelected] = useState<string[]>([]);
+  const reloadTimers = useRef<ReturnType<typeof setTimeout>[]>([]);
+  useEffect(() => () => reloadTimers.current.forEach(clearTimeout), []);
+
+  const entryList = entries.data ?? [];
+  const matchList = matches.data ?? [];
+  const rows = useMemo(() => reconcileRows(iban, statements, indexBooks(entryList, matchList), link.reconciledUntil), [iban, statements, entryList, matchList, link.reconciledUntil]);
+  const openRows = useMemo(() => rows.filter((row) => row.state.state === "open"), [rows]);
+  const reserved = useMemo(() => reservedEntryIds(entryList, matchList), [entryList, matchList]);
+  const candidatesOf = useMemo(
+    () => new Map(openRows.map((row) => [row.tx, matchCandidates(row.tx, ledger, entryList, reserved)])),
+    [openRows, ledger, entryList, reserved],
+  );
+  const obvious = obviousMatches(openRows.map((row) => row.tx), candidatesOf);
+  const history = useMemo(() => reconciledPairs(rows), [rows]);
+  const options = useMemo(() => accounts.filter((account) => !account.group && !account.deletedAt && account.number !== link.account), [accounts, link.account]);
+  const names: EntryNames | undefined = useMemo(() => {
+    const byNumber = new Map(accounts.map((account) => [account.number, account.name]));
+    return scaleOf && { nameOf: (number: string) => byNumber.get(number), scaleOf, accountingCurrency: currency };
+  }, [accounts, scaleOf, currency]);
+  const listed = onlyOpen ? openRows : rows;
+  const shown = listed.slice(0, shownCount);
+  const selectedTransactions = rows.filter((row) => selected.includes(row.tx.id)).map((row) => row.tx);
+
+  /** Runs one request under the row's key; its failure stays in the row. */
+  const run = useCallback(async (key: string, request: () => Promise<unknown>): Promise<boolean> => {
+    setBusy(key);
+    setErrors((current) => ({ ...current, [key]: undefined }));
+    try {
+      await request();
+      return true;
+    } catch (failure) {
+      setErrors((current) => ({ ...current, [key]: failure }));
+      return false;
+    } finally {
+      setBusy((current) => (current === key ? undefined : current));
+    }
+  }, []);
+
+  const match = async (tx: BankTransaction, entry: Entry) => {
+    await run(tx.id, () => apiRequest("POST", bankMatchesPaths.list(), { iban, transactionId: tx.id, entryId: entry.id }));
+    matches.reload();
+  };
+
+  const matchTogether = async (entry: Entry) => {
+    const done = await run(TOGETHER, () => apiRequest("POST", bankMatchesPaths.list(), { iban, transactionIds: selectedTransactions.map((tx) => tx.id), entryId: entry.id }));
+    if (done) setSelected([]);
+    matches.reload();
+  };
+
+  const undo = async (tx: BankTransaction) => {
+    await run(tx.id, () => apiRequest("DELETE", bankMatchesPaths.remove(iban, tx.id)));
+    matches.reload();
+  };
+
+  const matchObvious = async () => {
+    setProgress({ done: 0, of: obvious.length });
+    for (const [index, pair] of obvious.entries()) {
+      await run(pair.transaction.id, () => apiRequest("POST", bankMatchesPaths.list(), { iban, transactionId: pair.transaction.id, entryId: pair.entry.id }));
+      setProgress({ done: index + 1, of: obvious.length });
+    }
+    setProgress(undefined);
+    matches.reload();
+  };
+
+  const pay = async (tx: BankTransaction, offer: InvoiceOffer) => {
+    const body = { date: tx.bookingDate, amount: tx.amount, bankTransaction: { iban, id: tx.id } };
+    if (!(await run(tx.id, () => apiRequest("POST", invoicesPaths.payments(offer.invoice.id), body)))) return;
+    payments.reload();
+    for (const delay of PAYMENT_RELOADS_MS) {
+      reloadTimers.current.push(
+        setTimeout(() => {
+          entries.reload();
+          matches.reload();
+        }, delay),
+      );
+    }
+  };
+
+  const toggleSelected = (id: string) => setSelected((current) => (current.includes(id) ? current.filter((one) => one !== id) : [...current, id]));
+  const togglePreview = (txId: string, entryId: string) =>
+    setPreview((current) => (current?.txId === txId && current.entryId === entryId ? undefined : { txId, entryId }));
+  const back = { to: `${location.pathname}${location.search}`, label: t("accounting.reconcile.title") };
+  const ledgerName = accounts.find((account) => account.number === link.account)?.name;
+
+  const offerFor = (tx: BankTransaction) => (invoices && payments.data ? invoiceOffer(tx, link.currency, currency, invoices, payments.data) : undefined);
+  const suggestionFor = (tx: BankTransaction) => {
+    const number = suggestCounterAccount(tx, link.account, history);
+    return options.find((option) => option.number === number);
+  };
+
+  return (
+    <div className="flex flex-col gap-4">
+      <div className="flex flex-col gap-2 text-sm">
+        <p>
+          {t("accounting.reconcile.summary", { open: openRows.length }, rows.length)} {t("accounting.reconcile.ledgerAccount", { account: `${link.account} ${ledgerName ?? ""}`.trim() })}
+        </p>
+        <ReconciledUntilEditor link={link} statements={statements} money={amount} loc={loc} onSaved={onLinksChanged} />
+        <div className="flex flex-wrap items-center gap-3">
+          {obvious.length > 0 && (
+            <button type="button" className={primaryButton} disabled={progress !== undefined} onClick={() => void matchObvious()}>
+              {t("accounting.reconcile.matchObvious", {}, obvious.length)}
+            </button>
+          )}
+          {progress && <span>{t("accounting.bank.progress", { done: progress.done, of: progress.of })}</span>}
+          <label className="flex items-center gap-2">
+            <input type="checkbox" checked={onlyOpen} onChange={(event) => setOnlyOpen(event.target.checked)} />
+            {t("accounting.reconcile.onlyOpen")}
+          </label>
+        </div>
+      </div>
+      {selectedTransactions.length >= 2 && (
+        <JointBox
+          transactions={selectedTransactions}
+          candidates={jointCandidates(selectedTransactions, ledger, entryList, reserved).slice(0, candidatesShown)}
+          busy={busy === TOGETHER}
+          error={errors[TOGETHER]}
+          amount={amount}
+          loc={loc}
+          onMatch={(entry) => void matchTogether(entry)}
+          onClear={() => setSelected([])}
+        />
+      )}
+      {shown.length === 0 ? (
+        <p className="text-sm text-slate-500">{t(onlyOpen && rows.length > 0 ? "accounting.reconcile.allDone" : "accounting.reconcile.none")}</p>
+      ) : (
+        <table className="w-full text-sm" data-testid="reconcile-rows">
+          <thead className="text-left text-slate-500">
+            <tr>
+              <th className="w-6" />
+              <th className="py-1">{t("accounting.reconcile.date")}</th>
+              <th>{t("accounting.reconcile.text")}</th>
+              <th className="text-right">{t("accounting.reconcile.amount")}</th>
+              <th className="pl-3">{t("accounting.bank.inBooks")}</th>
+            </tr>
+          </thead>
+          {shown.map((row) => {
+            const { tx, state } = row;
+            const previewed = preview?.txId === tx.id ? preview.entryId : undefined;
+            return (
+              <tbody key={`${row.statement.from}:${tx.id}`} className="border-t border-slate-100" data-testid="reconcile-row">
+                <tr className="align-top">
+                  <td className="py-1">
+                    {state.state === "open" && (
+                      <input
+                        type="checkbox"
+                        aria-label={t("accounting.reconcile.select", { date: formatDate(tx.bookingDate ?? "", loc), amount: amount(tx.amount) })}
+                        checked={selected.includes(tx.id)}
+                        onChange={() => toggleSelected(tx.id)}
+                      />
+                    )}
+                  </td>
+                  <td className="whitespace-nowrap py-1 pr-3">{tx.bookingDate && formatDate(tx.bookingDate, loc)}</td>
+                  <td className="pr-3">
+                    <ReconcileTransactionText tx={tx} />
+                  </td>
+                  <td className={`whitespace-nowrap text-right tabular-nums ${tx.amount < 0 ? "" : "text-green-700"}`}>{amount(tx.amount)}</td>
+                  <td className="pl-3">
+                    <ReconcileRowActions
+                      state={state}
+                      candidates={candidatesOf.get(tx) ?? []}
+                      offer={state.state === "open" ? offerFor(tx) : undefined}
+                      recorded={findPaymentByTransaction(payments.data, iban, tx.id)}
+                      previewed={previewed}
+                      booking={bookingId === tx.id}
+                      busy={busy === tx.id}
+                      scale={scale}
+                      loc={loc}
+                      onPreview={(entryId) => togglePreview(tx.id, entryId)}
+                      onMatch={(entry) => void match(tx, entry)}
+                      onUndo={() => void undo(tx)}
+                      onPay={(chosen) => void pay(tx, chosen)}
+                      onBook={() => setBookingId(bookingId === tx.id ? undefined : tx.id)}
+                    />
+                    <ErrorNotice error={errors[tx.id]} />
+                  </td>
+                </tr>
+                {previewed && names && (
+                  <tr>
+                    <td />
+                    <td colSpan={4} className="pb-2">
+                      <ReconcileEntryPreview entry={entryList.find((one) => one.id === previewed)} names={names} loc={loc} back={back} onClose={() => setPreview(undefined)} />
+                    </td>
+                  </tr>
+                )}
+                {bookingId === tx.id && state.state === "open" && (
+                  <tr>
+                    <td />
+                    <td colSpan={4} className="pb-2">
+                      <BookTransactionForm
+                        iban={iban}
+                        tx={tx}
+                        ledger={ledger}
+                        options={options}
+                        suggested={suggestionFor(tx)}
+                        scale={scale}
+                        loc={loc}
+                        onBooked={() => {
+                          setBookingId(undefined);
+                          entries.reload();
+                        }}
+                      />
+                    </td>
+                  </tr>
+                )}
+              </tbody>
+            );
+          })}
+        </table>
+      )}
+      {listed.length > shown.length && (
+        <button type="button" className="self-start underline" onClick={() => setShownCount(shownCount + reconcilePageSize)}>
+          {t("accounting.bank.more", {}, listed.length - shown.length)}
+        </button>
+      )}
+    </div>
+  );
+}
+
+interface JointBoxProps {
+  transactions: readonly BankTransaction[];
+  candidates: readonly Entry[];
+  busy: boolean;
+  error: unknown;
+  amount: (value: number) => string;
+  loc: string;
+  onMatch: (entry: Entry) => void;
+  onClear: () => void;
+}
+
+/** Several transactions selected: the entries that move the account by their total. */
+function JointBox({ transactions, candidates, busy, error, amount, loc, onMatch, onClear }: JointBoxProps) {
+  const t = useText();
+  const total = transactions.reduce((sum, tx) => sum + tx.amount, 0);
+  return (
+    <div className="flex flex-col gap-2 rounded border border-slate-200 bg-slate-50 p-3 text-sm" data-testid="joint-box">
+      <div className="flex flex-wrap items-center gap-3">
+        <span className="font-medium">{t("accounting.reconcile.selected", { total: amount(total) }, transactions.length)}</span>
+        <button type="button" className="underline" onClick={onClear}>
+          {t("accounting.reconcile.clearSelection")}
+        </button>
+      </div>
+      {candidates.length === 0 ? (
+        <p className="text-slate-500">{t("accounting.reconcile.noneTogether")}</p>
+      ) : (
+        candidates.map((entry) => (
+          <div key={entry.id} className="flex flex-wrap items-center gap-2">
+            <button type="button" className={`${secondaryButton} px-2 py-0.5 text-xs`} disabled={busy} onClick={() => onMatch(entry)}>
+              {t("accounting.reconcile.matchTogether")}
+            </button>
+            <span>
+              <EntryLabel entry={entry} loc={loc} />
+            </span>
+          </div>
+        ))
+      )}
+      <ErrorNotice error={error} />
+    </div>
+  );
+}

@@ -1,0 +1,180 @@
+// The reconciliation of one bank account in a real browser against the service stand-in: a
+// transaction matched with an entry and the match undone, one booked on two accounts, one paying
+// an invoice by its reference, the reconciled-until day, and a refusal shown in its row.
+import { describe, expect, it } from "vitest";
+import { inject } from "vitest";
+import type { Page } from "playwright-core";
+import en from "../../../apps/desktop/ui/i18n/en.json";
+import { service, useSuiteBrowser } from "./browser";
+import { installNativeFake } from "./nativeFake";
+
+const browser = useSuiteBrowser();
+
+const texts = en.accounting.reconcile;
+const anna = "token-anna";
+const IBAN = "CH9300762011623852957";
+
+const account = (number: string, name: string, type: string, extra: object = {}) => ({ id: `a-${number}`, number, name, type, revision: 1, ...extra });
+const line = (number: string, side: "debit" | "credit", amount: number) => ({ account: number, [side]: amount });
+
+// February: capital of 100.00 in the books and a deposit of 100.00 at the bank, so the books agree
+// with February's closing. March: a phone bill booked from the bank, the rent with its entry in the
+// journal, a second phone bill and an invoice paid, all open.
+const fixture = {
+  tenants: [
+    {
+      id: "t-bank",
+      tenant: { name: "Alpenblick GmbH", country: "CH", accountingCurrency: "CHF", modules: ["accounting", "billing"], defaultLanguage: "en" },
+      users: [{ userId: "u-anna", email: "anna@alpenblick.example", givenName: "Anna", groups: ["admin"], tokens: [anna] }],
+      records: {
+        accounts: [
+          account("1020", "Bank", "asset"),
+          account("1100", "Debtors", "asset", { role: "debtors" }),
+          account("2800", "Capital", "equity"),
+          account("6500", "Telephone", "expense"),
+          account("6510", "Internet", "expense"),
+          account("6000", "Rent", "expense"),
+        ],
+        entries: [
+          { id: "e-1", number: 1, date: "2024-02-01", description: "Capital", postings: [line("1020", "debit", 10000), line("2800", "credit", 10000)] },
+          { id: "e-2", number: 2, date: "2024-03-02", description: "Swisscom · February", source: `import:bank:${IBAN}:T0`, postings: [line("6500", "debit", 4000), line("1020", "credit", 4000)] },
+          { id: "e-3", number: 3, date: "2024-03-05", description: "Rent March · Landlord", postings: [line("6000", "debit", 8000), line("1020", "credit", 8000)] },
+        ],
+        bankAccounts: [{ id: "l-1", iban: IBAN, account: "1020", currency: "CHF", name: "Main account" }],
+        bankStatements: [
+          {
+            id: "s-feb", iban: IBAN, currency: "CHF", from: "2024-02-01", to: "2024-02-29", opening: 0, closing: 10000,
+            transactions: [{ id: "TF", amount: 10000, bookingDate: "2024-02-28", info: "Deposit" }],
+          },
+          {
+            id: "s-mar", iban: IBAN, currency: "CHF", from: "2024-03-01", to: "2024-03-31", opening: 10000, closing: 5000,
+            transactions: [
+              { id: "T0", amount: -4000, bookingDate: "2024-03-02", info: "Direct debit", details: [{ party: "Swisscom" }] },
+              { id: "T1", amount: -8000, bookingDate: "2024-03-05", info: "Standing order" },
+              { id: "T2", amount: -5000, bookingDate: "2024-03-10", info: "Direct debit", details: [{ party: "SWISSCOM", message: "March" }] },
+              { id: "T3", amount: 12000, bookingDate: "2024-03-12", info: "Credit", details: [{ party: "Muster AG", reference: "RF18 5390 0754 7034", referenceType: "SCOR" }] },
+            ],
+          },
+        ],
+        invoices: [
+          {
+            id: "inv-1", number: "2024-001", status: "issued", customerId: "c-1", customer: { name: "Muster AG" }, currency: "CHF", lines: [],
+            totals: { grossTotal: 15000 }, payment: { iban: IBAN, referenceType: "SCOR", reference: "RF18539007547034" }, revision: 1,
+          },
+        ],
+      },
+    },
+  ],
+};
+
+/** The page with every transaction listed, reconciled ones too, unless only the open ones are wanted. */
+async function openReconciliation(only: "open" | "all" = "all"): Promise<Page> {
+  await service.control("POST", "seed", fixture);
+  const page = await browser.context.newPage();
+  await installNativeFake(page, { token: anna, signedIn: true });
+  await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
+  await page.goto(`${inject("pageOrigin")}/accounting/bank/${IBAN}`);
+  await page.getByRole("heading", { name: `${texts.title} · CH93 0076 2011 6238 5295 7 · Main account` }).waitFor();
+  if (only === "all") await page.getByLabel(texts.onlyOpen).uncheck();
+  return page;
+}
+
+const row = (page: Page, text: string) => page.getByTestId("reconcile-row").filter({ hasText: text });
+
+type Logged = { method: string; path: string; body?: unknown };
+const logged = async (method: string, path: string) => ((await service.log()) as Logged[]).filter((request) => request.method === method && request.path === path);
+
+describe("the reconciliation", () => {
+  it("matches a transaction with its entry and undoes the match", async () => {
+    const page = await openReconciliation();
+    await page.getByText(texts.summary_other.replace("{{open}}", "4").replace("{{count}}", "5")).waitFor();
+    await page.getByRole("button", { name: texts.matchObvious_one }).waitFor();
+    const rent = row(page, "Standing order");
+    await rent.getByRole("button", { name: "5 Mar 2024 · no. 3 · Rent March" }).click();
+    await page.getByTestId("entry-preview").getByText("Landlord").waitFor();
+    await rent.getByRole("button", { name: texts.match, exact: true }).click();
+    await rent.getByText(texts.matched).waitFor();
+    expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionId: "T1", entryId: "e-3" }]);
+    await page.getByText(texts.summary_other.replace("{{open}}", "3").replace("{{count}}", "5")).waitFor();
+
+    await rent.getByRole("button", { name: texts.undo }).click();
+    await rent.getByRole("button", { name: texts.match, exact: true }).waitFor();
+    expect((await logged("DELETE", `/v1/accounting/bank-matches?iban=${IBAN}&transaction=T1`)).length).toBe(1);
+  });
+
+  it("books a transaction on the account of the party's last booking and one more", async () => {
+    const page = await openReconciliation();
+    const bill = row(page, "SWISSCOM");
+    await bill.getByRole("button", { name: texts.book }).click();
+    const form = page.getByTestId("book-form");
+    await form.getByText(`${texts.debitHelp.replace("{{bank}}", "1020")} ${texts.suggested}`).waitFor();
+    expect(await form.getByLabel(texts.account, { exact: true }).inputValue()).toBe("6500 Telephone");
+    expect(await form.getByLabel(texts.description).inputValue()).toBe("SWISSCOM · March");
+    await form.getByLabel(texts.amount, { exact: true }).fill("30.00");
+    await form.getByText(texts.left.replace("{{amount}}", "20.00")).waitFor();
+    await form.getByRole("button", { name: texts.addLine }).click();
+    expect(await form.getByLabel(texts.amountN.replace("{{n}}", "2")).inputValue()).toBe("20.00");
+    const bookButton = form.getByRole("button", { name: texts.bookOn.replace("{{date}}", "10 Mar 2024") });
+    expect(await bookButton.isDisabled()).toBe(true);
+    await form.getByLabel(texts.accountN.replace("{{n}}", "2")).fill("6510");
+    await bookButton.click();
+    await bill.getByText(texts.booked).waitFor();
+    expect((await logged("POST", "/v1/accounting/entries")).map((request) => request.body)).toEqual([
+      {
+        date: "2024-03-10",
+        description: "SWISSCOM · March",
+        source: `import:bank:${IBAN}:T2`,
+        postings: [
+          { account: "1020", debit: 0, credit: 5000 },
+          { account: "6500", debit: 3000, credit: 0 },
+          { account: "6510", debit: 2000, credit: 0 },
+        ],
+      },
+    ]);
+  });
+
+  it("records the payment of the invoice whose reference the transaction carries, and shows it booked once posted", async () => {
+    const page = await openReconciliation();
+    const credit = row(page, "Muster AG");
+    await credit.getByText(`Muster AG · ${texts.invoiceOpen.replace("{{amount}}", "150.00")}`).waitFor();
+    await credit.getByRole("button", { name: texts.payInvoice.replace("{{number}}", "2024-001") }).click();
+    await credit.getByText(texts.paymentRecorded.replace("{{number}}", "2024-001")).waitFor();
+    expect((await logged("POST", "/v1/billing/invoices/inv-1/payments")).map((request) => request.body)).toEqual([
+      { date: "2024-03-12", amount: 12000, bankTransaction: { iban: IBAN, id: "T3" } },
+    ]);
+    await credit.getByText(texts.booked).waitFor({ timeout: 5000 });
+  });
+
+  it("sets the reconciled-until day only where the books agree with the bank", async () => {
+    const page = await openReconciliation("open");
+    await page.getByText(texts.notSet).waitFor();
+    await row(page, "Deposit").waitFor();
+    await page.getByRole("button", { name: texts.set }).click();
+    const editor = page.getByTestId("reconciled-until-editor");
+    const save = editor.getByRole("button", { name: en.common.save });
+    await editor.getByLabel(texts.chooseDay).selectOption("2024-03-31");
+    await editor.getByText(en.accounting.bank.bankMinusBooks.replace("{{amount}}", "70.00")).waitFor();
+    expect(await save.isDisabled()).toBe(true);
+    await editor.getByLabel(texts.chooseDay).selectOption("2024-02-29");
+    await editor.getByText(en.accounting.bank.agrees).waitFor();
+    await save.click();
+    await page.getByTestId("reconciled-until").getByText("29 Feb 2024").waitFor();
+    expect((await logged("PUT", `/v1/accounting/bank-accounts/${IBAN}/reconciled-until`)).map((request) => request.body)).toEqual([{ date: "2024-02-29" }]);
+    await expect.poll(() => row(page, "Deposit").count()).toBe(0);
+    await page.getByLabel(texts.onlyOpen).uncheck();
+    await row(page, "Deposit").getByText(texts.earlier).waitFor();
+    await page.getByRole("button", { name: texts.remove }).click();
+    await page.getByText(texts.notSet).waitFor();
+    expect((await logged("PUT", `/v1/accounting/bank-accounts/${IBAN}/reconciled-until`)).map((request) => request.body)).toEqual([{ date: "2024-02-29" }, { date: null }]);
+  });
+
+  it("shows the service's refusal in the row and follows the matches it holds", async () => {
+    const page = await openReconciliation();
+    const rent = row(page, "Standing order");
+    await rent.getByRole("button", { name: texts.match, exact: true }).waitFor();
+    await service.call(anna, "POST", "/accounting/bank-matches", { iban: IBAN, transactionId: "T1", entryId: "e-3" });
+    await rent.getByRole("button", { name: texts.match, exact: true }).click();
+    await rent.getByText(en.errors.accounting.transactionReconciled).waitFor();
+    await rent.getByText(texts.matched).waitFor();
+  });
+});
