@@ -156,12 +156,11 @@ describe("the figures of a seeded company", () => {
     expect((await cardOf(page, home.cash)).detail).toMatch(/^Booked balance on /);
     // the income of the period: 300.00 + 50.00 + 777.00
     expect(await cardOf(page, home.profit)).toMatchObject({ value: "CHF1127.00", tone: "good", to: "/accounting/income-statement" });
-    const log = await service.log();
-    const statement = log.find((request) => request.path.startsWith("/v1/accounting/reports/income-statement"));
-    expect(statement?.path).toBe(`/v1/accounting/reports/income-statement?from=${yearStart}&to=${day}&valuedIn=CHF&valuation=booked`);
-    expect(log.filter((request) => request.path.startsWith("/v1/accounting/trial-balance")).map((request) => request.path)).toEqual([
-      `/v1/accounting/trial-balance?to=${day}&valuedIn=CHF&valuation=booked`,
+    const reads = (await service.log()).filter((request) => request.method === "GET").map((request) => request.path);
+    expect(reads.filter((path) => path.startsWith("/v1/accounting/reports/income-statement"))).toEqual([
+      `/v1/accounting/reports/income-statement?from=${yearStart}&to=${day}&valuedIn=CHF&valuation=booked`,
     ]);
+    expect(reads.filter((path) => path.startsWith("/v1/accounting/trial-balance"))).toEqual([`/v1/accounting/trial-balance?to=${day}&valuedIn=CHF&valuation=booked`]);
   });
 
   it("shows zero in the company's currency with nothing owed, and a chart without a bank", async () => {
@@ -176,7 +175,7 @@ describe("the figures of a seeded company", () => {
     expect(await cardOf(page, home.cash)).toMatchObject({ value: "CHF0.00", detail: home.cashNone });
     // no fiscal year: from 1 January
     expect(await cardOf(page, home.profit)).toMatchObject({ value: "CHF5.00", tone: "good" });
-    const statement = (await service.log()).find((request) => request.path.startsWith("/v1/accounting/reports/income-statement"));
+    const statement = (await service.log()).find((request) => request.method === "GET" && request.path.startsWith("/v1/accounting/reports/income-statement"));
     expect(statement?.path).toContain(`from=${day.slice(0, 4)}-01-01&`);
   });
 });
