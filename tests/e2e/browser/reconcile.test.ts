@@ -19,7 +19,7 @@ const line = (number: string, side: "debit" | "credit", amount: number) => ({ ac
 
 // February: capital of 100.00 in the books and a deposit of 100.00 at the bank, so the books agree
 // with February's closing. March: a phone bill booked from the bank, the rent with its entry in the
-// journal, a second phone bill and an invoice paid, all open.
+// journal, a second phone bill and an invoice paid, all open; an entry of rent and phone together.
 const fixture = {
   tenants: [
     {
@@ -39,6 +39,7 @@ const fixture = {
           { id: "e-1", number: 1, date: "2024-02-01", description: "Capital", postings: [line("1020", "debit", 10000), line("2800", "credit", 10000)] },
           { id: "e-2", number: 2, date: "2024-03-02", description: "Swisscom · February", source: `import:bank:${IBAN}:T0`, postings: [line("6500", "debit", 4000), line("1020", "credit", 4000)] },
           { id: "e-3", number: 3, date: "2024-03-05", description: "Rent March · Landlord", postings: [line("6000", "debit", 8000), line("1020", "credit", 8000)] },
+          { id: "e-4", number: 4, date: "2024-03-08", description: "Rent and phone", postings: [line("6000", "debit", 13000), line("1020", "credit", 13000)] },
         ],
         bankAccounts: [{ id: "l-1", iban: IBAN, account: "1020", currency: "CHF", name: "Main account" }],
         bankStatements: [
@@ -102,6 +103,28 @@ describe("the reconciliation", () => {
     expect((await logged("DELETE", `/v1/accounting/bank-matches?iban=${IBAN}&transaction=T1`)).length).toBe(1);
   });
 
+  it("matches two selected transactions together with the entry of their total", async () => {
+    const page = await openReconciliation();
+    await page.getByLabel(texts.select.replace("{{date}}", "5 Mar 2024").replace("{{amount}}", "-80.00")).check();
+    await page.getByLabel(texts.select.replace("{{date}}", "10 Mar 2024").replace("{{amount}}", "-50.00")).check();
+    const box = page.getByTestId("joint-box");
+    await box.getByText(texts.selected_other.replace("{{count}}", "2").replace("{{total}}", "-130.00")).waitFor();
+    await box.getByText("8 Mar 2024 · no. 4 · Rent and phone").waitFor();
+    await box.getByRole("button", { name: texts.matchTogether }).click();
+    await row(page, "Standing order").getByText(texts.together_other.replace("{{count}}", "2")).waitFor();
+    await row(page, "SWISSCOM").getByText(texts.matched).waitFor();
+    expect(await box.count()).toBe(0);
+    expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionIds: ["T2", "T1"], entryId: "e-4" }]);
+  });
+
+  it("matches the obvious pair in one go", async () => {
+    const page = await openReconciliation();
+    await page.getByRole("button", { name: texts.matchObvious_one }).click();
+    await row(page, "Standing order").getByText(texts.matched).waitFor();
+    expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionId: "T1", entryId: "e-3" }]);
+    await expect.poll(() => page.getByRole("button", { name: texts.matchObvious_one }).count()).toBe(0);
+  });
+
   it("books a transaction on the account of the party's last booking and one more", async () => {
     const page = await openReconciliation();
     const bill = row(page, "SWISSCOM");
@@ -153,7 +176,7 @@ describe("the reconciliation", () => {
     const editor = page.getByTestId("reconciled-until-editor");
     const save = editor.getByRole("button", { name: en.common.save });
     await editor.getByLabel(texts.chooseDay).selectOption("2024-03-31");
-    await editor.getByText(en.accounting.bank.bankMinusBooks.replace("{{amount}}", "70.00")).waitFor();
+    await editor.getByText(en.accounting.bank.bankMinusBooks.replace("{{amount}}", "200.00")).waitFor();
     expect(await save.isDisabled()).toBe(true);
     await editor.getByLabel(texts.chooseDay).selectOption("2024-02-29");
     await editor.getByText(en.accounting.bank.agrees).waitFor();

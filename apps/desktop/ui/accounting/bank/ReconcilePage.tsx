@@ -156,7 +156,8 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
   }, [accounts, scaleOf, currency]);
   const listed = onlyOpen ? openRows : rows;
   const shown = listed.slice(0, shownCount);
-  const selectedTransactions = rows.filter((row) => selected.includes(row.tx.id)).map((row) => row.tx);
+  // A row reconciled meanwhile leaves the selection: its check box is gone.
+  const selectedTransactions = openRows.filter((row) => selected.includes(row.tx.id)).map((row) => row.tx);
 
   /** Runs one request under the row's key; its failure stays in the row. */
   const run = useCallback(async (key: string, request: () => Promise<unknown>): Promise<boolean> => {
