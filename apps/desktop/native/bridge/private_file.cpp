@@ -24,6 +24,15 @@ bool write_all(int fd, std::string_view content) {
   return true;
 }
 
+// Writes the content to a newly opened descriptor (a negative one is the open's failure) and closes it.
+std::expected<void, std::string> write_and_close(int fd, std::string_view content) {
+  if (fd < 0) return std::unexpected(os_error_text());
+  std::string failure = write_all(fd, content) ? std::string() : os_error_text();
+  if (::close(fd) != 0 && failure.empty()) failure = os_error_text();
+  if (failure.empty()) return {};
+  return std::unexpected(failure);
+}
+
 }  // namespace
 
 std::expected<void, std::string> write_private_file(const std::filesystem::path& target, std::string_view content) {
@@ -48,12 +57,12 @@ std::expected<void, std::string> replace_file_atomically(const std::filesystem::
 }
 
 std::expected<void, std::string> write_whole_file(const std::filesystem::path& target, std::string_view content) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return std::unexpected(os_error_text());
-  std::string failure = write_all(fd, content) ? std::string() : os_error_text();
-  if (::close(fd) != 0 && failure.empty()) failure = os_error_text();
-  if (failure.empty()) return {};
-  return std::unexpected(failure);
+  return write_and_close(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), content);
+}
+
+std::expected<void, std::string> write_whole_file_at(int folder_fd, const std::string& name, std::string_view content) {
+  return write_and_close(::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666),
+                         content);
 }
 
 }  // namespace vantorix

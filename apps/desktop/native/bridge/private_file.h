@@ -24,4 +24,7 @@ std::expected<void, std::string> replace_file_atomically(const std::filesystem::
 // content. Fails with the operating system's text.
 std::expected<void, std::string> write_whole_file(const std::filesystem::path& target, std::string_view content);
 
+// The same for a file of the open folder, refusing to follow a symbolic link at that name.
+std::expected<void, std::string> write_whole_file_at(int folder_fd, const std::string& name, std::string_view content);
+
 }  // namespace vantorix

@@ -1,12 +1,8 @@
 #include "shell/save_dialog.h"
 
-#include "shell/application.h"
 #include "shell/gobject.h"
+#include "shell/main_thread_answer.h"
 
-#include <asio/associated_executor.hpp>
-#include <asio/async_result.hpp>
-#include <asio/post.hpp>
-#include <asio/use_awaitable.hpp>
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -19,16 +15,18 @@ struct GFreeDeleter {
   void operator()(gchar* text) const { g_free(text); }
 };
 
+using Respond = Answered<SaveDialogResult>;
+
 // What to do with the open dialog's response; freed once the response has been handled.
 struct OpenDialog {
-  std::function<void(SaveDialogResult)> respond;
+  Respond respond;
 };
 
 SaveDialogResult chosen_path(GtkFileChooser* chooser) {
   GObjectPtr<GFile> file(gtk_file_chooser_get_file(chooser));
-  if (!file) return std::unexpected("the save dialog gave no file");
+  if (!file) return std::unexpected("the dialog gave no file");
   std::unique_ptr<gchar, GFreeDeleter> path(g_file_get_path(file.get()));
-  if (!path) return std::unexpected("the chosen file is not on a local disk");
+  if (!path) return std::unexpected("the chosen file or folder is not on a local disk");
   return std::filesystem::path(path.get());
 }
 
@@ -41,7 +39,7 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   open->respond(std::move(result));
 }
 
-void show_dialog(const SaveDialogRequest& request, std::function<void(SaveDialogResult)> respond) {
+GtkFileChooserNative* save_dialog(const SaveDialogRequest& request) {
   GtkFileChooserNative* dialog =
       gtk_file_chooser_native_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
@@ -53,6 +51,14 @@ void show_dialog(const SaveDialogRequest& request, std::function<void(SaveDialog
     gtk_file_filter_add_pattern(filter, ("*." + request.filter->extension).c_str());
     gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
   }
+  return dialog;
+}
+
+GtkFileChooserNative* folder_dialog() {
+  return gtk_file_chooser_native_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
+}
+
+void show_dialog(GtkFileChooserNative* dialog, Respond respond) {
   auto* open = new OpenDialog{std::move(respond)};
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), open);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
@@ -60,21 +66,14 @@ void show_dialog(const SaveDialogRequest& request, std::function<void(SaveDialog
 
 }  // namespace
 
-// A plain function, not a coroutine: g++ 12 mishandles lambda captures inside co_await.
 asio::awaitable<SaveDialogResult> choose_save_path(SaveDialogRequest request) {
-  return asio::async_initiate<decltype(asio::use_awaitable), void(SaveDialogResult)>(
-      [request = std::move(request)](auto handler) mutable {
-        auto shared = std::make_shared<decltype(handler)>(std::move(handler));
-        Application::run_on_main([request = std::move(request), shared] {
-          show_dialog(request, [shared](SaveDialogResult result) {
-            auto executor = asio::get_associated_executor(*shared);
-            asio::post(executor, [shared, result = std::move(result)]() mutable {
-              std::move (*shared)(std::move(result));
-            });
-          });
-        });
-      },
-      asio::use_awaitable);
+  return answer_from_main_thread<SaveDialogResult>(
+      [request = std::move(request)](Respond respond) { show_dialog(save_dialog(request), std::move(respond)); });
+}
+
+asio::awaitable<SaveDialogResult> choose_folder() {
+  return answer_from_main_thread<SaveDialogResult>(
+      [](Respond respond) { show_dialog(folder_dialog(), std::move(respond)); });
 }
 
 }  // namespace vantorix::shell

@@ -1,7 +1,7 @@
 #pragma once
-// The desktop's native save dialog. It runs on the main thread (GTK calls belong there); the
-// awaiting task is resumed from the dialog's response, so the runtime stays free meanwhile and
-// several dialogs may be open at once.
+// The desktop's native save and folder dialogs. They run on the main thread (GTK calls belong
+// there); the awaiting task is resumed from the dialog's response, so the runtime stays free
+// meanwhile and several dialogs may be open at once.
 
 #include <asio/awaitable.hpp>
 
@@ -27,5 +27,9 @@ struct SaveDialogRequest {
 using SaveDialogResult = std::expected<std::optional<std::filesystem::path>, std::string>;
 
 asio::awaitable<SaveDialogResult> choose_save_path(SaveDialogRequest request);
+
+// A folder chosen in the dialog with its default settings (no title, no start folder); none when
+// the user cancelled; fails with the dialog's own error, such as a folder that is not local.
+asio::awaitable<SaveDialogResult> choose_folder();
 
 }  // namespace vantorix::shell

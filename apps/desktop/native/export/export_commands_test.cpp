@@ -1,0 +1,194 @@
+#include "export/export_commands.h"
+
+#include "http/loopback_test_support.h"
+#include "shell/log.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vantorix {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::run_to_end;
+
+std::string text_of(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string answer_text(const CommandResult& result) {
+  if (!result) return "rejected: " + result.error();
+  return std::get<nlohmann::json>(*result).dump();
+}
+
+shell::Invocation write_request(std::variant<nlohmann::json, Bytes> payload, std::optional<std::string> path) {
+  shell::Invocation invocation;
+  invocation.name = "export_write";
+  invocation.payload = std::move(payload);
+  if (path) invocation.headers.emplace("path", *path);
+  return invocation;
+}
+
+shell::Invocation file_request(std::string_view path, std::string_view content) {
+  return write_request(Bytes(content.begin(), content.end()), std::string(path));
+}
+
+class ExportCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("vantorix-export-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "chosen");
+    log::configure(log::Level::Warn, root_ / "logs" / "Vantorix.log");
+  }
+  void TearDown() override {
+    log::configure(log::Level::Off, std::nullopt);
+    fs::remove_all(root_);
+  }
+
+  CommandResult begin(std::string name, shell::SaveDialogResult answer) {
+    FolderChooser dialog = [answer]() -> asio::awaitable<shell::SaveDialogResult> { co_return answer; };
+    return run_to_end(io_, export_begin(state_, std::move(name), dialog));
+  }
+  CommandResult write(const shell::Invocation& invocation) { return run_to_end(io_, export_write(state_, invocation)); }
+  CommandResult write(std::string_view path, std::string_view content) { return write(file_request(path, content)); }
+  CommandResult reveal(shell::OpenResult revealed, shell::OpenResult opened) {
+    FolderShower shower{[this, revealed](fs::path folder) -> asio::awaitable<shell::OpenResult> {
+                          revealed_ = std::move(folder);
+                          co_return revealed;
+                        },
+                        [this, opened](const fs::path& folder) {
+                          opened_ = folder;
+                          return opened;
+                        }};
+    return run_to_end(io_, export_reveal(state_, std::move(shower)));
+  }
+
+  std::string log_text() const { return text_of(root_ / "logs" / "Vantorix.log"); }
+  fs::path chosen() const { return root_ / "chosen"; }
+
+  asio::io_context io_;
+  ExportState state_;
+  fs::path root_;
+  std::optional<fs::path> revealed_;
+  std::optional<fs::path> opened_;
+};
+
+TEST_F(ExportCommandsTest, BeginsAFreshFolderForEachExport) {
+  fs::create_directory(chosen() / "Muster AG");
+  fs::create_directory(chosen() / "Muster AG (2)");
+  EXPECT_EQ(answer_text(begin("Muster AG", chosen())), nlohmann::json((chosen() / "Muster AG (3)").string()).dump());
+  ASSERT_EQ(answer_text(write("a.txt", "first")), "null");
+  EXPECT_EQ(text_of(chosen() / "Muster AG (3)" / "a.txt"), "first");
+
+  EXPECT_EQ(answer_text(begin("Muster AG", chosen())), nlohmann::json((chosen() / "Muster AG (4)").string()).dump());
+  ASSERT_EQ(answer_text(write("a.txt", "second")), "null");
+  EXPECT_EQ(text_of(chosen() / "Muster AG (4)" / "a.txt"), "second");
+  EXPECT_EQ(text_of(chosen() / "Muster AG (3)" / "a.txt"), "first");
+}
+
+TEST_F(ExportCommandsTest, ACancelledBeginKeepsTheEarlierFolder) {
+  ASSERT_EQ(answer_text(begin("Export", chosen())), nlohmann::json((chosen() / "Export").string()).dump());
+  EXPECT_EQ(answer_text(begin("Export", std::nullopt)), "null");
+  ASSERT_EQ(answer_text(write("a.txt", "x")), "null");
+  EXPECT_TRUE(fs::exists(chosen() / "Export" / "a.txt"));
+  EXPECT_FALSE(fs::exists(chosen() / "Export (2)"));
+  EXPECT_EQ(log_text(), "");
+}
+
+TEST_F(ExportCommandsTest, BeginFailuresAreLoggedAndRejected) {
+  EXPECT_EQ(answer_text(begin("Export", std::unexpected("the chosen file or folder is not on a local disk"))),
+            "rejected: export.folderFailed");
+  std::ofstream(chosen() / "plain") << "x";
+  EXPECT_EQ(answer_text(begin("Export", chosen() / "plain")), "rejected: export.folderFailed");
+  const auto log = log_text();
+  EXPECT_NE(log.find("[WARN][vantorix_desktop_lib::export] export.folderFailed: the chosen file or folder is not on a "
+                     "local disk\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("[WARN][vantorix_desktop_lib::export] export.folderFailed: cannot create"), std::string::npos)
+      << log;
+}
+
+TEST_F(ExportCommandsTest, WritesNothingBeforeABegin) {
+  EXPECT_EQ(answer_text(write("a.txt", "x")), "rejected: export.writeFailed");
+  EXPECT_EQ(log_text(), "");
+}
+
+TEST_F(ExportCommandsTest, WritesTheBodyToTheHeadersPath) {
+  ASSERT_TRUE(begin("Export", chosen()));
+  const auto folder = chosen() / "Export";
+  EXPECT_EQ(answer_text(write("contacts/contacts.csv", "id;name\n")), "null");
+  EXPECT_EQ(text_of(folder / "contacts" / "contacts.csv"), "id;name\n");
+  EXPECT_EQ(answer_text(write("contacts%2Fcontacts.csv", "id\n")), "null");
+  EXPECT_EQ(text_of(folder / "contacts" / "contacts.csv"), "id\n");
+  EXPECT_EQ(answer_text(write("empty.txt", "")), "null");
+  EXPECT_EQ(text_of(folder / "empty.txt"), "");
+}
+
+TEST_F(ExportCommandsTest, RefusesBadRequestsWithoutWritingOrLogging) {
+  ASSERT_TRUE(begin("Export", chosen()));
+  for (std::string_view header : {"../x", "/x", "a//b", "a/ b", "a.", "x%2", "x%zz", "a%C2%85b", "a\\b", "a:b"}) {
+    EXPECT_EQ(answer_text(write(header, "x")), "rejected: export.writeFailed") << header;
+  }
+  EXPECT_EQ(answer_text(write(write_request(nlohmann::json::object(), "a.txt"))), "rejected: export.writeFailed");
+  EXPECT_EQ(answer_text(write(write_request(Bytes{'x'}, std::nullopt))), "rejected: export.writeFailed");
+
+  EXPECT_TRUE(fs::is_empty(chosen() / "Export"));
+  EXPECT_FALSE(fs::exists(chosen() / "x"));
+  EXPECT_EQ(log_text(), "");
+}
+
+TEST_F(ExportCommandsTest, LogsAWriteTheDiskRefuses) {
+  ASSERT_TRUE(begin("Export", chosen()));
+  std::ofstream(chosen() / "Export" / "contacts") << "a file where a folder should be";
+  EXPECT_EQ(answer_text(write("contacts/contacts.csv", "x")), "rejected: export.writeFailed");
+  EXPECT_NE(log_text().find("[WARN][vantorix_desktop_lib::export] export.writeFailed: cannot open the folder "
+                            "contacts: Not a directory\n"),
+            std::string::npos)
+      << log_text();
+}
+
+TEST_F(ExportCommandsTest, RevealsTheFolderOrFallsBackToOpeningIt) {
+  EXPECT_EQ(answer_text(reveal({}, {})), "rejected: export.revealFailed");
+  EXPECT_EQ(log_text(), "");
+
+  fs::create_directory_symlink(chosen(), root_ / "via-link");
+  ASSERT_TRUE(begin("Export", root_ / "via-link"));
+  EXPECT_EQ(answer_text(reveal({}, std::unexpected("unused"))), "null");
+  EXPECT_EQ(revealed_, fs::canonical(chosen() / "Export"));
+  EXPECT_FALSE(opened_);
+  EXPECT_EQ(log_text(), "");
+
+  EXPECT_EQ(answer_text(reveal(std::unexpected("no file manager"), {})), "null");
+  EXPECT_EQ(opened_, root_ / "via-link" / "Export");
+  EXPECT_NE(log_text().find("[WARN][vantorix_desktop_lib::export] export: reveal: no file manager\n"),
+            std::string::npos);
+
+  EXPECT_EQ(answer_text(reveal(std::unexpected("no file manager"), std::unexpected("no handler"))),
+            "rejected: export.revealFailed");
+  EXPECT_NE(log_text().find("[WARN][vantorix_desktop_lib::export] export.revealFailed: no handler\n"),
+            std::string::npos);
+}
+
+TEST_F(ExportCommandsTest, OpensTheStoredPathWhenTheFolderCannotBeResolved) {
+  ASSERT_TRUE(begin("Export", chosen()));
+  fs::remove(chosen() / "Export");
+  revealed_.reset();
+  EXPECT_EQ(answer_text(reveal({}, {})), "null");
+  EXPECT_FALSE(revealed_);
+  EXPECT_EQ(opened_, chosen() / "Export");
+  EXPECT_NE(log_text().find("export: reveal: cannot resolve"), std::string::npos) << log_text();
+}
+
+}  // namespace
+}  // namespace vantorix

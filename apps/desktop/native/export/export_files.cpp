@@ -1,0 +1,80 @@
+#include "export/export_files.h"
+
+#include "bridge/private_file.h"
+#include "export/path_component.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+namespace vantorix {
+namespace {
+
+std::string os_error_text() { return std::system_category().message(errno); }
+
+// An open folder, closed when it goes.
+class FolderHandle {
+ public:
+  explicit FolderHandle(int fd) : fd_(fd) {}
+  FolderHandle(FolderHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FolderHandle& operator=(FolderHandle&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  FolderHandle(const FolderHandle&) = delete;
+  FolderHandle& operator=(const FolderHandle&) = delete;
+  ~FolderHandle() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The folder of that name in the open one, created when missing; a link there is refused.
+std::expected<FolderHandle, std::string> enter_folder(const FolderHandle& parent, const std::string& name) {
+  if (::mkdirat(parent.fd(), name.c_str(), 0777) != 0 && errno != EEXIST) {
+    return std::unexpected("cannot create the folder " + name + ": " + os_error_text());
+  }
+  const int fd = ::openat(parent.fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::unexpected("cannot open the folder " + name + ": " + os_error_text());
+  return FolderHandle(fd);
+}
+
+}  // namespace
+
+std::expected<std::filesystem::path, std::string> create_export_folder(const std::filesystem::path& chosen,
+                                                                       std::string_view name) {
+  const std::string base = clean_path_component(name).value_or(std::string(kDefaultExportName));
+  std::error_code error;
+  std::filesystem::create_directories(chosen, error);
+  if (error) return std::unexpected("cannot create " + chosen.string() + ": " + error.message());
+  // mkdir itself tells whether anything is at the name, so no other process can slip in between.
+  for (unsigned long k = 1;; ++k) {
+    const auto candidate = chosen / (k == 1 ? base : base + " (" + std::to_string(k) + ")");
+    if (::mkdir(candidate.c_str(), 0777) == 0) return candidate;
+    if (errno != EEXIST) return std::unexpected("cannot create " + candidate.string() + ": " + os_error_text());
+  }
+}
+
+std::expected<void, std::string> write_export_file(const std::filesystem::path& folder,
+                                                   const std::filesystem::path& relative, std::string_view content) {
+  FolderHandle current(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (current.fd() < 0) return std::unexpected("cannot open " + folder.string() + ": " + os_error_text());
+  const std::string file_name = relative.filename().string();
+  for (const auto& component : relative.parent_path()) {
+    auto next = enter_folder(current, component.string());
+    if (!next) return std::unexpected(next.error());
+    current = std::move(*next);
+  }
+  auto written = write_whole_file_at(current.fd(), file_name, content);
+  if (!written) return std::unexpected("cannot write " + relative.string() + ": " + written.error());
+  return {};
+}
+
+}  // namespace vantorix

@@ -1,0 +1,117 @@
+#include "export/export_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vantorix {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string text_of(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ExportFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("vantorix-export-files-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "chosen");
+    fs::create_directories(root_ / "outside");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path chosen() const { return root_ / "chosen"; }
+  fs::path outside() const { return root_ / "outside"; }
+
+  fs::path root_;
+};
+
+TEST_F(ExportFilesTest, NamesTheFolderByTheCleanedName) {
+  struct Case {
+    std::string name;
+    std::string folder;
+  };
+  const std::vector<Case> cases{
+      {"Muster AG 2026", "Muster AG 2026"},
+      {"a/b:c", "a_b_c"},
+      {" ... ", "Vantorix"},
+      {"", "Vantorix"},
+      {std::string(200, 'z'), std::string(120, 'z')},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& [name, folder] = cases[i];
+    const auto parent = chosen() / std::to_string(i);
+    auto created = create_export_folder(parent, name);
+    ASSERT_TRUE(created) << name << ": " << created.error();
+    EXPECT_EQ(*created, parent / folder) << name;
+    EXPECT_TRUE(fs::is_directory(*created)) << name;
+  }
+}
+
+TEST_F(ExportFilesTest, CountsOnPastEveryNameAlreadyTaken) {
+  fs::create_directory(chosen() / "Export");
+  std::ofstream(chosen() / "Export (2)") << "a file takes the name too";
+  fs::create_symlink(root_ / "nowhere", chosen() / "Export (3)");  // so does a dangling link
+  auto created = create_export_folder(chosen(), "Export");
+  ASSERT_TRUE(created) << created.error();
+  EXPECT_EQ(*created, chosen() / "Export (4)");
+  auto next = create_export_folder(chosen(), "Export");
+  ASSERT_TRUE(next) << next.error();
+  EXPECT_EQ(*next, chosen() / "Export (5)");
+}
+
+TEST_F(ExportFilesTest, CreatesAChosenFolderThatIsGone) {
+  auto created = create_export_folder(chosen() / "new" / "deeper", "Export");
+  ASSERT_TRUE(created) << created.error();
+  EXPECT_TRUE(fs::is_directory(chosen() / "new" / "deeper" / "Export"));
+}
+
+TEST_F(ExportFilesTest, FailsWhereNoFolderCanBeMade) {
+  std::ofstream(chosen() / "plain") << "x";
+  auto created = create_export_folder(chosen() / "plain", "Export");
+  ASSERT_FALSE(created);
+  EXPECT_NE(created.error().find("plain"), std::string::npos) << created.error();
+}
+
+TEST_F(ExportFilesTest, WritesNestedFilesAndReplacesThem) {
+  ASSERT_TRUE(write_export_file(chosen(), "contacts/2026/contacts.csv", "id;name\n1;Muster\n"));
+  EXPECT_EQ(text_of(chosen() / "contacts" / "2026" / "contacts.csv"), "id;name\n1;Muster\n");
+  ASSERT_TRUE(write_export_file(chosen(), "contacts/2026/contacts.csv", "id\n"));
+  EXPECT_EQ(text_of(chosen() / "contacts" / "2026" / "contacts.csv"), "id\n");
+  const std::string binary("%PDF\0\xff", 6);
+  ASSERT_TRUE(write_export_file(chosen(), "top.pdf", binary));
+  EXPECT_EQ(text_of(chosen() / "top.pdf"), binary);
+}
+
+TEST_F(ExportFilesTest, NeverFollowsALinkOutOfTheFolder) {
+  fs::create_directory_symlink(outside(), chosen() / "linked");
+  std::ofstream(outside() / "victim.txt") << "untouched";
+  fs::create_symlink(outside() / "victim.txt", chosen() / "file-link.txt");
+  for (const fs::path relative : {"linked/x.txt", "linked/deeper/x.txt", "file-link.txt"}) {
+    EXPECT_FALSE(write_export_file(chosen(), relative, "written")) << relative;
+  }
+  EXPECT_EQ(text_of(outside() / "victim.txt"), "untouched");
+  EXPECT_FALSE(fs::exists(outside() / "x.txt"));
+  EXPECT_FALSE(fs::exists(outside() / "deeper"));
+}
+
+TEST_F(ExportFilesTest, FailsWhenAFolderOnTheWayIsAFile) {
+  std::ofstream(chosen() / "contacts") << "x";
+  auto written = write_export_file(chosen(), "contacts/contacts.csv", "y");
+  ASSERT_FALSE(written);
+  EXPECT_NE(written.error().find("contacts"), std::string::npos) << written.error();
+}
+
+}  // namespace
+}  // namespace vantorix

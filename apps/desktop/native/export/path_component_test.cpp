@@ -1,0 +1,52 @@
+#include "export/path_component.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantorix {
+namespace {
+
+TEST(CleanPathComponentTest, MakesNamesSafeForAnyFileSystem) {
+  struct Case {
+    std::string name;
+    std::optional<std::string> cleaned;
+  };
+  const std::vector<Case> cases{
+      {"Muster AG", "Muster AG"},
+      {"a/b:c", "a_b_c"},
+      {"\\*?\"<>|", "_______"},
+      {"tab\there", "tab_here"},
+      {"C1 \xC2\x85 control", "C1 _ control"},
+      {"del\x7F", "del_"},
+      {"  Zürich GmbH  ", "Zürich GmbH"},
+      {"\xC2\xA0\xE3\x80\x80wide\xE2\x80\x83", "wide"},  // no-break, ideographic and em spaces
+      {"report. . ", "report."},  // trimmed, points dropped, trimmed once more: no second round
+      {"trailing dots...", "trailing dots"},
+      {".hidden", ".hidden"},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"...", std::nullopt},
+      {".", std::nullopt},
+      {"..", std::nullopt},
+      {".. .", std::nullopt},
+  };
+  for (const auto& [name, cleaned] : cases) EXPECT_EQ(clean_path_component(name), cleaned) << name;
+}
+
+TEST(CleanPathComponentTest, KeepsTheFirst120CharactersThenTrims) {
+  EXPECT_EQ(clean_path_component(std::string(200, 'x')), std::string(120, 'x'));
+  // Characters, not bytes: 200 two-byte letters keep 120 of them whole.
+  std::string umlauts;
+  for (int i = 0; i < 200; ++i) umlauts += "\xC3\xA4";
+  std::string kept;
+  for (int i = 0; i < 120; ++i) kept += "\xC3\xA4";
+  EXPECT_EQ(clean_path_component(umlauts), kept);
+  // The cut comes first, so a blank that ends up last is trimmed away.
+  EXPECT_EQ(clean_path_component(std::string(119, 'y') + " tail"), std::string(119, 'y'));
+}
+
+}  // namespace
+}  // namespace vantorix
