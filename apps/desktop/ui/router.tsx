@@ -12,15 +12,21 @@ import { PostingsPage } from "./accounting/PostingsPage";
 import { TrialBalancePage } from "./accounting/TrialBalancePage";
 import { UnitsPage } from "./accounting/UnitsPage";
 import { BankPage } from "./accounting/bank/BankPage";
+import { ReconcilePage } from "./accounting/bank/ReconcilePage";
 import { VatReturnPage } from "./accounting/VatReturnPage";
+import { BexioImportPage } from "./bexio/BexioImportPage";
 import { InvoiceDetailPage } from "./billing/InvoiceDetailPage";
 import { InvoiceEditor } from "./billing/InvoiceEditor";
 import { InvoiceListPage } from "./billing/InvoiceListPage";
+import { ProductsPage } from "./billing/ProductsPage";
+import { RecurringEditor } from "./billing/RecurringEditor";
+import { RecurringListPage } from "./billing/RecurringListPage";
 import { ContactDetailPage } from "./crm/ContactDetailPage";
 import { ContactForm } from "./crm/ContactForm";
 import { ContactImportPage } from "./crm/ContactImportPage";
 import { ContactListPage } from "./crm/ContactListPage";
 import { CrmListsPage } from "./crm/CrmListsPage";
+import { HomePage } from "./home/HomePage";
 import { Layout } from "./Layout";
 import { ModuleGuard } from "./modules";
 import { RouteError } from "./RouteError";
@@ -28,6 +34,7 @@ import { SettingsPage } from "./settings/SettingsPage";
 
 /** Screens join the table, a module's under its guard, as they are built. */
 const screens: RouteObject[] = [
+  { index: true, element: <HomePage /> },
   {
     path: "crm",
     element: <ModuleGuard module="crm"><Outlet /></ModuleGuard>,
@@ -48,6 +55,10 @@ const screens: RouteObject[] = [
       { path: "invoices/new", element: <InvoiceEditor /> },
       { path: "invoices/:id", element: <InvoiceDetailPage /> },
       { path: "invoices/:id/edit", element: <InvoiceEditor /> },
+      { path: "products", element: <ProductsPage /> },
+      { path: "recurring", element: <RecurringListPage /> },
+      { path: "recurring/new", element: <RecurringEditor /> },
+      { path: "recurring/:id", element: <RecurringEditor /> },
     ],
   },
   {
@@ -65,10 +76,12 @@ const screens: RouteObject[] = [
       { path: "income-statement", element: <IncomeStatementPage /> },
       { path: "units", element: <UnitsPage /> },
       { path: "bank", element: <BankPage /> },
+      { path: "bank/:iban", element: <ReconcilePage /> },
       { path: "vat", element: <VatReturnPage /> },
     ],
   },
   { path: "settings", element: <SettingsPage /> },
+  { path: "settings/bexio", element: <BexioImportPage /> },
 ];
 
 /** The frame around the given screens, with the error screen for any other path. */

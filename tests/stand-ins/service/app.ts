@@ -16,6 +16,8 @@ import { coreRoutes } from "./resources/core";
 import { crmRoutes } from "./resources/crm";
 import { billingRoutes } from "./resources/invoices";
 import { paymentRoutes } from "./resources/payments";
+import { productRoutes } from "./resources/products";
+import { recurringRoutes } from "./resources/recurring";
 import { accountingRoutes } from "./resources/accounting";
 import { chartRoutes } from "./resources/chart";
 import { fiscalYearRoutes } from "./resources/fiscalYears";
@@ -89,6 +91,8 @@ export function createServiceHandler(options: ServiceOptions) {
     ...crmRoutes(),
     ...billingRoutes(),
     ...paymentRoutes(),
+    ...productRoutes(),
+    ...recurringRoutes(),
     ...accountingRoutes(options.documentsUrl),
     ...chartRoutes(),
     ...fiscalYearRoutes(),

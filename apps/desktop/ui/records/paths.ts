@@ -93,12 +93,12 @@ export const invoicesPaths = {
 };
 
 export const paymentsPaths = {
-  list: () => "/billing/payments",
+  list: (query?: ListQuery) => listPath("/billing/payments", query),
   one: (id: string) => `/billing/payments/${segment(id)}`,
 };
 
 const products = records("/billing/products");
-export const productsPaths = { ...products, list: () => "/billing/products" };
+export const productsPaths = { ...products, list: (query?: ListQuery) => listPath("/billing/products", query) };
 
 const recurring = records("/billing/recurring");
 export const recurringPaths = {

@@ -1,8 +1,10 @@
-// The settings screen: the interface language and the company's facts for everyone; the VAT
-// registration, the invoice details, the logo, the bexio import and, in a wider block below,
-// the users for administrators.
+// The settings screen: the interface language, the company's facts and the AI assistant for
+// everyone; the VAT registration, the invoice details, the logo, the bexio import, the data export
+// and, in a wider block below, the users for administrators.
 import { Link } from "react-router";
+import { AssistantSettings } from "../assistant/AssistantSettings";
 import { ErrorNotice } from "../core/ErrorNotice";
+import { ExportPanel } from "../export/ExportPanel";
 import { useMe } from "../core/session";
 import { useSubmit } from "../core/useSubmit";
 import { chooseLanguage, isLanguage, languages, useLanguage, useText } from "../i18n";
@@ -29,7 +31,13 @@ export function SettingsPage() {
             <VatRegistration tenant={me.tenant} />
             <CompanySettings />
             <LogoSettings />
+          </>
+        )}
+        <AssistantSettings />
+        {me && admin && (
+          <>
             <BexioImportLink />
+            <ExportPanel />
           </>
         )}
       </div>
