@@ -2,6 +2,8 @@
 // Test support: the identity stand-in (tests/stand-ins/identity) in a child process on a free
 // loopback port, its test controls, and running a coroutine to its end.
 
+#include "stand_in_process.h"
+
 #include <asio/awaitable.hpp>
 #include <asio/co_spawn.hpp>
 #include <asio/io_context.hpp>
@@ -10,19 +12,15 @@
 
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace vantorix::auth::testing {
 
 class IdentityStandIn {
  public:
   // Starts the stand-in and waits until it listens; a failure ends the test program.
-  IdentityStandIn();
-  ~IdentityStandIn();
-  IdentityStandIn(const IdentityStandIn&) = delete;
-  IdentityStandIn& operator=(const IdentityStandIn&) = delete;
+  IdentityStandIn() : process_("tests/stand-ins/identity/main.ts") {}
 
-  std::string endpoint() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string endpoint() const { return process_.origin() + "/"; }
 
   void reset() { control("POST", "reset"); }
   // A scripted answer: {operation, flow?, status?, body?, rawBody?, stall?, times?}.
@@ -33,11 +31,12 @@ class IdentityStandIn {
   nlohmann::json requests() { return control("GET", "requests"); }
   int refresh_count() { return control("GET", "counters")["refresh"].get<int>(); }
 
-  nlohmann::json control(std::string_view method, std::string_view path, const nlohmann::json& body = nullptr);
+  nlohmann::json control(std::string_view method, std::string_view path, const nlohmann::json& body = nullptr) {
+    return process_.control(method, path, body);
+  }
 
  private:
-  pid_t pid_ = -1;
-  int port_ = 0;
+  vantorix::testing::StandInProcess process_;
 };
 
 // Runs a coroutine on a fresh io_context until it ends and gives its result.

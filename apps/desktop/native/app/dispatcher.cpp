@@ -7,6 +7,8 @@
 #include "app/session_state.h"
 #include "app/update_commands.h"
 #include "assistant/assistant_commands.h"
+#include "export/export_commands.h"
+#include "bexio/bexio_commands.h"
 
 #include <asio/co_spawn.hpp>
 
@@ -56,6 +58,13 @@ const Command kCommands[] = {
     {"save_file", nullptr, save_file_command},
     {"check_update", nullptr, check_update_command},
     {"install_update", nullptr, install_update_command},
+    {"export_begin", nullptr, export_begin_command},
+    {"export_write", nullptr, export_write_command},
+    {"export_reveal", nullptr, export_reveal_command},
+    {"bexio_connect", nullptr, bexio_connect_command},
+    {"bexio_disconnect", nullptr, bexio_disconnect_command},
+    {"bexio_get", nullptr, bexio_get_command},
+    {"bexio_download", nullptr, bexio_download_command},
 };
 
 constexpr std::size_t kShortestName = 6;
