@@ -1,7 +1,8 @@
 #pragma once
 // One GET to bexio over libcurl, with a new client for each request: the blocking transfer runs
 // on a thread of its own and the awaiting task resumes on its executor. The token travels only
-// in the Authorization header and appears in no error text.
+// in the Authorization header and appears in no error text; redirects are not followed, so it
+// never reaches another address.
 
 #include "app/command.h"
 
