@@ -3,18 +3,9 @@
 import { createHash } from "node:crypto";
 import { beforeEach, describe, expect, it } from "vitest";
 import { inject } from "vitest";
+import { call } from "./testCall";
 
 const api = () => inject("apiUrl");
-
-async function call(method: string, path: string, body?: unknown) {
-  const response = await fetch(`${api()}${path}`, {
-    method,
-    headers: { Authorization: "Bearer token-anna", "Content-Type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  return { status: response.status, body: text ? JSON.parse(text) : undefined };
-}
 
 const books = {
   tenants: [

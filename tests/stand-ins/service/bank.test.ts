@@ -1,17 +1,7 @@
 // The stand-in's bank accounts and statements: links checked against the chart, statements
 // checked against their link, their own sums and the days already imported.
 import { beforeEach, describe, expect, it } from "vitest";
-import { inject } from "vitest";
-
-async function call(method: string, path: string, body?: unknown) {
-  const response = await fetch(`${inject("apiUrl")}${path}`, {
-    method,
-    headers: { Authorization: "Bearer token-anna", "Content-Type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  return { status: response.status, body: text ? JSON.parse(text) : undefined };
-}
+import { call } from "./testCall";
 
 const IBAN = "CH9300762011623852957";
 

@@ -2,19 +2,9 @@
 // service, changed under their revision, credit notes only against an issued invoice of the same
 // customer, and issued invoices kept as they are.
 import { beforeEach, describe, expect, it } from "vitest";
-import { inject } from "vitest";
 import demo from "./fixtures/demo.json";
 import { creditorReference } from "./resources/invoiceIssue";
-
-async function call(method: string, path: string, body?: unknown, token = "token-anna") {
-  const response = await fetch(`${inject("apiUrl")}${path}`, {
-    method,
-    headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  return { status: response.status, body: text ? JSON.parse(text) : undefined };
-}
+import { call } from "./testCall";
 
 const issued = {
   id: "inv-issued",

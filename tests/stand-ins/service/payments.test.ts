@@ -2,18 +2,8 @@
 // and cancelled rather than removed, reminders of levels 1 to 3 after the deadline before them
 // while something is open, and e-mails checked and kept on the invoice, never sent.
 import { beforeEach, describe, expect, it } from "vitest";
-import { inject } from "vitest";
 import demo from "./fixtures/demo.json";
-
-async function call(method: string, path: string, body?: unknown, token = "token-anna") {
-  const response = await fetch(`${inject("apiUrl")}${path}`, {
-    method,
-    headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  return { status: response.status, body: text ? JSON.parse(text) : undefined };
-}
+import { call } from "./testCall";
 
 const dayOffset = (days: number) => new Date(Date.now() + days * 86_400_000).toISOString().slice(0, 10);
 const today = dayOffset(0);

@@ -1,19 +1,9 @@
 // The stand-in's products and recurring invoices: the schedule's dates (month ends, intervals, a
 // start long past, a last date), drafts made once per date in batches, and products archived.
 import { beforeEach, describe, expect, it } from "vitest";
-import { inject } from "vitest";
 import demo from "./fixtures/demo.json";
 import { dueDates, GENERATE_BATCH, periodLabel, scheduleDate } from "./resources/recurring";
-
-async function call(method: string, path: string, body?: unknown) {
-  const response = await fetch(`${inject("apiUrl")}${path}`, {
-    method,
-    headers: { Authorization: "Bearer token-anna", "Content-Type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  return { status: response.status, body: text ? JSON.parse(text) : undefined };
-}
+import { call } from "./testCall";
 
 describe("the schedule of a recurring invoice", () => {
   it.each([

@@ -1,17 +1,7 @@
 // The stand-in's company settings that the settings screen leans on: each change is checked,
 // applied and answered with the whole tenant.
 import { beforeEach, describe, expect, it } from "vitest";
-import { inject } from "vitest";
-
-async function call(method: string, path: string, body?: unknown, token = "token-anna") {
-  const response = await fetch(`${inject("apiUrl")}${path}`, {
-    method,
-    headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  return { status: response.status, body: text ? JSON.parse(text) : undefined };
-}
+import { call } from "./testCall";
 
 const putSettings = (body: unknown, token?: string) => call("PUT", "/v1/core/tenant/settings", body, token);
 

@@ -1,17 +1,7 @@
 // The stand-in's users administration that the settings screen leans on: invitations, rights and
 // names, disabling and enabling, for administrators only and never locking oneself out.
 import { beforeEach, describe, expect, it } from "vitest";
-import { inject } from "vitest";
-
-async function call(method: string, path: string, body?: unknown, token = "token-anna") {
-  const response = await fetch(`${inject("apiUrl")}${path}`, {
-    method,
-    headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  return { status: response.status, body: text ? JSON.parse(text) : undefined };
-}
+import { call } from "./testCall";
 
 const users = async () => (await call("GET", "/v1/core/users")).body as { userId: string; email: string; groups: string[]; enabled: boolean }[];
 const userById = async (userId: string) => (await users()).find((user) => user.userId === userId);

@@ -1,19 +1,9 @@
 // The stand-in's VAT return on a small first quarter whose figures can be checked by hand:
 // the figures, submission with its settlement and lock, and reopening.
 import { beforeEach, describe, expect, it } from "vitest";
-import { inject } from "vitest";
 import vat from "./fixtures/vat.json";
 import type { Fixture } from "./store";
-
-async function call(method: string, path: string, body?: unknown, token = "token-anna") {
-  const response = await fetch(`${inject("apiUrl")}${path}`, {
-    method,
-    headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  return { status: response.status, body: text ? JSON.parse(text) : undefined };
-}
+import { call } from "./testCall";
 
 const line = (accountNo: string, side: "debit" | "credit", amount: number) => ({ account: accountNo, unit: "CHF", [side]: amount });
 

@@ -1,0 +1,13 @@
+// A call of the running stand-in as the holder of a token, for the stand-in's own tests: the
+// status and the parsed body (undefined for an empty one).
+import { inject } from "vitest";
+
+export async function call(method: string, path: string, body?: unknown, token = "token-anna") {
+  const response = await fetch(`${inject("apiUrl")}${path}`, {
+    method,
+    headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await response.text();
+  return { status: response.status, body: text ? JSON.parse(text) : undefined };
+}
