@@ -2,6 +2,7 @@
 // reads (paged with limit and offset), each file's usage and download, scripted answers (429s,
 // rate-limit headers, other statuses), a request log and test controls under /__control/.
 import http from "node:http";
+import { LoopbackServer } from "../loopbackServer.ts";
 import { collections, companyProfile, files, FIXTURE_TOKEN } from "./fixture.ts";
 
 export const DEFAULT_PORT = 47106;
@@ -26,11 +27,13 @@ export interface LoggedRequest {
 
 const startedAt = performance.now();
 
-export class BexioStandIn {
-  private server: http.Server | undefined;
-  private port = 0;
+export class BexioStandIn extends LoopbackServer {
   private scripts: Scripted[] = [];
   private requests: LoggedRequest[] = [];
+
+  constructor() {
+    super(DEFAULT_PORT);
+  }
 
   script(scripted: Scripted): void {
     this.scripts.push({ times: 1, ...scripted });
@@ -45,30 +48,7 @@ export class BexioStandIn {
     return [...this.requests];
   }
 
-  url(path: string): string {
-    return `http://127.0.0.1:${this.port}${path}`;
-  }
-
-  async listen(port = DEFAULT_PORT): Promise<number> {
-    this.server = http.createServer((request, response) => void this.handle(request, response));
-    await new Promise<void>((resolve, reject) => {
-      this.server!.once("error", reject);
-      this.server!.listen(port, "127.0.0.1", () => resolve());
-    });
-    const address = this.server.address();
-    this.port = typeof address === "object" && address ? address.port : port;
-    return this.port;
-  }
-
-  async close(): Promise<void> {
-    const server = this.server;
-    this.server = undefined;
-    if (!server) return;
-    server.closeAllConnections();
-    await new Promise<void>((resolve) => server.close(() => resolve()));
-  }
-
-  private async handle(request: http.IncomingMessage, response: http.ServerResponse): Promise<void> {
+  protected async handle(request: http.IncomingMessage, response: http.ServerResponse): Promise<void> {
     const target = request.url ?? "/";
     if (target.startsWith("/__control/")) return this.control(target.slice("/__control/".length), request, response);
     this.requests.push({

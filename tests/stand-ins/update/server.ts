@@ -2,6 +2,7 @@
 // release itself at /release, signed by Debian's minisign with the test key, a request log and
 // test controls under /__control/.
 import http from "node:http";
+import { LoopbackServer } from "../loopbackServer.ts";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -52,12 +53,14 @@ export function signWithTestKey(bytes: Buffer, trustedComment: string): string {
   }
 }
 
-export class UpdateStandIn {
-  private server: http.Server | undefined;
-  private port = 0;
+export class UpdateStandIn extends LoopbackServer {
   private release: SignedRelease | undefined;
   private faults: Faults = {};
   private requests: LoggedRequest[] = [];
+
+  constructor() {
+    super(DEFAULT_PORT);
+  }
 
   /** Offers the release (signed now); no release answers the manifest with 204, as "no update". */
   offer(seed: ReleaseSeed | undefined): void {
@@ -84,29 +87,6 @@ export class UpdateStandIn {
     return [...this.requests];
   }
 
-  url(path: string): string {
-    return `http://127.0.0.1:${this.port}${path}`;
-  }
-
-  async listen(port = DEFAULT_PORT): Promise<number> {
-    this.server = http.createServer((request, response) => void this.handle(request, response));
-    await new Promise<void>((resolve, reject) => {
-      this.server!.once("error", reject);
-      this.server!.listen(port, "127.0.0.1", () => resolve());
-    });
-    const address = this.server.address();
-    this.port = typeof address === "object" && address ? address.port : port;
-    return this.port;
-  }
-
-  async close(): Promise<void> {
-    const server = this.server;
-    this.server = undefined;
-    if (!server) return;
-    server.closeAllConnections();
-    await new Promise<void>((resolve) => server.close(() => resolve()));
-  }
-
   private manifest(release: SignedRelease): unknown {
     return {
       version: release.version,
@@ -116,7 +96,7 @@ export class UpdateStandIn {
     };
   }
 
-  private async handle(request: http.IncomingMessage, response: http.ServerResponse): Promise<void> {
+  protected async handle(request: http.IncomingMessage, response: http.ServerResponse): Promise<void> {
     const path = new URL(request.url ?? "/", "http://stand-in").pathname;
     if (path.startsWith("/__control/")) return this.control(path.slice("/__control/".length), request, response);
     this.requests.push({ method: request.method ?? "", path });
