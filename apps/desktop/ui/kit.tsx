@@ -1,5 +1,7 @@
 // The small building blocks that most screens share.
 import type { ReactNode } from "react";
+import { NavLink } from "react-router";
+import { useText } from "./i18n";
 
 export const inputClass = "w-full rounded border border-slate-300 px-2 py-1.5 disabled:bg-slate-100";
 export const secondaryButton = "rounded border border-slate-300 px-3 py-1.5 hover:bg-slate-100 disabled:opacity-50";
@@ -54,4 +56,42 @@ const toneClass: Record<BadgeTone, string> = {
 
 export function Badge({ tone = "gray", children }: { tone?: BadgeTone; children: ReactNode }) {
   return <span className={`inline-block rounded px-1.5 py-0.5 text-xs ${toneClass[tone]}`}>{children}</span>;
+}
+
+export interface PageTab {
+  to: string;
+  /** A catalogue key. */
+  label: string;
+}
+
+const tabClass = ({ isActive }: { isActive: boolean }) =>
+  `-mb-px border-b-2 px-3 py-2 text-sm ${isActive ? "border-crimson font-medium text-midnight" : "border-transparent text-slate-500 hover:text-slate-700"}`;
+
+export interface TabbedPageProps {
+  tabs: readonly PageTab[];
+  tabsTestId: string;
+  title: ReactNode;
+  actions?: ReactNode;
+  children: ReactNode;
+}
+
+/** A module's screen: its tab bar (a tab is active on its route and every route below it), the title with its actions, the content. */
+export function TabbedPage({ tabs, tabsTestId, title, actions, children }: TabbedPageProps) {
+  const t = useText();
+  return (
+    <div className="flex flex-col gap-4 p-6">
+      <nav className="flex flex-wrap border-b border-slate-200" data-testid={tabsTestId}>
+        {tabs.map((tab) => (
+          <NavLink key={tab.to} to={tab.to} className={tabClass}>
+            {t(tab.label)}
+          </NavLink>
+        ))}
+      </nav>
+      <div className="flex items-center justify-between gap-3">
+        <h1 className="text-xl font-semibold text-midnight">{title}</h1>
+        {actions !== undefined && <div className="flex gap-2">{actions}</div>}
+      </div>
+      {children}
+    </div>
+  );
 }
