@@ -1,0 +1,103 @@
+// A text field with a list of suggestions under it: the list opens on focus and typing, arrows move
+// the active suggestion, Enter (and Tab, where asked) picks it, a mouse press picks one before the
+// field's blur closes the list.
+import { useEffect, useId, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
+import { inputClass } from "../kit";
+
+const CLOSE_DELAY_MS = 150;
+
+export interface SuggestionFieldProps<T> {
+  label: string;
+  placeholder?: string;
+  value: string;
+  suggestions: readonly T[];
+  keyOf: (item: T) => string;
+  render: (item: T) => ReactNode;
+  onType: (text: string) => void;
+  onPick: (item: T) => void;
+  onFocus?: () => void;
+  /** Tab without Shift picks the active suggestion while something is typed (the focus moves on). */
+  tabPicks?: boolean;
+  /** The list's height limit, a Tailwind class. */
+  listHeight?: string;
+}
+
+export function SuggestionField<T>({ label, placeholder, value, suggestions, keyOf, render, onType, onPick, onFocus, tabPicks = false, listHeight = "max-h-64" }: SuggestionFieldProps<T>) {
+  const [open, setOpen] = useState(false);
+  const [active, setActive] = useState(0);
+  const closing = useRef<ReturnType<typeof setTimeout>>(undefined);
+  const listId = useId();
+  const shown = open && suggestions.length > 0;
+
+  useEffect(() => () => clearTimeout(closing.current), []);
+
+  const pick = (item: T) => {
+    clearTimeout(closing.current);
+    onPick(item);
+    setOpen(false);
+  };
+
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (!shown) return;
+    const current = suggestions[Math.min(active, suggestions.length - 1)];
+    if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+      event.preventDefault();
+      const step = event.key === "ArrowDown" ? 1 : -1;
+      setActive(Math.max(0, Math.min(suggestions.length - 1, active + step)));
+    } else if (event.key === "Enter") {
+      event.preventDefault();
+      pick(current);
+    } else if (event.key === "Tab" && tabPicks && !event.shiftKey && value.trim() !== "") {
+      pick(current);
+    } else if (event.key === "Escape") {
+      setOpen(false);
+    }
+  };
+
+  return (
+    <div className="relative">
+      <input
+        className={inputClass}
+        aria-label={label}
+        placeholder={placeholder}
+        role="combobox"
+        aria-expanded={shown}
+        aria-controls={listId}
+        aria-autocomplete="list"
+        value={value}
+        onFocus={() => {
+          clearTimeout(closing.current);
+          setOpen(true);
+          onFocus?.();
+        }}
+        onChange={(event) => {
+          onType(event.target.value);
+          setOpen(true);
+          setActive(0);
+        }}
+        onBlur={() => {
+          closing.current = setTimeout(() => setOpen(false), CLOSE_DELAY_MS);
+        }}
+        onKeyDown={onKeyDown}
+      />
+      {shown && (
+        <ul id={listId} role="listbox" className={`absolute z-20 mt-1 ${listHeight} w-full overflow-y-auto rounded border border-slate-200 bg-white shadow`}>
+          {suggestions.map((item, index) => (
+            <li
+              key={keyOf(item)}
+              role="option"
+              aria-selected={index === active}
+              className={`cursor-pointer px-2 py-1 ${index === active ? "bg-slate-100" : ""}`}
+              onMouseDown={(event) => {
+                event.preventDefault();
+                pick(item);
+              }}
+            >
+              {render(item)}
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}
