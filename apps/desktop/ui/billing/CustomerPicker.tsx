@@ -1,6 +1,8 @@
 // The customer of an invoice: the chosen contact with its address, and a search field to change it.
 import { useState } from "react";
+import { ErrorNotice } from "../core/ErrorNotice";
 import { SuggestionField } from "../core/SuggestionField";
+import type { ApiGet } from "../core/useApiGet";
 import { addressLines, contactDisplayName } from "../crm/contacts";
 import { useText } from "../i18n";
 import type { Contact } from "../records/types";
@@ -49,6 +51,14 @@ export function CustomerPicker({ contacts, value, country, onChange }: CustomerP
       </div>
     </div>
   );
+}
+
+/** The customer picker over the contacts once they are read; without the contacts module, why there is none. */
+export function CustomerChoice({ withContacts, contacts, ...picker }: Omit<CustomerPickerProps, "contacts"> & { withContacts: boolean; contacts: ApiGet<Contact[]> }) {
+  const t = useText();
+  if (!withContacts) return <p className="text-sm text-red-700">{t("billing.contactsNeeded")}</p>;
+  if (contacts.error) return <ErrorNotice error={contacts.error} />;
+  return <CustomerPicker contacts={contacts.data ?? []} {...picker} />;
 }
 
 function ChosenCustomer({ contact, country }: { contact: Contact; country: string }) {

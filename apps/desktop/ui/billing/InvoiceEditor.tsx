@@ -23,7 +23,7 @@ import type { Account, Contact, Invoice, Product } from "../records/types";
 import { BillingPageFrame } from "./BillingPageFrame";
 import { billingTenant, type BillingTenant } from "./billingTenant";
 import { creditableAmount } from "./calc";
-import { CustomerPicker } from "./CustomerPicker";
+import { CustomerChoice } from "./CustomerPicker";
 import { InternalNotesField } from "./InternalNotesField";
 import { invoiceChange, invoiceDraftKey, withCustomer, withDate } from "./invoiceEditor";
 import {
@@ -149,19 +149,14 @@ export function InvoiceEditor() {
         <Section title={t("billing.customer")}>
           {isCredit ? (
             <CreditedCustomer customer={customer} credited={credited.data} leftToCredit={leftToCredit} money={money} />
-          ) : withContacts ? (
-            contacts.error ? (
-              <ErrorNotice error={contacts.error} />
-            ) : (
-              <CustomerPicker
-                contacts={contacts.data ?? []}
-                value={draft.customerId}
-                country={facts.country}
-                onChange={(contact) => edit((current) => withCustomer(current, contact, facts.defaultLanguage))}
-              />
-            )
           ) : (
-            <p className="text-sm text-red-700">{t("billing.contactsNeeded")}</p>
+            <CustomerChoice
+              withContacts={withContacts}
+              contacts={contacts}
+              value={draft.customerId}
+              country={facts.country}
+              onChange={(contact) => edit((current) => withCustomer(current, contact, facts.defaultLanguage))}
+            />
           )}
         </Section>
         <DatesAndLanguage

@@ -19,7 +19,7 @@ import { accountsPaths, contactsPaths, productsPaths, recurringPaths } from "../
 import type { Account, Contact, Product, RecurringDue, RecurringInvoice } from "../records/types";
 import { BillingPageFrame } from "./BillingPageFrame";
 import { billingTenant } from "./billingTenant";
-import { CustomerPicker } from "./CustomerPicker";
+import { CustomerChoice } from "./CustomerPicker";
 import { InternalNotesField } from "./InternalNotesField";
 import { EditorErrorNotice, LanguageField, linesContext, type EditorError } from "./InvoiceEditor";
 import { withCustomer } from "./invoiceEditor";
@@ -141,20 +141,13 @@ export function RecurringEditor() {
               <Field label={t("billing.recurring.name")}>
                 <input className={inputClass} placeholder={t("billing.recurring.namePlaceholder")} value={draft.name} onChange={(event) => edit({ name: event.target.value })} />
               </Field>
-              {withContacts ? (
-                contacts.error ? (
-                  <ErrorNotice error={contacts.error} />
-                ) : (
-                  <CustomerPicker
-                    contacts={contacts.data ?? []}
-                    value={draft.customerId}
-                    country={facts.country}
-                    onChange={(contact) => edit((current) => withCustomer(current, contact, facts.defaultLanguage))}
-                  />
-                )
-              ) : (
-                <p className="text-sm text-red-700">{t("billing.contactsNeeded")}</p>
-              )}
+              <CustomerChoice
+                withContacts={withContacts}
+                contacts={contacts}
+                value={draft.customerId}
+                country={facts.country}
+                onChange={(contact) => edit((current) => withCustomer(current, contact, facts.defaultLanguage))}
+              />
             </div>
           </Section>
           <Schedule draft={draft} onEdit={edit} />
