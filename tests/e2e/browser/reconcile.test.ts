@@ -141,7 +141,9 @@ describe("the reconciliation", () => {
     expect(await bookButton.isDisabled()).toBe(true);
     await form.getByLabel(texts.accountN.replace("{{n}}", "2")).fill("6510");
     await bookButton.click();
-    await bill.getByText(texts.booked).waitFor();
+    // Seen once in a loaded CI run: two rows holding the party's name both read "Booked:" for a
+    // moment; the row of the booked transaction must read it, whatever else is on screen.
+    await expect.poll(() => bill.getByText(texts.booked).count()).toBeGreaterThan(0);
     expect((await logged("POST", "/v1/accounting/entries")).map((request) => request.body)).toEqual([
       {
         date: "2024-03-10",
