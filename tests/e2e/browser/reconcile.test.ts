@@ -80,7 +80,9 @@ async function openReconciliation(only: "open" | "all" = "all"): Promise<Page> {
   return page;
 }
 
-const row = (page: Page, text: string) => page.getByTestId("reconcile-row").filter({ hasText: text });
+// Case-sensitive: "SWISSCOM" (March) is not the row of "Swisscom" (February), which is booked already.
+const row = (page: Page, text: string) =>
+  page.getByTestId("reconcile-row").filter({ hasText: new RegExp(text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")) });
 
 type Logged = { method: string; path: string; body?: unknown };
 const logged = async (method: string, path: string) => ((await service.log()) as Logged[]).filter((request) => request.method === method && request.path === path);
@@ -141,9 +143,7 @@ describe("the reconciliation", () => {
     expect(await bookButton.isDisabled()).toBe(true);
     await form.getByLabel(texts.accountN.replace("{{n}}", "2")).fill("6510");
     await bookButton.click();
-    // Seen once in a loaded CI run: two rows holding the party's name both read "Booked:" for a
-    // moment; the row of the booked transaction must read it, whatever else is on screen.
-    await expect.poll(() => bill.getByText(texts.booked).count()).toBeGreaterThan(0);
+    await bill.getByText(texts.booked).waitFor();
     expect((await logged("POST", "/v1/accounting/entries")).map((request) => request.body)).toEqual([
       {
         date: "2024-03-10",
