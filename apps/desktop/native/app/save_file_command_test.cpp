@@ -1,5 +1,6 @@
 #include "app/save_file_command.h"
 
+#include "app/command_test_support.h"
 #include "http/loopback_test_support.h"
 
 #include <gtest/gtest.h>
@@ -8,25 +9,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace vantorix {
 namespace {
 
+using testing::answer_text;
+using testing::text_of;
+
 namespace fs = std::filesystem;
 using testing::run_to_end;
-
-std::string text_of(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string answer_text(const CommandResult& result) {
-  if (!result) return "rejected: " + result.error();
-  return std::get<nlohmann::json>(*result).dump();
-}
 
 TEST(SaveFileTest, OffersTheFilterOfTheLastExtension) {
   struct Case {

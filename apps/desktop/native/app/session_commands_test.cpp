@@ -1,5 +1,6 @@
 #include "app/session_commands.h"
 
+#include "app/command_test_support.h"
 #include "identity_stand_in.h"
 #include "shell/log.h"
 
@@ -11,28 +12,18 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace vantorix {
 namespace {
 
+using testing::answer_text;
+using testing::text_of;
+
 namespace fs = std::filesystem;
 using auth::testing::IdentityStandIn;
 using nlohmann::json;
 using namespace std::chrono_literals;
-
-std::string text_of(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string answer_text(const CommandResult& result) {
-  if (!result) return "rejected: " + result.error();
-  return std::get<json>(*result).dump();
-}
 
 Config local_config() {
   return Config{.domain = "127.0.0.1", .client_id = "local-desktop-client", .api_url = "http://127.0.0.1:47102",

@@ -1,5 +1,6 @@
 #include "app/update_commands.h"
 
+#include "app/command_test_support.h"
 #include "http/loopback_test_support.h"
 #include "shell/log.h"
 #include "shell/updater/minisign_test_support.h"
@@ -16,6 +17,8 @@
 
 namespace vantorix {
 namespace {
+
+using testing::answer_text;
 
 namespace fs = std::filesystem;
 using shell::testing::base64_of;
@@ -116,11 +119,6 @@ class UpdateTest : public ::testing::Test {
     auto kept = run_to_end(io_, take_kept_update(pending_));
     if (!kept) return std::unexpected("nothing kept");
     return run_to_end(io_, updater().download_and_install({kept->url, kept->signature}, target));
-  }
-
-  static std::string answer_text(const CommandResult& result) {
-    if (!result) return "rejected: " + result.error();
-    return std::get<nlohmann::json>(*result).dump();
   }
 
   static fs::path* folder_;
