@@ -1,5 +1,6 @@
 #include "export/export_commands.h"
 
+#include "app/command_test_support.h"
 #include "http/loopback_test_support.h"
 #include "shell/log.h"
 
@@ -8,27 +9,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace vantorix {
 namespace {
 
+using testing::answer_text;
+using testing::text_of;
+
 namespace fs = std::filesystem;
 using testing::run_to_end;
-
-std::string text_of(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string answer_text(const CommandResult& result) {
-  if (!result) return "rejected: " + result.error();
-  return std::get<nlohmann::json>(*result).dump();
-}
 
 shell::Invocation write_request(std::variant<nlohmann::json, Bytes> payload, std::optional<std::string> path) {
   shell::Invocation invocation;

@@ -1,25 +1,21 @@
 #include "export/export_files.h"
 
+#include "app/command_test_support.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace vantorix {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::text_of;
 
-std::string text_of(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+namespace fs = std::filesystem;
 
 class ExportFilesTest : public ::testing::Test {
  protected:
