@@ -4,7 +4,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
-import { readPdf } from "../../../apps/desktop/ui/billing/pdfInspect";
+import { readPdf } from "../../support/pdfInspect";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { service, useSuiteBrowser } from "./browser";
 import { argumentsOf, installNativeFake } from "./nativeFake";

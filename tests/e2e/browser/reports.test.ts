@@ -5,7 +5,7 @@ import { readFileSync } from "node:fs";
 import { beforeEach, describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Locator, Page } from "playwright-core";
-import { readPdf } from "../../../apps/desktop/ui/billing/pdfInspect";
+import { readPdf } from "../../support/pdfInspect";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import type { Fixture } from "../../stand-ins/service/store";
 import { service, useSuiteBrowser } from "./browser";

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { PDFDocument, StandardFonts } from "pdf-lib";
 import { fitLabel, parseHexColour, renderReportPdf, reportPalette, type ReportDocument, type ReportRow } from "./reportPdf";
-import { contentStreams, imagePlacement, pdfFonts, pdfToText, qpdfCheck, readPdf, writeTemp, type PageText } from "../billing/pdfInspect";
-import { solidPng } from "../billing/pngFixture";
+import { contentStreams, imagePlacement, pdfFonts, pdfToText, qpdfCheck, readPdf, writeTemp, type PageText } from "../../../../tests/support/pdfInspect";
+import { solidPng } from "../../../../tests/support/pngFixture";
 
 const money = (value: number) => (value / 100).toFixed(2);
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Payment } from "../records/types";
-import { issuedInvoice as invoice } from "./invoiceFixtures";
+import { issuedInvoice as invoice } from "../../../../tests/support/invoiceFixtures";
 import { compareInvoices, filterOf, selectInvoices, type InvoiceFilter } from "./invoiceList";
 
 const today = "2025-03-10";

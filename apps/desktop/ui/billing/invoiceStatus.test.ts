@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Invoice } from "../records/types";
-import { issuedInvoice as invoice } from "./invoiceFixtures";
+import { issuedInvoice as invoice } from "../../../../tests/support/invoiceFixtures";
 import { invoiceStatus } from "./invoiceStatus";
 
 const today = "2025-03-10";

@@ -12,7 +12,7 @@ import {
   qrText,
   type QrInvoice,
 } from "./qrBill";
-import { qrFixtures } from "./qrFixtures";
+import { qrFixtures } from "../../../../tests/support/qrFixtures";
 
 describe("when a document gets a QR-bill", () => {
   const base = qrFixtures.qrReference.invoice;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { issuedInvoice } from "../billing/invoiceFixtures";
+import { issuedInvoice } from "../../../../tests/support/invoiceFixtures";
 import { ApiError } from "../core/api";
 import type { Attachment, Me, Tenant } from "../records/types";
 import { exportDecimals, mergeWithDeleted, runExport, type ExportContext, type ExportProgress } from "./runExport";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { issuedInvoice } from "../billing/invoiceFixtures";
+import { issuedInvoice } from "../../../../tests/support/invoiceFixtures";
 import type { Invoice, Payment } from "../records/types";
 import { billingFigures, currencyLines, recurringDueCount } from "./billingFigures";
 

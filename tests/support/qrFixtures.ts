@@ -1,8 +1,8 @@
 // Invoices for the QR-bill tests, each with the payload written out by hand from the standard's
 // element table. The IBANs and references are the published examples of the Swiss Payment
 // Standards and of ISO 11649, so their check digits are known to be right.
-import type { Language } from "../i18n";
-import type { QrInvoice } from "./qrBill";
+import type { Language } from "../../apps/desktop/ui/i18n";
+import type { QrInvoice } from "../../apps/desktop/ui/billing/qrBill";
 
 export interface QrFixture {
   language: Language;

@@ -27,7 +27,7 @@ export interface PdfInfo {
   pages: PageText[];
 }
 
-const standardFontDataUrl = fileURLToPath(new URL("../../../../node_modules/pdfjs-dist/standard_fonts/", import.meta.url));
+const standardFontDataUrl = fileURLToPath(new URL("../../node_modules/pdfjs-dist/standard_fonts/", import.meta.url));
 const mmPerPoint = 25.4 / 72;
 
 export async function readPdf(bytes: Uint8Array): Promise<PdfInfo> {

@@ -1,5 +1,5 @@
 // Invoices for the billing tests: an issued invoice of 100 francs, changed where a case needs it.
-import type { Invoice } from "../records/types";
+import type { Invoice } from "../../apps/desktop/ui/records/types";
 
 export function issuedInvoice(id: string, changes: Partial<Invoice> = {}): Invoice {
   return {
