@@ -173,7 +173,8 @@ describe("payment part texts", () => {
     const receipt = textsMm(info.pages[0]).filter((item) => item.x === 5 && item.y > 206 && item.y < 230 && item.size === 8);
     expect(receipt.map((item) => item.text).join(" ")).toContain(name);
     const [code] = decodeQrCodes(bytes, "long-name");
-    expect(code.codes[0].split("\n")[5]).toBe(name.slice(0, 70));
+    // Cut to 70 characters, and the blank the cut ends on dropped.
+    expect(code.codes[0].split("\n")[5]).toBe("Schreinerei und Zimmerei Alpen Holz und Söhne Aktiengesellschaft Thun");
   });
 
   it("refuses a document whose payment data cannot fit the QR-bill's code, rather than drawing it wrong", async () => {
@@ -239,7 +240,7 @@ describe("credit notes and reminders", () => {
     const decoded = decodeQrCodes(bytes, "reminder");
     expect(decoded).toHaveLength(1);
     expect(decoded[0].codes[0].split("\n")[18]).toBe("1800.00");
-    expect(decoded[0].codes[0].split("\n")[29]).toBe("Second reminder . invoice 2024-017");
+    expect(decoded[0].codes[0].split("\n")[29]).toBe("Second reminder - invoice 2024-017");
   });
 
   it("gives a reminder with nothing open no QR-bill", async () => {

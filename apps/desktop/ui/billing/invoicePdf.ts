@@ -5,7 +5,8 @@ import { documentLogo } from "../core/logoFile";
 import { addressLines } from "../crm/contacts";
 import { fixedTranslator, isLanguage, type Language, type Translate } from "../i18n";
 import type { Invoice, Logo, Tenant } from "../records/types";
-import { PdfCanvas, grey, lightGrey } from "./pdfCanvas";
+import { PdfCanvas, descentMm, grey, lightGrey } from "./pdfCanvas";
+import { fitText, largestSize, shortenLongest, type WrappedEntry } from "./pdfFit";
 import { qrBillData } from "./qrBill";
 import { drawQrBillSection, qrSectionTop } from "./qrBillDraw";
 
@@ -42,13 +43,27 @@ const tableBottom = 280;
 const continuationTop = 20;
 const qrClearance = qrSectionTop - 5;
 
+// The letterhead's name on the left keeps clear of the sender block on the right, which lines up
+// with the address window; the window is where an envelope shows it, so its text stays inside.
+const letterheadName = { width: 93, sizes: [14, 13, 12, 11, 10], maxLines: 2 };
+const senderBlock = { left: 118, nameBaseline: 18, detailsBaseline: 22, lastBaseline: 44.8 };
+const addressWindow = { left: 118, firstBaseline: 55, bottom: 89, sizes: [10, 9, 8] };
+
+/** Baseline to baseline of a letterhead line. */
+const lineGap = (size: number) => (size * 1.15 * 25.4) / 72;
+
 /** The first of the invoice's, the customer's and the tenant's language that the app speaks. */
 export function documentLanguage(inv: Pick<Invoice, "language" | "customer">, tenant: DocumentTenant): Language {
   return [inv.language, inv.customer?.language, tenant.defaultLanguage].find(isLanguage) ?? "en";
 }
 
+/**
+ * The title and the customer's name. Tabs and line feeds that a customer's name may hold become
+ * one blank, other control characters go: neither has a place in a file name.
+ */
 export function pdfFileName(title: string, customerName: string | null | undefined): string {
-  const name = [title, customerName ?? ""].filter((part) => part).join(" ") + ".pdf";
+  const clean = (part: string) => part.replace(/[\s\p{Cc}]*\s[\s\p{Cc}]*/gu, " ").replace(/\p{Cc}/gu, "");
+  const name = [clean(title), clean(customerName ?? "").trim()].filter((part) => part).join(" ") + ".pdf";
   return name.replace(/[\\/:*?"<>|]/g, "-");
 }
 
@@ -79,6 +94,17 @@ function columnsFor(discount: boolean, vat: boolean): Columns {
   if (vat) return { quantity: 122, unitPrice: 147, vat: 164, net: 190, descriptionWidth: 92 };
   return { quantity: 135, unitPrice: 162, net: 190, descriptionWidth: 105 };
 }
+
+/** A figure of a table row, right-aligned at x. */
+interface Cell {
+  text: string;
+  x: number;
+}
+
+/** Least room between two figures, or a figure and the text beside it. */
+const cellGap = 2;
+/** Where the labels of the amount rows start. */
+const amountLabel = 110;
 
 interface AmountRow {
   label: string;
@@ -119,9 +145,9 @@ class InvoiceDocument {
       const scale = Math.min(20 / logo.height, 60 / logo.width);
       await canvas.image(logo.png, left, 15, logo.width * scale, logo.height * scale);
     } else {
-      canvas.text(name, left, 22, 14, canvas.bold);
+      const fitted = fitText(canvas, name, { ...letterheadName, font: canvas.bold });
+      fitted.lines.forEach((text, i) => canvas.text(text, left, 22 + lineGap(fitted.size) * i, fitted.size, canvas.bold));
     }
-    canvas.text(name, right, 18, 9, canvas.bold, { align: "right" });
     const details = [
       ...addressLines(creditor.address, home),
       creditor.phone,
@@ -129,7 +155,22 @@ class InvoiceDocument {
       creditor.website,
       creditor.vatNumber ? `${this.t("billing.pdf.vatNumber")} ${creditor.vatNumber}` : "",
     ].filter((entry): entry is string => !!entry);
-    details.forEach((entry, i) => canvas.text(entry, right, 22 + 3.8 * i, 8, canvas.regular, { align: "right", colour: grey }));
+    this.letterheadBlock(name, details);
+  }
+
+  /** The right-hand block: the name, bold, then the details, each kept inside the block. */
+  letterheadBlock(name: string, details: string[]): void {
+    const { canvas } = this;
+    const width = right - senderBlock.left;
+    const heading = fitText(canvas, name, { width, sizes: [9, 8, 7], maxLines: 2, font: canvas.bold });
+    heading.lines.forEach((text, i) => canvas.text(text, right, senderBlock.nameBaseline + 3.8 * i, heading.size, canvas.bold, { align: "right" }));
+    const first = senderBlock.detailsBaseline + 3.8 * (heading.lines.length - 1);
+    // 3.8 mm apart, closer when so many would reach the address window's return line.
+    const pitch = Math.min(3.8, (senderBlock.lastBaseline - first) / Math.max(1, details.length - 1));
+    details.forEach((entry, i) => {
+      const fitted = fitText(canvas, entry, { width, sizes: [8, 7, 6], maxLines: 1, font: canvas.regular });
+      canvas.text(fitted.lines[0], right, first + pitch * i, fitted.size, canvas.regular, { align: "right", colour: grey });
+    });
   }
 
   addressWindow(): void {
@@ -139,13 +180,44 @@ class InvoiceDocument {
     const returnLine = [inv.creditor?.name, creditorLines[0], creditorLines[creditorLines.length - 1]].filter(
       (entry, i, all): entry is string => !!entry && all.indexOf(entry) === i,
     );
-    canvas.text(returnLine.join(", "), 118, 48, 6.5, canvas.regular, { colour: grey });
-    canvas.line(118, 49.2, 190, 49.2, 0.3, lightGrey);
+    const width = right - addressWindow.left;
+    const returned = fitText(canvas, returnLine.join(", "), { width, sizes: [6.5, 6, 5.5, 5], maxLines: 1, font: canvas.regular });
+    canvas.text(returned.lines[0] ?? "", addressWindow.left, 48, returned.size, canvas.regular, { colour: grey });
+    canvas.line(addressWindow.left, 49.2, right, 49.2, 0.3, lightGrey);
     const customer = inv.customer ?? {};
     const recipient = [customer.name, customer.nameAddition, customer.address?.recipient, ...addressLines(customer.address, home)].filter(
       (entry): entry is string => !!entry,
     );
-    recipient.forEach((entry, i) => canvas.text(entry, 118, 55 + 4.6 * i, 10, i === 0 ? canvas.bold : canvas.regular));
+    const { size, entries } = this.recipientLines(recipient, width);
+    let y = addressWindow.firstBaseline;
+    for (const entry of entries) {
+      for (const text of entry.lines) {
+        canvas.text(text, addressWindow.left, y, size, entry.font);
+        y += 0.46 * size;
+      }
+    }
+  }
+
+  /** The recipient's lines at the largest size that keeps them inside the window, shortened if need be. */
+  recipientLines(recipient: string[], width: number): { size: number; entries: WrappedEntry[] } {
+    const { canvas } = this;
+    const wrapAt = (size: number) =>
+      recipient.map((text, i) => {
+        const font = i === 0 ? canvas.bold : canvas.regular;
+        return { lines: canvas.wrap(text, width, size, font, true), font };
+      });
+    const bottomOf = (size: number, entries: WrappedEntry[]) => {
+      const count = entries.reduce((sum, entry) => sum + entry.lines.length, 0);
+      return addressWindow.firstBaseline + 0.46 * size * (count - 1) + descentMm(size);
+    };
+    for (const size of addressWindow.sizes) {
+      const entries = wrapAt(size);
+      if (bottomOf(size, entries) <= addressWindow.bottom) return { size, entries };
+    }
+    const size = addressWindow.sizes[addressWindow.sizes.length - 1];
+    const entries = wrapAt(size);
+    while (bottomOf(size, entries) > addressWindow.bottom && shortenLongest(canvas, entries, width, size));
+    return { size, entries };
   }
 
   facts(pairs: [string, string][]): void {
@@ -161,13 +233,20 @@ class InvoiceDocument {
     const { canvas } = this;
     for (const row of rows) {
       if (row.total) {
-        canvas.line(110, this.y - 3.6, right, this.y - 3.6, 0.75);
+        canvas.line(amountLabel, this.y - 3.6, right, this.y - 3.6, 0.75);
         this.y += 1;
       }
       const font = row.total ? canvas.bold : canvas.regular;
-      const size = row.total ? 10 : 9;
-      canvas.text(row.label, 110, this.y, size, font);
-      canvas.text(this.cents(row.value), right, this.y, size, font, { align: "right" });
+      const value = this.cents(row.value);
+      // A huge amount and a long label share the row: smaller first, then the label moves left.
+      const width = (size: number) => ({ label: canvas.widthMm(row.label, size, font), value: canvas.widthMm(value, size, font) });
+      const size = largestSize(row.total ? [10, 9, 8, 7, 6] : [9, 8, 7, 6], (one) => {
+        const widths = width(one);
+        return widths.label + cellGap + widths.value <= right - amountLabel;
+      });
+      const widths = width(size);
+      canvas.text(row.label, Math.min(amountLabel, right - widths.value - cellGap - widths.label), this.y, size, font);
+      canvas.text(value, right, this.y, size, font, { align: "right" });
       this.y += row.total ? 6 : 4.8;
     }
   }
@@ -199,23 +278,47 @@ class InvoiceDocument {
     const quantity = new Intl.NumberFormat(loc, { maximumFractionDigits: 4 });
     this.tableHead(columns);
     for (const line of inv.lines) {
-      const description = canvas.wrap(line.description, columns.descriptionWidth, 9);
+      const cells: Cell[] = [
+        { text: quantity.format(line.quantity), x: columns.quantity },
+        { text: this.cents(line.unitPrice), x: columns.unitPrice },
+      ];
+      if (columns.discount && line.discount) {
+        cells.push({ text: "rate" in line.discount ? this.percent(line.discount.rate) : this.cents(line.discount.amount), x: columns.discount });
+      }
+      if (columns.vat) cells.push({ text: this.percent(line.vatRate), x: columns.vat });
+      cells.push({ text: this.cents(line.net ?? 0), x: columns.net });
+      const row = this.placeCells(cells);
+      const descriptionWidth = Math.min(columns.descriptionWidth, row.left - cellGap - left);
+      const description = canvas.wrap(line.description, descriptionWidth, 9);
       if (this.y + 4 * description.length > tableBottom) {
         this.newPage();
         this.tableHead(columns);
       }
-      const cell = (text: string, x: number) => canvas.text(text, x, this.y, 9, canvas.regular, { align: "right" });
-      cell(quantity.format(line.quantity), columns.quantity);
-      cell(this.cents(line.unitPrice), columns.unitPrice);
-      if (columns.discount && line.discount) {
-        cell("rate" in line.discount ? this.percent(line.discount.rate) : this.cents(line.discount.amount), columns.discount);
-      }
-      if (columns.vat) cell(this.percent(line.vatRate), columns.vat);
-      cell(this.cents(line.net ?? 0), columns.net);
+      for (const cell of row.cells) canvas.text(cell.text, cell.right, this.y, row.size, canvas.regular, { align: "right" });
       description.forEach((text, i) => canvas.text(text, left, this.y + 4 * i, 9));
       this.y += 4 * description.length + 1.2;
       canvas.line(left, this.y - 2.6, right, this.y - 2.6, 0.25, lightGrey);
     }
+  }
+
+  /**
+   * The row's figures, right-aligned at their columns, kept apart: a figure wider than the room
+   * up to its left neighbour's column makes the row's figures smaller (down to 6 pt), and one
+   * still too wide pushes the figures left of it further left. The description gives way.
+   */
+  placeCells(cells: Cell[]): { size: number; left: number; cells: { text: string; right: number }[] } {
+    const { canvas } = this;
+    const size = largestSize([9, 8, 7, 6], (one) =>
+      cells.every((cell, i) => i === 0 || canvas.widthMm(cell.text, one) <= cell.x - cells[i - 1].x - cellGap),
+    );
+    const placed: { text: string; right: number }[] = [];
+    let limit = Infinity;
+    for (const cell of [...cells].reverse()) {
+      const rightEdge = Math.min(cell.x, limit);
+      placed.unshift({ text: cell.text, right: rightEdge });
+      limit = rightEdge - canvas.widthMm(cell.text, size) - cellGap;
+    }
+    return { size, left: limit + cellGap, cells: placed };
   }
 
   totals(): void {

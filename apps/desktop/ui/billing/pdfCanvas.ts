@@ -18,6 +18,14 @@ export const pageWidthMm = 210;
 export const pageHeightMm = 297;
 const pointsPerMm = 72 / 25.4;
 
+// Helvetica's ascender and descender, in thousandths of the font size: how far a line of text
+// reaches above and below its baseline.
+const ascender = 718;
+const descender = 207;
+
+export const ascentMm = (size: number) => (size * ascender) / 1000 / pointsPerMm;
+export const descentMm = (size: number) => (size * descender) / 1000 / pointsPerMm;
+
 export const black = rgb(0, 0, 0);
 export const white = rgb(1, 1, 1);
 export const grey = rgb(0.35, 0.35, 0.35);
@@ -44,7 +52,9 @@ export interface DrawOps {
   rect(x: number, y: number, width: number, height: number, colour: RGB): void;
   /** Many filled rectangles of one colour as a single path: far fewer operators than one by one. */
   fillRects(rects: readonly Rect[], colour: RGB): void;
-  wrap(text: string, width: number, size: number, font?: PDFFont): string[];
+  wrap(text: string, width: number, size: number, font?: PDFFont, breakWords?: boolean): string[];
+  /** Width in millimetres of the text as it prints. */
+  widthMm(text: string, size: number, font?: PDFFont): number;
 }
 
 export class PdfCanvas implements DrawOps {
@@ -140,14 +150,16 @@ export class PdfCanvas implements DrawOps {
 
   /**
    * Lines of at most the width (mm): paragraphs at line feeds, words at single blanks; a word
-   * wider than the width stands alone on its line.
+   * wider than the width stands alone on its line, or is broken where it reaches the width when
+   * the text must keep to a box.
    */
-  wrap(text: string, width: number, size: number, font: PDFFont = this.regular): string[] {
+  wrap(text: string, width: number, size: number, font: PDFFont = this.regular, breakWords = false): string[] {
     const lines: string[] = [];
     for (const paragraph of text.split("\n")) {
       let line = "";
       let started = false;
-      for (const word of this.clean(paragraph).split(" ")) {
+      const words = this.clean(paragraph).split(" ");
+      for (const word of breakWords ? words.flatMap((one) => this.pieces(one, width, size, font)) : words) {
         const candidate = started ? `${line} ${word}` : word;
         if (!started || this.widthMm(candidate, size, font) <= width) {
           line = candidate;
@@ -160,6 +172,22 @@ export class PdfCanvas implements DrawOps {
       lines.push(line);
     }
     return lines;
+  }
+
+  /** A word cut into pieces that each keep within the width. */
+  private pieces(word: string, width: number, size: number, font: PDFFont): string[] {
+    if (this.widthMm(word, size, font) <= width) return [word];
+    const pieces: string[] = [];
+    let piece = "";
+    for (const char of word) {
+      if (piece && this.widthMm(piece + char, size, font) > width) {
+        pieces.push(piece);
+        piece = "";
+      }
+      piece += char;
+    }
+    pieces.push(piece);
+    return pieces;
   }
 }
 

@@ -7,27 +7,36 @@ import {
   makeQrMatrix,
   qrAmountText,
   qrBillApplies,
+  qrBillCheck,
   qrBillData,
   qrPartyLines,
   qrText,
+  type QrBillMissing,
   type QrInvoice,
 } from "./qrBill";
 import { qrFixtures } from "../../../../tests/support/qrFixtures";
 
 describe("when a document gets a QR-bill", () => {
   const base = qrFixtures.qrReference.invoice;
-  it.each<[string, QrInvoice, number]>([
-    ["a German IBAN", { ...base, payment: { ...base.payment, iban: "DE89370400440532013000" } }, 100],
-    ["US dollars", { ...base, currency: "USD" }, 100],
-    ["no currency", { ...base, currency: undefined }, 100],
-    ["an amount of 0", base, 0],
-    ["a negative amount", base, -5],
-    ["an amount above 999,999,999.99", base, 100_000_000_000],
-    ["no payment", { ...base, payment: undefined }, 100],
-    ["a company without postal code", { ...base, creditor: { name: "Alpen Holz AG", address: { city: "Thun" } } }, 100],
-    ["a company without name", { ...base, creditor: { name: " ", address: base.creditor!.address } }, 100],
-  ])("none for %s", (_name, invoice, amount) => {
+  it.each<[string, QrInvoice, number, QrBillMissing]>([
+    ["a German IBAN", { ...base, payment: { ...base.payment, iban: "DE89370400440532013000" } }, 100, "foreignIban"],
+    ["US dollars", { ...base, currency: "USD" }, 100, "currency"],
+    ["no currency", { ...base, currency: undefined }, 100, "currency"],
+    ["an amount of 0", base, 0, "amount"],
+    ["a negative amount", base, -5, "amount"],
+    ["an amount above 999,999,999.99", base, 100_000_000_000, "amount"],
+    ["no payment", { ...base, payment: undefined }, 100, "noIban"],
+    ["a payment with a blank IBAN", { ...base, payment: { iban: " ", referenceType: "NON" } }, 100, "noIban"],
+    ["a company without postal code", { ...base, creditor: { name: "Alpen Holz AG", address: { city: "Thun" } } }, 100, "companyAddress"],
+    ["a company without name", { ...base, creditor: { name: " ", address: base.creditor!.address } }, 100, "companyAddress"],
+  ])("none for %s, and the reason", (_name, invoice, amount, missing) => {
     expect(qrBillData(invoice, "CH", "Invoice 1", amount)).toBeNull();
+    expect(qrBillCheck(invoice, "CH", "Invoice 1", amount)).toEqual({ missing });
+  });
+
+  it("takes an IBAN kept in lower case with blanks as the bank writes it", () => {
+    const invoice = { ...base, payment: { ...base.payment, iban: " ch44 3199 9123 0008 8901 2" } };
+    expect(qrBillData(invoice, "CH", "Invoice 1", 100)?.iban).toBe("CH4431999123000889012");
   });
 
   it("takes the largest amount the standard allows", () => {
@@ -79,6 +88,8 @@ describe("qrText", () => {
     ["Romanian and euro", "Ștefan Țară €", 70, "Ștefan Țară €"],
     ["Latin Extended-B", "ƒoo", 70, ".oo"],
     ["cut to length", "x".repeat(80), 70, "x".repeat(70)],
+    ["no blank where the cut falls", "123a-125c/Block Nord", 16, "123a-125c/Block"],
+    ["typographic apostrophe and dashes", "Dell’Acqua – Zweite Mahnung — Rechnung", 70, "Dell'Acqua - Zweite Mahnung - Rechnung"],
     ["none", null, 70, ""],
   ])("%s", (_name, text, length, expected) => {
     expect(qrText(text, length)).toBe(expected);

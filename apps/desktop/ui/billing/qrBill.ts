@@ -33,8 +33,16 @@ const qrModulesMax = 117;
 
 const qrCurrencies = ["CHF", "EUR"];
 
+/** A Swiss or Liechtenstein account, the only ones a QR-bill pays into. */
+const qrAccount = (iban: string) => /^(CH|LI)/.test(iban);
+
 export function qrBillApplies(iban: string | null | undefined, currency: string): boolean {
-  return !!iban && /^(CH|LI)/.test(iban) && qrCurrencies.includes(currency);
+  return !!iban && qrAccount(iban) && qrCurrencies.includes(currency);
+}
+
+/** An IBAN as banks and the payload take it: upper case, no blanks. */
+export function normalIban(iban: string): string {
+  return iban.replace(/\s+/gu, "").toUpperCase();
 }
 
 export function qrParty(name: string | null | undefined, address: Address | null | undefined, home: string): QrParty | null {
@@ -52,37 +60,59 @@ export function qrParty(name: string | null | undefined, address: Address | null
   };
 }
 
-export function qrBillData(invoice: QrInvoice, home: string, title: string, amount: number): QrBillData | null {
+/** Why an invoice carries no QR-bill, for the screens to say so. */
+export type QrBillMissing = "noIban" | "foreignIban" | "currency" | "amount" | "companyAddress";
+
+export type QrBillCheck = { data: QrBillData } | { missing: QrBillMissing };
+
+/**
+ * The QR-bill of an invoice, or why it has none. The IBAN is taken upper case and without blanks,
+ * so that one kept as typed still makes its QR-bill.
+ */
+export function qrBillCheck(invoice: QrInvoice, home: string, title: string, amount: number): QrBillCheck {
   const payment = invoice.payment;
-  if (!payment) return null;
+  if (!payment?.iban?.trim()) return { missing: "noIban" };
+  const iban = normalIban(payment.iban);
+  if (!qrAccount(iban)) return { missing: "foreignIban" };
   const currency = invoice.currency ?? "";
-  if (!qrBillApplies(payment.iban, currency)) return null;
-  if (amount <= 0 || amount > qrAmountMax) return null;
+  if (!qrCurrencies.includes(currency)) return { missing: "currency" };
+  if (amount <= 0 || amount > qrAmountMax) return { missing: "amount" };
   const creditor = qrParty(invoice.creditor?.name, invoice.creditor?.address, home);
-  if (!creditor) return null;
+  if (!creditor) return { missing: "companyAddress" };
   return {
-    iban: payment.iban!,
-    creditor,
-    amount,
-    currency,
-    debtor: qrParty(invoice.customer?.name, invoice.customer?.address, home),
-    referenceType: payment.referenceType ?? "",
-    reference: payment.reference ?? null,
-    message: title,
+    data: {
+      iban,
+      creditor,
+      amount,
+      currency,
+      debtor: qrParty(invoice.customer?.name, invoice.customer?.address, home),
+      referenceType: payment.referenceType ?? "",
+      reference: payment.reference ?? null,
+      message: title,
+    },
   };
+}
+
+export function qrBillData(invoice: QrInvoice, home: string, title: string, amount: number): QrBillData | null {
+  const check = qrBillCheck(invoice, home, title, amount);
+  return "data" in check ? check.data : null;
 }
 
 // Printable ASCII, Latin-1 supplement, Latin Extended-A, Ș ș Ț ț and the euro sign.
 const outsideQrCharacterSet = /[^\u0020-\u007e\u00a0-\u017f\u0218-\u021b\u20ac]/gu;
 
-/** Text cleaned to the QR-bill character set and cut to n characters. */
+// Typographic apostrophes and dashes lie outside the set; their plain forms read right on the
+// bank's screen, where "." would not.
+const typographic: [RegExp, string][] = [
+  [/\u2019/gu, "'"],
+  [/[\u2013\u2014]/gu, "-"],
+];
+
+/** Text cleaned to the QR-bill character set and cut to n characters, never ending in a blank. */
 export function qrText(text: string | null | undefined, length: number): string {
-  return (text ?? "")
-    .replace(/\s+/gu, " ")
-    .trim()
-    .normalize("NFC")
-    .replace(outsideQrCharacterSet, ".")
-    .slice(0, length);
+  let cleaned = (text ?? "").replace(/\s+/gu, " ").trim().normalize("NFC");
+  for (const [pattern, plain] of typographic) cleaned = cleaned.replace(pattern, plain);
+  return cleaned.replace(outsideQrCharacterSet, ".").slice(0, length).trimEnd();
 }
 
 export function qrAmountText(amount: number): string {
