@@ -3,7 +3,7 @@
 // customer, and issued invoices kept as they are.
 import { beforeEach, describe, expect, it } from "vitest";
 import demo from "./fixtures/demo.json";
-import { creditorReference } from "./resources/invoiceIssue";
+import { creditorReference } from "./resources/paymentReference";
 import { call } from "./testCall";
 
 const issued = {

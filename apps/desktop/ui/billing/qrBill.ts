@@ -1,6 +1,7 @@
 // The Swiss QR-bill: when a document gets one, its data, the payload the code carries, the code
 // itself and the display forms of IBAN, reference and amount.
 import qrcode from "qrcode-generator";
+import { normalIban } from "../records/helpers";
 import type { Address, Invoice } from "../records/types";
 
 export interface QrParty {
@@ -40,10 +41,7 @@ export function qrBillApplies(iban: string | null | undefined, currency: string)
   return !!iban && qrAccount(iban) && qrCurrencies.includes(currency);
 }
 
-/** An IBAN as banks and the payload take it: upper case, no blanks. */
-export function normalIban(iban: string): string {
-  return iban.replace(/\s+/gu, "").toUpperCase();
-}
+
 
 export function qrParty(name: string | null | undefined, address: Address | null | undefined, home: string): QrParty | null {
   const trimmed = (value: string | null | undefined) => (value ?? "").trim();

@@ -14,6 +14,11 @@ export function accountingCurrency(tenant: Pick<Tenant, "accountingCurrency">): 
   return tenant.accountingCurrency || "CHF";
 }
 
+/** An IBAN as banks and the QR-bill take it, and as it is stored: upper case, no blanks. */
+export function normalIban(iban: string): string {
+  return iban.replace(/\s+/gu, "").toUpperCase();
+}
+
 export const BANK_SOURCE_PREFIX = "import:bank:";
 
 const KEPT_IN_SOURCE = /^[A-Za-z0-9.-]$/;

@@ -82,13 +82,13 @@ describe("companyFormChanged", () => {
 });
 
 describe("companyBody", () => {
-  it("sends the country trimmed and upper-cased and everything else as typed", () => {
-    const form = { ...companyToForm(undefined, ""), street: " Seestrasse ", city: "Spiez", country: " li ", iban: "CH44 3199 9123 0008 8901 2", email: "" };
+  it("sends the country trimmed and upper-cased, the IBAN upper case without blanks, everything else as typed", () => {
+    const form = { ...companyToForm(undefined, ""), street: " Seestrasse ", city: "Spiez", country: " li ", iban: " ch44 3199 9123\t0008 8901 2", email: "" };
     expect(companyBody(form)).toEqual({
       company: {
         address: { street: " Seestrasse ", houseNumber: "", postalCode: "", city: "Spiez", country: "LI" },
         vatNumber: "",
-        iban: "CH44 3199 9123 0008 8901 2",
+        iban: "CH4431999123000889012",
         email: "",
         phone: "",
         website: "",

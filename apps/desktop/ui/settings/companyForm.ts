@@ -1,5 +1,6 @@
 // The company details as the settings form edits them, the body a save sends, and what kind of
 // reference the invoices carry for the IBAN they are paid into.
+import { normalIban } from "../records/helpers";
 import type { CompanyDetails, Tenant } from "../records/types";
 
 export interface CompanyForm {
@@ -21,11 +22,9 @@ export type IbanKind = "none" | "qrr" | "scor";
 const QR_IID_FIRST = 30000;
 const QR_IID_LAST = 31999;
 
-const compact = (text: string) => text.replace(/\s/g, "").toUpperCase();
-
 /** Nothing for a blank field; else which reference the QR-bill can carry, if there is one. */
 export function ibanKind(text: string): IbanKind | undefined {
-  const iban = compact(text);
+  const iban = normalIban(text);
   if (iban === "") return undefined;
   if (!iban.startsWith("CH") && !iban.startsWith("LI")) return "none";
   // The institution id, characters 5 to 9, tells a QR-IBAN from an ordinary one.
@@ -65,14 +64,17 @@ export function companyFormChanged(form: CompanyForm, tenant: Pick<Tenant, "comp
   return (Object.keys(current) as (keyof CompanyForm)[]).some((field) => form[field] !== current[field]);
 }
 
-/** Everything as typed, but the country code trimmed and upper-cased. */
+/**
+ * Everything as typed, but the country code trimmed and upper-cased and the IBAN upper case
+ * without blanks: the invoices copy it at issue, and a bank reads it only so.
+ */
 export function companyBody(form: CompanyForm): { company: CompanyDetails } {
   const { street, houseNumber, postalCode, city, country, vatNumber, iban, email, phone, website } = form;
   return {
     company: {
       address: { street, houseNumber, postalCode, city, country: country.trim().toUpperCase() },
       vatNumber,
-      iban,
+      iban: normalIban(iban),
       email,
       phone,
       website,

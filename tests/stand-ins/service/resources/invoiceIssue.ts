@@ -3,6 +3,7 @@
 // amount taken off the invoice it credits.
 import type { Collection, StoredRecord } from "../collection";
 import { isObject, ServiceError, type Json, type JsonObject } from "../http";
+import { invoicePayment } from "./paymentReference";
 
 const refuse = (code: string, status = 400) => new ServiceError(status, code);
 
@@ -16,13 +17,6 @@ export function nextInvoiceNumber(invoices: readonly StoredRecord[], date: strin
     .filter((number): number is string => typeof number === "string" && number.startsWith(prefix))
     .map((number) => Number(number.slice(prefix.length)) || 0);
   return `${prefix}${String(Math.max(0, ...counts) + 1).padStart(3, "0")}`;
-}
-
-/** The ISO 11649 creditor reference (RF and two check digits) of a body of letters and digits. */
-export function creditorReference(body: string): string {
-  const digits = [...`${body}RF00`.toUpperCase()].map((char) => (/\d/.test(char) ? char : String(char.charCodeAt(0) - 55))).join("");
-  const remainder = BigInt(digits) % 97n;
-  return `RF${String(98n - remainder).padStart(2, "0")}${body.toUpperCase()}`;
 }
 
 function hasTown(address: Json | undefined): boolean {
@@ -48,11 +42,11 @@ function creditorSnapshot(tenant: JsonObject): JsonObject {
   return snapshot;
 }
 
-/** An invoice is paid by a creditor reference made from its number; a credit note is not paid. */
+/** An invoice is paid by a reference made from its number; a credit note is not paid. */
 function paymentOf(tenant: JsonObject, number: string): JsonObject | undefined {
   const iban = isObject(tenant.company) ? tenant.company.iban : undefined;
   if (!filled(iban)) return undefined;
-  return { iban: iban.replace(/\s+/g, ""), referenceType: "SCOR", reference: creditorReference(number.replace(/\D/g, "")) };
+  return invoicePayment(iban, number);
 }
 
 export interface IssueContext {
