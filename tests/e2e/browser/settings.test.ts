@@ -87,7 +87,7 @@ describe("the company details", () => {
       company: {
         address: { street: " Seestrasse ", houseNumber: "12", postalCode: "3600", city: "Spiez", country: "LI" },
         vatNumber: "CHE-123.456.789 MWST",
-        iban: "CH44 3199 9123 0008 8901 2",
+        iban: "CH4431999123000889012",
         email: "buero@alpenblick.example",
         phone: "+41 33 000 00 00",
         website: "www.alpenblick.example",

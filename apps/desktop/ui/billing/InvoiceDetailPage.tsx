@@ -24,6 +24,7 @@ import { InvoiceNotesEditor } from "./InvoiceNotesEditor";
 import { InvoicePayments } from "./InvoicePayments";
 import { InvoiceReminders } from "./InvoiceReminders";
 import { InvoiceTotalsBlock } from "./InvoiceTotalsBlock";
+import { QrBillNotice } from "./QrBillNotice";
 import { paidAmount } from "./receivables";
 import { invoiceListPath } from "./screenPaths";
 import { SentMailHistory } from "./SentMailHistory";
@@ -111,6 +112,7 @@ function InvoiceDetail({ inv, reload }: { inv: Invoice; reload: () => void }) {
         )}
         {inv.deletedAt && <DeletedBanner inv={inv} locale={locale} busy={action.busy} onRestore={() => run("POST", invoicesPaths.restore(inv.id))} />}
         <ErrorNotice error={action.error} onReload={reload} />
+        {live && !creditNote && <QrBillNotice inv={inv} home={home} />}
         {mailOpen && live && (
           <InvoiceMailComposer
             inv={inv}

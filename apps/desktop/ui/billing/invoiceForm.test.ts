@@ -110,6 +110,9 @@ describe("validateInvoiceDraft", () => {
     ["only blank lines", form([line({ description: "", unitPrice: "" }), line({ description: " ", unitPrice: " " })]), registered, { error: "billing.linesMissing" }],
     ["line errors before notes", form([line({ description: "" , unitPrice: "1" })], { notes: "x".repeat(2001) }), registered, { error: "billing.lineDescription", line: 1 }],
     ["notes of 2001 characters", form([line()], { notes: ` ${"x".repeat(2001)} ` }), registered, { error: "billing.notesInvalid" }],
+    // 90,000,000,000 x 1,000.00 is a net a number holds; with 8.1 % VAT the gross is not.
+    ["a line whose total no number holds", form([line({ quantity: "90'000'000'000", unitPrice: "1000.00", vatRate: "8.1" })]), registered, { error: "billing.lineTooLarge", line: 1 }],
+    ["the line that takes the total past it", form([line({ quantity: "50'000'000'000", unitPrice: "1000" }), line(), line({ quantity: "50'000'000'000", unitPrice: "1000" })]), registered, { error: "billing.lineTooLarge", line: 3 }],
   ])("%s", (_name, draft, settings, expected) => {
     expect(validateInvoiceDraft(draft, settings)).toEqual(expected);
   });
@@ -172,6 +175,13 @@ describe("draftTotals", () => {
   it("keeps the EUR total unrounded", () => {
     const totals = draftTotals(form([line({ unitPrice: "12.33", vatRate: "0" })]), { ...registered, step: 1 });
     expect(totals).toMatchObject({ gross: 1233, rounding: 0 });
+  });
+
+  it("leaves out a line that takes the totals past what a number holds, instead of failing the preview", () => {
+    const huge = line({ quantity: "90000000000", unitPrice: "1000.00", vatRate: "8.1" });
+    expect(validateInvoiceDraft(form([line({ quantity: "90000000000", unitPrice: "1000.00", vatRate: "0" })]), registered)).toHaveProperty("body");
+    const totals = draftTotals(form([huge, line({ unitPrice: "1", vatRate: "0" })]), settings);
+    expect(totals).toMatchObject({ net: 100, gross: 100 });
   });
 
   it("leaves out a line whose amount no number can hold, instead of failing the preview", () => {

@@ -136,6 +136,7 @@ export function validateInvoiceDraft(form: InvoiceForm, { scale, vatRegistered }
     const discount = parseDiscount(line, safeLineNet(quantity, unitPrice), scale);
     if (discount === "invalid") return { error: "billing.lineDiscount", line: number };
     const account = line.account.trim().split(/\s+/)[0];
+    if (!totalsInRange([...lines, { quantity, unitPrice, vatRate, discount }], allSteps)) return { error: "billing.lineTooLarge", line: number };
     lines.push({
       description,
       quantity,
@@ -176,9 +177,25 @@ export function draftTotals(
     // A line whose amount no number holds cannot be previewed; the service refuses it.
     if (net === undefined) continue;
     const discount = parseDiscount(line, net, scale);
-    lines.push({ quantity, unitPrice, vatRate, discount: discount === "invalid" ? null : discount });
+    const candidate = { quantity, unitPrice, vatRate, discount: discount === "invalid" ? null : discount };
+    // Nor one that takes the totals past what a number holds: the form check refuses it.
+    if (totalsInRange([...lines, candidate], [step])) lines.push(candidate);
   }
   return computeInvoiceTotals(lines, step);
+}
+
+/** Every rounding step a currency has: a form that passes holds its totals in any currency. */
+const allSteps = [1, 5];
+
+/** Whether the totals of the lines are numbers (safe integers) at each of the rounding steps. */
+function totalsInRange(lines: readonly CalcLine[], steps: readonly number[]): boolean {
+  try {
+    for (const step of steps) computeInvoiceTotals(lines, step);
+    return true;
+  } catch (error) {
+    if (error instanceof RangeError) return false;
+    throw error;
+  }
 }
 
 function safeLineNet(quantity: number, unitPrice: number): number | undefined {
