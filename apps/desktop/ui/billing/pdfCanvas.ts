@@ -12,7 +12,7 @@ import {
   setFillingColor,
   type RGB,
 } from "pdf-lib";
-import { cleanForFont } from "./pdfText";
+import { advanceWidth, cleanForFont } from "./pdfText";
 
 export const pageWidthMm = 210;
 export const pageHeightMm = 297;
@@ -90,7 +90,7 @@ export class PdfCanvas implements DrawOps {
   }
 
   widthMm(text: string, size: number, font: PDFFont = this.regular): number {
-    return font.widthOfTextAtSize(this.clean(text), size) / pointsPerMm;
+    return (advanceWidth(this.clean(text), font) * size) / pointsPerMm;
   }
 
   text(text: string, x: number, y: number, size: number, font: PDFFont = this.regular, options: TextOptions = {}): void {

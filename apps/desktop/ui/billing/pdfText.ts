@@ -12,6 +12,31 @@ function charsetOf(font: PDFFont): Set<number> {
   return set;
 }
 
+const advances = new WeakMap<PDFFont, Map<string, number>>();
+
+/**
+ * Width of the text at size 1 as it prints. The text is drawn glyph after glyph without kerning,
+ * so it is measured so too (pdf-lib's own measure takes kerning off and makes a right-aligned
+ * text end past its edge).
+ */
+export function advanceWidth(text: string, font: PDFFont): number {
+  let widths = advances.get(font);
+  if (!widths) {
+    widths = new Map();
+    advances.set(font, widths);
+  }
+  let sum = 0;
+  for (const char of text) {
+    let width = widths.get(char);
+    if (width === undefined) {
+      width = font.widthOfTextAtSize(char, 1);
+      widths.set(char, width);
+    }
+    sum += width;
+  }
+  return sum;
+}
+
 /**
  * The locales group digits and join dates with no-break, narrow no-break and thin spaces: they
  * print as blanks. Any other character the font cannot show prints as "?" instead of failing.
