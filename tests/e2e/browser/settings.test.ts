@@ -59,7 +59,7 @@ const saveButton = (page: Page) => page.getByRole("button", { name: en.common.sa
 const cancelButton = (page: Page) => page.getByRole("button", { name: en.common.cancel });
 
 describe("the company details", () => {
-  it("are unchanged again once the values are typed back, and a save sends them as typed but the country", async () => {
+  it("are unchanged again once the values are typed back, and a save sends them as typed but the country and the IBAN", async () => {
     const page = await openSettings();
     await expect.poll(() => field(page, company.iban).inputValue()).toBe("CH93 0076 2011 6238 5295 7");
     await page.getByText(company.iban_scor).waitFor();
