@@ -111,24 +111,27 @@ async function tenPageReport(): Promise<ReportDocument> {
   return report(rows);
 }
 
-async function median(build: () => Promise<Uint8Array>): Promise<number> {
-  for (let i = 0; i < 3; i++) await build();
-  const times: number[] = [];
-  for (let i = 0; i < runs; i++) {
-    const start = performance.now();
-    await build();
-    times.push(performance.now() - start);
-  }
-  times.sort((a, b) => a - b);
-  return times[Math.floor(times.length / 2)];
+async function timed(build: () => Promise<Uint8Array>): Promise<number> {
+  const start = performance.now();
+  await build();
+  return performance.now() - start;
+}
+
+const middle = (times: number[]) => [...times].sort((a, b) => a - b)[Math.floor(times.length / 2)];
+
+/** Medians of the builds, run in turns so that a busy machine slows each of them alike. */
+async function medians(...builds: (() => Promise<Uint8Array>)[]): Promise<number[]> {
+  for (let i = 0; i < 3; i++) for (const build of builds) await build();
+  const times: number[][] = builds.map(() => []);
+  for (let i = 0; i < runs; i++) for (const [n, build] of builds.entries()) times[n].push(await timed(build));
+  return times.map(middle);
 }
 
 const ms = (value: number) => `${value.toFixed(2)} ms`;
 
-const ours = await median(buildInvoice);
-const reference = await median(buildReference);
+const [ours, reference] = await medians(buildInvoice, buildReference);
 const longReport = await tenPageReport();
-const reportTime = await median(() => renderReportPdf(longReport));
+const [reportTime] = await medians(() => renderReportPdf(longReport));
 const reportPages = await pageCount(await renderReportPdf(longReport));
 
 console.log(`invoice PDF with QR-bill, 1 page:        ${ms(ours)} (median of ${runs})`);

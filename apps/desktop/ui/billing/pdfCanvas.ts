@@ -3,12 +3,18 @@ import {
   PDFDocument,
   PDFFont,
   PDFPage,
+  PDFName,
+  PDFOperator,
+  PDFOperatorNames,
   StandardFonts,
-  fill,
+  beginText,
+  endText,
+  moveText,
   popGraphicsState,
   pushGraphicsState,
-  rectangle,
   rgb,
+  setFontAndSize,
+  showText,
   setFillingColor,
   type RGB,
 } from "pdf-lib";
@@ -58,6 +64,8 @@ export interface DrawOps {
 }
 
 export class PdfCanvas implements DrawOps {
+  private readonly fontKeys = new WeakMap<PDFPage, Map<PDFFont, PDFName>>();
+
   private constructor(
     readonly doc: PDFDocument,
     readonly regular: PDFFont,
@@ -98,13 +106,34 @@ export class PdfCanvas implements DrawOps {
     if (!cleaned) return;
     const width = this.widthMm(cleaned, size, font);
     const left = options.align === "right" ? x - width : options.align === "center" ? x - width / 2 : x;
-    this.current.drawText(cleaned, {
-      x: toPoints(left),
-      y: toPoints(pageHeightMm - y),
-      size,
-      font,
-      color: options.colour ?? black,
-    });
+    this.current.pushOperators(
+      pushGraphicsState(),
+      setFillingColor(options.colour ?? black),
+      beginText(),
+      setFontAndSize(this.fontKey(font), size),
+      moveText(toPoints(left), toPoints(pageHeightMm - y)),
+      showText(font.encodeText(cleaned)),
+      endText(),
+      popGraphicsState(),
+    );
+  }
+
+  /**
+   * The page's resource name of the font, made once per page. (pdf-lib's own text drawing adds
+   * the font to the page's resources anew at every call, twice.)
+   */
+  private fontKey(font: PDFFont): PDFName {
+    let keys = this.fontKeys.get(this.current);
+    if (!keys) {
+      keys = new Map();
+      this.fontKeys.set(this.current, keys);
+    }
+    let key = keys.get(font);
+    if (!key) {
+      key = this.current.node.newFontDictionary(font.name, font.ref);
+      keys.set(font, key);
+    }
+    return key;
   }
 
   line(x1: number, y1: number, x2: number, y2: number, thickness = 0.5, colour: RGB = black, dash?: number[]): void {
@@ -129,13 +158,12 @@ export class PdfCanvas implements DrawOps {
 
   fillRects(rects: readonly Rect[], colour: RGB): void {
     if (rects.length === 0) return;
-    this.current.pushOperators(
-      pushGraphicsState(),
-      setFillingColor(colour),
-      ...rects.map((r) => rectangle(toPoints(r.x), toPoints(pageHeightMm - r.y - r.height), toPoints(r.width), toPoints(r.height))),
-      fill(),
-      popGraphicsState(),
-    );
+    // A QR code is some thousand rectangles: written as one path text, not as an operator object
+    // with four number objects each, it costs a fraction of the time and memory.
+    const path = rects
+      .map((r) => `${points(r.x)} ${points(pageHeightMm - r.y - r.height)} ${points(r.width)} ${points(r.height)} re`)
+      .join("\n");
+    this.current.pushOperators(pushGraphicsState(), setFillingColor(colour), PDFOperator.of(PDFOperatorNames.FillNonZero, [path]), popGraphicsState());
   }
 
   async image(png: Uint8Array, x: number, y: number, width: number, height: number): Promise<void> {
@@ -193,4 +221,9 @@ export class PdfCanvas implements DrawOps {
 
 function toPoints(mm: number): number {
   return mm * pointsPerMm;
+}
+
+/** Millimetres as points in content-stream text, to a thousandth of a point. */
+function points(mm: number): string {
+  return String(Math.round(mm * pointsPerMm * 1000) / 1000);
 }

@@ -6,16 +6,28 @@ export function localeOf(language: string, country?: string | null): string {
   return `${language}-${country || "CH"}`;
 }
 
-const numberFormats = new Map<string, Intl.NumberFormat>();
-
-function numberFormat(locale: string, options: Intl.NumberFormatOptions): Intl.NumberFormat {
+// Making an Intl format costs far more than using one: each is made once per locale and options.
+function kept<T>(formats: Map<string, T>, locale: string, options: object, make: () => T): T {
   const key = `${locale}|${JSON.stringify(options)}`;
-  let format = numberFormats.get(key);
+  let format = formats.get(key);
   if (!format) {
-    format = new Intl.NumberFormat(locale, options);
-    numberFormats.set(key, format);
+    format = make();
+    formats.set(key, format);
   }
   return format;
+}
+
+const numberFormats = new Map<string, Intl.NumberFormat>();
+const dateFormats = new Map<string, Intl.DateTimeFormat>();
+
+function numberFormat(locale: string, options: Intl.NumberFormatOptions): Intl.NumberFormat {
+  return kept(numberFormats, locale, options, () => new Intl.NumberFormat(locale, options));
+}
+
+/** Kept only with a fixed time zone: without one it is the local zone at the time of the call. */
+function dateFormat(locale: string, options: Intl.DateTimeFormatOptions): Intl.DateTimeFormat {
+  const make = () => new Intl.DateTimeFormat(locale, options);
+  return options.timeZone ? kept(dateFormats, locale, options, make) : make();
 }
 
 /** The number of decimals of a currency's minor unit (2 for a code the platform does not know). */
@@ -79,7 +91,7 @@ function toInstant(value: string): { date: Date; timeZone?: string } | undefined
 function formatInstant(value: string, locale: string, options: Intl.DateTimeFormatOptions): string {
   const instant = toInstant(value);
   if (!instant) return value; // not a date: shown as it came rather than failing the screen
-  return new Intl.DateTimeFormat(locale, { ...options, timeZone: instant.timeZone }).format(instant.date);
+  return dateFormat(locale, { ...options, timeZone: instant.timeZone }).format(instant.date);
 }
 
 /** A date or timestamp in the locale's medium date style. */
