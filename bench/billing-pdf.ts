@@ -1,12 +1,15 @@
 // Document benchmark: time to build a one-page invoice PDF with its QR-bill and a 10-page report
 // PDF, each the median of several runs after a warm-up. The same payment data and a page of the
 // same content built with swissqrbill (on pdfkit) run alongside as the reference; the ratio is
-// printed. Usage: npx tsx bench/billing-pdf.ts [runs]
+// printed, and the part of the invoice's time that goes to making the QR code's matrix alone (the
+// encoder tries all eight masks, each a whole code).
+// Usage: npx tsx bench/billing-pdf.ts [runs]
 import { performance } from "node:perf_hooks";
 import PDFDocument from "pdfkit";
 import { SwissQRBill } from "swissqrbill/pdf";
 import { renderReportPdf, type ReportDocument, type ReportRow } from "../apps/desktop/ui/accounting/reportPdf";
 import { renderInvoicePdf } from "../apps/desktop/ui/billing/invoicePdf";
+import { buildQrBillPayload, makeQrMatrix, qrBillData } from "../apps/desktop/ui/billing/qrBill";
 import { fixedTranslator } from "../apps/desktop/ui/i18n";
 import type { Invoice } from "../apps/desktop/ui/records/types";
 import { PDFDocument as PdfLibDocument } from "pdf-lib";
@@ -129,7 +132,12 @@ async function medians(...builds: (() => Promise<Uint8Array>)[]): Promise<number
 
 const ms = (value: number) => `${value.toFixed(2)} ms`;
 
-const [ours, reference] = await medians(buildInvoice, buildReference);
+const payload = buildQrBillPayload(qrBillData(invoice, "CH", "Invoice 2024-017", invoice.totals.grossTotal)!);
+const matrixOnly = async () => {
+  makeQrMatrix(payload);
+  return new Uint8Array();
+};
+const [ours, reference, matrix] = await medians(buildInvoice, buildReference, matrixOnly);
 const longReport = await tenPageReport();
 const [reportTime] = await medians(() => renderReportPdf(longReport));
 const reportPages = await pageCount(await renderReportPdf(longReport));
@@ -137,4 +145,5 @@ const reportPages = await pageCount(await renderReportPdf(longReport));
 console.log(`invoice PDF with QR-bill, 1 page:        ${ms(ours)} (median of ${runs})`);
 console.log(`same page with swissqrbill and pdfkit:   ${ms(reference)} (median of ${runs})`);
 console.log(`ratio (ours / reference):                ${(ours / reference).toFixed(2)}`);
+console.log(`  of ours, the QR code's matrix:         ${ms(matrix)}`);
 console.log(`report PDF, ${reportPages} pages:                   ${ms(reportTime)} (median of ${runs})`);

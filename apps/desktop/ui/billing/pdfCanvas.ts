@@ -8,6 +8,7 @@ import {
   PDFOperatorNames,
   StandardFonts,
   beginText,
+  concatTransformationMatrix,
   endText,
   moveText,
   popGraphicsState,
@@ -56,8 +57,11 @@ export interface DrawOps {
   text(text: string, x: number, y: number, size: number, font?: PDFFont, options?: TextOptions): void;
   line(x1: number, y1: number, x2: number, y2: number, thickness?: number, colour?: RGB, dash?: number[]): void;
   rect(x: number, y: number, width: number, height: number, colour: RGB): void;
-  /** Many filled rectangles of one colour as a single path: far fewer operators than one by one. */
-  fillRects(rects: readonly Rect[], colour: RGB): void;
+  /**
+   * Many filled rectangles of one colour as a single path, measured in cells of a grid whose
+   * top-left corner is at (x, y) mm and whose cells are `cell` mm square.
+   */
+  fillGrid(grid: { x: number; y: number; cell: number }, rects: readonly Rect[], colour: RGB): void;
   wrap(text: string, width: number, size: number, font?: PDFFont, breakWords?: boolean): string[];
   /** Width in millimetres of the text as it prints. */
   widthMm(text: string, size: number, font?: PDFFont): number;
@@ -156,14 +160,20 @@ export class PdfCanvas implements DrawOps {
     });
   }
 
-  fillRects(rects: readonly Rect[], colour: RGB): void {
+  fillGrid(grid: { x: number; y: number; cell: number }, rects: readonly Rect[], colour: RGB): void {
     if (rects.length === 0) return;
-    // A QR code is some thousand rectangles: written as one path text, not as an operator object
-    // with four number objects each, it costs a fraction of the time and memory.
-    const path = rects
-      .map((r) => `${points(r.x)} ${points(pageHeightMm - r.y - r.height)} ${points(r.width)} ${points(r.height)} re`)
-      .join("\n");
-    this.current.pushOperators(pushGraphicsState(), setFillingColor(colour), PDFOperator.of(PDFOperatorNames.FillNonZero, [path]), popGraphicsState());
+    // A QR code is a thousand rectangles or more: as one path text in cells (short numbers), not
+    // as operator objects of four number objects each, it costs a fraction of the time, memory
+    // and compressing. The grid's y axis runs down the page, as the rows do.
+    const path = rects.map((r) => `${gridNumber(r.x)} ${gridNumber(r.y)} ${gridNumber(r.width)} ${gridNumber(r.height)} re`).join("\n");
+    const cell = toPoints(grid.cell);
+    this.current.pushOperators(
+      pushGraphicsState(),
+      concatTransformationMatrix(cell, 0, 0, -cell, toPoints(grid.x), toPoints(pageHeightMm - grid.y)),
+      setFillingColor(colour),
+      PDFOperator.of(PDFOperatorNames.FillNonZero, [path]),
+      popGraphicsState(),
+    );
   }
 
   async image(png: Uint8Array, x: number, y: number, width: number, height: number): Promise<void> {
@@ -223,7 +233,7 @@ function toPoints(mm: number): number {
   return mm * pointsPerMm;
 }
 
-/** Millimetres as points in content-stream text, to a thousandth of a point. */
-function points(mm: number): string {
-  return String(Math.round(mm * pointsPerMm * 1000) / 1000);
+/** A length in grid cells as content-stream text, to a thousandth of a cell. */
+function gridNumber(cells: number): string {
+  return String(Math.round(cells * 1000) / 1000);
 }

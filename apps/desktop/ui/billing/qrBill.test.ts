@@ -14,6 +14,7 @@ import {
   type QrBillMissing,
   type QrInvoice,
 } from "./qrBill";
+import { darkAreas } from "./qrBillDraw";
 import { qrFixtures } from "../../../../tests/support/qrFixtures";
 
 describe("when a document gets a QR-bill", () => {
@@ -144,6 +145,22 @@ describe("display forms", () => {
       ...change,
     };
     expect(qrPartyLines(party, "CH")).toEqual(lines);
+  });
+});
+
+describe("the code's dark areas", () => {
+  it("cover exactly the dark modules, merged along rows and down columns", () => {
+    const matrix = makeQrMatrix(qrFixtures.qrReference.payload.join("\n"));
+    const areas = darkAreas(matrix, 0);
+    const covered = Array.from({ length: matrix.size }, () => Array<number>(matrix.size).fill(0));
+    for (const area of areas) {
+      for (let row = area.y; row < area.y + area.height; row++) for (let column = area.x; column < area.x + area.width; column++) covered[row][column]++;
+    }
+    for (let row = 0; row < matrix.size; row++) {
+      for (let column = 0; column < matrix.size; column++) expect(covered[row][column]).toBe(matrix.dark(row, column) ? 1 : 0);
+    }
+    const darkCount = covered.flat().filter((count) => count > 0).length;
+    expect(areas.length).toBeLessThan(darkCount / 2);
   });
 });
 

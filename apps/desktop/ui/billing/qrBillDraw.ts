@@ -11,6 +11,7 @@ import {
   makeQrMatrix,
   qrPartyLines,
   type QrBillData,
+  type QrMatrix,
 } from "./qrBill";
 
 export interface QrDrawContext {
@@ -182,21 +183,9 @@ const codeLeft = 67;
 const codeTop = 209;
 const codeSide = 46;
 
-function drawCode(draw: DrawOps, matrix: ReturnType<typeof makeQrMatrix>): void {
+function drawCode(draw: DrawOps, matrix: QrMatrix): void {
   const module = codeSide / matrix.size;
-  // Each dark module is a square a hair larger than the module, so that neighbours overlap and
-  // no seam shows; a run of dark modules in a row is the union of its squares, one rectangle.
-  const rects: Rect[] = [];
-  for (let row = 0; row < matrix.size; row++) {
-    for (let column = 0; column < matrix.size; column++) {
-      if (!matrix.dark(row, column)) continue;
-      const start = column;
-      while (column + 1 < matrix.size && matrix.dark(row, column + 1)) column++;
-      const x = codeLeft + start * module;
-      rects.push({ x, y: codeTop + row * module, width: (column - start + 1) * module + 0.01, height: module + 0.01 });
-    }
-  }
-  draw.fillRects(rects, black);
+  draw.fillGrid({ x: codeLeft, y: codeTop, cell: module }, darkAreas(matrix, 0.01 / module), black);
   const centreX = codeLeft + codeSide / 2;
   const centreY = codeTop + codeSide / 2;
   const centred = (width: number, height: number, colour: typeof black) =>
@@ -209,6 +198,35 @@ function drawCode(draw: DrawOps, matrix: ReturnType<typeof makeQrMatrix>): void 
 
 const markPoints = 0.75;
 const markThickness = (markPoints * 25.4) / 72;
+
+/**
+ * The dark modules as rectangles in module units, each a hair (in modules) larger than the
+ * modules it covers, so that neighbours overlap and no seam shows: a run of dark modules in a
+ * row is one rectangle, and the same run in the rows below makes it taller.
+ */
+export function darkAreas(matrix: QrMatrix, hair: number): Rect[] {
+  const areas: Rect[] = [];
+  let above = new Map<string, Rect>();
+  for (let row = 0; row < matrix.size; row++) {
+    const here = new Map<string, Rect>();
+    for (let column = 0; column < matrix.size; column++) {
+      if (!matrix.dark(row, column)) continue;
+      const start = column;
+      while (column + 1 < matrix.size && matrix.dark(row, column + 1)) column++;
+      const key = `${start}:${column}`;
+      let area = above.get(key);
+      if (area) {
+        area.height += 1;
+      } else {
+        area = { x: start, y: row, width: column - start + 1 + hair, height: 1 + hair };
+        areas.push(area);
+      }
+      here.set(key, area);
+    }
+    above = here;
+  }
+  return areas;
+}
 
 export function drawCornerMarks(draw: DrawOps, x: number, y: number, width: number, height: number): void {
   const stroke = 3;
