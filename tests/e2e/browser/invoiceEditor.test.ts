@@ -172,6 +172,25 @@ describe("a new invoice", () => {
     await page.close();
   });
 
+  it("stays open with a line whose totals no number holds, and refuses it before sending", async () => {
+    const page = await openEditor("/billing/invoices/new?customer=c-1");
+    await field(page, line("lineDescription", 1)).fill("Holz");
+    await field(page, line("lineQuantity", 1)).fill("90'000'000'000");
+    await field(page, line("linePrice", 1)).fill("1000.00");
+    // A new line comes at 8.1 %: the VAT takes the gross past what a number holds.
+    await save(page);
+    await page.getByText(`${en.errors.billing.lineTooLarge} ${billing.onLine.replace("{{n}}", "1")}`).waitFor();
+    expect(await field(page, line("lineDescription", 1)).inputValue()).toBe("Holz");
+    expect(await requests("POST", "/v1/billing/invoices")).toHaveLength(0);
+    // The kept draft brings the line back on the next visit, and the editor with it.
+    await page.getByTestId("side-bar").getByRole("link", { name: en.layout.modules.crm }).click();
+    await page.getByTestId("contact-list").waitFor();
+    await page.goBack();
+    await page.getByTestId("kept-notice").waitFor();
+    expect(await field(page, line("lineQuantity", 1)).inputValue()).toBe("90'000'000'000");
+    await page.close();
+  });
+
   it("keeps its draft when the user leaves and comes back, until it is discarded", async () => {
     const page = await openEditor("/billing/invoices/new");
     await field(page, line("lineDescription", 1)).fill("Hobelbank");
