@@ -258,6 +258,8 @@ describe("file names", () => {
     ["Invoice 42", "A/B: C*D?\"<>|\\", "Invoice 42 A-B- C-D------.pdf"],
     ["Invoice ", null, "Invoice .pdf"],
     ["", "Muster AG", "Muster AG.pdf"],
+    ["Invoice 42", "Muster\tAG\r\nBern\n", "Invoice 42 Muster AG Bern.pdf"],
+    ["Invoice 42", "Bell\u0007 & Co", "Invoice 42 Bell & Co.pdf"],
   ])("pdfFileName(%j, %j)", (title, name, file) => {
     expect(pdfFileName(title, name)).toBe(file);
   });

@@ -71,9 +71,8 @@ export function qrBillCheck(invoice: QrInvoice, home: string, title: string, amo
   const payment = invoice.payment;
   if (!payment?.iban?.trim()) return { missing: "noIban" };
   const iban = normalIban(payment.iban);
-  if (!qrAccount(iban)) return { missing: "foreignIban" };
   const currency = invoice.currency ?? "";
-  if (!qrCurrencies.includes(currency)) return { missing: "currency" };
+  if (!qrBillApplies(iban, currency)) return { missing: qrAccount(iban) ? "currency" : "foreignIban" };
   if (amount <= 0 || amount > qrAmountMax) return { missing: "amount" };
   const creditor = qrParty(invoice.creditor?.name, invoice.creditor?.address, home);
   if (!creditor) return { missing: "companyAddress" };
