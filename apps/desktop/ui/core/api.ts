@@ -114,15 +114,45 @@ async function retryable(response: Response): Promise<boolean> {
 
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function readBody(response: Response): Promise<unknown> {
-  let text: string;
+/** An answer of the service as it came: its status and its body's text. */
+interface Answer {
+  status: number;
+  text: string;
+}
+
+async function readAnswer(response: Response): Promise<Answer> {
+  if (response.status === 204) return { status: 204, text: "" };
   try {
-    text = await response.text();
+    return { status: response.status, text: await response.text() };
   } catch {
     throw unreachable(); // the transfer broke off
   }
-  const parsed = parseJson(text);
-  return parsed === NOT_JSON ? {} : parsed;
+}
+
+/** A GET through the slots, tried again after 300, 1000 and 2500 ms while the answer is retryable. */
+async function getWithRetries(url: string, init: RequestInit): Promise<Answer> {
+  let response = await sendGet(url, init);
+  for (const delay of RETRY_DELAYS_MS) {
+    if (!(await retryable(response))) break;
+    await wait(delay);
+    response = await sendGet(url, init);
+  }
+  return readAnswer(response);
+}
+
+// Screens that read the same resource at the same time (a list and a form over it) share one
+// request while it is in flight, by its address and its headers. The assistant's reads are never
+// shared: the service must see each read it makes.
+const sharedGets = new Map<string, Promise<Answer>>();
+
+function sharedGet(url: string, init: RequestInit, token: string): Promise<Answer> {
+  const key = `${url}\n${token}`;
+  let answer = sharedGets.get(key);
+  if (!answer) {
+    answer = getWithRetries(url, init).finally(() => sharedGets.delete(key));
+    sharedGets.set(key, answer);
+  }
+  return answer;
 }
 
 function errorOf(status: number, body: unknown): ApiError {
@@ -151,20 +181,15 @@ export async function apiRequest<T = unknown>(
   const url = `${base}/v1${path}`;
   const init: RequestInit = { method, headers, body: body === undefined ? undefined : JSON.stringify(body) };
 
-  let response: Response;
-  if (method === "GET") {
-    response = await sendGet(url, init);
-    for (const delay of RETRY_DELAYS_MS) {
-      if (!(await retryable(response))) break;
-      await wait(delay);
-      response = await sendGet(url, init);
-    }
-  } else {
-    response = await send(url, init);
-  }
+  let answer: Answer;
+  if (method !== "GET") answer = await readAnswer(await send(url, init));
+  else if (options.via !== undefined) answer = await getWithRetries(url, init);
+  else answer = await sharedGet(url, init, token);
 
-  if (response.status === 204) return undefined as T;
-  const parsed = await readBody(response);
-  if (response.status < 200 || response.status > 299) throw errorOf(response.status, parsed);
-  return parsed as T;
+  if (answer.status === 204) return undefined as T;
+  // Each caller parses its own copy, so no screen sees another one's changes to it.
+  const parsed = parseJson(answer.text);
+  const value = parsed === NOT_JSON ? {} : parsed;
+  if (answer.status < 200 || answer.status > 299) throw errorOf(answer.status, value);
+  return value as T;
 }
