@@ -6,9 +6,9 @@ import { X, Undo2 } from "lucide-react";
 import { apiRequest } from "../core/api";
 import { DateInput } from "../core/DateInput";
 import { ErrorNotice } from "../core/ErrorNotice";
-import { formatDate, formatPercent, parsePercent } from "../core/format";
+import { collator, formatDate, formatPercent, parsePercent } from "../core/format";
 import { useFormatLocale } from "../core/session";
-import { useApiGet } from "../core/useApiGet";
+import { useApiGet, type ApiGet } from "../core/useApiGet";
 import { useText } from "../i18n";
 import { Badge, inputClass, secondaryButton } from "../kit";
 import { contactsPaths, relationsPaths, relationTypesPaths } from "../records/paths";
@@ -26,6 +26,8 @@ import {
 
 export interface ContactRelationsProps {
   contact: Contact;
+  /** The live contacts as the screen has read them already, so they are not read again. */
+  contacts?: ApiGet<Contact[]>;
   onOpen?: (contactId: string) => void;
   /** Pending mode: both given. */
   pending?: PendingRelations;
@@ -38,10 +40,11 @@ interface Row {
   toAdd: boolean;
 }
 
-export function ContactRelations({ contact, onOpen, pending, onPending }: ContactRelationsProps) {
+export function ContactRelations({ contact, contacts: readAround, onOpen, pending, onPending }: ContactRelationsProps) {
   const t = useText();
   const relations = useApiGet<Relation[]>(relationsPaths.list(contact.id));
-  const contacts = useApiGet<Contact[]>(contactsPaths.list());
+  const ownRead = useApiGet<Contact[]>(readAround ? null : contactsPaths.list());
+  const contacts = readAround ?? ownRead;
   const types = useApiGet<RelationType[]>(relationTypesPaths.list());
   const [error, setError] = useState<unknown>();
   const pendingMode = pending !== undefined && onPending !== undefined;
@@ -210,15 +213,15 @@ export function AddRelationForm({ contact, contacts, types, onAdd }: AddRelation
   const empty = (): AddRow => ({ typeId: types[0]?.id ?? OTHER_RELATION, relatedId: "", description: "", function: "", since: "", until: "", percentage: "" });
   const [row, setRow] = useState(empty);
   const [invalid, setInvalid] = useState(false);
-  const collator = useMemo(() => new Intl.Collator(locale), [locale]);
-  const sortedTypes = useMemo(() => [...types].sort((a, b) => collator.compare(a.name, b.name)), [types, collator]);
+  const byName = collator(locale);
+  const sortedTypes = useMemo(() => [...types].sort((a, b) => byName.compare(a.name, b.name)), [types, byName]);
   const others = useMemo(
     () =>
       contacts
         .filter((other) => other.id !== contact.id)
         .map((other) => ({ id: other.id, label: `${contactDisplayName(other)} (${other.number})`, name: contactDisplayName(other) }))
-        .sort((a, b) => collator.compare(a.name, b.name)),
-    [contacts, contact.id, collator],
+        .sort((a, b) => byName.compare(a.name, b.name)),
+    [contacts, contact.id, byName],
   );
   const set = (field: keyof AddRow) => (value: string) => setRow((current) => ({ ...current, [field]: value }));
 
