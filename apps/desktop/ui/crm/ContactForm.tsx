@@ -26,7 +26,7 @@ import {
   type ContactFormData,
   type FurtherAddressDraft,
 } from "./contacts";
-import { ContactRelations } from "./ContactRelations";
+import { ContactRelations, useRelationReads } from "./ContactRelations";
 import { applyPendingRelations, hasPendingRelations, NO_PENDING_RELATIONS, type PendingRelations } from "./relations";
 import { useCrmLists } from "./useCrmLists";
 
@@ -60,6 +60,7 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
   const record = useApiGet<Contact>(id ? contactsPaths.one(id) : null);
   const ownRead = useApiGet<Contact[]>(readAround ? null : contactsPaths.list());
   const contacts = readAround ?? ownRead;
+  const relationReads = useRelationReads(id ?? null, contacts);
   const lists = useCrmLists();
   const { users } = useUsers();
   const form = useRecordDraft<ContactFormData, Contact>(key, record.data, (loaded) => contactToDraft(loaded, country, locale));
@@ -190,7 +191,7 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
       {id && record.data && (
         <ContactRelations
           contact={record.data}
-          contacts={contacts}
+          reads={relationReads}
           onOpen={onOpen}
           pending={relations.draft ?? NO_PENDING_RELATIONS}
           onPending={(next) => relations.edit(next)}

@@ -24,10 +24,27 @@ import {
   type RelationBody,
 } from "./relations";
 
+/** What the relations section shows, read by the screen as soon as it knows the contact's id. */
+export interface RelationReads {
+  relations: ApiGet<Relation[]>;
+  contacts: ApiGet<Contact[]>;
+  types: ApiGet<RelationType[]>;
+}
+
+/**
+ * Reads a contact's relations, the live contacts they name and the relation types; the live
+ * contacts are read only when the screen has not read them already. A null id reads nothing.
+ */
+export function useRelationReads(contactId: string | null, contactsRead?: ApiGet<Contact[]>): RelationReads {
+  const relations = useApiGet<Relation[]>(contactId === null ? null : relationsPaths.list(contactId));
+  const ownContacts = useApiGet<Contact[]>(contactId === null || contactsRead ? null : contactsPaths.list());
+  const types = useApiGet<RelationType[]>(contactId === null ? null : relationTypesPaths.list());
+  return { relations, contacts: contactsRead ?? ownContacts, types };
+}
+
 export interface ContactRelationsProps {
   contact: Contact;
-  /** The live contacts as the screen has read them already, so they are not read again. */
-  contacts?: ApiGet<Contact[]>;
+  reads: RelationReads;
   onOpen?: (contactId: string) => void;
   /** Pending mode: both given. */
   pending?: PendingRelations;
@@ -40,12 +57,9 @@ interface Row {
   toAdd: boolean;
 }
 
-export function ContactRelations({ contact, contacts: readAround, onOpen, pending, onPending }: ContactRelationsProps) {
+export function ContactRelations({ contact, reads, onOpen, pending, onPending }: ContactRelationsProps) {
   const t = useText();
-  const relations = useApiGet<Relation[]>(relationsPaths.list(contact.id));
-  const ownRead = useApiGet<Contact[]>(readAround ? null : contactsPaths.list());
-  const contacts = readAround ?? ownRead;
-  const types = useApiGet<RelationType[]>(relationTypesPaths.list());
+  const { relations, contacts, types } = reads;
   const [error, setError] = useState<unknown>();
   const pendingMode = pending !== undefined && onPending !== undefined;
   const editable = !contact.deletedAt;
