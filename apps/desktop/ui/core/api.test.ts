@@ -104,6 +104,19 @@ describe("apiRequest: what it sends", () => {
     invoke.mockRejectedValue("no configuration");
     await expect(api.apiRequest("GET", "/core/me")).rejects.toBe("no configuration");
   });
+
+  it("asks for the token without waiting for the address, so that a refresh starts at once", async () => {
+    const api = await loadApi();
+    let giveAddress: (url: string) => void = () => undefined;
+    invoke.mockImplementation((command: string) =>
+      command === "api_url" ? new Promise((resolve) => (giveAddress = resolve)) : Promise.resolve("token-1"),
+    );
+    vi.stubGlobal("fetch", vi.fn(async () => json(200, {})));
+    const done = api.apiRequest("GET", "/core/me");
+    await vi.waitFor(() => expect(invoke.mock.calls.map(([command]) => command)).toEqual(["api_url", "api_token"]));
+    giveAddress("http://127.0.0.1:47102");
+    await expect(done).resolves.toEqual({});
+  });
 });
 
 describe("apiRequest: how it reads answers", () => {

@@ -171,8 +171,13 @@ export async function apiRequest<T = unknown>(
   body?: unknown,
   options: RequestOptions = {},
 ): Promise<T> {
-  const base = await serviceBase();
-  const token = await bearerToken();
+  // Both are asked at once: on the first request of the page, the token's refresh then overlaps
+  // the question for the address. A failure of the address still comes first.
+  const address = serviceBase();
+  const asked = bearerToken();
+  asked.catch(() => undefined);
+  const base = await address;
+  const token = await asked;
   const headers: Record<string, string> = {
     Authorization: `Bearer ${token}`,
     "Content-Type": "application/json",
