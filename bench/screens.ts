@@ -175,7 +175,7 @@ function report(executable: string, latency: number, runs: Run[]): void {
   const startOf = (pick: (start: StartTimes) => number) => ms(median(runs.map((run) => pick(run.start))));
   console.log(`\n${executable}: latency ${latency} ms per request, median of ${runs.length} runs`);
   console.log(`  exec → page navigation      ${startOf((start) => start.navigation)}`);
-  console.log(`  exec → DOMContentLoaded     ${startOf((start) => start.domContentLoaded)}`);
+  console.log(`  exec → DOMContentLoaded     ${startOf((start) => start.domContentLoaded)}   (the script bundle loaded, parsed and evaluated)`);
   console.log(`  exec → first API request    ${startOf((start) => start.firstRequest)}`);
   console.log(`  exec → dashboard complete   ${startOf((start) => start.complete)}   ${requestsText(last.startRequests)}${runs.some((run) => run.start.late) ? " (complete before the check: an upper bound)" : ""}`);
   for (const [index, screen] of last.screens.entries()) {
@@ -207,6 +207,9 @@ async function main(): Promise<void> {
   const person = contacts.find((contact) => contact.type === "person")!;
   console.log(`company: ${REAL_SIZE.entries} entries, ${REAL_SIZE.invoices} invoices, ${REAL_SIZE.contacts} contacts; load average ${loadavg()[0].toFixed(1)} on ${availableParallelism()} cores`);
   try {
+    // One run that is not counted: the stand-in's code is compiled on its first answers, which a
+    // long-running service never pays again.
+    await oneRun(executables[0], identity, api, String(person.id));
     for (const latency of latencies) {
       for (const proxy of proxies) proxy.latencyMs = latency;
       // The executables take turns run by run, so that a change in the machine's load meets them alike.
