@@ -267,6 +267,24 @@ describe("apiRequest: GETs of the same resource at the same time", () => {
     await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(3));
   });
 
+  it("share the request whichever token comes back first, when the second read was called while the first was asking", async () => {
+    const api = await loadApi();
+    const tokens: ((token: string) => void)[] = [];
+    invoke.mockImplementation((command: string) =>
+      command === "api_url" ? Promise.resolve("http://127.0.0.1:47102") : new Promise((resolve) => tokens.push(resolve)),
+    );
+    const fetch = vi.fn(async () => json(200, [{ code: "CHF" }]));
+    vi.stubGlobal("fetch", fetch);
+    const first = api.apiRequest("GET", "/accounting/currencies");
+    const second = api.apiRequest("GET", "/accounting/currencies");
+    await vi.waitFor(() => expect(tokens).toHaveLength(2));
+    tokens[0]("token-1");
+    await expect(first).resolves.toEqual([{ code: "CHF" }]);
+    tokens[1]("token-1");
+    await expect(second).resolves.toEqual([{ code: "CHF" }]);
+    expect(fetch).toHaveBeenCalledTimes(1);
+  });
+
   it("never shares an assistant's read with a screen's, nor reads under another token", async () => {
     const api = await loadApi();
     const { fetch, pending } = controlledFetch();

@@ -140,19 +140,62 @@ async function getWithRetries(url: string, init: RequestInit): Promise<Answer> {
   return readAnswer(response);
 }
 
-// Screens that read the same resource at the same time (a list and a form over it) share one
-// request while it is in flight, by its address and its headers. The assistant's reads are never
-// shared: the service must see each read it makes.
-const sharedGets = new Map<string, Promise<Answer>>();
+/** The address and the token of a call, both asked as the call begins. */
+interface Credentials {
+  address: Promise<string>;
+  token: Promise<string>;
+}
 
-function sharedGet(url: string, init: RequestInit, token: string): Promise<Answer> {
-  const key = `${url}\n${token}`;
-  let answer = sharedGets.get(key);
-  if (!answer) {
-    answer = getWithRetries(url, init).finally(() => sharedGets.delete(key));
-    sharedGets.set(key, answer);
-  }
-  return answer;
+// Both are asked at once: on the first request of the page, the token's refresh then overlaps
+// the question for the address. A failure of the address still comes first.
+function askCredentials(): Credentials {
+  const address = serviceBase();
+  const token = bearerToken();
+  token.catch(() => undefined);
+  return { address, token };
+}
+
+async function request(method: Method, path: string, body: unknown, via: string | undefined, credentials: Credentials): Promise<Answer> {
+  const base = await credentials.address;
+  const token = await credentials.token;
+  const headers: Record<string, string> = {
+    Authorization: `Bearer ${token}`,
+    "Content-Type": "application/json",
+  };
+  if (via !== undefined) headers["X-Vantorix-Via"] = via;
+  const url = `${base}/v1${path}`;
+  const init: RequestInit = { method, headers, body: body === undefined ? undefined : JSON.stringify(body) };
+  return method === "GET" ? getWithRetries(url, init) : readAnswer(await send(url, init));
+}
+
+// Screens that read the same resource at the same time (a list and a form over it) share one
+// request while it is in flight: same path, same headers. A read joins as it is called, before
+// its token has come, and keeps the shared answer only when its token is the one sent. The
+// assistant's reads are never shared: the service must see each read it makes.
+interface SharedGet {
+  token: Promise<string>;
+  answer: Promise<Answer>;
+}
+
+const sharedGets = new Map<string, SharedGet>();
+
+function sharedGet(path: string, credentials: Credentials): Promise<Answer> {
+  const inFlight = sharedGets.get(path);
+  if (inFlight) return joined(inFlight, path, credentials);
+  const shared: SharedGet = { token: credentials.token, answer: request("GET", path, undefined, undefined, credentials) };
+  sharedGets.set(path, shared);
+  const forget = () => {
+    if (sharedGets.get(path) === shared) sharedGets.delete(path);
+  };
+  shared.answer.then(forget, forget);
+  return shared.answer;
+}
+
+async function joined(inFlight: SharedGet, path: string, credentials: Credentials): Promise<Answer> {
+  await credentials.address;
+  const token = await credentials.token;
+  const sent = await inFlight.token.catch(() => undefined);
+  return token === sent ? inFlight.answer : request("GET", path, undefined, undefined, credentials);
 }
 
 function errorOf(status: number, body: unknown): ApiError {
@@ -171,25 +214,11 @@ export async function apiRequest<T = unknown>(
   body?: unknown,
   options: RequestOptions = {},
 ): Promise<T> {
-  // Both are asked at once: on the first request of the page, the token's refresh then overlaps
-  // the question for the address. A failure of the address still comes first.
-  const address = serviceBase();
-  const asked = bearerToken();
-  asked.catch(() => undefined);
-  const base = await address;
-  const token = await asked;
-  const headers: Record<string, string> = {
-    Authorization: `Bearer ${token}`,
-    "Content-Type": "application/json",
-  };
-  if (options.via !== undefined) headers["X-Vantorix-Via"] = options.via;
-  const url = `${base}/v1${path}`;
-  const init: RequestInit = { method, headers, body: body === undefined ? undefined : JSON.stringify(body) };
-
-  let answer: Answer;
-  if (method !== "GET") answer = await readAnswer(await send(url, init));
-  else if (options.via !== undefined) answer = await getWithRetries(url, init);
-  else answer = await sharedGet(url, init, token);
+  const credentials = askCredentials();
+  const answer =
+    method === "GET" && options.via === undefined
+      ? await sharedGet(path, credentials)
+      : await request(method, path, body, options.via, credentials);
 
   if (answer.status === 204) return undefined as T;
   // Each caller parses its own copy, so no screen sees another one's changes to it.
