@@ -41,7 +41,7 @@ function contacts(count: number, next: () => number): JsonObject[] {
     const [postalCode, city] = pick(next, CITIES);
     const company = next() < 0.6;
     const last = pick(next, LAST);
-    const names = company
+    const names: JsonObject = company
       ? { name: `${pick(next, TRADES)} ${last} ${pick(next, FORMS)}` }
       : { firstName: pick(next, FIRST), lastName: last };
     return {
@@ -142,7 +142,7 @@ function entries(count: number, year: number, next: () => number): JsonObject[] 
     const kind = pick(next, ENTRY_KINDS);
     const amount = 2000 + Math.floor(next() * 5000) * 100;
     const bank = next() < 0.9 ? "1020" : "1000";
-    const postings = kind.income
+    const postings: JsonObject[] = kind.income
       ? [{ account: bank, debit: amount }, { account: kind.account, credit: amount }]
       : [{ account: kind.account, debit: amount }, { account: bank, credit: amount }];
     list.push({ id: `e-${number}`, number, date: day(year, Math.floor((number / count) * 345)), description: `${kind.text} ${number}`, postings });
