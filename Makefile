@@ -7,7 +7,7 @@ TEST_BUILD_DIR := build/test
 UI_DIST := build/ui-dist
 UI_SOURCES := $(shell find apps/desktop/ui -type f -not -path '*/node_modules/*' 2>/dev/null) package-lock.json
 
-.PHONY: run test deps ui native native-test test-native test-ui test-browser test-mcp test-window test-fuzz bench clean
+.PHONY: run test deps ui native native-test test-native test-ui test-browser test-mcp test-window test-fuzz bench bench-screens clean
 
 deps:
 	@scripts/install-deps
@@ -57,6 +57,16 @@ test: test-native test-ui test-browser test-mcp test-window test-fuzz
 
 bench: native
 	bench/startup $(BUILD_DIR)/apps/desktop/native/vantorix-desktop
+
+# The screen benchmark drives the window through WebKitWebDriver, which a release build refuses:
+# it runs an optimised build with automation on, carrying the same web application.
+BENCH_BUILD_DIR := build/bench-app
+
+bench-screens: ui
+	cmake -S . -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORIX_CONFIG=$(abspath config/local.json) \
+	  -DVANTORIX_UI_DIST=$(abspath $(UI_DIST)) -DVANTORIX_AUTOMATION=ON
+	cmake --build $(BENCH_BUILD_DIR) -j $(JOBS)
+	bench/screens $(BENCH_BUILD_DIR)/apps/desktop/native/vantorix-desktop
 
 clean:
 	rm -rf build

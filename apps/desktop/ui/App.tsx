@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
 import { RouterProvider } from "react-router";
 import { sessionStore } from "./core/session";
+import { takeFirstMe } from "./firstRestore";
 import { useText } from "./i18n";
 import { LoginScreen } from "./login/LoginScreen";
 import { createAppRouter } from "./router";
@@ -17,7 +18,7 @@ export function App() {
   const t = useText();
   const status = sessionStore((state) => state.status);
   useEffect(() => {
-    void restore();
+    void restore(takeFirstMe());
   }, []);
   if (status === "loading") return <p className="p-6 text-slate-500">{t("common.loading")}</p>;
   if (status === "loggedOut") return <LoginScreen />;

@@ -1,3 +1,5 @@
+// Asks who is signed in before the rest of the script is evaluated.
+import "./firstRestore";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "./index.css";

@@ -16,10 +16,13 @@ function keptError(failure: unknown): string | undefined {
   return failure instanceof ApiError && failure.code !== "common.notLoggedIn" ? failure.code : undefined;
 }
 
-/** Asks the service who is signed in; at start and after each successful sign-in. */
-export async function restore(): Promise<void> {
+/**
+ * Asks the service who is signed in; at start and after each successful sign-in. At start the
+ * question may already be on its way.
+ */
+export async function restore(asked?: Promise<Me>): Promise<void> {
   try {
-    const me = await apiRequest<Me>("GET", mePath());
+    const me = await (asked ?? apiRequest<Me>("GET", mePath()));
     applyTenantLanguage(me.tenant.defaultLanguage);
     sessionStore.setState({ status: "ready", me, error: undefined });
   } catch (failure) {

@@ -40,10 +40,13 @@ export interface StartOptions {
   env?: Record<string, string>;
   /** The data home of an earlier start (kept by its close), for a restart of the same user. */
   dataHome?: string;
+  /** Another executable than the one under test (a benchmark compares builds). */
+  executable?: string;
 }
 
 export async function startApp(options: StartOptions = {}): Promise<App> {
-  if (!executable) throw new Error("VANTORIX_EXE names the executable under test");
+  const binary = options.executable ?? executable;
+  if (!binary) throw new Error("VANTORIX_EXE names the executable under test");
   const dataHome = options.dataHome ?? mkdtempSync(join(tmpdir(), "vantorix-window-"));
   const dataFolder = join(dataHome, "app.vantorix.desktop");
   options.prepare?.(dataFolder);
@@ -53,9 +56,10 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
   rmSync(exitFile, { force: true });
   const pidFile = join(dataHome, "pid");
   const wrapper = join(dataHome, "launch.sh");
+  // The start's time in ns since the epoch is kept for the benchmarks that time from exec.
   writeFileSync(
     wrapper,
-    `#!/bin/sh\n"${executable}" "$@" &\necho $! > "${pidFile}"\nwait $!\necho $? > "${exitFile}"\n`,
+    `#!/bin/sh\ndate +%s%N > "${join(dataHome, "exec-time")}"\n"${binary}" "$@" &\necho $! > "${pidFile}"\nwait $!\necho $? > "${exitFile}"\n`,
   );
   chmodSync(wrapper, 0o755);
 

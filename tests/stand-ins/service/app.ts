@@ -5,6 +5,7 @@ import { Controls, type Script } from "./controls";
 import {
   errorReply,
   isObject,
+  preflightHeaders,
   readBytes,
   Router,
   send,
@@ -189,7 +190,7 @@ export function createServiceHandler(options: ServiceOptions) {
       });
     }
     if (method === "OPTIONS") {
-      response.writeHead(204, cors).end();
+      response.writeHead(204, preflightHeaders(cors)).end();
       return;
     }
     try {

@@ -4,7 +4,7 @@
 import { createHash, randomUUID } from "node:crypto";
 import type { IncomingMessage, ServerResponse } from "node:http";
 import type { LoggedRequest } from "./controls";
-import { readBytes } from "./http";
+import { preflightHeaders, readBytes } from "./http";
 
 interface Upload {
   type: string;
@@ -65,7 +65,7 @@ export function createFileStoreHandler(corsOf: (origin: string | undefined) => R
     const match = /^\/files\/([^/]+)\/([0-9a-f]{64})$/.exec(url.pathname);
     const bytes = await readBytes(request);
     if (request.method === "OPTIONS") {
-      response.writeHead(204, cors).end();
+      response.writeHead(204, preflightHeaders(cors)).end();
       return;
     }
     if (!match) {

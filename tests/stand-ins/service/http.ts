@@ -96,6 +96,15 @@ export class Router {
   }
 }
 
+// A hosted service lets browsers keep its preflight answers: without a max-age WebKit keeps one
+// for five seconds only and asks again before nearly every read.
+const PREFLIGHT_MAX_AGE_SECONDS = "600";
+
+/** The answer headers of a preflight: the CORS headers and, for an allowed origin, how long it holds. */
+export function preflightHeaders(cors: Record<string, string>): Record<string, string> {
+  return cors["Access-Control-Allow-Origin"] ? { ...cors, "Access-Control-Max-Age": PREFLIGHT_MAX_AGE_SECONDS } : cors;
+}
+
 export async function readBytes(request: IncomingMessage): Promise<Buffer> {
   const chunks: Buffer[] = [];
   for await (const chunk of request) chunks.push(chunk as Buffer);

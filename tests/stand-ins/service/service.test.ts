@@ -85,6 +85,13 @@ describe("the service's conventions", () => {
     const foreign = await call("GET", "/v1/core/me", undefined, { Origin: "http://elsewhere.example" });
     expect(foreign.headers.get("access-control-allow-origin")).toBeNull();
   });
+
+  it("lets the app keep a preflight for ten minutes, as a hosted service does", async () => {
+    const preflight = await call("OPTIONS", "/v1/accounting/entries", undefined, { Origin: "vantorix://localhost" });
+    expect(preflight.headers.get("access-control-max-age")).toBe("600");
+    const foreign = await call("OPTIONS", "/v1/accounting/entries", undefined, { Origin: "http://elsewhere.example" });
+    expect(foreign.headers.get("access-control-max-age")).toBeNull();
+  });
 });
 
 describe("the test controls", () => {

@@ -1,13 +1,16 @@
 // The order of the units and prices lists and what the price entry offers and sends.
+import { collator } from "../core/format";
 import type { Currency, Price, Unit } from "../records/types";
 
 export function unitsByCode(units: readonly Unit[], locale: string): Unit[] {
-  return [...units].sort((a, b) => a.code.localeCompare(b.code, locale));
+  const byCode = collator(locale);
+  return [...units].sort((a, b) => byCode.compare(a.code, b.code));
 }
 
 /** By unit, and within a unit the newest day first. */
 export function pricesByUnitNewestFirst(prices: readonly Price[], locale: string): Price[] {
-  return [...prices].sort((a, b) => a.unit.localeCompare(b.unit, locale) || (a.date < b.date ? 1 : a.date > b.date ? -1 : 0));
+  const byUnit = collator(locale);
+  return [...prices].sort((a, b) => byUnit.compare(a.unit, b.unit) || (a.date < b.date ? 1 : a.date > b.date ? -1 : 0));
 }
 
 /** The codes a price can be entered for: the units, then the currencies; prices are in the accounting currency, which is never offered. */

@@ -1,5 +1,6 @@
 // The VAT return screen's rules: how a period is named and chosen, when it can be submitted, which
 // return can be reopened and how the history is ordered.
+import { dateTimeFormat } from "../core/format";
 import type { Translate } from "../i18n";
 import type { DateString, VatFigureLine, VatFigures, VatReturn } from "../records/types";
 import { previousVatPeriod, vatPeriodKind, vatPeriodNumber, vatPeriodsOfYear, type VatPeriod, type VatPeriodKind } from "./vat";
@@ -15,7 +16,7 @@ export function vatPeriodLabel(period: VatPeriod, translate: Translate, locale: 
   if (kind === "quarter") return translate("accounting.vat.periodLabel.quarter", { n, year });
   if (kind === "semester") return translate("accounting.vat.periodLabel.semester", { n, year });
   const month = Number(period.from.slice(5, 7));
-  return new Intl.DateTimeFormat(locale, { month: "long", year: "numeric", timeZone: "UTC" }).format(Date.UTC(year, month - 1, 1));
+  return dateTimeFormat(locale, { month: "long", year: "numeric", timeZone: "UTC" }).format(Date.UTC(year, month - 1, 1));
 }
 
 /** A newly chosen kind: the last such period that ended when it lies in the year shown, else the year's first. */

@@ -1,4 +1,5 @@
 // The lines of a stored invoice as its page shows them.
+import { numberFormat } from "../core/format";
 import { useText } from "../i18n";
 import type { InvoiceLine } from "../records/types";
 import { formatRate } from "./calc";
@@ -14,7 +15,7 @@ export function InvoiceLinesTable({ lines, locale, money, vatShown }: InvoiceLin
   const t = useText();
   const discountShown = lines.some((line) => line.discount);
   // The locale's plain number shows at most three decimals; the document shows all four.
-  const quantity = new Intl.NumberFormat(locale);
+  const quantity = numberFormat(locale);
   return (
     <table className="w-full text-left text-sm" data-testid="invoice-lines">
       <thead className="text-slate-500">

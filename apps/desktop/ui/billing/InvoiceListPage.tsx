@@ -6,6 +6,7 @@ import { ErrorNotice } from "../core/ErrorNotice";
 import { formatDate, formatMoney } from "../core/format";
 import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
+import { WindowedBody } from "../core/WindowedBody";
 import { contactDisplayName } from "../crm/contacts";
 import { useText } from "../i18n";
 import { primaryButton } from "../kit";
@@ -87,10 +88,7 @@ function InvoiceTable({ rows, contacts, payments, today }: {
   const navigate = useNavigate();
   const locale = useFormatLocale();
   const homeCurrency = invoicingCurrency(useMe()?.tenant ?? {});
-  const contactName = (id: string) => {
-    const contact = contacts?.find((one) => one.id === id);
-    return contact ? contactDisplayName(contact) : undefined;
-  };
+  const contactNames = useMemo(() => new Map((contacts ?? []).map((contact) => [contact.id, contactDisplayName(contact)])), [contacts]);
   return (
     <table className="w-full text-left text-sm">
       <thead className="text-slate-500">
@@ -103,8 +101,8 @@ function InvoiceTable({ rows, contacts, payments, today }: {
           <th className="text-right">{t("billing.total")}</th>
         </tr>
       </thead>
-      <tbody>
-        {rows.map((inv) => {
+      <WindowedBody rows={rows} columns={6}>
+        {(inv) => {
           const gross = inv.creditFor ? -inv.totals.grossTotal : inv.totals.grossTotal;
           const snapshotName = inv.status === "issued" ? inv.customer?.name : undefined;
           return (
@@ -120,7 +118,7 @@ function InvoiceTable({ rows, contacts, payments, today }: {
                 </Link>
               </td>
               <td>{inv.date && formatDate(inv.date, locale)}</td>
-              <td>{snapshotName || contactName(inv.customerId) || "—"}</td>
+              <td>{snapshotName || contactNames.get(inv.customerId) || "—"}</td>
               <td>{inv.dueDate && formatDate(inv.dueDate, locale)}</td>
               <td>
                 <InvoiceStatusBadge inv={inv} paid={paidAmount(payments, inv.id)} today={today} />
@@ -128,8 +126,8 @@ function InvoiceTable({ rows, contacts, payments, today }: {
               <td className="text-right tabular-nums">{formatMoney(gross, inv.currency || homeCurrency, locale)}</td>
             </tr>
           );
-        })}
-      </tbody>
+        }}
+      </WindowedBody>
     </table>
   );
 }

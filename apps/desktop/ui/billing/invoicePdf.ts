@@ -1,6 +1,6 @@
 // Invoice, credit-note and payment-reminder documents: A4 PDFs in the document's own language,
 // with the QR-bill at the foot of the last page where the document can be paid by it.
-import { formatCents, formatDate, formatPercent, localeOf } from "../core/format";
+import { formatCents, formatDate, formatPercent, localeOf, numberFormat } from "../core/format";
 import { documentLogo } from "../core/logoFile";
 import { addressLines } from "../crm/contacts";
 import { fixedTranslator, isLanguage, type Language, type Translate } from "../i18n";
@@ -275,7 +275,7 @@ class InvoiceDocument {
   lines(columns: Columns): void {
     const { canvas } = this;
     const { inv, loc } = this.options;
-    const quantity = new Intl.NumberFormat(loc, { maximumFractionDigits: 4 });
+    const quantity = numberFormat(loc, { maximumFractionDigits: 4 });
     this.tableHead(columns);
     for (const line of inv.lines) {
       const cells: Cell[] = [

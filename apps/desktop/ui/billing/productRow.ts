@@ -1,5 +1,5 @@
 // A product as its row in the products table edits it: typed text in, the request body out.
-import { parsePercent } from "../core/format";
+import { collator, parsePercent } from "../core/format";
 import type { Product } from "../records/types";
 import { formatRate, formatSignedAmount } from "./calc";
 import { parseSignedAmount, type DraftSettings } from "./invoiceForm";
@@ -49,6 +49,6 @@ export function productChange(body: ProductBody, revision: number): Omit<Product
 
 /** The rows shown: by name in the locale's order, the archived ones only when asked. */
 export function shownProducts(products: readonly Product[], showDeleted: boolean, locale: string): Product[] {
-  const collator = new Intl.Collator(locale);
-  return products.filter((product) => showDeleted || !product.deletedAt).sort((a, b) => collator.compare(a.name, b.name));
+  const byName = collator(locale);
+  return products.filter((product) => showDeleted || !product.deletedAt).sort((a, b) => byName.compare(a.name, b.name));
 }

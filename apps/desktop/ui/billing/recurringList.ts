@@ -1,10 +1,11 @@
 // The recurring-invoice list's rules: its order and what is due per template.
+import { collator } from "../core/format";
 import type { RecurringDue, RecurringInvoice } from "../records/types";
 
 /** By name (none counts as empty), then by the date of the first invoice. */
 export function sortedTemplates(templates: readonly RecurringInvoice[], locale: string): RecurringInvoice[] {
-  const collator = new Intl.Collator(locale);
-  return [...templates].sort((a, b) => collator.compare(a.name ?? "", b.name ?? "") || a.startDate.localeCompare(b.startDate));
+  const byName = collator(locale);
+  return [...templates].sort((a, b) => byName.compare(a.name ?? "", b.name ?? "") || a.startDate.localeCompare(b.startDate));
 }
 
 /** How many dates each template has due without a draft; the archive has nothing due. */

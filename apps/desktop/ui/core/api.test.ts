@@ -104,6 +104,19 @@ describe("apiRequest: what it sends", () => {
     invoke.mockRejectedValue("no configuration");
     await expect(api.apiRequest("GET", "/core/me")).rejects.toBe("no configuration");
   });
+
+  it("asks for the token without waiting for the address, so that a refresh starts at once", async () => {
+    const api = await loadApi();
+    let giveAddress: (url: string) => void = () => undefined;
+    invoke.mockImplementation((command: string) =>
+      command === "api_url" ? new Promise((resolve) => (giveAddress = resolve)) : Promise.resolve("token-1"),
+    );
+    vi.stubGlobal("fetch", vi.fn(async () => json(200, {})));
+    const done = api.apiRequest("GET", "/core/me");
+    await vi.waitFor(() => expect(invoke.mock.calls.map(([command]) => command)).toEqual(["api_url", "api_token"]));
+    giveAddress("http://127.0.0.1:47102");
+    await expect(done).resolves.toEqual({});
+  });
 });
 
 describe("apiRequest: how it reads answers", () => {
@@ -232,5 +245,67 @@ describe("apiRequest: GET slots", () => {
     expect(fetch).toHaveBeenCalledTimes(5);
     pending[4].resolve(json(200, { n: 5 }));
     await expect(fifth).resolves.toEqual({ n: 5 });
+  });
+});
+
+describe("apiRequest: GETs of the same resource at the same time", () => {
+  it("share one request; each caller gets its own copy of the answer, and a later read asks again", async () => {
+    const api = await loadApi();
+    const { fetch, pending } = controlledFetch();
+    const first = api.apiRequest<{ names: string[] }[]>("GET", "/crm/contacts");
+    const second = api.apiRequest<{ names: string[] }[]>("GET", "/crm/contacts");
+    const other = api.apiRequest("GET", "/crm/contacts?deleted=true");
+    await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(2));
+    pending[0].resolve(json(200, [{ names: ["A"] }]));
+    pending[1].resolve(json(200, []));
+    const [one, two] = await Promise.all([first, second, other]);
+    expect(two).toEqual(one);
+    one[0].names.push("changed by one screen");
+    expect(two[0].names).toEqual(["A"]);
+
+    void api.apiRequest("GET", "/crm/contacts");
+    await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(3));
+  });
+
+  it("share the request whichever token comes back first, when the second read was called while the first was asking", async () => {
+    const api = await loadApi();
+    const tokens: ((token: string) => void)[] = [];
+    invoke.mockImplementation((command: string) =>
+      command === "api_url" ? Promise.resolve("http://127.0.0.1:47102") : new Promise((resolve) => tokens.push(resolve)),
+    );
+    const fetch = vi.fn(async () => json(200, [{ code: "CHF" }]));
+    vi.stubGlobal("fetch", fetch);
+    const first = api.apiRequest("GET", "/accounting/currencies");
+    const second = api.apiRequest("GET", "/accounting/currencies");
+    await vi.waitFor(() => expect(tokens).toHaveLength(2));
+    tokens[0]("token-1");
+    await expect(first).resolves.toEqual([{ code: "CHF" }]);
+    tokens[1]("token-1");
+    await expect(second).resolves.toEqual([{ code: "CHF" }]);
+    expect(fetch).toHaveBeenCalledTimes(1);
+  });
+
+  it("never shares an assistant's read with a screen's, nor reads under another token", async () => {
+    const api = await loadApi();
+    const { fetch, pending } = controlledFetch();
+    void api.apiRequest("GET", "/accounting/accounts");
+    void api.apiRequest("GET", "/accounting/accounts", undefined, { via: "assistant" });
+    void api.apiRequest("GET", "/accounting/accounts", undefined, { via: "assistant" });
+    await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(3));
+    invoke.mockImplementation(async (command: string) => (command === "api_token" ? "token-2" : "http://127.0.0.1:47102"));
+    void api.apiRequest("GET", "/accounting/accounts");
+    await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(4));
+    expect(pending.map((request) => (request.init.headers as Record<string, string>)["X-Vantorix-Via"])).toEqual([undefined, "assistant", "assistant", undefined]);
+  });
+
+  it("share the retries and the failure of the one request", async () => {
+    vi.useFakeTimers();
+    const api = await loadApi();
+    const fetch = vi.fn().mockResolvedValueOnce(answer(502, "<html>")).mockResolvedValueOnce(json(404, { error: "common.notFound" }));
+    vi.stubGlobal("fetch", fetch);
+    const both = [api.apiRequest("GET", "/x"), api.apiRequest("GET", "/x")].map(failureOf);
+    await vi.advanceTimersByTimeAsync(300);
+    for (const failure of await Promise.all(both)) expect(failure).toMatchObject({ status: 404, code: "common.notFound" });
+    expect(fetch).toHaveBeenCalledTimes(2);
   });
 });

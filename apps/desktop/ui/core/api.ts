@@ -114,15 +114,88 @@ async function retryable(response: Response): Promise<boolean> {
 
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function readBody(response: Response): Promise<unknown> {
-  let text: string;
+/** An answer of the service as it came: its status and its body's text. */
+interface Answer {
+  status: number;
+  text: string;
+}
+
+async function readAnswer(response: Response): Promise<Answer> {
+  if (response.status === 204) return { status: 204, text: "" };
   try {
-    text = await response.text();
+    return { status: response.status, text: await response.text() };
   } catch {
     throw unreachable(); // the transfer broke off
   }
-  const parsed = parseJson(text);
-  return parsed === NOT_JSON ? {} : parsed;
+}
+
+/** A GET through the slots, tried again after 300, 1000 and 2500 ms while the answer is retryable. */
+async function getWithRetries(url: string, init: RequestInit): Promise<Answer> {
+  let response = await sendGet(url, init);
+  for (const delay of RETRY_DELAYS_MS) {
+    if (!(await retryable(response))) break;
+    await wait(delay);
+    response = await sendGet(url, init);
+  }
+  return readAnswer(response);
+}
+
+/** The address and the token of a call, both asked as the call begins. */
+interface Credentials {
+  address: Promise<string>;
+  token: Promise<string>;
+}
+
+// Both are asked at once: on the first request of the page, the token's refresh then overlaps
+// the question for the address. A failure of the address still comes first.
+function askCredentials(): Credentials {
+  const address = serviceBase();
+  const token = bearerToken();
+  token.catch(() => undefined);
+  return { address, token };
+}
+
+async function request(method: Method, path: string, body: unknown, via: string | undefined, credentials: Credentials): Promise<Answer> {
+  const base = await credentials.address;
+  const token = await credentials.token;
+  const headers: Record<string, string> = {
+    Authorization: `Bearer ${token}`,
+    "Content-Type": "application/json",
+  };
+  if (via !== undefined) headers["X-Vantorix-Via"] = via;
+  const url = `${base}/v1${path}`;
+  const init: RequestInit = { method, headers, body: body === undefined ? undefined : JSON.stringify(body) };
+  return method === "GET" ? getWithRetries(url, init) : readAnswer(await send(url, init));
+}
+
+// Screens that read the same resource at the same time (a list and a form over it) share one
+// request while it is in flight: same path, same headers. A read joins as it is called, before
+// its token has come, and keeps the shared answer only when its token is the one sent. The
+// assistant's reads are never shared: the service must see each read it makes.
+interface SharedGet {
+  token: Promise<string>;
+  answer: Promise<Answer>;
+}
+
+const sharedGets = new Map<string, SharedGet>();
+
+function sharedGet(path: string, credentials: Credentials): Promise<Answer> {
+  const inFlight = sharedGets.get(path);
+  if (inFlight) return joined(inFlight, path, credentials);
+  const shared: SharedGet = { token: credentials.token, answer: request("GET", path, undefined, undefined, credentials) };
+  sharedGets.set(path, shared);
+  const forget = () => {
+    if (sharedGets.get(path) === shared) sharedGets.delete(path);
+  };
+  shared.answer.then(forget, forget);
+  return shared.answer;
+}
+
+async function joined(inFlight: SharedGet, path: string, credentials: Credentials): Promise<Answer> {
+  await credentials.address;
+  const token = await credentials.token;
+  const sent = await inFlight.token.catch(() => undefined);
+  return token === sent ? inFlight.answer : request("GET", path, undefined, undefined, credentials);
 }
 
 function errorOf(status: number, body: unknown): ApiError {
@@ -141,30 +214,16 @@ export async function apiRequest<T = unknown>(
   body?: unknown,
   options: RequestOptions = {},
 ): Promise<T> {
-  const base = await serviceBase();
-  const token = await bearerToken();
-  const headers: Record<string, string> = {
-    Authorization: `Bearer ${token}`,
-    "Content-Type": "application/json",
-  };
-  if (options.via !== undefined) headers["X-Vantorix-Via"] = options.via;
-  const url = `${base}/v1${path}`;
-  const init: RequestInit = { method, headers, body: body === undefined ? undefined : JSON.stringify(body) };
+  const credentials = askCredentials();
+  const answer =
+    method === "GET" && options.via === undefined
+      ? await sharedGet(path, credentials)
+      : await request(method, path, body, options.via, credentials);
 
-  let response: Response;
-  if (method === "GET") {
-    response = await sendGet(url, init);
-    for (const delay of RETRY_DELAYS_MS) {
-      if (!(await retryable(response))) break;
-      await wait(delay);
-      response = await sendGet(url, init);
-    }
-  } else {
-    response = await send(url, init);
-  }
-
-  if (response.status === 204) return undefined as T;
-  const parsed = await readBody(response);
-  if (response.status < 200 || response.status > 299) throw errorOf(response.status, parsed);
-  return parsed as T;
+  if (answer.status === 204) return undefined as T;
+  // Each caller parses its own copy, so no screen sees another one's changes to it.
+  const parsed = parseJson(answer.text);
+  const value = parsed === NOT_JSON ? {} : parsed;
+  if (answer.status < 200 || answer.status > 299) throw errorOf(answer.status, value);
+  return value as T;
 }

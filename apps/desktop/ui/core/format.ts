@@ -6,28 +6,38 @@ export function localeOf(language: string, country?: string | null): string {
   return `${language}-${country || "CH"}`;
 }
 
-// Making an Intl format costs far more than using one: each is made once per locale and options.
-function kept<T>(formats: Map<string, T>, locale: string, options: object, make: () => T): T {
-  const key = `${locale}|${JSON.stringify(options)}`;
-  let format = formats.get(key);
-  if (!format) {
-    format = make();
-    formats.set(key, format);
+// Building an Intl object costs far more than using one (a fresh date format per call made a
+// list of a thousand rows draw slowly), so each locale and options pair is built once per page.
+const intlObjects = new Map<string, unknown>();
+
+function cachedIntl<T>(kind: string, locale: string | undefined, options: object, build: () => T): T {
+  const key = `${kind}|${locale ?? ""}|${JSON.stringify(options)}`;
+  let made = intlObjects.get(key) as T | undefined;
+  if (made === undefined) {
+    made = build();
+    intlObjects.set(key, made);
   }
-  return format;
+  return made;
 }
 
-const numberFormats = new Map<string, Intl.NumberFormat>();
-const dateFormats = new Map<string, Intl.DateTimeFormat>();
-
-function numberFormat(locale: string, options: Intl.NumberFormatOptions): Intl.NumberFormat {
-  return kept(numberFormats, locale, options, () => new Intl.NumberFormat(locale, options));
+/** The number format of the locale with these options, built once. */
+export function numberFormat(locale: string, options: Intl.NumberFormatOptions = {}): Intl.NumberFormat {
+  return cachedIntl("number", locale, options, () => new Intl.NumberFormat(locale, options));
 }
 
-/** Kept only with a fixed time zone: without one it is the local zone at the time of the call. */
-function dateFormat(locale: string, options: Intl.DateTimeFormatOptions): Intl.DateTimeFormat {
-  const make = () => new Intl.DateTimeFormat(locale, options);
-  return options.timeZone ? kept(dateFormats, locale, options, make) : make();
+/** The date and time format of the locale with these options, built once. */
+export function dateTimeFormat(locale: string, options: Intl.DateTimeFormatOptions): Intl.DateTimeFormat {
+  return cachedIntl("dateTime", locale, options, () => new Intl.DateTimeFormat(locale, options));
+}
+
+/** The locale's collator with these options (the platform's default locale without one), built once. */
+export function collator(locale?: string, options: Intl.CollatorOptions = {}): Intl.Collator {
+  return cachedIntl("collator", locale, options, () => new Intl.Collator(locale, options));
+}
+
+/** The names of regions or languages in a language, built once. */
+export function displayNames(language: string, options: Intl.DisplayNamesOptions): Intl.DisplayNames {
+  return cachedIntl("displayNames", language, options, () => new Intl.DisplayNames([language], options));
 }
 
 /** The number of decimals of a currency's minor unit (2 for a code the platform does not know). */
@@ -91,7 +101,10 @@ function toInstant(value: string): { date: Date; timeZone?: string } | undefined
 function formatInstant(value: string, locale: string, options: Intl.DateTimeFormatOptions): string {
   const instant = toInstant(value);
   if (!instant) return value; // not a date: shown as it came rather than failing the screen
-  return dateFormat(locale, { ...options, timeZone: instant.timeZone }).format(instant.date);
+  // A timestamp shows in the computer's zone as it is now, which may change while the app runs:
+  // its format is built per call. Dates, which fill the long lists, name their zone and are kept.
+  const format = instant.timeZone ? dateTimeFormat(locale, { ...options, timeZone: instant.timeZone }) : new Intl.DateTimeFormat(locale, options);
+  return format.format(instant.date);
 }
 
 /** A date or timestamp in the locale's medium date style. */
@@ -123,7 +136,7 @@ export interface DateFieldOrder {
 
 /** The order of day, month and year in the locale's numeric date, and its separator. */
 export function dateFieldOrder(locale: string): DateFieldOrder {
-  const parts = new Intl.DateTimeFormat(locale, {
+  const parts = dateTimeFormat(locale, {
     day: "2-digit",
     month: "2-digit",
     year: "numeric",

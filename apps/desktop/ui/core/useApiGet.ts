@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useLayoutEffect, useState } from "react";
 import { apiRequest } from "./api";
 
 export interface ApiGet<T> {
@@ -20,10 +20,17 @@ export function useApiGet<T>(path: string | null): ApiGet<T> {
   const [outcome, setOutcome] = useState<Outcome<T>>({ path });
   const [round, setRound] = useState(0);
 
-  useEffect(() => {
+  // Started before the browser paints what was just rendered: a path that became known with an
+  // answer (the fiscal years for a report, the user for the dashboard) is asked without waiting
+  // for the frame.
+  useLayoutEffect(() => {
     if (path === null) return;
     let current = true;
-    setOutcome((previous) => ({ path, data: previous.path === path ? previous.data : undefined }));
+    // Unchanged outcomes are kept as they are, so that starting a request draws nothing again.
+    setOutcome((previous) => {
+      if (previous.path !== path) return { path };
+      return previous.error === undefined ? previous : { path, data: previous.data };
+    });
     apiRequest<T>("GET", path).then(
       (data) => {
         if (current) setOutcome({ path, data });

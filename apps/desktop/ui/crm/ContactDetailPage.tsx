@@ -6,8 +6,8 @@ import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { formatDate, formatDateTime, formatPercent } from "../core/format";
 import { useFormatLocale, useMe } from "../core/session";
-import { useApiGet } from "../core/useApiGet";
-import { useUsers } from "../core/users";
+import { useApiGet, type ApiGet } from "../core/useApiGet";
+import { useUsers, type UsersView } from "../core/users";
 import { isLanguage, languages, useText } from "../i18n";
 import { Badge, dangerButton, DetailRow, primaryButton, secondaryButton, Section } from "../kit";
 import { canUseModule } from "../modules";
@@ -17,15 +17,19 @@ import { byTimeDescending } from "./activities";
 import { addressLines, contactDisplayName } from "./contacts";
 import { contactPagePath, useHomeCountry } from "./ContactForm";
 import { TypeIcon } from "./ContactListPage";
-import { ContactRelations } from "./ContactRelations";
+import { ContactRelations, useRelationReads } from "./ContactRelations";
 import { useCrmLists, type CrmLists } from "./useCrmLists";
 
 export function ContactDetailPage() {
   const t = useText();
   const id = useParams().id ?? "";
   const from = (useLocation().state as { from?: string } | null)?.from;
+  // Everything the page shows is asked at once: none of it needs the contact first.
   const contact = useApiGet<Contact>(contactsPaths.one(id));
   const lists = useCrmLists();
+  const relations = useRelationReads(id);
+  const activities = useApiGet<Activity[]>(activitiesPaths.list(id));
+  const users = useUsers();
 
   if (contact.error) return <ErrorNotice error={contact.error} />;
   if (!contact.data) return <p className="p-6">{t("common.loading")}</p>;
@@ -39,14 +43,14 @@ export function ContactDetailPage() {
       <div className="grid gap-4 lg:grid-cols-2">
         <DetailsSection contact={contact.data} />
         <AddressSection contact={contact.data} />
-        <ClassificationSection contact={contact.data} lists={lists} />
+        <ClassificationSection contact={contact.data} lists={lists} users={users} />
         <Section title={t("crm.sections.notes")}>
           <p className="whitespace-pre-line">{contact.data.notes}</p>
         </Section>
       </div>
       <div className="grid gap-4 lg:grid-cols-2">
-        <ContactRelations contact={contact.data} />
-        <ContactActivities contactId={contact.data.id} />
+        <ContactRelations contact={contact.data} reads={relations} />
+        <ContactActivities activities={activities} />
       </div>
     </div>
   );
@@ -241,10 +245,9 @@ function AddressSection({ contact }: { contact: Contact }) {
   );
 }
 
-function ClassificationSection({ contact, lists }: { contact: Contact; lists: CrmLists }) {
+function ClassificationSection({ contact, lists, users: { users, nameOf } }: { contact: Contact; lists: CrmLists; users: UsersView }) {
   const t = useText();
   const locale = useFormatLocale();
-  const { users, nameOf } = useUsers();
   const names = (ids: Contact["groupIds"]) => (ids ?? []).map(lists.nameOf).filter((name) => name).join(", ");
   const owner = contact.ownerId && users ? (nameOf(contact.ownerId) ?? t("crm.unknownUser")) : undefined;
   return (
@@ -270,10 +273,9 @@ const activityIcons: Record<ActivityType, LucideIcon> = {
   note: StickyNote,
 };
 
-export function ContactActivities({ contactId }: { contactId: string }) {
+export function ContactActivities({ activities }: { activities: ApiGet<Activity[]> }) {
   const t = useText();
   const locale = useFormatLocale();
-  const activities = useApiGet<Activity[]>(activitiesPaths.list(contactId));
   return (
     <div className="space-y-2" data-testid="activities">
       <ErrorNotice error={activities.error} />

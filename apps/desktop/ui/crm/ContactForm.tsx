@@ -10,7 +10,7 @@ import { errorText } from "../core/errorText";
 import { KeptNotice } from "../core/KeptNotice";
 import { LockNotice } from "../core/LockNotice";
 import { useFormatLocale, useMe } from "../core/session";
-import { useApiGet } from "../core/useApiGet";
+import { useApiGet, type ApiGet } from "../core/useApiGet";
 import { userName, useUsers } from "../core/users";
 import { languages, useText } from "../i18n";
 import { Field, inputClass, primaryButton, secondaryButton, Section } from "../kit";
@@ -26,7 +26,7 @@ import {
   type ContactFormData,
   type FurtherAddressDraft,
 } from "./contacts";
-import { ContactRelations } from "./ContactRelations";
+import { ContactRelations, useRelationReads } from "./ContactRelations";
 import { applyPendingRelations, hasPendingRelations, NO_PENDING_RELATIONS, type PendingRelations } from "./relations";
 import { useCrmLists } from "./useCrmLists";
 
@@ -36,6 +36,8 @@ export interface ContactFormProps {
   onDone?: (saved: boolean) => void;
   backTo?: string;
   onOpen?: (contactId: string) => void;
+  /** The live contacts as the screen around the form has read them already, so they are not read again. */
+  contacts?: ApiGet<Contact[]>;
 }
 
 export const contactPagePath = (id: string) => `/crm/contacts/${encodeURIComponent(id)}`;
@@ -44,7 +46,7 @@ export function useHomeCountry(): string {
   return useMe()?.tenant.country || "CH";
 }
 
-export function ContactForm({ contactId, onDone, backTo, onOpen }: ContactFormProps) {
+export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readAround }: ContactFormProps) {
   const t = useText();
   const params = useParams();
   const [query] = useSearchParams();
@@ -56,7 +58,9 @@ export function ContactForm({ contactId, onDone, backTo, onOpen }: ContactFormPr
   const key = `contact:${id ?? "new"}`;
 
   const record = useApiGet<Contact>(id ? contactsPaths.one(id) : null);
-  const contacts = useApiGet<Contact[]>(contactsPaths.list());
+  const ownRead = useApiGet<Contact[]>(readAround ? null : contactsPaths.list());
+  const contacts = readAround ?? ownRead;
+  const relationReads = useRelationReads(id ?? null, contacts);
   const lists = useCrmLists();
   const { users } = useUsers();
   const form = useRecordDraft<ContactFormData, Contact>(key, record.data, (loaded) => contactToDraft(loaded, country, locale));
@@ -187,6 +191,7 @@ export function ContactForm({ contactId, onDone, backTo, onOpen }: ContactFormPr
       {id && record.data && (
         <ContactRelations
           contact={record.data}
+          reads={relationReads}
           onOpen={onOpen}
           pending={relations.draft ?? NO_PENDING_RELATIONS}
           onPending={(next) => relations.edit(next)}

@@ -6,6 +6,7 @@ import { Building2, User } from "lucide-react";
 import { useAddressQuery } from "../core/addressQuery";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { useApiGet } from "../core/useApiGet";
+import { WindowedBody } from "../core/WindowedBody";
 import { useText } from "../i18n";
 import { Badge, inputClass, primaryButton, secondaryButton } from "../kit";
 import { contactsPaths } from "../records/paths";
@@ -45,9 +46,8 @@ export function ContactListPage() {
   withoutEdit.delete("edit");
   const listAddress = `${location.pathname}${withoutEdit.size ? `?${withoutEdit}` : ""}`;
 
-  useEffect(() => {
-    if (editing) document.getElementById(`contact-${editing}`)?.scrollIntoView({ behavior: "smooth", block: "center" });
-  }, [editing, contacts.data]);
+  // The row being edited is scrolled to the middle of the view, whether it is drawn yet or not.
+  const editedRow = editing ? rows.findIndex((contact) => contact.id === editing) : -1;
 
   return (
     <div className="space-y-4 p-6" data-testid="contact-list">
@@ -117,8 +117,8 @@ export function ContactListPage() {
               <th>{t("crm.fields.phone")}</th>
             </tr>
           </thead>
-          <tbody>
-            {rows.map((contact) => (
+          <WindowedBody rows={rows} columns={5} reveal={editedRow}>
+            {(contact) => (
               <tr
                 key={contact.id}
                 id={`contact-${contact.id}`}
@@ -138,8 +138,8 @@ export function ContactListPage() {
                 <td>{contact.email}</td>
                 <td>{contact.phone || contact.mobile}</td>
               </tr>
-            ))}
-          </tbody>
+            )}
+          </WindowedBody>
         </table>
       )}
       {editing && (
@@ -153,6 +153,7 @@ export function ContactListPage() {
             <ContactForm
               key={editing}
               contactId={editing}
+              contacts={deleted ? undefined : contacts}
               backTo={listAddress}
               onOpen={(other) => change("edit", other)}
               onDone={(saved) => {

@@ -6,9 +6,9 @@ import { X, Undo2 } from "lucide-react";
 import { apiRequest } from "../core/api";
 import { DateInput } from "../core/DateInput";
 import { ErrorNotice } from "../core/ErrorNotice";
-import { formatDate, formatPercent, parsePercent } from "../core/format";
+import { collator, formatDate, formatPercent, parsePercent } from "../core/format";
 import { useFormatLocale } from "../core/session";
-import { useApiGet } from "../core/useApiGet";
+import { useApiGet, type ApiGet } from "../core/useApiGet";
 import { useText } from "../i18n";
 import { Badge, inputClass, secondaryButton } from "../kit";
 import { contactsPaths, relationsPaths, relationTypesPaths } from "../records/paths";
@@ -24,8 +24,27 @@ import {
   type RelationBody,
 } from "./relations";
 
+/** What the relations section shows, read by the screen as soon as it knows the contact's id. */
+export interface RelationReads {
+  relations: ApiGet<Relation[]>;
+  contacts: ApiGet<Contact[]>;
+  types: ApiGet<RelationType[]>;
+}
+
+/**
+ * Reads a contact's relations, the live contacts they name and the relation types; the live
+ * contacts are read only when the screen has not read them already. A null id reads nothing.
+ */
+export function useRelationReads(contactId: string | null, contactsRead?: ApiGet<Contact[]>): RelationReads {
+  const relations = useApiGet<Relation[]>(contactId === null ? null : relationsPaths.list(contactId));
+  const ownContacts = useApiGet<Contact[]>(contactId === null || contactsRead ? null : contactsPaths.list());
+  const types = useApiGet<RelationType[]>(contactId === null ? null : relationTypesPaths.list());
+  return { relations, contacts: contactsRead ?? ownContacts, types };
+}
+
 export interface ContactRelationsProps {
   contact: Contact;
+  reads: RelationReads;
   onOpen?: (contactId: string) => void;
   /** Pending mode: both given. */
   pending?: PendingRelations;
@@ -38,11 +57,9 @@ interface Row {
   toAdd: boolean;
 }
 
-export function ContactRelations({ contact, onOpen, pending, onPending }: ContactRelationsProps) {
+export function ContactRelations({ contact, reads, onOpen, pending, onPending }: ContactRelationsProps) {
   const t = useText();
-  const relations = useApiGet<Relation[]>(relationsPaths.list(contact.id));
-  const contacts = useApiGet<Contact[]>(contactsPaths.list());
-  const types = useApiGet<RelationType[]>(relationTypesPaths.list());
+  const { relations, contacts, types } = reads;
   const [error, setError] = useState<unknown>();
   const pendingMode = pending !== undefined && onPending !== undefined;
   const editable = !contact.deletedAt;
@@ -210,15 +227,15 @@ export function AddRelationForm({ contact, contacts, types, onAdd }: AddRelation
   const empty = (): AddRow => ({ typeId: types[0]?.id ?? OTHER_RELATION, relatedId: "", description: "", function: "", since: "", until: "", percentage: "" });
   const [row, setRow] = useState(empty);
   const [invalid, setInvalid] = useState(false);
-  const collator = useMemo(() => new Intl.Collator(locale), [locale]);
-  const sortedTypes = useMemo(() => [...types].sort((a, b) => collator.compare(a.name, b.name)), [types, collator]);
+  const byName = collator(locale);
+  const sortedTypes = useMemo(() => [...types].sort((a, b) => byName.compare(a.name, b.name)), [types, byName]);
   const others = useMemo(
     () =>
       contacts
         .filter((other) => other.id !== contact.id)
         .map((other) => ({ id: other.id, label: `${contactDisplayName(other)} (${other.number})`, name: contactDisplayName(other) }))
-        .sort((a, b) => collator.compare(a.name, b.name)),
-    [contacts, contact.id, collator],
+        .sort((a, b) => byName.compare(a.name, b.name)),
+    [contacts, contact.id, byName],
   );
   const set = (field: keyof AddRow) => (value: string) => setRow((current) => ({ ...current, [field]: value }));
 

@@ -1,4 +1,5 @@
 // The lookup lists that classify contacts, and the relation types named from both sides.
+import { collator } from "../core/format";
 import { useMemo, useState, type ReactNode } from "react";
 import { Link } from "react-router";
 import { Check, Pencil, Trash2, X } from "lucide-react";
@@ -172,9 +173,9 @@ export function RelationTypesEditor() {
   const locale = useFormatLocale();
   const types = useApiGet<RelationType[]>(relationTypesPaths.list());
   const rows = useMemo(() => {
-    const collator = new Intl.Collator(locale);
+    const byName = collator(locale);
     return [...(types.data ?? [])]
-      .sort((a, b) => collator.compare(a.name, b.name))
+      .sort((a, b) => byName.compare(a.name, b.name))
       .map((type) => ({ id: type.id, names: [type.name, type.reverseName], revision: type.revision }));
   }, [types.data, locale]);
   if (types.error) return <ErrorNotice error={types.error} />;

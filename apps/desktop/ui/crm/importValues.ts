@@ -1,5 +1,6 @@
 // What the values of an imported file's coded columns mean here: contact types, lead marks,
 // countries and languages by their names in four languages, and entries of the lookup lists.
+import { collator, displayNames } from "../core/format";
 import type { Language } from "../i18n";
 import type { ListEntry } from "../records/types";
 import { listKindOfField, normalizeHeader, type MappableField } from "./importFields";
@@ -25,7 +26,7 @@ const COMPANY_WORDS = ["entreprise", "societe", "firma", "unternehmen", "company
 const PERSON_WORDS = ["prive", "privat", "person", "personne", "persona", "private", "individual", "privato", "privee"];
 const YES_WORDS = ["oui", "yes", "ja", "si", "true", "1", "x", "vrai", "wahr", "vero"];
 
-const regionNames = (language: string) => new Intl.DisplayNames([language], { type: "region", fallback: "none" });
+const regionNames = (language: string) => displayNames(language, { type: "region", fallback: "none" });
 
 let countryCodes: Map<string, string> | undefined;
 
@@ -60,7 +61,7 @@ export function countryCodeByName(): ReadonlyMap<string, string> {
 /** "de" for "de", "German", "allemand", "Deutsch" or "tedesco"; empty when none of the four. */
 export function languageCodeOf(text: string): Language | "" {
   const normalized = normalizeHeader(text);
-  const namers = NAME_LANGUAGES.map((language) => new Intl.DisplayNames([language], { type: "language", fallback: "none" }));
+  const namers = NAME_LANGUAGES.map((language) => displayNames(language, { type: "language", fallback: "none" }));
   const found = NAME_LANGUAGES.find(
     (code) => normalized === code || namers.some((namer) => normalizeHeader(namer.of(code) ?? "") === normalized),
   );
@@ -70,10 +71,10 @@ export function languageCodeOf(text: string): Language | "" {
 /** Every known country once, named in the language and sorted by that name. */
 export function countryOptions(language: string): { code: string; name: string }[] {
   const namer = regionNames(language);
-  const collator = new Intl.Collator(language);
+  const byName = collator(language);
   return [...new Set(countryCodeByName().values())]
     .map((code) => ({ code, name: namer.of(code) ?? code }))
-    .sort((a, b) => collator.compare(a.name, b.name));
+    .sort((a, b) => byName.compare(a.name, b.name));
 }
 
 function meaningOf(field: MappableField, normalized: string, lists: ImportLists): string {

@@ -1,4 +1,5 @@
 // The four lookup lists of contacts, each sorted by name, and the name of any of their entries.
+import { collator } from "../core/format";
 import { useCallback, useMemo } from "react";
 import { useFormatLocale } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
@@ -20,8 +21,8 @@ export interface CrmLists {
 }
 
 export function sortedByName(entries: readonly ListEntry[] | undefined, locale: string): ListEntry[] {
-  const collator = new Intl.Collator(locale);
-  return [...(entries ?? [])].sort((a, b) => collator.compare(a.name, b.name));
+  const byName = collator(locale);
+  return [...(entries ?? [])].sort((a, b) => byName.compare(a.name, b.name));
 }
 
 export function useCrmLists(): CrmLists {

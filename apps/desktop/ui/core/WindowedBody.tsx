@@ -1,0 +1,111 @@
+// A long table's body that draws only the rows in and near the view, so that a list of a thousand
+// costs what a list of fifty does; blank rows above and below keep the height of the whole list,
+// and with it the scroll bar, as if every row were drawn.
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
+
+/** Rows drawn before the view is measured: more than the tallest window shows. */
+export const FIRST_DRAW = 80;
+/** Rows drawn beyond each edge of the view, so that scrolling shows no gap. */
+const MARGIN = 30;
+/** The window moves in steps of this many rows, so scrolling redraws only now and then. */
+const STEP = 10;
+const GUESSED_ROW_HEIGHT = 33;
+
+export interface RowWindow {
+  first: number;
+  last: number;
+}
+
+/**
+ * The rows to draw: `top` is where the body starts, measured from the top of the view (negative
+ * once scrolled past), `height` the view's height, both in pixels.
+ */
+export function rowWindow(count: number, rowHeight: number, top: number, height: number): RowWindow {
+  const firstSeen = Math.floor(-top / rowHeight);
+  const lastSeen = Math.ceil((height - top) / rowHeight);
+  const last = Math.min(count, Math.max(MARGIN, Math.ceil((lastSeen + MARGIN) / STEP) * STEP));
+  const first = Math.min(last, Math.max(0, Math.floor((firstSeen - MARGIN) / STEP) * STEP));
+  return { first, last };
+}
+
+/** The nearest ancestor that scrolls, or undefined when the page itself scrolls. */
+function scrollerOf(element: HTMLElement): HTMLElement | undefined {
+  for (let node = element.parentElement; node; node = node.parentElement) {
+    const { overflowY } = getComputedStyle(node);
+    if (overflowY === "auto" || overflowY === "scroll") return node;
+  }
+  return undefined;
+}
+
+function viewOf(scroller: HTMLElement | undefined): { top: number; height: number } {
+  return scroller ? { top: scroller.getBoundingClientRect().top, height: scroller.clientHeight } : { top: 0, height: window.innerHeight };
+}
+
+interface WindowedBodyProps<T> {
+  rows: readonly T[];
+  /** The table's number of columns, spanned by the blank rows. */
+  columns: number;
+  /** Draws one row: a <tr> with its key. */
+  children: (row: T, index: number) => ReactNode;
+  /** The index of a row to scroll to the middle of the view, whether it is drawn or not. */
+  reveal?: number;
+}
+
+export function WindowedBody<T>({ rows, columns, children: drawRow, reveal }: WindowedBodyProps<T>) {
+  const body = useRef<HTMLTableSectionElement>(null);
+  const rowHeight = useRef(GUESSED_ROW_HEIGHT);
+  const [window_, setWindow] = useState<RowWindow>({ first: 0, last: FIRST_DRAW });
+  const count = rows.length;
+
+  const measure = useCallback(() => {
+    const element = body.current;
+    if (!element) return;
+    const drawn = element.querySelectorAll<HTMLTableRowElement>(":scope > tr:not([data-blank])");
+    if (drawn.length > 0) {
+      const span = drawn[drawn.length - 1].getBoundingClientRect().bottom - drawn[0].getBoundingClientRect().top;
+      if (span > 0) rowHeight.current = span / drawn.length;
+    }
+    const view = viewOf(scrollerOf(element));
+    const next = rowWindow(count, rowHeight.current, element.getBoundingClientRect().top - view.top, view.height);
+    setWindow((current) => (current.first === next.first && current.last === next.last ? current : next));
+  }, [count]);
+
+  useLayoutEffect(() => {
+    const element = body.current;
+    if (!element) return;
+    measure();
+    const scrolling: HTMLElement | Window = scrollerOf(element) ?? window;
+    scrolling.addEventListener("scroll", measure, { passive: true });
+    window.addEventListener("resize", measure);
+    return () => {
+      scrolling.removeEventListener("scroll", measure);
+      window.removeEventListener("resize", measure);
+    };
+  }, [measure]);
+
+  useEffect(() => {
+    const element = body.current;
+    if (reveal === undefined || reveal < 0 || !element) return;
+    const scroller = scrollerOf(element);
+    const view = viewOf(scroller);
+    const rowTop = element.getBoundingClientRect().top - view.top + reveal * rowHeight.current;
+    const by = rowTop - view.height / 2 + rowHeight.current / 2;
+    (scroller ?? window).scrollBy({ top: by, behavior: "smooth" });
+  }, [reveal]);
+
+  const first = Math.min(window_.first, count);
+  const last = Math.min(window_.last, count);
+  const blank = (rowsHidden: number, name: string) =>
+    rowsHidden > 0 && (
+      <tr key={name} data-blank aria-hidden style={{ height: rowsHidden * rowHeight.current }}>
+        <td colSpan={columns} />
+      </tr>
+    );
+  return (
+    <tbody ref={body}>
+      {blank(first, "before")}
+      {rows.slice(first, last).map((row, offset) => drawRow(row, first + offset))}
+      {blank(count - last, "after")}
+    </tbody>
+  );
+}

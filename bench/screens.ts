@@ -1,0 +1,227 @@
+// Screen benchmark: the real window, driven by WebKitWebDriver, against the stand-ins seeded with
+// a company of realistic size, each stand-in behind a loopback proxy that adds a latency to every
+// request. Prints, per latency, the median over the runs of: exec to the complete dashboard with a
+// stored session (and where the start's time goes), then click to complete screen for the screens
+// a user walks through, with the requests each screen sent while it loaded.
+//   node --import tsx bench/screens.ts [--runs 3] [--latencies 0,40] <executable>...
+// Several executables (builds to compare) take turns. The stand-ins listen on the fixed ports of
+// config/local.json: run it under the ports lock (bench/screens does).
+import { readFileSync } from "node:fs";
+import { availableParallelism, loadavg } from "node:os";
+import { join } from "node:path";
+import { parseArgs } from "node:util";
+import en from "../apps/desktop/ui/i18n/en.json";
+import { IdentityStandIn } from "../tests/stand-ins/identity/server";
+import { startServiceStandIn } from "../tests/stand-ins/service/server";
+import { startApp, type App } from "../tests/e2e/window/harness";
+import { keepSession } from "../tests/e2e/window/standIns";
+import { waitFor, type Session } from "../tests/e2e/window/webdriver";
+import { startLatencyProxy, type LatencyProxy, type ProxiedRequest } from "./latencyProxy";
+import { realCompany, REAL_SIZE } from "./realCompany";
+
+const EMAIL = "anna@example.ch";
+const config = JSON.parse(readFileSync(new URL("../config/local.json", import.meta.url), "utf8")) as Record<string, string>;
+const portOf = (url: string) => Number(new URL(url).port);
+
+/** How a screen is reached and what it shows once complete. */
+interface Screen {
+  name: string;
+  /** The element clicked to open it. */
+  click: string;
+  /** Every one of these is present once the screen is complete. */
+  ready: string[];
+}
+
+// A realistic walk: the accounting module's home, its journal, the invoices, the contacts, one
+// contact in the list's editor, then that contact's own page.
+function walk(contactId: string): Screen[] {
+  return [
+    { name: "balance sheet", click: '[data-testid=side-bar] a[href="/accounting/balance-sheet"]', ready: ["[data-testid=report-row]"] },
+    { name: "journal", click: 'a[href="/accounting/journal"]', ready: ["[data-testid=journal-row]"] },
+    { name: "invoice list", click: '[data-testid=side-bar] a[href="/billing/invoices"]', ready: ["[data-testid=invoice-row]"] },
+    { name: "contact list", click: '[data-testid=side-bar] a[href="/crm/contacts"]', ready: ["[data-testid=contact-row]"] },
+    { name: "contact in the list", click: `#contact-${contactId}`, ready: ["[data-testid=contact-form]", "[data-testid=relation-row]"] },
+    { name: "contact page", click: `a[href="/crm/contacts/${contactId}"]`, ready: ["[data-testid=contact-page]", "[data-testid=relation-row]", "[data-testid=activity]"] },
+  ];
+}
+
+const DASHBOARD_READY = ["[data-testid=home] [data-testid=late-invoices]"];
+
+// Complete: every ready element is there and nothing in the main column still reads as loading
+// (the loading text, or a figure's loading mark). The time is taken at the next frame, when it shows.
+const COMPLETE_CHECK = `
+  const loadingTexts = [${JSON.stringify(en.common.loading)}, "…"];
+  function complete(ready) {
+    if (!ready.every((selector) => document.querySelector(selector))) return false;
+    const main = document.querySelector("[data-testid=main-column]") || document.body;
+    const walker = document.createTreeWalker(main, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (loadingTexts.includes(node.nodeValue.trim())) return false;
+    }
+    return true;
+  }
+  function whenComplete(ready, done) {
+    const finish = () => requestAnimationFrame(() => done(performance.timeOrigin + performance.now()));
+    if (complete(ready)) return finish();
+    const observer = new MutationObserver(() => {
+      if (!complete(ready)) return;
+      observer.disconnect();
+      finish();
+    });
+    observer.observe(document.documentElement, { subtree: true, childList: true, characterData: true, attributes: true });
+  }`;
+
+/** Clicks the element in the page and answers the click's and the completion's times (epoch ms). */
+async function clickToComplete(session: Session, screen: Screen): Promise<{ clickedAt: number; completeAt: number }> {
+  await waitFor(`the link to the ${screen.name}`, async () => ((await session.execute<boolean>("return !!document.querySelector(arguments[0])", [screen.click])) ? true : undefined));
+  return session.executeAsync(
+    `${COMPLETE_CHECK}
+     const [click, ready] = arguments; const done = arguments[arguments.length - 1];
+     const clickedAt = performance.timeOrigin + performance.now();
+     document.querySelector(click).click();
+     whenComplete(ready, (completeAt) => done({ clickedAt, completeAt }));`,
+    [screen.click, screen.ready],
+  );
+}
+
+interface StartTimes {
+  /** From exec, in ms. */
+  navigation: number;
+  domContentLoaded: number;
+  firstRequest: number;
+  complete: number;
+  /** The page was complete already when the check was installed: the time is an upper bound. */
+  late: boolean;
+}
+
+async function dashboardFromExec(app: App, execAt: number): Promise<StartTimes> {
+  const measured = await app.session.executeAsync<{ completeAt: number; late: boolean; origin: number; dcl: number; firstRequest: number }>(
+    `${COMPLETE_CHECK}
+     const [ready, api] = arguments; const done = arguments[arguments.length - 1];
+     const late = complete(ready);
+     whenComplete(ready, (completeAt) => {
+       const navigation = performance.getEntriesByType("navigation")[0];
+       const requests = performance.getEntriesByType("resource").filter((entry) => entry.name.startsWith(api));
+       done({ completeAt, late, origin: performance.timeOrigin, dcl: navigation ? navigation.domContentLoadedEventEnd : NaN,
+              firstRequest: requests.length ? Math.min(...requests.map((entry) => entry.startTime)) : NaN });
+     });`,
+    [DASHBOARD_READY, config.api_url],
+  );
+  return {
+    navigation: measured.origin - execAt,
+    domContentLoaded: measured.origin + measured.dcl - execAt,
+    firstRequest: measured.origin + measured.firstRequest - execAt,
+    complete: measured.completeAt - execAt,
+    late: measured.late,
+  };
+}
+
+interface Requests {
+  gets: number;
+  preflights: number;
+  /** GETs of a path that another GET of the same screen (outside the assistant) also read. */
+  repeated: string[];
+}
+
+function requestsBetween(log: ProxiedRequest[], from: number, to: number): Requests {
+  const during = log.filter((request) => request.at >= from && request.at <= to);
+  const gets = during.filter((request) => request.method === "GET" && request.via === undefined);
+  const seen = new Set<string>();
+  const repeated: string[] = [];
+  for (const { path } of gets) {
+    if (seen.has(path)) repeated.push(path);
+    seen.add(path);
+  }
+  return { gets: gets.length, preflights: during.filter((request) => request.method === "OPTIONS").length, repeated };
+}
+
+interface Run {
+  start: StartTimes;
+  startRequests: Requests;
+  screens: { name: string; ms: number; requests: Requests }[];
+}
+
+/** Late requests of a screen still count for it: each screen's window closes when the next opens. */
+const SETTLE_MS = 400;
+
+async function oneRun(executable: string, identity: IdentityStandIn, api: LatencyProxy, contactId: string): Promise<Run> {
+  const kept = identity.issueRefreshToken(EMAIL);
+  api.log.length = 0;
+  const app = await startApp({ executable, prepare: (folder) => keepSession(folder, kept) });
+  try {
+    const execAt = Number(readFileSync(join(app.dataHome, "exec-time"), "utf8")) / 1e6;
+    const start = await dashboardFromExec(app, execAt);
+    await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
+    const startRequests = requestsBetween(api.log, 0, execAt + start.complete + SETTLE_MS);
+    const screens: Run["screens"] = [];
+    for (const screen of walk(contactId)) {
+      const { clickedAt, completeAt } = await clickToComplete(app.session, screen);
+      await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
+      screens.push({ name: screen.name, ms: completeAt - clickedAt, requests: requestsBetween(api.log, clickedAt, completeAt + SETTLE_MS) });
+    }
+    return { start, startRequests, screens };
+  } finally {
+    await app.close();
+  }
+}
+
+const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
+const ms = (value: number) => `${Math.round(value)} ms`.padStart(8);
+const requestsText = ({ gets, preflights, repeated }: Requests) =>
+  `${gets} GET, ${preflights} preflight${repeated.length ? `, read again: ${[...new Set(repeated)].join(" ")}` : ""}`;
+
+function report(executable: string, latency: number, runs: Run[]): void {
+  const last = runs[runs.length - 1];
+  const startOf = (pick: (start: StartTimes) => number) => ms(median(runs.map((run) => pick(run.start))));
+  console.log(`\n${executable}: latency ${latency} ms per request, median of ${runs.length} runs`);
+  console.log(`  exec → page navigation      ${startOf((start) => start.navigation)}`);
+  console.log(`  exec → DOMContentLoaded     ${startOf((start) => start.domContentLoaded)}   (the script bundle loaded, parsed and evaluated)`);
+  console.log(`  exec → first API request    ${startOf((start) => start.firstRequest)}`);
+  console.log(`  exec → dashboard complete   ${startOf((start) => start.complete)}   ${requestsText(last.startRequests)}${runs.some((run) => run.start.late) ? " (complete before the check: an upper bound)" : ""}`);
+  for (const [index, screen] of last.screens.entries()) {
+    const times = runs.map((run) => run.screens[index].ms);
+    console.log(`  click → ${screen.name.padEnd(20)}${ms(median(times))}   ${requestsText(screen.requests)}`);
+  }
+}
+
+const USAGE = "usage: bench/screens.ts [--runs N] [--latencies 0,40] <executable>...";
+
+async function main(): Promise<void> {
+  const { values, positionals: executables } = parseArgs({
+    options: { runs: { type: "string", default: "3" }, latencies: { type: "string", default: "0,40" } },
+    allowPositionals: true,
+  });
+  if (executables.length === 0) throw new Error(USAGE);
+  const runs = Number(values.runs);
+  const latencies = values.latencies.split(",").map(Number);
+
+  const fixture = realCompany(EMAIL);
+  const identity = new IdentityStandIn();
+  const identityUrl = `http://127.0.0.1:${await identity.listen(0)}`;
+  const service = await startServiceStandIn({ apiPort: 0, filesPort: portOf(config.documents_url) });
+  const seeded = await fetch(`${service.apiUrl}/__control/seed`, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(fixture) });
+  if (!seeded.ok) throw new Error(`seeding the service stand-in answered ${seeded.status}`);
+  const proxies = [await startLatencyProxy(portOf(config.identity_endpoint), identityUrl), await startLatencyProxy(portOf(config.api_url), service.apiUrl)];
+  const [, api] = proxies;
+  const contacts = fixture.tenants[0].records!.contacts;
+  const person = contacts.find((contact) => contact.type === "person")!;
+  console.log(`company: ${REAL_SIZE.entries} entries, ${REAL_SIZE.invoices} invoices, ${REAL_SIZE.contacts} contacts; load average ${loadavg()[0].toFixed(1)} on ${availableParallelism()} cores`);
+  try {
+    // One run that is not counted: the stand-in's code is compiled on its first answers, which a
+    // long-running service never pays again.
+    await oneRun(executables[0], identity, api, String(person.id));
+    for (const latency of latencies) {
+      for (const proxy of proxies) proxy.latencyMs = latency;
+      // The executables take turns run by run, so that a change in the machine's load meets them alike.
+      const results = executables.map((): Run[] => []);
+      for (let run = 0; run < runs; run++) {
+        for (const [index, executable] of executables.entries()) results[index].push(await oneRun(executable, identity, api, String(person.id)));
+      }
+      for (const [index, executable] of executables.entries()) report(executable, latency, results[index]);
+    }
+  } finally {
+    await Promise.all([...proxies.map((proxy) => proxy.close()), identity.close(), service.close()]);
+  }
+}
+
+await main();
