@@ -1,6 +1,6 @@
 // Importing contacts from a CSV file: the columns and values are checked against a preview of
 // every line, and only the ticked lines become new contacts. Nothing is kept after leaving.
-import { useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { Link } from "react-router";
 import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
@@ -9,7 +9,7 @@ import { useText } from "../i18n";
 import { inputClass, primaryButton, secondaryButton } from "../kit";
 import { contactsPaths, lookupListPaths } from "../records/paths";
 import type { Contact, ListEntry } from "../records/types";
-import { decodeTextFile, parseCsv } from "./csvImport";
+import { decodeTextFile, readCsv } from "./csvImport";
 import { ImportColumnMapping } from "./ImportColumnMapping";
 import { distinctMappedValues, guessColumnMapping, listKindOfField, type ColumnMapping, type ImportField, type MappableField } from "./importFields";
 import { ImportPreview } from "./ImportPreview";
@@ -24,15 +24,29 @@ interface Sheet {
   fileName: string;
   titles: string[];
   rows: string[][];
+  /** The file line of a quote that is never closed: all after it is in one cell. */
+  unclosedQuoteLine?: number;
 }
 
 async function readSheet(file: File): Promise<Sheet | undefined> {
   try {
-    const [titles, ...rows] = parseCsv(decodeTextFile(new Uint8Array(await file.arrayBuffer())));
-    return rows.length > 0 ? { fileName: file.name, titles, rows } : undefined;
+    const { rows: [titles, ...rows], unclosedQuoteLine } = readCsv(decodeTextFile(new Uint8Array(await file.arrayBuffer())));
+    return rows.length > 0 ? { fileName: file.name, titles, rows, unclosedQuoteLine } : undefined;
   } catch {
     return undefined;
   }
+}
+
+/** True once the screen is left: a run then stops before its next contact. */
+function useLeft(): () => boolean {
+  const left = useRef(false);
+  useEffect(() => {
+    left.current = false;
+    return () => {
+      left.current = true;
+    };
+  }, []);
+  return useCallback(() => left.current, []);
 }
 
 export function ContactImportPage() {
@@ -52,6 +66,7 @@ export function ContactImportPage() {
   const [creatingEntries, setCreatingEntries] = useState(false);
   const [sample, setSample] = useState(0);
   const mappingSection = useRef<HTMLDivElement>(null);
+  const left = useLeft();
 
   const distinct = useMemo(() => (sheet ? distinctMappedValues(sheet.rows, mapping) : {}), [sheet, mapping]);
   const { groups, industries, salutations, titles } = lists;
@@ -101,6 +116,7 @@ export function ContactImportPage() {
           setCreatingEntries(false);
           setProgress(next);
         },
+        stopped: left,
       });
       contacts.reload();
     } catch (error) {
@@ -110,17 +126,24 @@ export function ContactImportPage() {
     }
   };
 
-  const showSampleFromPreview = (index: number) => {
+  // Stable, so that a tick or an imported line redraws only its own line of the preview.
+  const showSampleFromPreview = useCallback((index: number) => {
     setSample(index);
     mappingSection.current?.scrollIntoView({ behavior: "smooth", block: "start" });
-  };
-  const mapField = (field: ImportField, column: number | undefined) =>
-    setMapping((previous) => {
-      const { [field]: _, ...others } = previous;
-      return column === undefined ? others : { ...others, [field]: column };
-    });
-  const chooseValue = (field: MappableField, value: string, meaning: string) =>
-    setOverrides((previous) => withOverrides(previous, { [field]: { [value]: meaning } }));
+  }, []);
+  const tick = useCallback((line: number, ticked: boolean) => setTicks((previous) => ({ ...previous, [line]: ticked })), []);
+  const mapField = useCallback(
+    (field: ImportField, column: number | undefined) =>
+      setMapping((previous) => {
+        const { [field]: _, ...others } = previous;
+        return column === undefined ? others : { ...others, [field]: column };
+      }),
+    [],
+  );
+  const chooseValue = useCallback(
+    (field: MappableField, value: string, meaning: string) => setOverrides((previous) => withOverrides(previous, { [field]: { [value]: meaning } })),
+    [],
+  );
 
   return (
     <div className="space-y-4 p-6" data-testid="contact-import">
@@ -148,6 +171,11 @@ export function ContactImportPage() {
           <p data-testid="import-read">
             {t("crm.import.read", { file: sheet.fileName, columns: sheet.titles.length }, sheet.rows.length)}
           </p>
+          {sheet.unclosedQuoteLine !== undefined && (
+            <p role="alert" className="text-sm text-red-700" data-testid="import-unclosed-quote">
+              {t("crm.import.unclosedQuote", { line: sheet.unclosedQuoteLine })}
+            </p>
+          )}
           <ImportColumnMapping
             ref={mappingSection}
             titles={sheet.titles}
@@ -167,7 +195,7 @@ export function ContactImportPage() {
             mapping={mapping}
             outcomes={outcomes}
             ticks={ticks}
-            onTick={(line, ticked) => setTicks((previous) => ({ ...previous, [line]: ticked }))}
+            onTick={tick}
             sample={sample}
             onSample={showSampleFromPreview}
             nameOf={nameOf}
