@@ -49,6 +49,46 @@ function useLeft(): () => boolean {
   return useCallback(() => left.current, []);
 }
 
+interface RunReport {
+  outcome: (line: number, outcome: ImportOutcome) => void;
+  progress: (progress: ImportProgress) => void;
+}
+
+/**
+ * A run's outcomes and progress, laid into the screen's state once per frame: the service takes
+ * contacts faster than a screen is drawn, and a drawing after each would hold the run to its pace.
+ */
+function useRunReport(
+  setOutcomes: (update: (previous: Record<number, ImportOutcome>) => Record<number, ImportOutcome>) => void,
+  setProgress: (progress: ImportProgress) => void,
+): RunReport {
+  const pending = useRef<{ outcomes: Record<number, ImportOutcome>; progress?: ImportProgress }>({ outcomes: {} });
+  const frame = useRef<number | undefined>(undefined);
+  useEffect(() => () => cancelAnimationFrame(frame.current ?? 0), []);
+  return useMemo(() => {
+    const flush = () => {
+      frame.current = undefined;
+      const { outcomes, progress } = pending.current;
+      pending.current = { outcomes: {} };
+      setOutcomes((previous) => ({ ...previous, ...outcomes }));
+      if (progress) setProgress(progress);
+    };
+    const schedule = () => {
+      frame.current ??= requestAnimationFrame(flush);
+    };
+    return {
+      outcome: (line, outcome) => {
+        pending.current.outcomes[line] = outcome;
+        schedule();
+      },
+      progress: (next) => {
+        pending.current.progress = next;
+        schedule();
+      },
+    };
+  }, [setOutcomes, setProgress]);
+}
+
 export function ContactImportPage() {
   const t = useText();
   const contacts = useApiGet<Contact[]>(contactsPaths.list());
@@ -62,11 +102,12 @@ export function ContactImportPage() {
   const [outcomes, setOutcomes] = useState<Record<number, ImportOutcome>>({});
   const [progress, setProgress] = useState<ImportProgress>();
   const [runError, setRunError] = useState<unknown>();
-  // The lookup entries are being made; the progress only starts with the contacts.
-  const [creatingEntries, setCreatingEntries] = useState(false);
+  // From the first lookup entry to the last contact: the progress shown lags up to a frame behind.
+  const [runOn, setRunOn] = useState(false);
   const [sample, setSample] = useState(0);
   const mappingSection = useRef<HTMLDivElement>(null);
   const left = useLeft();
+  const report = useRunReport(setOutcomes, setProgress);
 
   const distinct = useMemo(() => (sheet ? distinctMappedValues(sheet.rows, mapping) : {}), [sheet, mapping]);
   const { groups, industries, salutations, titles } = lists;
@@ -79,7 +120,7 @@ export function ContactImportPage() {
   const picked = rows.filter((row) => isPicked(row, outcomes[row.line], ticks[row.line]));
   const failed = rows.filter((row) => outcomes[row.line]?.done === false);
   const doneCount = Object.values(outcomes).filter((outcome) => outcome.done).length;
-  const running = creatingEntries || (progress !== undefined && progress.done < progress.of);
+  const running = runOn || (progress !== undefined && progress.done < progress.of);
   const nameOf = lists.nameOf;
 
   const chooseFile = async (file: File | undefined) => {
@@ -100,7 +141,7 @@ export function ContactImportPage() {
   const importRows = async (given: ContactImportRow[]) => {
     if (!sheet) return;
     setRunError(undefined);
-    setCreatingEntries(true);
+    setRunOn(true);
     try {
       await runContactImport(given, {
         createEntry: (entry) => apiRequest<ListEntry>("POST", lookupListPaths(listKindOfField[entry.target]).list(), { name: entry.name }),
@@ -111,18 +152,15 @@ export function ContactImportPage() {
           return buildImportRows(sheet.rows, mapping, shownValueMappings(distinct, importLists, completed), { defaultType }, []);
         },
         createContact: (contact) => apiRequest<Contact>("POST", contactsPaths.list(), contact),
-        onOutcome: (line, outcome) => setOutcomes((previous) => ({ ...previous, [line]: outcome })),
-        onProgress: (next) => {
-          setCreatingEntries(false);
-          setProgress(next);
-        },
+        onOutcome: report.outcome,
+        onProgress: report.progress,
         stopped: left,
       });
       contacts.reload();
     } catch (error) {
       setRunError(error);
     } finally {
-      setCreatingEntries(false);
+      setRunOn(false);
     }
   };
 

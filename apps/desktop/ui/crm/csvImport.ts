@@ -69,7 +69,13 @@ export function readCsv(text: string, delimiter: string = detectDelimiter(text))
   const separatorLine = SEPARATOR_LINE.exec(text);
   let line = separatorLine ? 2 : 1;
   let quoteOpenedOn = 0;
-
+  // Cells are taken from the text in runs between the characters that matter, not char by char:
+  // a file of thousands of lines then reads in milliseconds.
+  let runStart = separatorLine ? separatorLine[0].length : 0;
+  const take = (end: number, next: number) => {
+    if (end > runStart) cell += text.slice(runStart, end);
+    runStart = next;
+  };
   const endCell = () => {
     row.push(cell);
     cell = "";
@@ -80,35 +86,40 @@ export function readCsv(text: string, delimiter: string = detectDelimiter(text))
     row = [];
     started = false;
   };
-  const lineBreakAt = (index: number) => (text[index] === "\r" && text[index + 1] === "\n" ? 2 : text[index] === "\r" || text[index] === "\n" ? 1 : 0);
 
-  for (let index = separatorLine ? separatorLine[0].length : 0; index < text.length; index += 1) {
+  for (let index = runStart; index < text.length; index += 1) {
     const char = text[index];
-    const lineBreak = lineBreakAt(index);
+    const lineBreak = char === "\r" ? (text[index + 1] === "\n" ? 2 : 1) : char === "\n" ? 1 : 0;
     if (lineBreak > 0) line += 1;
     if (quoted) {
-      if (lineBreak === 2) {
-        cell += "\r\n";
-        index += 1;
-      } else if (char !== '"') cell += char;
+      if (lineBreak === 2) index += 1; // kept in the cell as it is
+      else if (char !== '"') continue;
       else if (text[index + 1] === '"') {
-        cell += '"';
+        take(index + 1, index + 2); // two double quotes are one
         index += 1;
-      } else quoted = false;
+      } else {
+        take(index, index + 1);
+        quoted = false;
+      }
       continue;
     }
     if (lineBreak > 0) {
+      take(index, index + lineBreak);
       index += lineBreak - 1;
       endRow();
       continue;
     }
     started = true;
     if (char === '"') {
+      take(index, index + 1);
       quoted = true;
       quoteOpenedOn = line;
-    } else if (char === delimiter) endCell();
-    else cell += char;
+    } else if (char === delimiter) {
+      take(index, index + 1);
+      endCell();
+    }
   }
+  take(text.length, text.length);
   if (started) endRow();
 
   const width = rows.reduce((longest, cells) => Math.max(longest, cells.length), 0);
