@@ -96,14 +96,30 @@ function timeTick(page: Page, line: number): Promise<Tick> {
   }, `Import line ${line}`);
 }
 
-/** Contacts per second of the whole import, from the click to the finished line. */
-async function timeImport(page: Page): Promise<{ sent: number; perSecond: number }> {
+interface ImportRun {
+  sent: number;
+  perSecond: number;
+  /** The mean time of one contact's request as the page's resource timing measures it. */
+  requestMs: number;
+}
+
+/** Contacts per second of the whole import, from the click to the finished line, and the page's own time per request. */
+async function timeImport(page: Page): Promise<ImportRun> {
   const button = page.getByRole("button", { name: /^Import \d+ contacts$/ });
   const sent = Number((await button.textContent())!.match(/\d+/)![0]);
+  await page.evaluate((count) => {
+    performance.clearResourceTimings();
+    performance.setResourceTimingBufferSize(count + 1_000);
+  }, sent);
   const start = performance.now();
   await button.click();
   await page.getByTestId("import-progress").getByText(/^Done:/).waitFor({ timeout: 600_000 });
-  return { sent, perSecond: sent / ((performance.now() - start) / 1000) };
+  const perSecond = sent / ((performance.now() - start) / 1000);
+  const requestMs = await page.evaluate(() => {
+    const posts = performance.getEntriesByType("resource").filter((entry) => entry.name.endsWith("/v1/crm/contacts"));
+    return posts.reduce((sum, entry) => sum + entry.duration, 0) / Math.max(1, posts.length);
+  });
+  return { sent, perSecond, requestMs };
 }
 
 /** The stand-in called straight from here, one contact after the other as the screen sends them. */
@@ -153,7 +169,9 @@ async function main() {
     console.log(
       `tick of one line until drawn: median ${median(drawn).toFixed(1)} ms, slowest ${slowest.toFixed(1)} ms of ${TICKS} (the update alone: median ${median(ticks.map((tick) => tick.update)).toFixed(1)} ms), goal under ${TICK_GOAL_MS} ms: ${verdict(slowest < TICK_GOAL_MS)}`,
     );
+    const pageShare = 1 - (run.requestMs * run.perSecond) / 1000;
     console.log(`import: ${run.sent} contacts at ${run.perSecond.toFixed(0)} per second; the stand-in alone takes ${direct.toFixed(0)} per second`);
+    console.log(`  one contact's request takes ${run.requestMs.toFixed(1)} ms in the page; the page's own work between requests is ${(Math.max(0, pageShare) * 100).toFixed(0)} % of the run`);
   } finally {
     await browser.close();
     await standIn.close();
