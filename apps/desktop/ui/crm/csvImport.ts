@@ -50,7 +50,7 @@ export interface CsvText {
   unclosedQuoteLine?: number;
 }
 
-/** Rows of cells, blank lines dropped, every row padded with empty cells to the longest. */
+/** Rows of cells, blank lines and rows of only delimiters dropped, every row padded with empty cells to the longest. */
 export function parseCsv(text: string, delimiter: string = detectDelimiter(text)): string[][] {
   return readCsv(text, delimiter).rows;
 }
