@@ -24,6 +24,9 @@ interface ImportPreviewProps {
 }
 
 const stickyLeft = "sticky left-0 bg-inherit px-2";
+/** Every line is one line of text high, so the lines out of view are stood in for by their count. */
+const LINE_HEIGHT = 30;
+const VIEW_SHARE = 0.7;
 
 function LineStatus({ row, outcome }: { row: ContactImportRow; outcome: ImportOutcome | undefined }) {
   const t = useText();
@@ -43,15 +46,14 @@ interface PreviewLineProps {
   onTick: (line: number, ticked: boolean) => void;
   onSample: (index: number) => void;
   nameOf: (id: string) => string | undefined;
-  measureRef?: (row: HTMLElement | null) => void;
 }
 
-const PreviewLine = memo(function PreviewLine({ row, index, fields, mapping, outcome, picked, isSample, onTick, onSample, nameOf, measureRef }: PreviewLineProps) {
+const PreviewLine = memo(function PreviewLine({ row, index, fields, mapping, outcome, picked, isSample, onTick, onSample, nameOf }: PreviewLineProps) {
   const t = useText();
   const importable = isImportable(row, outcome);
   return (
     <tr
-      ref={measureRef}
+      style={{ height: LINE_HEIGHT }}
       data-testid="preview-row"
       className={`cursor-pointer whitespace-nowrap border-t border-slate-100 ${isSample ? "bg-sky-50" : "bg-white"} ${importable ? "" : "text-slate-400"}`}
       onClick={() => onSample(index)}
@@ -68,7 +70,7 @@ const PreviewLine = memo(function PreviewLine({ row, index, fields, mapping, out
       </td>
       <td className="px-2 py-1">{row.line}</td>
       <td className="px-2">
-        {/* One line per row: every drawn row has the height of the one measured. */}
+        {/* One line per row, so that every row has the same height. */}
         <div className="w-max">
           <LineStatus row={row} outcome={outcome} />
         </div>
@@ -90,7 +92,7 @@ export function ImportPreview({ rows, mapping, outcomes, ticks, onTick, sample, 
   const fields = useMemo(() => previewFields(rows, mapping), [rows, mapping]);
   const duplicates = useMemo(() => rows.filter((row) => row.duplicateOf).length, [rows]);
   const problems = useMemo(() => rows.filter((row) => row.problems.length > 0).length, [rows]);
-  const shown = useRowWindow(rows.length);
+  const shown = useRowWindow(rows.length, LINE_HEIGHT, VIEW_SHARE);
   const columns = fields.length + 3;
 
   return (
@@ -98,7 +100,7 @@ export function ImportPreview({ rows, mapping, outcomes, ticks, onTick, sample, 
       <p className="mb-2 text-sm" data-testid="import-summary">
         {t("crm.import.summary", { duplicates, problems }, rows.length)}
       </p>
-      <div ref={shown.boxRef} onScroll={shown.onScroll} className="overflow-auto" style={{ maxHeight: "70vh" }}>
+      <div onScroll={shown.onScroll} className="overflow-auto" style={{ maxHeight: `${VIEW_SHARE * 100}vh` }}>
         <table className="w-full text-left text-sm" data-testid="import-preview">
           <thead className="sticky top-0 z-10 bg-white text-slate-500">
             <tr>
@@ -130,7 +132,6 @@ export function ImportPreview({ rows, mapping, outcomes, ticks, onTick, sample, 
                   onTick={onTick}
                   onSample={onSample}
                   nameOf={nameOf}
-                  measureRef={offset === 0 ? shown.measureRef : undefined}
                 />
               );
             })}
