@@ -54,27 +54,31 @@ interface RunReport {
   progress: (progress: ImportProgress) => void;
 }
 
+/** How often a running import's outcomes and progress reach the screen. */
+const REPORT_EVERY_MS = 200;
+
 /**
- * A run's outcomes and progress, laid into the screen's state once per frame: the service takes
- * contacts faster than a screen is drawn, and a drawing after each would hold the run to its pace.
+ * A run's outcomes and progress, laid into the screen's state a few times a second: the service
+ * takes contacts faster than a screen is drawn, and a drawing after each (or each frame) would
+ * hold the run to the drawing's pace.
  */
 function useRunReport(
   setOutcomes: (update: (previous: Record<number, ImportOutcome>) => Record<number, ImportOutcome>) => void,
   setProgress: (progress: ImportProgress) => void,
 ): RunReport {
   const pending = useRef<{ outcomes: Record<number, ImportOutcome>; progress?: ImportProgress }>({ outcomes: {} });
-  const frame = useRef<number | undefined>(undefined);
-  useEffect(() => () => cancelAnimationFrame(frame.current ?? 0), []);
+  const timer = useRef<number | undefined>(undefined);
+  useEffect(() => () => window.clearTimeout(timer.current), []);
   return useMemo(() => {
     const flush = () => {
-      frame.current = undefined;
+      timer.current = undefined;
       const { outcomes, progress } = pending.current;
       pending.current = { outcomes: {} };
       setOutcomes((previous) => ({ ...previous, ...outcomes }));
       if (progress) setProgress(progress);
     };
     const schedule = () => {
-      frame.current ??= requestAnimationFrame(flush);
+      timer.current ??= window.setTimeout(flush, REPORT_EVERY_MS);
     };
     return {
       outcome: (line, outcome) => {
@@ -102,7 +106,7 @@ export function ContactImportPage() {
   const [outcomes, setOutcomes] = useState<Record<number, ImportOutcome>>({});
   const [progress, setProgress] = useState<ImportProgress>();
   const [runError, setRunError] = useState<unknown>();
-  // From the first lookup entry to the last contact: the progress shown lags up to a frame behind.
+  // From the first lookup entry to the last contact: the progress shown lags a moment behind.
   const [runOn, setRunOn] = useState(false);
   const [sample, setSample] = useState(0);
   const mappingSection = useRef<HTMLDivElement>(null);
