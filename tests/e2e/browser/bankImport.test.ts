@@ -115,7 +115,7 @@ describe("the bank screen", () => {
 
     await row.getByText("1 Mar 2024 · no. 1").waitFor();
     await row.getByText("Bank minus books: CHF 125.00").waitFor();
-    await row.getByRole("link", { name: texts.toReconcile_other.replace("{{count}}", "2") }).waitFor();
+    await row.getByRole("link", { name: en.accounting.reconcile.toDo_other.replace("{{count}}", "2") }).waitFor();
 
     await chooseFiles(page, [{ name: "again.xml", buffer: camt(FIRST) }]);
     await expect.poll(() => readStates(page)).toEqual([texts.states.already]);

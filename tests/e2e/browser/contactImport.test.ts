@@ -1,5 +1,6 @@
 // The contact import screen in a real browser against the service stand-in: a file chosen, its
 // columns and values mapped, the preview with its marks, and the bodies an import sends.
+import { execFileSync } from "node:child_process";
 import { describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
@@ -32,6 +33,18 @@ type Logged = { method: string; path: string; body?: Record<string, unknown> };
 async function posts(path: string): Promise<Record<string, unknown>[]> {
   const log = (await service.log()) as Logged[];
   return log.filter((entry) => entry.method === "POST" && entry.path === path).map((entry) => entry.body!);
+}
+
+/** The rows as Python's csv module writes them: the files spreadsheets write, as bytes. */
+function pythonCsv(rows: string[][], delimiter: string): Buffer {
+  const script = [
+    "import csv, io, json, sys",
+    "given = json.load(sys.stdin)",
+    "out = io.StringIO()",
+    "csv.writer(out, delimiter=given['delimiter']).writerows(given['rows'])",
+    "sys.stdout.write(out.getvalue())",
+  ].join("\n");
+  return Buffer.from(execFileSync("python3", ["-c", script], { input: JSON.stringify({ rows, delimiter }), encoding: "utf8" }), "utf8");
 }
 
 const statusOf = (page: Page, line: number) => page.getByTestId("preview-row").nth(line - 2).getByTestId("row-status");
@@ -122,6 +135,53 @@ describe("the contact import", () => {
     await expect.poll(() => page.getByTestId("import-read").textContent()).toBe("contacts.csv: 1 row, 2 columns.");
     expect(await page.getByText(texts.unreadable).count()).toBe(0);
     expect(await page.getByTestId("preview-row").textContent()).toContain("Zürcher € AG");
+  });
+
+  it.each([
+    ["a blank first line", Buffer.concat([Buffer.from("\r\n"), pythonCsv([["Firma", "Straße", "PLZ", "Ort"], ["Alpha AG", "Hauptstrasse 5", "3000", "Bern"], ["Beta AG", "Seeweg 1", "8000", "Zürich"]], ";")])],
+    ["a sep= line and Excel's empty rows", Buffer.concat([Buffer.from("sep=;\r\n"), pythonCsv([["Firma", "Straße", "PLZ", "Ort"], ["", "", "", ""], ["Alpha AG", "Hauptstrasse 5", "3000", "Bern"], ["", "", "", ""], ["Beta AG", "Seeweg 1", "8000", "Zürich"], ["", "", "", ""]], ";")])],
+  ])("reads a file with %s as the two companies it holds, Straße as the street", async (_, bytes) => {
+    const page = await openImport();
+    await chooseFile(page, [], bytes);
+    await expect.poll(() => page.getByTestId("import-read").textContent()).toBe("contacts.csv: 2 rows, 4 columns.");
+    await expect.poll(() => page.getByTestId("becomes-street").textContent()).toBe("Hauptstrasse");
+    expect(await page.getByTestId("preview-row").allTextContents()).toEqual([expect.stringContaining("Alpha AG"), expect.stringContaining("Beta AG")]);
+    expect(await page.getByTestId("import-unclosed-quote").count()).toBe(0);
+  });
+
+  it("names the line of a quote the file never closes", async () => {
+    const page = await openImport();
+    await chooseFile(page, ["Firma;Notizen", "Alpha AG;ok", 'Beta AG;"sagt ""hallo', "Gamma AG;x"]);
+    await expect.poll(() => page.getByTestId("import-unclosed-quote").textContent()).toBe(texts.unclosedQuote.replace("{{line}}", "3"));
+  });
+
+  it("draws only the lines in view of a 5,000-line file, reaches the last by scrolling, and ticks one", async () => {
+    const page = await openImport();
+    const lines = Array.from({ length: 5000 }, (_, index) => `Firma ${index + 1} AG;${1000 + (index % 9000)};Ort ${index % 50}`);
+    await chooseFile(page, ["Firma;PLZ;Ort", ...lines]);
+    await expect.poll(() => page.getByTestId("import-read").textContent()).toBe("contacts.csv: 5000 rows, 3 columns.");
+    expect(await page.getByTestId("preview-row").count()).toBeLessThan(150);
+
+    await tickOf(page, 2).uncheck();
+    await expect.poll(() => page.getByRole("button", { name: "Import 4999 contacts" }).count()).toBe(1);
+    await page.getByTestId("import-preview").locator("..").evaluate((box) => box.scrollTo(0, box.scrollHeight));
+    await expect.poll(() => tickOf(page, 5001).isChecked()).toBe(true);
+    expect(await tickOf(page, 2).count()).toBe(0);
+    expect(await page.getByTestId("preview-row").count()).toBeLessThan(150);
+  });
+
+  it("stops an import between two contacts when the screen is left", async () => {
+    const page = await openImport();
+    await chooseFile(page, ["Firma;Ort", "Alpha AG;Bern", "Beta AG;Thun", "Gamma AG;Chur"]);
+    await service.control("POST", "script", { method: "POST", path: "/v1/crm/contacts", hold: true });
+    await page.getByRole("button", { name: "Import 3 contacts" }).click();
+    await expect.poll(async () => (await posts("/v1/crm/contacts")).length).toBe(1);
+    await page.getByRole("link", { name: en.crm.back }).click();
+    await page.getByTestId("contact-import").waitFor({ state: "detached" });
+    await service.control("POST", "release");
+    // What a run that went on would have sent by now.
+    await page.waitForTimeout(500);
+    expect((await posts("/v1/crm/contacts")).map((body) => body.name)).toEqual(["Alpha AG"]);
   });
 
   it("moves the shown line with the arrow keys, the line field and a click on the preview", async () => {

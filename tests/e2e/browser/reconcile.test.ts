@@ -113,7 +113,7 @@ describe("the reconciliation", () => {
     await box.getByText(texts.selected_other.replace("{{count}}", "2").replace("{{total}}", "-130.00")).waitFor();
     await box.getByText("8 Mar 2024 · no. 4 · Rent and phone").waitFor();
     await box.getByRole("button", { name: texts.matchTogether }).click();
-    await row(page, "Standing order").getByText(texts.together_other.replace("{{count}}", "2")).waitFor();
+    await row(page, "Standing order").getByText(texts.paymentsTogether_other.replace("{{count}}", "2")).waitFor();
     await row(page, "SWISSCOM").getByText(texts.matched).waitFor();
     expect(await box.count()).toBe(0);
     expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionIds: ["T2", "T1"], entryId: "e-4" }]);
@@ -133,11 +133,11 @@ describe("the reconciliation", () => {
     await bill.getByRole("button", { name: texts.book }).click();
     const form = page.getByTestId("book-form");
     await form.getByText(`${texts.debitHelp.replace("{{bank}}", "1020")} ${texts.suggested}`).waitFor();
-    expect(await form.getByLabel(texts.account, { exact: true }).inputValue()).toBe("6500 Telephone");
+    expect(await form.getByLabel(en.accounting.account, { exact: true }).inputValue()).toBe("6500 Telephone");
     expect(await form.getByLabel(texts.description).inputValue()).toBe("SWISSCOM · March");
     await form.getByLabel(texts.amount, { exact: true }).fill("30.00");
     await form.getByText(texts.left.replace("{{amount}}", "20.00")).waitFor();
-    await form.getByRole("button", { name: texts.addLine }).click();
+    await form.getByRole("button", { name: en.accounting.manualEntry.addLine }).click();
     expect(await form.getByLabel(texts.amountN.replace("{{n}}", "2")).inputValue()).toBe("20.00");
     const bookButton = form.getByRole("button", { name: texts.bookOn.replace("{{date}}", "10 Mar 2024") });
     expect(await bookButton.isDisabled()).toBe(true);

@@ -45,10 +45,10 @@ export function EntryLinesTable({ entry, accounts, check, tried, currency, units
     <table className="w-full text-sm">
       <thead className="text-left text-slate-500">
         <tr>
-          <th className="py-1">{t("accounting.manualEntry.account")}</th>
-          <th className="text-right">{t("accounting.manualEntry.debit")}</th>
-          <th className="text-right">{t("accounting.manualEntry.credit")}</th>
-          {columns.unit && <th>{t("accounting.manualEntry.unit")}</th>}
+          <th className="py-1">{t("accounting.account")}</th>
+          <th className="text-right">{t("accounting.debit")}</th>
+          <th className="text-right">{t("accounting.credit")}</th>
+          {columns.unit && <th>{t("accounting.unit")}</th>}
           {columns.rate && <th>{t("accounting.manualEntry.rate", { currency })}</th>}
           {columns.vat && <th>{t("accounting.manualEntry.vat")}</th>}
           <th />

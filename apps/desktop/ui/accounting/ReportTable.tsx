@@ -127,7 +127,7 @@ export function UnvaluedNotice({ items, at, scaleOf, loc }: UnvaluedNoticeProps)
         <thead>
           <tr>
             <th className="pr-4 font-medium">{t("accounting.account")}</th>
-            <th className="pr-4 text-right font-medium">{t("accounting.valuation.quantity")}</th>
+            <th className="pr-4 text-right font-medium">{t("accounting.quantity")}</th>
             <th className="font-medium">{t("accounting.unit")}</th>
           </tr>
         </thead>

@@ -277,31 +277,33 @@ export function ContactActivities({ activities }: { activities: ApiGet<Activity[
   const t = useText();
   const locale = useFormatLocale();
   return (
-    <div className="space-y-2" data-testid="activities">
-      <ErrorNotice error={activities.error} />
-      {activities.data?.length === 0 && <p className="text-sm text-slate-500">{t("crm.activities.none")}</p>}
-      <ul className="space-y-2">
-        {byTimeDescending(activities.data ?? []).map((activity) => {
-          const Icon = activityIcons[activity.type] ?? StickyNote;
-          const typeName = t(`crm.activityTypes.${activity.type}`);
-          return (
-            <li key={activity.id} className="text-sm" data-testid="activity">
-              <span className="flex items-center gap-2">
-                <Icon size={14} aria-label={typeName} role="img" />
-                <span className="font-medium">{activity.subject || typeName}</span>
-                {activity.type === "task" &&
-                  (activity.done ? (
-                    <Check size={14} aria-label={t("crm.activities.done")} role="img" />
-                  ) : (
-                    <Circle size={14} aria-label={t("crm.activities.open")} role="img" />
-                  ))}
-                {activity.at && <span className="text-slate-500">{formatDateTime(activity.at, locale)}</span>}
-              </span>
-              {activity.notes && <p className="whitespace-pre-line text-slate-600">{activity.notes}</p>}
-            </li>
-          );
-        })}
-      </ul>
-    </div>
+    <Section title={t("crm.sections.activities")}>
+      <div className="space-y-2" data-testid="activities">
+        <ErrorNotice error={activities.error} />
+        {activities.data?.length === 0 && <p className="text-sm text-slate-500">{t("crm.activities.none")}</p>}
+        <ul className="space-y-2">
+          {byTimeDescending(activities.data ?? []).map((activity) => {
+            const Icon = activityIcons[activity.type] ?? StickyNote;
+            const typeName = t(`crm.activityTypes.${activity.type}`);
+            return (
+              <li key={activity.id} className="text-sm" data-testid="activity">
+                <span className="flex items-center gap-2">
+                  <Icon size={14} aria-label={typeName} role="img" />
+                  <span className="font-medium">{activity.subject || typeName}</span>
+                  {activity.type === "task" &&
+                    (activity.done ? (
+                      <Check size={14} aria-label={t("crm.activities.done")} role="img" />
+                    ) : (
+                      <Circle size={14} aria-label={t("crm.activities.open")} role="img" />
+                    ))}
+                  {activity.at && <span className="text-slate-500">{formatDateTime(activity.at, locale)}</span>}
+                </span>
+                {activity.notes && <p className="whitespace-pre-line text-slate-600">{activity.notes}</p>}
+              </li>
+            );
+          })}
+        </ul>
+      </div>
+    </Section>
   );
 }

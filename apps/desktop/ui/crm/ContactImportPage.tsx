@@ -1,6 +1,6 @@
 // Importing contacts from a CSV file: the columns and values are checked against a preview of
 // every line, and only the ticked lines become new contacts. Nothing is kept after leaving.
-import { useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { Link } from "react-router";
 import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
@@ -9,7 +9,7 @@ import { useText } from "../i18n";
 import { inputClass, primaryButton, secondaryButton } from "../kit";
 import { contactsPaths, lookupListPaths } from "../records/paths";
 import type { Contact, ListEntry } from "../records/types";
-import { decodeTextFile, parseCsv } from "./csvImport";
+import { decodeTextFile, readCsv } from "./csvImport";
 import { ImportColumnMapping } from "./ImportColumnMapping";
 import { distinctMappedValues, guessColumnMapping, listKindOfField, type ColumnMapping, type ImportField, type MappableField } from "./importFields";
 import { ImportPreview } from "./ImportPreview";
@@ -24,15 +24,73 @@ interface Sheet {
   fileName: string;
   titles: string[];
   rows: string[][];
+  /** The file line of a quote that is never closed: all after it is in one cell. */
+  unclosedQuoteLine?: number;
 }
 
 async function readSheet(file: File): Promise<Sheet | undefined> {
   try {
-    const [titles, ...rows] = parseCsv(decodeTextFile(new Uint8Array(await file.arrayBuffer())));
-    return rows.length > 0 ? { fileName: file.name, titles, rows } : undefined;
+    const { rows: [titles, ...rows], unclosedQuoteLine } = readCsv(decodeTextFile(new Uint8Array(await file.arrayBuffer())));
+    return rows.length > 0 ? { fileName: file.name, titles, rows, unclosedQuoteLine } : undefined;
   } catch {
     return undefined;
   }
+}
+
+/** True once the screen is left: a run then stops before its next contact. */
+function useLeft(): () => boolean {
+  const left = useRef(false);
+  useEffect(() => {
+    left.current = false;
+    return () => {
+      left.current = true;
+    };
+  }, []);
+  return useCallback(() => left.current, []);
+}
+
+interface RunReport {
+  outcome: (line: number, outcome: ImportOutcome) => void;
+  progress: (progress: ImportProgress) => void;
+}
+
+/** How often a running import's outcomes and progress reach the screen. */
+const REPORT_EVERY_MS = 200;
+
+/**
+ * A run's outcomes and progress, laid into the screen's state a few times a second: the service
+ * takes contacts faster than a screen is drawn, and a drawing after each (or each frame) would
+ * hold the run to the drawing's pace.
+ */
+function useRunReport(
+  setOutcomes: (update: (previous: Record<number, ImportOutcome>) => Record<number, ImportOutcome>) => void,
+  setProgress: (progress: ImportProgress) => void,
+): RunReport {
+  const pending = useRef<{ outcomes: Record<number, ImportOutcome>; progress?: ImportProgress }>({ outcomes: {} });
+  const timer = useRef<number | undefined>(undefined);
+  useEffect(() => () => window.clearTimeout(timer.current), []);
+  return useMemo(() => {
+    const flush = () => {
+      timer.current = undefined;
+      const { outcomes, progress } = pending.current;
+      pending.current = { outcomes: {} };
+      setOutcomes((previous) => ({ ...previous, ...outcomes }));
+      if (progress) setProgress(progress);
+    };
+    const schedule = () => {
+      timer.current ??= window.setTimeout(flush, REPORT_EVERY_MS);
+    };
+    return {
+      outcome: (line, outcome) => {
+        pending.current.outcomes[line] = outcome;
+        schedule();
+      },
+      progress: (next) => {
+        pending.current.progress = next;
+        schedule();
+      },
+    };
+  }, [setOutcomes, setProgress]);
 }
 
 export function ContactImportPage() {
@@ -48,10 +106,12 @@ export function ContactImportPage() {
   const [outcomes, setOutcomes] = useState<Record<number, ImportOutcome>>({});
   const [progress, setProgress] = useState<ImportProgress>();
   const [runError, setRunError] = useState<unknown>();
-  // The lookup entries are being made; the progress only starts with the contacts.
-  const [creatingEntries, setCreatingEntries] = useState(false);
+  // From the first lookup entry to the last contact: the progress shown lags a moment behind.
+  const [runOn, setRunOn] = useState(false);
   const [sample, setSample] = useState(0);
   const mappingSection = useRef<HTMLDivElement>(null);
+  const left = useLeft();
+  const report = useRunReport(setOutcomes, setProgress);
 
   const distinct = useMemo(() => (sheet ? distinctMappedValues(sheet.rows, mapping) : {}), [sheet, mapping]);
   const { groups, industries, salutations, titles } = lists;
@@ -64,7 +124,7 @@ export function ContactImportPage() {
   const picked = rows.filter((row) => isPicked(row, outcomes[row.line], ticks[row.line]));
   const failed = rows.filter((row) => outcomes[row.line]?.done === false);
   const doneCount = Object.values(outcomes).filter((outcome) => outcome.done).length;
-  const running = creatingEntries || (progress !== undefined && progress.done < progress.of);
+  const running = runOn || (progress !== undefined && progress.done < progress.of);
   const nameOf = lists.nameOf;
 
   const chooseFile = async (file: File | undefined) => {
@@ -85,7 +145,7 @@ export function ContactImportPage() {
   const importRows = async (given: ContactImportRow[]) => {
     if (!sheet) return;
     setRunError(undefined);
-    setCreatingEntries(true);
+    setRunOn(true);
     try {
       await runContactImport(given, {
         createEntry: (entry) => apiRequest<ListEntry>("POST", lookupListPaths(listKindOfField[entry.target]).list(), { name: entry.name }),
@@ -96,31 +156,36 @@ export function ContactImportPage() {
           return buildImportRows(sheet.rows, mapping, shownValueMappings(distinct, importLists, completed), { defaultType }, []);
         },
         createContact: (contact) => apiRequest<Contact>("POST", contactsPaths.list(), contact),
-        onOutcome: (line, outcome) => setOutcomes((previous) => ({ ...previous, [line]: outcome })),
-        onProgress: (next) => {
-          setCreatingEntries(false);
-          setProgress(next);
-        },
+        onOutcome: report.outcome,
+        onProgress: report.progress,
+        stopped: left,
       });
       contacts.reload();
     } catch (error) {
       setRunError(error);
     } finally {
-      setCreatingEntries(false);
+      setRunOn(false);
     }
   };
 
-  const showSampleFromPreview = (index: number) => {
+  // Stable, so that a tick or an imported line redraws only its own line of the preview.
+  const showSampleFromPreview = useCallback((index: number) => {
     setSample(index);
     mappingSection.current?.scrollIntoView({ behavior: "smooth", block: "start" });
-  };
-  const mapField = (field: ImportField, column: number | undefined) =>
-    setMapping((previous) => {
-      const { [field]: _, ...others } = previous;
-      return column === undefined ? others : { ...others, [field]: column };
-    });
-  const chooseValue = (field: MappableField, value: string, meaning: string) =>
-    setOverrides((previous) => withOverrides(previous, { [field]: { [value]: meaning } }));
+  }, []);
+  const tick = useCallback((line: number, ticked: boolean) => setTicks((previous) => ({ ...previous, [line]: ticked })), []);
+  const mapField = useCallback(
+    (field: ImportField, column: number | undefined) =>
+      setMapping((previous) => {
+        const { [field]: _, ...others } = previous;
+        return column === undefined ? others : { ...others, [field]: column };
+      }),
+    [],
+  );
+  const chooseValue = useCallback(
+    (field: MappableField, value: string, meaning: string) => setOverrides((previous) => withOverrides(previous, { [field]: { [value]: meaning } })),
+    [],
+  );
 
   return (
     <div className="space-y-4 p-6" data-testid="contact-import">
@@ -148,6 +213,11 @@ export function ContactImportPage() {
           <p data-testid="import-read">
             {t("crm.import.read", { file: sheet.fileName, columns: sheet.titles.length }, sheet.rows.length)}
           </p>
+          {sheet.unclosedQuoteLine !== undefined && (
+            <p role="alert" className="text-sm text-red-700" data-testid="import-unclosed-quote">
+              {t("crm.import.unclosedQuote", { line: sheet.unclosedQuoteLine })}
+            </p>
+          )}
           <ImportColumnMapping
             ref={mappingSection}
             titles={sheet.titles}
@@ -167,7 +237,7 @@ export function ContactImportPage() {
             mapping={mapping}
             outcomes={outcomes}
             ticks={ticks}
-            onTick={(line, ticked) => setTicks((previous) => ({ ...previous, [line]: ticked }))}
+            onTick={tick}
             sample={sample}
             onSample={showSampleFromPreview}
             nameOf={nameOf}

@@ -10,7 +10,7 @@ import { collator, formatDate, formatPercent, parsePercent } from "../core/forma
 import { useFormatLocale } from "../core/session";
 import { useApiGet, type ApiGet } from "../core/useApiGet";
 import { useText } from "../i18n";
-import { Badge, inputClass, secondaryButton } from "../kit";
+import { Badge, inputClass, secondaryButton, Section } from "../kit";
 import { contactsPaths, relationsPaths, relationTypesPaths } from "../records/paths";
 import type { Contact, Relation, RelationType } from "../records/types";
 import { contactDisplayName } from "./contacts";
@@ -107,29 +107,31 @@ export function ContactRelations({ contact, reads, onOpen, pending, onPending }:
   const loadError = relations.error ?? contacts.error ?? types.error;
   const loaded = relations.data !== undefined && contacts.data !== undefined && types.data !== undefined;
   return (
-    <div className="space-y-2" data-testid="relations">
-      <ErrorNotice error={loadError} />
-      {loaded && rows.length === 0 && <p className="text-sm text-slate-500">{t("crm.relations.none")}</p>}
-      <ul className="space-y-1">
-        {rows.map((row) => (
-          <RelationRow
-            key={row.id}
-            row={row}
-            contactId={contact.id}
-            other={known.get(relationView(row.relation, contact.id, typesById).otherId)!}
-            typesById={typesById}
-            removing={pendingMode && pending.removed.includes(row.id)}
-            onOpen={onOpen}
-            onRemove={editable ? () => remove(row) : undefined}
-            onKeep={editable ? () => keep(row.id) : undefined}
-          />
-        ))}
-      </ul>
-      {editable && loaded && (
-        <AddRelationForm contact={contact} contacts={contacts.data ?? []} types={types.data ?? []} onAdd={add} />
-      )}
-      <ErrorNotice error={error} />
-    </div>
+    <Section title={t("crm.sections.relations")}>
+      <div className="space-y-2" data-testid="relations">
+        <ErrorNotice error={loadError} />
+        {loaded && rows.length === 0 && <p className="text-sm text-slate-500">{t("crm.relations.none")}</p>}
+        <ul className="space-y-1">
+          {rows.map((row) => (
+            <RelationRow
+              key={row.id}
+              row={row}
+              contactId={contact.id}
+              other={known.get(relationView(row.relation, contact.id, typesById).otherId)!}
+              typesById={typesById}
+              removing={pendingMode && pending.removed.includes(row.id)}
+              onOpen={onOpen}
+              onRemove={editable ? () => remove(row) : undefined}
+              onKeep={editable ? () => keep(row.id) : undefined}
+            />
+          ))}
+        </ul>
+        {editable && loaded && (
+          <AddRelationForm contact={contact} contacts={contacts.data ?? []} types={types.data ?? []} onAdd={add} />
+        )}
+        <ErrorNotice error={error} />
+      </div>
+    </Section>
   );
 }
 

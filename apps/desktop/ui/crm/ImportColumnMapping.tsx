@@ -1,5 +1,5 @@
 // Which column of the file fills which contact field, seen on one line of the file at a time.
-import { useEffect, type Ref } from "react";
+import { memo, useEffect, type Ref } from "react";
 import { useText } from "../i18n";
 import { inputClass, secondaryButton, Section } from "../kit";
 import { cleanCell, columnLetter, contactImportFields, type ColumnMapping, type ImportField } from "./importFields";
@@ -50,7 +50,8 @@ function useLineKeys(sample: number, count: number, onSample: (index: number) =>
   }, [sample, count, onSample]);
 }
 
-export function ImportColumnMapping(props: ImportColumnMappingProps) {
+/** Redrawn only when what it shows changes, not with each tick or imported line of the preview. */
+export const ImportColumnMapping = memo(function ImportColumnMapping(props: ImportColumnMappingProps) {
   const { ref, defaultType, onDefaultType, ...tableProps } = props;
   const { rows, built, sample, onSample, mapping } = tableProps;
   const t = useText();
@@ -83,7 +84,7 @@ export function ImportColumnMapping(props: ImportColumnMappingProps) {
       </Section>
     </div>
   );
-}
+});
 
 const DEFAULT_TYPES = [
   ["guess", "crm.import.guessType"],

@@ -1,8 +1,12 @@
-// Every line of the file as the contact it becomes, with its status and its tick.
+// Every line of the file as the contact it becomes, with its status and its tick. A file of
+// thousands of lines draws only the lines in view, and a tick or an imported line redraws only
+// its own line.
+import { memo, useMemo } from "react";
 import { errorText } from "../core/errorText";
+import { useRowWindow } from "../core/useRowWindow";
 import { useText } from "../i18n";
 import { Badge, Section } from "../kit";
-import type { ColumnMapping } from "./importFields";
+import type { ColumnMapping, ImportField } from "./importFields";
 import type { ContactImportRow } from "./importRows";
 import { isImportable, isPicked, previewCell, previewFields, type ImportOutcome } from "./importScreen";
 import { ImportRowStatus } from "./ImportRowStatus";
@@ -19,6 +23,11 @@ interface ImportPreviewProps {
   nameOf: (id: string) => string | undefined;
 }
 
+const stickyLeft = "sticky left-0 bg-inherit px-2";
+/** Every line is one line of text high, so the lines out of view are stood in for by their count. */
+const LINE_HEIGHT = 30;
+const VIEW_SHARE = 0.7;
+
 function LineStatus({ row, outcome }: { row: ContactImportRow; outcome: ImportOutcome | undefined }) {
   const t = useText();
   if (outcome?.done) return <Badge tone="green">{t("crm.import.imported", { number: outcome.number })}</Badge>;
@@ -26,19 +35,72 @@ function LineStatus({ row, outcome }: { row: ContactImportRow; outcome: ImportOu
   return <ImportRowStatus row={row} />;
 }
 
+interface PreviewLineProps {
+  row: ContactImportRow;
+  index: number;
+  fields: readonly ImportField[];
+  mapping: ColumnMapping;
+  outcome: ImportOutcome | undefined;
+  picked: boolean;
+  isSample: boolean;
+  onTick: (line: number, ticked: boolean) => void;
+  onSample: (index: number) => void;
+  nameOf: (id: string) => string | undefined;
+}
+
+const PreviewLine = memo(function PreviewLine({ row, index, fields, mapping, outcome, picked, isSample, onTick, onSample, nameOf }: PreviewLineProps) {
+  const t = useText();
+  const importable = isImportable(row, outcome);
+  return (
+    <tr
+      style={{ height: LINE_HEIGHT }}
+      data-testid="preview-row"
+      className={`cursor-pointer whitespace-nowrap border-t border-slate-100 ${isSample ? "bg-sky-50" : "bg-white"} ${importable ? "" : "text-slate-400"}`}
+      onClick={() => onSample(index)}
+    >
+      <td className={stickyLeft}>
+        <input
+          type="checkbox"
+          aria-label={t("crm.import.lineLabel", { line: row.line })}
+          checked={picked}
+          disabled={!importable}
+          onClick={(event) => event.stopPropagation()}
+          onChange={(event) => onTick(row.line, event.target.checked)}
+        />
+      </td>
+      <td className="px-2 py-1">{row.line}</td>
+      <td className="px-2">
+        {/* One line per row, so that every row has the same height. */}
+        <div className="w-max">
+          <LineStatus row={row} outcome={outcome} />
+        </div>
+      </td>
+      {fields.map((field) => {
+        const text = previewCell(field, row, mapping, nameOf);
+        return (
+          <td key={field} className="max-w-48 truncate px-2" title={text}>
+            {text}
+          </td>
+        );
+      })}
+    </tr>
+  );
+});
+
 export function ImportPreview({ rows, mapping, outcomes, ticks, onTick, sample, onSample, nameOf }: ImportPreviewProps) {
   const t = useText();
-  const fields = previewFields(rows, mapping);
-  const duplicates = rows.filter((row) => row.duplicateOf).length;
-  const problems = rows.filter((row) => row.problems.length > 0).length;
-  const stickyLeft = "sticky left-0 bg-inherit px-2";
+  const fields = useMemo(() => previewFields(rows, mapping), [rows, mapping]);
+  const duplicates = useMemo(() => rows.filter((row) => row.duplicateOf).length, [rows]);
+  const problems = useMemo(() => rows.filter((row) => row.problems.length > 0).length, [rows]);
+  const shown = useRowWindow(rows.length, LINE_HEIGHT, VIEW_SHARE);
+  const columns = fields.length + 3;
 
   return (
     <Section title={t("crm.import.preview")}>
       <p className="mb-2 text-sm" data-testid="import-summary">
         {t("crm.import.summary", { duplicates, problems }, rows.length)}
       </p>
-      <div className="overflow-auto" style={{ maxHeight: "70vh" }}>
+      <div onScroll={shown.onScroll} className="overflow-auto" style={{ maxHeight: `${VIEW_SHARE * 100}vh` }}>
         <table className="w-full text-left text-sm" data-testid="import-preview">
           <thead className="sticky top-0 z-10 bg-white text-slate-500">
             <tr>
@@ -53,42 +115,27 @@ export function ImportPreview({ rows, mapping, outcomes, ticks, onTick, sample, 
             </tr>
           </thead>
           <tbody>
-            {rows.map((row, index) => {
+            {shown.before > 0 && <tr aria-hidden="true" style={{ height: shown.before }}><td colSpan={columns} /></tr>}
+            {rows.slice(shown.first, shown.end).map((row, offset) => {
+              const index = shown.first + offset;
               const outcome = outcomes[row.line];
-              const importable = isImportable(row, outcome);
-              const shade = index === sample ? "bg-sky-50" : "bg-white";
               return (
-                <tr
+                <PreviewLine
                   key={row.line}
-                  data-testid="preview-row"
-                  className={`cursor-pointer border-t border-slate-100 ${shade} ${importable ? "" : "text-slate-400"}`}
-                  onClick={() => onSample(index)}
-                >
-                  <td className={stickyLeft}>
-                    <input
-                      type="checkbox"
-                      aria-label={t("crm.import.lineLabel", { line: row.line })}
-                      checked={isPicked(row, outcome, ticks[row.line])}
-                      disabled={!importable}
-                      onClick={(event) => event.stopPropagation()}
-                      onChange={(event) => onTick(row.line, event.target.checked)}
-                    />
-                  </td>
-                  <td className="px-2 py-1">{row.line}</td>
-                  <td className="whitespace-nowrap px-2">
-                    <LineStatus row={row} outcome={outcome} />
-                  </td>
-                  {fields.map((field) => {
-                    const text = previewCell(field, row, mapping, nameOf);
-                    return (
-                      <td key={field} className="max-w-48 truncate px-2" title={text}>
-                        {text}
-                      </td>
-                    );
-                  })}
-                </tr>
+                  row={row}
+                  index={index}
+                  fields={fields}
+                  mapping={mapping}
+                  outcome={outcome}
+                  picked={isPicked(row, outcome, ticks[row.line])}
+                  isSample={index === sample}
+                  onTick={onTick}
+                  onSample={onSample}
+                  nameOf={nameOf}
+                />
               );
             })}
+            {shown.after > 0 && <tr aria-hidden="true" style={{ height: shown.after }}><td colSpan={columns} /></tr>}
           </tbody>
         </table>
       </div>

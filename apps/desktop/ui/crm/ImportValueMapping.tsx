@@ -1,5 +1,5 @@
 // What each value of the file's coded columns means here.
-import { useMemo } from "react";
+import { memo, useMemo } from "react";
 import { languages, useLanguage, useText, type Translate } from "../i18n";
 import { inputClass, Section } from "../kit";
 import { isListField, listKindOfField, mappableImportFields, type DistinctValues, type MappableField } from "./importFields";
@@ -44,7 +44,8 @@ function choicesOf(field: MappableField, raw: string, lists: ImportLists, countr
   }
 }
 
-export function ImportValueMapping({ distinct, values, lists, onChoose }: ImportValueMappingProps) {
+/** Redrawn only when the values or their meanings change. */
+export const ImportValueMapping = memo(function ImportValueMapping({ distinct, values, lists, onChoose }: ImportValueMappingProps) {
   const t = useText();
   const language = useLanguage();
   const countries = useMemo(
@@ -91,4 +92,4 @@ export function ImportValueMapping({ distinct, values, lists, onChoose }: Import
       </div>
     </Section>
   );
-}
+});

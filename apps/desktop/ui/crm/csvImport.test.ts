@@ -1,6 +1,6 @@
 import { execFileSync } from "node:child_process";
 import { describe, expect, it } from "vitest";
-import { decodeTextFile, detectDelimiter, parseCsv } from "./csvImport";
+import { decodeTextFile, detectDelimiter, parseCsv, readCsv } from "./csvImport";
 
 const utf16 = (text: string, order: "le" | "be") => {
   const bytes = [order === "le" ? [0xff, 0xfe] : [0xfe, 0xff]];
@@ -31,6 +31,9 @@ describe("detectDelimiter", () => {
     ["a line without any gives the comma", "Name\nx;y;z", ","],
     ["only the first line counts, even when it ends with a lone CR", "a;b\rc,d,e,f", ";"],
     ["a line break inside quotes does not end the first line", '"a\nb,c,d";e\nf', ";"],
+    ["blank lines before the titles are passed over", "\r\n  \n\t\nName;Ort;Land,x\na,b,c,d", ";"],
+    ["a first sep= line names the delimiter", "sep=;\r\nName,Ort,Land;Notes", ";"],
+    ["sep= names a delimiter outside the usual three", "SEP=|\nName|Ort", "|"],
   ])("%s", (_, text, delimiter) => {
     expect(detectDelimiter(text)).toBe(delimiter);
   });
@@ -47,6 +50,58 @@ function pythonRows(text: string, delimiter: string): string[][] {
   ].join("\n");
   return JSON.parse(execFileSync("python3", ["-c", script], { input: JSON.stringify({ text, delimiter }), encoding: "utf8" }));
 }
+
+/** The rows as Python's csv module writes them, for the fixtures a spreadsheet would give. */
+function pythonCsv(rows: string[][], delimiter: string, quoting: "minimal" | "all" = "minimal"): string {
+  const script = [
+    "import csv, io, json, sys",
+    "given = json.load(sys.stdin)",
+    "out = io.StringIO()",
+    "quoting = csv.QUOTE_ALL if given['quoting'] == 'all' else csv.QUOTE_MINIMAL",
+    "csv.writer(out, delimiter=given['delimiter'], quoting=quoting).writerows(given['rows'])",
+    "sys.stdout.write(out.getvalue())",
+  ].join("\n");
+  return execFileSync("python3", ["-c", script], { input: JSON.stringify({ rows, delimiter, quoting }), encoding: "utf8" });
+}
+
+describe("files as spreadsheets write them", () => {
+  const contacts = [
+    ["Name", "Vorname", "PLZ", "Ort"],
+    ["Muster", "Anna", "3000", "Bern"],
+    ["Beispiel", "Beat", "8000", "Zürich"],
+  ];
+
+  it("reads a file that starts with a blank line, with the delimiter of its title row", () => {
+    const text = `\r\n${pythonCsv(contacts, ";")}`;
+    expect(detectDelimiter(text)).toBe(";");
+    expect(parseCsv(text)).toEqual(contacts);
+  });
+
+  it("drops Excel's empty rows of only delimiters and takes its sep= line as the delimiter", () => {
+    const empty = ["", "", "", ""];
+    const text = `sep=;\r\n${pythonCsv([contacts[0], empty, contacts[1], empty, empty, contacts[2], empty], ";")}`;
+    expect(text).toContain(";;;\r\n"); // what Excel writes for an empty row
+    expect(parseCsv(text)).toEqual(contacts);
+  });
+
+  it.each([
+    ["in a data line", 'Name;Notes\r\nMuster;ok\r\nBeispiel;"says ""hi\r\nBeta;x\r\nGamma;y\r\n', 3],
+    ["after a closed quoted cell of several lines", 'Name;Notes\n"Muster";"two\nlines"\nBeta;"open\nGamma;y\n', 4],
+    ["counting the sep= line", 'sep=,\nName,Notes\nMuster,"open\n', 3],
+    ["with CR and CRLF line ends mixed", 'Name,Notes\rMuster,ok\r\n"Beta,x\n', 3],
+  ])("flags the line where an unclosed quote opens %s", (_, text, line) => {
+    expect(readCsv(text).unclosedQuoteLine).toBe(line);
+  });
+
+  it("flags nothing when every quote is closed", () => {
+    expect(readCsv(pythonCsv([["Name", "Notes"], ['Muster "Alpha" AG', "two\nlines"]], ",", "all"))).toEqual({
+      rows: [
+        ["Name", "Notes"],
+        ['Muster "Alpha" AG', "two\nlines"],
+      ],
+    });
+  });
+});
 
 describe("parseCsv", () => {
   const agreed: [string, string, string][] = [

@@ -10,8 +10,28 @@ describe("guessColumnMapping", () => {
     ["ordinal and degree signs and typographic apostrophes", ["N° de TVA", "Nº IDE", "Formule d’appel", "Complément d`adresse"], { vatNumber: 0, uid: 1, salutation: 2, addressAddition: 3 }],
     ["case, accents and blanks ignored", ["  TÉLÉPHONE   2 ", "Téléphone", "Bemerkungen"], { phoneSecondary: 0, phone: 1, notes: 2 }],
     ["unknown titles stay unmapped", ["Kundennummer", ""], {}],
+    ["ß and ss are one spelling", ["Straße", "PLZ"], { street: 0, postalCode: 1 }],
   ])("%s", (_, titles, mapping) => {
     expect(guessColumnMapping(titles)).toEqual(mapping);
+  });
+
+  it.each([
+    [
+      "German",
+      ["Anrede", "Vorname", "Weitere Vornamen", "Nachname", "Suffix", "Firma", "Abteilung", "Position", "Straße geschäftlich", "Ort geschäftlich", "Region geschäftlich", "Postleitzahl geschäftlich", "Land/Region geschäftlich", "Telefon geschäftlich", "Mobiltelefon", "E-Mail-Adresse", "Geburtstag", "Notizen"],
+      { salutation: 0, firstName: 1, middleName: 2, lastName: 3, name: 5, street: 8, city: 9, postalCode: 11, country: 12, phone: 13, mobile: 14, email: 15, birthday: 16, notes: 17 },
+    ],
+    [
+      "English",
+      ["First Name", "Middle Name", "Last Name", "Company", "Business Street", "Business City", "Business Postal Code", "Business Country/Region", "Business Phone", "Mobile Phone", "E-mail Address", "E-mail 2 Address", "Categories", "Web Page"],
+      { firstName: 0, middleName: 1, lastName: 2, name: 3, street: 4, city: 5, postalCode: 6, country: 7, phone: 8, mobile: 9, email: 10, emailSecondary: 11, groups: 12, website: 13 },
+    ],
+  ])("maps a %s Outlook export's business address and contact columns", (_, titles, mapping) => {
+    expect(guessColumnMapping(titles)).toEqual(mapping);
+  });
+
+  it("takes the business address of an Outlook export before the private one, whatever their order", () => {
+    expect(guessColumnMapping(["Straße privat", "Ort privat", "Straße geschäftlich", "Ort geschäftlich"])).toEqual({ street: 2, city: 3 });
   });
 
   it("maps a repeated name column only once, and other repeats not at all", () => {
@@ -49,8 +69,12 @@ describe("the cells", () => {
     expect(splitCellValues(field, cell)).toEqual(values);
   });
 
-  it("normalises titles like the matching of names", () => {
-    expect(normalizeHeader(" Localité  d´Ort ")).toBe("localite d'ort");
+  it.each([
+    [" Localité  d´Ort ", "localite d'ort"],
+    ["Straße", "strasse"],
+    ["STRAẞE geschäftlich", "strasse geschaftlich"],
+  ])("normalises the title %j like the matching of names, ß as ss", (title, normalized) => {
+    expect(normalizeHeader(title)).toBe(normalized);
   });
 
   it("collects the distinct values of the mapped coded columns only, in the order first met", () => {

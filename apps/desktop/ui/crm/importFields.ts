@@ -64,27 +64,27 @@ const contactColumnSynonyms: Record<ImportField, readonly string[]> = {
   name2: ["nom 2", "name 2", "nome 2"],
   firstName: ["prenom", "vorname", "first name", "firstname", "given name", "nome"],
   lastName: ["nom de famille", "nachname", "last name", "lastname", "surname", "family name", "cognome", "nom"],
-  middleName: ["middle name", "deuxieme prenom", "zweiter vorname", "secondo nome"],
+  middleName: ["middle name", "deuxieme prenom", "zweiter vorname", "secondo nome", "weitere vornamen"],
   nameAddition: ["complement de nom", "namenszusatz", "name addition"],
   salutation: ["formule d'appel", "anrede", "salutation", "appellativo"],
   title: ["titre", "titel", "title", "titolo"],
   uid: ["uid", "ide", "no ide", "uid-nr", "numero ide"],
   vatNumber: ["no de tva", "mwst-nr", "mwst-nr.", "vat number", "vat no", "numero de tva", "no iva", "numero iva"],
   birthday: ["anniversaire", "geburtstag", "birthday", "date of birth", "date de naissance", "compleanno"],
-  street: ["adresse", "strasse", "street", "address", "rue", "indirizzo", "via"],
+  street: ["adresse", "strasse", "street", "address", "rue", "indirizzo", "via", "strasse geschaftlich", "business street", "strasse privat", "home street"],
   houseNumber: ["hausnummer", "house number", "numero civico", "no de rue"],
   addressAddition: ["complement d'adresse", "adresszusatz", "address line 2", "case postale", "postfach"],
-  postalCode: ["npa", "plz", "zip", "zip code", "postal code", "postcode", "code postal", "cap"],
-  city: ["localite", "ort", "city", "ville", "localita", "town"],
-  country: ["pays", "land", "country", "paese"],
-  email: ["e-mail", "email", "mail", "e-mail 1"],
-  emailSecondary: ["e-mail 2", "email 2"],
-  phone: ["telephone", "telefon", "phone", "tel", "tel.", "telefono", "telephone 1", "telefon 1"],
-  phoneSecondary: ["telephone 2", "telefon 2", "phone 2", "telefono 2"],
-  mobile: ["mobile", "natel", "handy", "mobil", "cellulare", "mobile phone"],
-  website: ["site web", "website", "webseite", "web", "url", "sito web"],
+  postalCode: ["npa", "plz", "zip", "zip code", "postal code", "postcode", "code postal", "cap", "postleitzahl", "postleitzahl geschaftlich", "business postal code", "postleitzahl privat", "home postal code"],
+  city: ["localite", "ort", "city", "ville", "localita", "town", "ort geschaftlich", "business city", "ort privat", "home city"],
+  country: ["pays", "land", "country", "paese", "land/region geschaftlich", "business country/region", "land/region privat", "home country/region"],
+  email: ["e-mail", "email", "mail", "e-mail 1", "e-mail-adresse", "e-mail address"],
+  emailSecondary: ["e-mail 2", "email 2", "e-mail 2: adresse", "e-mail 2 address"],
+  phone: ["telephone", "telefon", "phone", "tel", "tel.", "telefono", "telephone 1", "telefon 1", "telefon geschaftlich", "business phone", "telefon privat", "home phone"],
+  phoneSecondary: ["telephone 2", "telefon 2", "phone 2", "telefono 2", "telefon geschaftlich 2", "business phone 2"],
+  mobile: ["mobile", "natel", "handy", "mobil", "cellulare", "mobile phone", "mobiltelefon"],
+  website: ["site web", "website", "webseite", "web", "url", "sito web", "web page"],
   language: ["langue", "sprache", "language", "lingua"],
-  groups: ["categorie", "kategorie", "category", "categoria", "groupe", "gruppe", "group", "groups"],
+  groups: ["categorie", "kategorie", "category", "categoria", "groupe", "gruppe", "group", "groups", "kategorien", "categories"],
   industries: ["secteur", "branche", "industry", "settore", "sector"],
   lead: ["lead"],
   notes: ["remarques", "bemerkungen", "notes", "note", "notizen", "remarks", "comments", "osservazioni"],
@@ -93,9 +93,12 @@ const contactColumnSynonyms: Record<ImportField, readonly string[]> = {
 /** A second "Name 1" column holds the name's second line (bexio's "Nom 1" / "Nom 2" pairs). */
 const FIRST_NAME_LINE_TITLES = ["nom 1", "name 1", "nome 1"];
 
-/** Titles, synonyms and values compare in this form: "N° de TVA" reads as "no de tva". */
+/**
+ * Titles, synonyms and values compare in this form: "N° de TVA" reads as "no de tva", and the
+ * German "Straße" as "strasse", the only spelling in Switzerland.
+ */
 export function normalizeHeader(text: string): string {
-  return normalizeForMatch(text.replace(/[\u00ba\u00b0]/g, "o").replace(/[\u2019`\u00b4]/g, "'"));
+  return normalizeForMatch(text.replace(/[\u00ba\u00b0]/g, "o").replace(/[\u2019`\u00b4]/g, "'")).replace(/ß/g, "ss");
 }
 
 /** Each column fills at most one field; earlier fields win ("nom" is a last name, "nome" a first name). */

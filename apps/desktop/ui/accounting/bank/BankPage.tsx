@@ -125,7 +125,7 @@ function BankAccountsTable({ links, stored, accounts, justRead, money, loc, onLi
   const reconcileText = (iban: string) => {
     const open = counts?.get(iban);
     if (open === undefined) return t("accounting.bank.open");
-    return open > 0 ? t("accounting.bank.toReconcile", {}, open) : t("accounting.bank.allReconciled");
+    return open > 0 ? t("accounting.reconcile.toDo", {}, open) : t("accounting.bank.allReconciled");
   };
 
   return (

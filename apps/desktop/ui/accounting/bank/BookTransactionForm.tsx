@@ -68,7 +68,7 @@ export function BookTransactionForm({ iban, tx, ledger, options, suggested, scal
           <div key={index} className="flex items-end gap-2">
             <div className="flex-1">
               <AccountPicker
-                label={several ? t("accounting.reconcile.accountN", { n }) : t("accounting.reconcile.account")}
+                label={several ? t("accounting.reconcile.accountN", { n }) : t("accounting.account")}
                 value={line.account}
                 accounts={options}
                 onChange={(account) => change(index, { account })}
@@ -90,7 +90,7 @@ export function BookTransactionForm({ iban, tx, ledger, options, suggested, scal
       })}
       <div className="flex flex-wrap items-center gap-3">
         <button type="button" className={secondaryButton} onClick={() => setLines([...lines, { account: "", amount: left > 0 ? toPlainDecimal(left, scale) : "" }])}>
-          {t("accounting.reconcile.addLine")}
+          {t("accounting.manualEntry.addLine")}
         </button>
         {left > 0 && <span className="text-amber-700">{t("accounting.reconcile.left", { amount: formatScaled(left, scale, loc) })}</span>}
         {left < 0 && <span className="text-red-700">{t("accounting.reconcile.tooMuch", { amount: formatScaled(-left, scale, loc) })}</span>}

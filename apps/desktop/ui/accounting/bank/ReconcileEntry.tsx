@@ -102,16 +102,16 @@ export function ReconcileEntryPreview({ entry, names, loc, back, onClose }: Reco
             {t("accounting.reconcile.openInJournal")}
           </Link>
           <button type="button" className={secondaryButton} onClick={onClose}>
-            {t("accounting.reconcile.close")}
+            {t("common.close")}
           </button>
         </div>
       </div>
       <table className="w-full">
         <thead className="text-left text-slate-500">
           <tr>
-            <th>{t("accounting.reconcile.account")}</th>
-            <th className="text-right">{t("accounting.reconcile.debit")}</th>
-            <th className="text-right">{t("accounting.reconcile.credit")}</th>
+            <th>{t("accounting.account")}</th>
+            <th className="text-right">{t("accounting.debit")}</th>
+            <th className="text-right">{t("accounting.credit")}</th>
           </tr>
         </thead>
         <tbody>

@@ -49,7 +49,7 @@ export function ReconcileRowActions(props: ReconcileRowActionsProps) {
         <div className="flex flex-wrap items-center gap-2">
           <span className="text-green-700">{t("accounting.reconcile.matched")}</span>
           {state.entry ? entryButton(state.entry) : <span className="font-mono">{state.match.entryId}</span>}
-          {together > 1 && <span className="text-slate-500">{t("accounting.reconcile.together", {}, together)}</span>}
+          {together > 1 && <span className="text-slate-500">{t("accounting.reconcile.paymentsTogether", {}, together)}</span>}
           <button type="button" className={smallButton} disabled={props.busy} onClick={props.onUndo}>
             {t("accounting.reconcile.undo")}
           </button>
