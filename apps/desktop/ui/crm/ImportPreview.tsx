@@ -3,7 +3,7 @@
 // its own line.
 import { memo, useMemo } from "react";
 import { errorText } from "../core/errorText";
-import { useRowWindow } from "../core/useRowWindow";
+import { WindowedBody } from "../core/WindowedBody";
 import { useText } from "../i18n";
 import { Badge, Section } from "../kit";
 import type { ColumnMapping, ImportField } from "./importFields";
@@ -24,8 +24,9 @@ interface ImportPreviewProps {
 }
 
 const stickyLeft = "sticky left-0 bg-inherit px-2";
-/** Every line is one line of text high, so the lines out of view are stood in for by their count. */
+/** Every line is one line of text high, so the blank rows that stand in for lines out of view are exact. */
 const LINE_HEIGHT = 30;
+/** The preview scrolls inside a box of this share of the window's height. */
 const VIEW_SHARE = 0.7;
 
 function LineStatus({ row, outcome }: { row: ContactImportRow; outcome: ImportOutcome | undefined }) {
@@ -92,7 +93,6 @@ export function ImportPreview({ rows, mapping, outcomes, ticks, onTick, sample, 
   const fields = useMemo(() => previewFields(rows, mapping), [rows, mapping]);
   const duplicates = useMemo(() => rows.filter((row) => row.duplicateOf).length, [rows]);
   const problems = useMemo(() => rows.filter((row) => row.problems.length > 0).length, [rows]);
-  const shown = useRowWindow(rows.length, LINE_HEIGHT, VIEW_SHARE);
   const columns = fields.length + 3;
 
   return (
@@ -100,7 +100,7 @@ export function ImportPreview({ rows, mapping, outcomes, ticks, onTick, sample, 
       <p className="mb-2 text-sm" data-testid="import-summary">
         {t("crm.import.summary", { duplicates, problems }, rows.length)}
       </p>
-      <div onScroll={shown.onScroll} className="overflow-auto" style={{ maxHeight: `${VIEW_SHARE * 100}vh` }}>
+      <div className="overflow-auto" style={{ maxHeight: `${VIEW_SHARE * 100}vh` }}>
         <table className="w-full text-left text-sm" data-testid="import-preview">
           <thead className="sticky top-0 z-10 bg-white text-slate-500">
             <tr>
@@ -114,10 +114,8 @@ export function ImportPreview({ rows, mapping, outcomes, ticks, onTick, sample, 
               ))}
             </tr>
           </thead>
-          <tbody>
-            {shown.before > 0 && <tr aria-hidden="true" style={{ height: shown.before }}><td colSpan={columns} /></tr>}
-            {rows.slice(shown.first, shown.end).map((row, offset) => {
-              const index = shown.first + offset;
+          <WindowedBody rows={rows} columns={columns}>
+            {(row, index) => {
               const outcome = outcomes[row.line];
               return (
                 <PreviewLine
@@ -134,9 +132,8 @@ export function ImportPreview({ rows, mapping, outcomes, ticks, onTick, sample, 
                   nameOf={nameOf}
                 />
               );
-            })}
-            {shown.after > 0 && <tr aria-hidden="true" style={{ height: shown.after }}><td colSpan={columns} /></tr>}
-          </tbody>
+            }}
+          </WindowedBody>
         </table>
       </div>
       <p className="mt-2 text-xs text-slate-500">{t("crm.import.newMark")}</p>
