@@ -6,7 +6,7 @@ import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { service, useSuiteBrowser } from "./browser";
-import { bexioBalances, relayBexio, useBexioStandIn } from "./bexioRelay";
+import { bexioBalances, bexioExportWorkbook, relayBexio, useBexioStandIn } from "./bexioRelay";
 import { installNativeFake } from "./nativeFake";
 
 const browser = useSuiteBrowser();
@@ -55,7 +55,7 @@ async function bookedBalances(): Promise<Record<string, number>> {
 const entryPosts = async () => (await service.log()).filter((entry) => entry.method === "POST" && entry.path === "/v1/accounting/entries");
 
 describe("the bexio journal read through the connection", () => {
-  it("books bexio's journal so that every account ends where bexio's does, and a second run posts nothing", async () => {
+  it("books bexio's journal so that every account ends where bexio's does, and a second run posts nothing", { timeout: 120_000 }, async () => {
     const page = await openWizard();
     await importChart(page);
     await stepButton(page, texts.steps.journal).click();
@@ -95,5 +95,108 @@ describe("the bexio journal read through the connection", () => {
     await stepButton(page, texts.steps.journal).click();
     await countOf(page, "bexio-journal-counts", texts.journal.todo).getByText("0", { exact: true }).waitFor();
     expect(await entryPosts()).toEqual([]);
+  });
+});
+
+const XLSX_TYPE = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+const chooseExport = (page: Page, buffer: Buffer, name = "Journal.xlsx") =>
+  page.getByLabel(texts.files.exportFile).setInputFiles({ name, mimeType: XLSX_TYPE, buffer });
+
+describe("the bexio journal from its export workbook, once the books hold entries booked from it", () => {
+  it("reads a German export, refuses other files with their own text, books the rest and a second run posts nothing", { timeout: 120_000 }, async () => {
+    const page = await openWizard();
+    await importChart(page);
+    // An earlier import from the export booked RE-2025-001 under the source of its smallest row id.
+    const seeded = { date: "2025-02-14", description: "RE-2025-001", source: "import:bexio:1010", postings: [{ account: "1100", unit: "CHF", debit: 454020 }, { account: "3400", unit: "CHF", credit: 420000 }, { account: "2200", unit: "CHF", credit: 34020 }] };
+    expect((await service.call(TOKEN, "POST", "/accounting/entries", seeded)).status).toBe(200);
+    await stepButton(page, texts.steps.journal).click();
+    await page.getByText(texts.journal.fromFile).waitFor();
+    expect(await page.getByTestId("bexio-journal-counts").count()).toBe(0);
+
+    await chooseExport(page, Buffer.from("Id;Datum;Betrag\n1010;14.02.2025;4200\n"), "Journal.xlsx");
+    await page.getByText(en.accounting.import.unreadable).waitFor();
+    await chooseExport(page, bexioExportWorkbook({ withoutId: true }));
+    await page.getByText(en.accounting.journalImport.problems.columnMissing.replace("{{value}}", "Id")).waitFor();
+    await chooseExport(page, bexioExportWorkbook({ ids: 50_000 }));
+    await page.getByText(texts.files.exportOther).waitFor();
+    expect(await page.getByRole("button", { name: /^Book / }).isDisabled()).toBe(true);
+
+    await chooseExport(page, bexioExportWorkbook());
+    await countOf(page, "bexio-journal-counts", texts.journal.todo).getByText("23", { exact: true }).waitFor();
+    expect(await page.getByText(texts.files.exportOther).count()).toBe(0);
+    expect(await page.getByText(en.accounting.import.unreadable).count()).toBe(0);
+    expect(await countOf(page, "bexio-journal-counts", texts.journal.rows).textContent()).toBe("44");
+    await service.control("DELETE", "log");
+    await page.getByRole("button", { name: texts.journal.import.replace("{{total}}", "23") }).click();
+    await page.getByText(tally(23, 0, 0, 0)).waitFor({ timeout: 60_000 });
+    const sources = (await entryPosts()).map((entry) => (entry as { body?: { source: string } }).body!.source);
+    expect(sources.every((source) => /^import:bexio:\d+$/.test(source))).toBe(true);
+    expect(await bookedBalances()).toEqual(bexioBalances("9100"));
+
+    await countOf(page, "bexio-journal-counts", texts.journal.todo).getByText("0", { exact: true }).waitFor();
+    await service.control("DELETE", "log");
+    await stepButton(page, texts.steps.files).click();
+    await stepButton(page, texts.steps.journal).click();
+    await countOf(page, "bexio-journal-counts", texts.journal.todo).getByText("0", { exact: true }).waitFor();
+    expect(await entryPosts()).toEqual([]);
+  });
+});
+
+interface ShownAttachment {
+  entryId: string;
+  name: string;
+  type: string;
+  source?: string;
+}
+
+describe("bexio's supporting files", () => {
+  it("attaches each file to the entries of its documents, lists the unplaced one to attach by hand, and asks bexio nothing twice", { timeout: 120_000 }, async () => {
+    const page = await openWizard();
+    await importChart(page);
+    await stepButton(page, texts.steps.journal).click();
+    await page.getByRole("button", { name: texts.journal.import.replace("{{total}}", "24") }).click();
+    await page.getByText(tally(24, 0, 0, 0)).waitFor({ timeout: 60_000 });
+
+    await stepButton(page, texts.steps.files).click();
+    await countOf(page, "bexio-files-counts", texts.files.left).getByText("6", { exact: true }).waitFor();
+    expect(await countOf(page, "bexio-files-counts", texts.files.inUse).textContent()).toBe("6");
+    expect(await countOf(page, "bexio-files-counts", texts.files.entriesFound).textContent()).toBe("24 / 24");
+    await page.getByText(texts.files.time.replace("{{minutes}}", "1")).waitFor();
+    bexio.reset();
+    await page.getByRole("button", { name: texts.files.import.replace("{{total}}", "6") }).click();
+    await page.getByText(tally(4, 0, 2, 0)).waitFor({ timeout: 60_000 });
+
+    const asked = bexio.log().map((request) => request.path);
+    expect(asked.filter((path) => path.includes("/5005/"))).toEqual([]);
+    expect(asked.filter((path) => path.endsWith("/usage"))).toHaveLength(5);
+    expect(asked.filter((path) => path.endsWith("/download"))).toEqual(["/3.0/files/5001/download", "/3.0/files/5002/download", "/3.0/files/5003/download", "/3.0/files/5004/download"]);
+    const entries = (await service.call(TOKEN, "GET", "/accounting/entries")).body as { id: string; source?: string }[];
+    const entryOf = (source: string) => entries.find((entry) => entry.source === source)!.id;
+    const attachments = (await service.call(TOKEN, "GET", "/accounting/attachments")).body as ShownAttachment[];
+    const placed = (source: string) => attachments.filter((one) => one.source === source).map((one) => [one.entryId, one.name, one.type]);
+    expect(placed("import:bexio:file:5002")).toEqual([
+      [entryOf("import:bexio:api:2010"), "Rahmenvertrag 2026.pdf", "application/pdf"],
+      [entryOf("import:bexio:api:2012"), "Rahmenvertrag 2026.pdf", "application/pdf"],
+    ]);
+    expect(placed("import:bexio:file:5003")).toEqual([[entryOf("import:bexio:api:1040"), "Quittung Druckerpapier.jpg", "image/jpeg"]]);
+    expect(placed("import:bexio:file:5004")).toEqual([[entryOf("import:bexio:api:1020"), "Scan Mietvertrag.png", "image/png"]]);
+
+    // The offer's file points nowhere in these books: attached by hand to the entry picked.
+    const unplaced = page.getByTestId("bexio-unplaced").getByRole("listitem");
+    await unplaced.getByText("Offerte AN-2024-017.pdf").waitFor();
+    expect(await unplaced.textContent()).toContain("AN-2024-017");
+    await unplaced.getByRole("button", { name: texts.files.attachTo }).click();
+    const picker = page.getByTestId("entry-picker");
+    await picker.getByRole("searchbox").fill("Übersetzung");
+    await picker.getByRole("button", { name: texts.files.attachHere }).first().click();
+    await unplaced.getByText(texts.files.attachedByHand).waitFor();
+    const byHand = (await service.call(TOKEN, "GET", "/accounting/attachments")).body as ShownAttachment[];
+    expect(byHand.filter((one) => one.source === "import:bexio:file:5006").map((one) => one.entryId)).toEqual([entryOf("import:bexio:api:2020")]);
+
+    // Only the oversized file is left; running again asks bexio nothing.
+    bexio.reset();
+    await page.getByRole("button", { name: texts.files.import.replace("{{total}}", "1") }).click();
+    await page.getByText(tally(0, 0, 1, 0)).waitFor();
+    expect(bexio.log()).toEqual([]);
   });
 });

@@ -35,7 +35,7 @@ function setUnplaced(index: number, change: Partial<UnplacedFile>): void {
   bexioImportStore.setState((state) => ({ unplaced: state.unplaced.map((item, at) => (at === index ? { ...item, ...change } : item)) }));
 }
 
-function UnplacedList({ running, loc }: { running: boolean; loc: string }) {
+function UnplacedList({ running, loc, onAttached }: { running: boolean; loc: string; onAttached: () => void }) {
   const t = useText();
   const unplaced = bexioImportStore((state) => state.unplaced);
   const [picking, setPicking] = useState<number>();
@@ -48,6 +48,7 @@ function UnplacedList({ running, loc }: { running: boolean; loc: string }) {
       await attachFileByHand(unplaced[index].file, entryId, bexioFiles);
       setUnplaced(index, { attached: true, error: undefined });
       setPicking(undefined);
+      onAttached();
     } catch (failure) {
       setUnplaced(index, { error: failure });
     } finally {
@@ -148,7 +149,7 @@ export function FilesStep({ read, runner, onNext }: StepProps) {
       )}
       {loaded && left.length > 0 && <p className="text-sm text-slate-600">{t("bexioImport.files.time", { minutes: filesMinutes(left.length) })}</p>}
       <ImportTallyLine tally={runner.tally("files")} />
-      <UnplacedList running={runner.running} loc={loc} />
+      <UnplacedList running={runner.running} loc={loc} onAttached={attachments.reload} />
       <ImportStepFooter
         runner={runner}
         importLabel={t("bexioImport.files.import", { total: left.length })}
