@@ -1,14 +1,10 @@
 // The bexio stand-in behind the fake native side: the page's bexio_get and bexio_download go
 // through a binding to the test process, which asks the stand-in as the native relay would
 // (bearer token, Accept, 404 as null or as a failure), so the stand-in's request log is bexio's.
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { fileURLToPath } from "node:url";
+export { bexioBalances, bexioExportWorkbook } from "../../stand-ins/bexio/oracles";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, beforeEach } from "vitest";
-import { collections, FIXTURE_TOKEN } from "../../stand-ins/bexio/fixture";
+import { FIXTURE_TOKEN } from "../../stand-ins/bexio/fixture";
 import { BexioStandIn } from "../../stand-ins/bexio/server";
 
 export function useBexioStandIn(): BexioStandIn {
@@ -46,44 +42,4 @@ export async function relayBexio(page: Page, standIn: BexioStandIn): Promise<voi
       return answer.value;
     };
   });
-}
-
-const oracle = (name: string) => fileURLToPath(new URL(`./oracles/${name}`, import.meta.url));
-
-export interface ExportOptions {
-  /** Added to every id, as in another company's export. */
-  ids?: number;
-  /** Leaves the Id column out, as older exports do. */
-  withoutId?: boolean;
-}
-
-/** The stand-in's journal as bexio's German journal export workbook, written by Debian's openpyxl. */
-export function bexioExportWorkbook(options: ExportOptions = {}): Buffer {
-  const folder = mkdtempSync(join(tmpdir(), "vantorix-bexio-export-"));
-  try {
-    const path = join(folder, "Journal.xlsx");
-    const input = JSON.stringify({
-      accounts: collections["/2.0/accounts"],
-      currencies: collections["/3.0/currencies"],
-      journal: collections["/3.0/accounting/journal"],
-      manualEntries: collections["/3.0/accounting/manual_entries"],
-      invoices: collections["/2.0/kb_invoice"],
-      ...options,
-    });
-    execFileSync("/usr/bin/python3", [oracle("bexio_export.py"), path], { input });
-    return readFileSync(path);
-  } finally {
-    rmSync(folder, { recursive: true, force: true });
-  }
-}
-
-/** bexio's balances per account and currency, straight from the stand-in's journal (Python). */
-export function bexioBalances(openingAccount: string): Record<string, number> {
-  const input = JSON.stringify({
-    accounts: collections["/2.0/accounts"],
-    currencies: collections["/3.0/currencies"],
-    journal: collections["/3.0/accounting/journal"],
-    openingAccount,
-  });
-  return JSON.parse(execFileSync("python3", [oracle("bexio_balances.py")], { input }).toString()) as Record<string, number>;
 }
