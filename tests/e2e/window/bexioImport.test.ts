@@ -97,20 +97,25 @@ async function bookedBalances(): Promise<Record<string, number>> {
   return Object.fromEntries(answer.lines.filter((line) => line.balance !== 0 && line.accountNo !== "9100").map((line) => [`${line.accountNo} ${line.unit}`, line.balance]));
 }
 
+/** A fresh window on a fresh company, connected to bexio, its chart imported. */
+async function startWithChart(): Promise<Session> {
+  await control("reset");
+  bexio.reset();
+  app = await startApp({ prepare: (folder) => keepSession(folder, standIns.identity.issueRefreshToken(EMAIL)) });
+  const { session } = app;
+  await connect(session);
+  expect(bexio.log().every((request) => request.authorization === `Bearer ${FIXTURE_TOKEN}`)).toBe(true);
+  await clickButton(session, texts.chart.import);
+  await pageHas(session, texts.chart.imported);
+  return session;
+}
+
 const stepButton = (session: Session, label: string) =>
   session.execute("[...document.querySelectorAll('ol li button')].find((b) => b.textContent.endsWith(arguments[0])).click()", [label]);
 
 describe("the bexio import in the window", () => {
   it("runs every step through the native relay: chart, contacts, journal, files, summary", { timeout: 240_000 }, async () => {
-    await control("reset");
-    bexio.reset();
-    app = await startApp({ prepare: (folder) => keepSession(folder, standIns.identity.issueRefreshToken(EMAIL)) });
-    const { session } = app;
-    await connect(session);
-    expect(bexio.log().every((request) => request.authorization === `Bearer ${FIXTURE_TOKEN}`)).toBe(true);
-    await clickButton(session, texts.chart.import);
-    await pageHas(session, texts.chart.imported);
-
+    const session = await startWithChart();
     await stepButton(session, texts.steps.contacts);
     await clickButton(session, texts.contacts.import.replace("{{total}}", "2"));
     await pageHas(session, tally(2, 0, 0, 0));
@@ -135,13 +140,7 @@ describe("the bexio import in the window", () => {
   });
 
   it("reads the export workbook in sheet mode with the window's own parser and books what is missing", { timeout: 240_000 }, async () => {
-    await control("reset");
-    bexio.reset();
-    app = await startApp({ prepare: (folder) => keepSession(folder, standIns.identity.issueRefreshToken(EMAIL)) });
-    const { session } = app;
-    await connect(session);
-    await clickButton(session, texts.chart.import);
-    await pageHas(session, texts.chart.imported);
+    const session = await startWithChart();
     const seeded = { date: "2025-02-14", description: "RE-2025-001", source: "import:bexio:1010", postings: [{ account: "1100", unit: "CHF", debit: 454020 }, { account: "3400", unit: "CHF", credit: 420000 }, { account: "2200", unit: "CHF", credit: 34020 }] };
     await call("POST", "/accounting/entries", seeded);
 

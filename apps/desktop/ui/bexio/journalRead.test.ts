@@ -62,7 +62,8 @@ function amountTexts(): string[] {
 describe("readJournalAmount", () => {
   const cases = amountTexts().flatMap((text) => [0, 2, 3, 5, 8].flatMap((scale) => [false, true].map((rounding) => [text, scale, rounding] as const)));
 
-  it("gives the minor units Python's decimal gives, rounding half away from zero only when asked", () => {
+  // Python's start takes seconds on a loaded machine.
+  it("gives the minor units Python's decimal gives, rounding half away from zero only when asked", { timeout: 120_000 }, () => {
     const expected = python<(number | null)[]>(DECIMAL_ORACLE, cases);
     const differing = cases
       .map(([text, scale, rounding], index) => ({ text, scale, rounding, ours: readJournalAmount(text, scale, rounding) ?? null, python: expected[index] }))
@@ -94,7 +95,7 @@ describe("readJournalAmount", () => {
 });
 
 describe("readJournalDate", () => {
-  it("reads every day number of four and five digits as Python's datetime counts from 30 December 1899, shorter ones not at all", () => {
+  it("reads every day number of four and five digits as Python's datetime counts from 30 December 1899, shorter ones not at all", { timeout: 120_000 }, () => {
     const days = Array.from({ length: 99_999 }, (_, index) => index + 1);
     const expected = python<(string | null)[]>(
       `import json, sys
