@@ -21,7 +21,7 @@ const fixture: Fixture = {
       id: "t-muster",
       tenant: { name: "Muster Treuhand AG", country: "CH", modules: ["crm", "accounting"], defaultLanguage: "en", accountingCurrency: "CHF" },
       logo: null,
-      users: [{ userId: "u-anna", email: EMAIL, givenName: "Anna", groups: ["admin"], enabled: true }],
+      users: [{ userId: "u-anna", email: EMAIL, givenName: "Anna", groups: ["admin"], enabled: true, tokens: ["token-anna"] }],
       records: {},
     },
   ],
@@ -70,8 +70,11 @@ async function clickButton(session: Session, label: string, timeoutMs = 30_000):
 
 async function connect(session: Session): Promise<void> {
   await session.execute("location.assign('/settings/bexio')");
-  const field = await waitFor("the token field", () => session.findElement("input[type=password]").catch(() => undefined));
-  await session.sendKeys(field, FIXTURE_TOKEN);
+  // The page loads anew and settles (the session is restored): type once the field stays.
+  await waitFor("the token typed", async () => {
+    const field = await session.findElement("input[type=password]").catch(() => undefined);
+    return field && (await session.sendKeys(field, FIXTURE_TOKEN).then(() => true, () => undefined));
+  });
   await clickButton(session, texts.connect.button);
   await pageHas(session, texts.chart.counts.replace("{{accounts}}", "18").replace("{{groups}}", "8"));
 }
