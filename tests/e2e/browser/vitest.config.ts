@@ -6,7 +6,7 @@ export default defineConfig({
   cacheDir: fileURLToPath(new URL("../../../node_modules/.vite/browser-suite", import.meta.url)),
   test: {
     root: fileURLToPath(new URL(".", import.meta.url)),
-    include: ["**/*.test.ts", "../../stand-ins/service/**/*.test.ts"],
+    include: ["**/*.test.ts", "../../stand-ins/service/**/*.test.ts", "../../stand-ins/bexio/**/*.test.ts"],
     exclude: ["**/node_modules/**", "harness/**"],
     globalSetup: ["./globalSetup.ts"],
     testTimeout: 30_000,

@@ -8,8 +8,8 @@ describe("the wizard's steps", () => {
   it.each([
     [[], ["connect", "done"]],
     [["crm"], ["connect", "contacts", "done"]],
-    [["billing", "accounting"], ["connect", "chart", "done"]],
-    [["crm", "billing", "accounting"], ["connect", "chart", "contacts", "done"]],
+    [["billing", "accounting"], ["connect", "chart", "journal", "files", "done"]],
+    [["crm", "billing", "accounting"], ["connect", "chart", "contacts", "journal", "files", "done"]],
   ] as [ModuleId[], string[]][])("for a company with %j are %j", (modules, steps) => {
     expect(importSteps(admin(modules))).toEqual(steps);
   });

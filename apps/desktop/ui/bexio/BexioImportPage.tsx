@@ -12,6 +12,8 @@ import type { Me } from "../records/types";
 import { ChartStep } from "./ChartStep";
 import { ConnectStep } from "./ConnectStep";
 import { ContactsStep } from "./ContactsStep";
+import { FilesStep } from "./FilesStep";
+import { JournalStep } from "./JournalStep";
 import { bexioImportStore, useImportRunner, type StepId } from "./importStore";
 import { SummaryStep } from "./SummaryStep";
 
@@ -20,6 +22,7 @@ export function importSteps(me: Me | undefined): StepId[] {
     "connect",
     ...(canUseModule(me, "accounting") ? (["chart"] as const) : []),
     ...(canUseModule(me, "crm") ? (["contacts"] as const) : []),
+    ...(canUseModule(me, "accounting") ? (["journal", "files"] as const) : []),
     "done",
   ];
 }
@@ -109,6 +112,8 @@ function Wizard({ steps }: { steps: StepId[] }) {
         {current === "connect" && <ConnectStep nextStep={stepAfter(steps, "connect")} onNext={onNext} />}
         {current === "chart" && stepProps && <ChartStep {...stepProps} />}
         {current === "contacts" && stepProps && <ContactsStep {...stepProps} />}
+        {current === "journal" && stepProps && <JournalStep {...stepProps} />}
+        {current === "files" && stepProps && <FilesStep {...stepProps} />}
         {current === "done" && <SummaryStep steps={steps} runner={runner} />}
       </Section>
     </div>

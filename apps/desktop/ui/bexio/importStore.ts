@@ -2,9 +2,10 @@
 // a running import goes on; and the runner of a step's import with its tally, progress and stop.
 import { create } from "zustand";
 import { addCloseQuestion } from "../close";
-import type { BexioData } from "./bexioRead";
+import { ApiError } from "../core/api";
+import type { BexioData, BexioRecord } from "./bexioRead";
 
-export type StepId = "connect" | "chart" | "contacts" | "done";
+export type StepId = "connect" | "chart" | "contacts" | "journal" | "files" | "done";
 
 export interface ImportProgress {
   done: number;
@@ -18,6 +19,16 @@ export type ImportTally = Record<TallyKind, number> & {
   error?: unknown;
 };
 
+/** A supporting file that the files step found no entry for. */
+export interface UnplacedFile {
+  file: BexioRecord;
+  /** The document numbers of its usages, in bexio's order. */
+  documents: string[];
+  attached?: boolean;
+  /** The failure of the last attempt to attach it by hand. */
+  error?: unknown;
+}
+
 export interface BexioImportState {
   step: StepId;
   read?: BexioData;
@@ -26,15 +37,32 @@ export interface BexioImportState {
   running?: StepId;
   progress?: ImportProgress;
   tallies: Partial<Record<StepId, ImportTally>>;
+  /** The rows of the journal export workbook the user chose. */
+  sheet?: string[][];
+  /** Account numbers ticked as exchange-difference accounts; absent until the user ticks one. */
+  exchangeAccounts?: string[];
+  unplaced: UnplacedFile[];
 }
 
-const startState = (): BexioImportState => ({ step: "connect", tallies: {} });
+const startState = (): BexioImportState => ({ step: "connect", tallies: {}, unplaced: [] });
 
 export const bexioImportStore = create<BexioImportState>(startState);
 
-/** Back to the start: nothing read, no tallies. */
+/** bexio file id → the usages bexio gave for it: asked once per page life. */
+export const fileUsageCache = new Map<string, unknown[]>();
+
+/** Back to the start: nothing read, no tallies, no chosen workbook, no unplaced files. */
 export function resetBexioImport(): void {
+  fileUsageCache.clear();
   bexioImportStore.setState(startState(), true);
+}
+
+/** Failures after which further items would fail alike: they end a run instead of counting. */
+export const abortingImportErrors: readonly string[] = ["bexio.rateLimited", "bexio.unauthorized", "bexio.notConnected", "common.notLoggedIn"];
+
+export function isAbortingImportError(failure: unknown): boolean {
+  const code = failure instanceof ApiError ? failure.code : typeof failure === "string" ? failure : undefined;
+  return code !== undefined && abortingImportErrors.includes(code);
 }
 
 const emptyTally = (): ImportTally => ({ done: 0, already: 0, skipped: 0, failed: 0 });

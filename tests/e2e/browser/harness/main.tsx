@@ -12,6 +12,7 @@
 //   viewer:  the attachment viewer on a stored file (viewer.tsx)
 //   entryPicker: the entry picker over the journal, `q` its initial query (entryPicker.tsx)
 //   bankReading: the camt.053 and ZIP reader as window.bankReading (bankReading.tsx)
+//   workbookReading: the .xlsx reader as window.workbookReading (workbookReading.tsx)
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 import "./harness.css";
@@ -22,6 +23,7 @@ import { UploadProbe } from "./upload";
 import { ViewerProbe } from "./viewer";
 import { EntryPickerProbe } from "./entryPicker";
 import { BankReadingProbe } from "./bankReading";
+import { WorkbookReadingProbe } from "./workbookReading";
 import { applyTenantLanguage } from "../../../../apps/desktop/ui/i18n";
 import { apiRequest } from "../../../../apps/desktop/ui/core/api";
 import { DateInput } from "../../../../apps/desktop/ui/core/DateInput";
@@ -178,6 +180,7 @@ const probes = {
   viewer: ViewerProbe,
   entryPicker: EntryPickerProbe,
   bankReading: BankReadingProbe,
+  workbookReading: WorkbookReadingProbe,
 };
 const Probe = probes[(query.get("probe") ?? "request") as keyof typeof probes] ?? RequestProbe;
 

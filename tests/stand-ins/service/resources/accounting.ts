@@ -123,7 +123,8 @@ function attach(c: RouteContext) {
   if (!storedFile(tenant.id, file.sha256)) throw new ServiceError(409, "accounting.fileNotUploaded");
   const attachments = attachmentsOf(tenant);
   const source = typeof body.source === "string" ? body.source : undefined;
-  const known = attachments.all().some((a) => (a.entryId === entry.id && a.sha256 === file.sha256) || (source !== undefined && a.source === source));
+  // A source is attached once per entry: one bexio file may belong on several entries.
+  const known = attachments.all().some((a) => a.entryId === entry.id && (a.sha256 === file.sha256 || (source !== undefined && a.source === source)));
   if (!known) attachments.create({ entryId: entry.id, ...file, attachedAt: now(), ...(source ? { source } : {}) }, c.session.user.userId);
   return noContent();
 }

@@ -2,7 +2,7 @@
 // The central directory names the members; deflated data goes through the platform's raw-deflate
 // stream. Checksums are not compared and the 64-bit extensions are not read.
 
-export type ZipErrorMessage = "not a zip file" | "damaged zip file" | "unsupported compression";
+export type ZipErrorMessage = "not a zip file" | "damaged zip file" | "unsupported compression" | "member too large";
 
 export class ZipError extends Error {
   constructor(message: ZipErrorMessage) {
@@ -79,18 +79,41 @@ export function readZipDirectory(bytes: Uint8Array): Map<string, ZipEntryInfo> {
   return entries;
 }
 
-async function inflateRaw(data: Uint8Array): Promise<Uint8Array> {
+/** Inflates chunk by chunk, so that a member swelling past the caller's limit stops there. */
+async function inflateRaw(data: Uint8Array, maxSize: number): Promise<Uint8Array> {
   const stream = new Blob([data as Uint8Array<ArrayBuffer>]).stream().pipeThrough(new DecompressionStream("deflate-raw"));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
+  const chunks: Uint8Array[] = [];
+  let size = 0;
+  for (const streamReader = stream.getReader(); ; ) {
+    const { done, value } = await streamReader.read();
+    if (done) break;
+    size += value.length;
+    if (size > maxSize) {
+      await streamReader.cancel();
+      throw new ZipError("member too large");
+    }
+    chunks.push(value);
+  }
+  const joined = new Uint8Array(size);
+  let offset = 0;
+  for (const chunk of chunks) {
+    joined.set(chunk, offset);
+    offset += chunk.length;
+  }
+  return joined;
 }
 
-export async function readZipEntry(bytes: Uint8Array, info: ZipEntryInfo): Promise<Uint8Array> {
+/** A member's bytes; one beyond `maxSize` bytes (when given) fails with "member too large". */
+export async function readZipEntry(bytes: Uint8Array, info: ZipEntryInfo, maxSize = Number.POSITIVE_INFINITY): Promise<Uint8Array> {
   const read = reader(bytes);
   if (read.u32(info.localOffset) !== LOCAL_HEADER) throw new ZipError("damaged zip file");
   const start = info.localOffset + 30 + read.u16(info.localOffset + 26) + read.u16(info.localOffset + 28);
   const data = bytes.subarray(start, Math.min(start + info.compressedSize, bytes.length));
-  if (info.method === STORED) return data.slice();
-  if (info.method === DEFLATED) return inflateRaw(data);
+  if (info.method === STORED) {
+    if (data.length > maxSize) throw new ZipError("member too large");
+    return data.slice();
+  }
+  if (info.method === DEFLATED) return inflateRaw(data, maxSize);
   throw new ZipError("unsupported compression");
 }
 

@@ -1,0 +1,196 @@
+// bexio's supporting files placed on the entries booked for the documents that use them: which
+// files are left, which journal lines a file's usages point to, and the run that downloads,
+// stores and attaches them one after the other at bexio's pace.
+import { attachmentTypes, fileMimeType, maxAttachmentSize, type FileMetadata } from "../accounting/files";
+import type { Attachment, Entry } from "../records/types";
+import type { BexioData, BexioRecord } from "./bexioRead";
+import type { TallyKind, UnplacedFile } from "./importStore";
+import { isAbortingImportError } from "./importStore";
+import type { JournalImportEntry } from "./journalEntries";
+
+export const bexioFileSource = (id: unknown) => `import:bexio:file:${String(id)}`;
+
+/** The name to store a bexio file under: its own when it has an extension, else one added from bexio's. */
+export function bexioFileName(file: BexioRecord): string {
+  const name = String(file.name ?? "");
+  if (name.includes(".")) return name;
+  const extension = String(file.extension ?? "").toLowerCase().replace(/[^a-z0-9]/g, "");
+  return `${name}.${extension || "pdf"}`;
+}
+
+/** Only a bexio id of digits goes into a request path; anything else is refused before asking. */
+function checkedFileId(id: unknown): string {
+  const text = String(id ?? "");
+  if (!/^\d{1,15}$/.test(text)) throw "bexio.failed";
+  return text;
+}
+
+const USAGE_CLASSES: Readonly<Record<string, string>> = { invoice: "KbInvoice", credit_voucher: "KbCreditVoucher", bill: "KbBill" };
+
+/** The bexio journal line ids behind a file's usages, distinct and ascending. */
+export function bexioFileJournalIds(usages: readonly unknown[], data: Pick<BexioData, "journal" | "manualEntries">): number[] {
+  const byDocument = new Map<string, number[]>();
+  for (const line of data.journal) {
+    if (line.ref_class === null || line.ref_class === undefined) continue;
+    const key = `${String(line.ref_class)}:${String(line.ref_id)}`;
+    byDocument.set(key, [...(byDocument.get(key) ?? []), Number(line.id)]);
+  }
+  const manual = new Map(data.manualEntries.map((entry) => [String(entry.id), (Array.isArray(entry.entries) ? (entry.entries as BexioRecord[]) : []).map((line) => Number(line.id))]));
+  const lineIds = new Set(data.journal.map((line) => Number(line.id)));
+  const found = new Set<number>();
+  for (const usage of usages as BexioRecord[]) {
+    const id = String(usage?.id);
+    const journalClass = USAGE_CLASSES[String(usage?.ref_class)];
+    const ofDocument = journalClass ? byDocument.get(`${journalClass}:${id}`) : undefined;
+    const ofManual = manual.get(id);
+    const ids = ofDocument ?? (ofManual && ofManual.length > 0 ? ofManual : lineIds.has(Number(id)) ? [Number(id)] : []);
+    ids.forEach((lineId) => found.add(lineId));
+  }
+  return [...found].sort((a, b) => a - b);
+}
+
+/** The documents a file's usages name, for finding its entry by hand. */
+const usageDocuments = (usages: readonly unknown[]) =>
+  (usages as BexioRecord[]).map((usage) => String(usage?.document_nr ?? "").trim()).filter((nr) => nr !== "");
+
+export interface FilePlacing {
+  /** bexio journal line id → the source of the built entry that holds it. */
+  sourceOfLine: Map<number, string>;
+  /** The books' entries by source. */
+  bookedBySource: Map<string, Entry>;
+}
+
+export function filePlacing(built: readonly JournalImportEntry[], books: readonly Entry[]): FilePlacing {
+  const sourceOfLine = new Map<number, string>();
+  for (const entry of built) for (const id of entry.ids) sourceOfLine.set(id, entry.source);
+  const bookedBySource = new Map(books.flatMap((entry) => (entry.source ? [[entry.source, entry] as const] : [])));
+  return { sourceOfLine, bookedBySource };
+}
+
+/** The books' entries that a file belongs on, each once. */
+export function entriesOfFile(usages: readonly unknown[], data: Pick<BexioData, "journal" | "manualEntries">, placing: FilePlacing): Entry[] {
+  const entries = new Map<string, Entry>();
+  for (const id of bexioFileJournalIds(usages, data)) {
+    const source = placing.sourceOfLine.get(id);
+    const entry = source === undefined ? undefined : placing.bookedBySource.get(source);
+    if (entry) entries.set(entry.id, entry);
+  }
+  return [...entries.values()];
+}
+
+/** The entry ids holding an attachment of each source. */
+export function attachedEntriesBySource(attachments: readonly Pick<Attachment, "entryId" | "source">[]): Map<string, Set<string>> {
+  const bySource = new Map<string, Set<string>>();
+  for (const attachment of attachments) {
+    if (!attachment.source) continue;
+    bySource.set(attachment.source, (bySource.get(attachment.source) ?? new Set()).add(attachment.entryId));
+  }
+  return bySource;
+}
+
+export const filesInUse = (data: Pick<BexioData, "files">) => data.files.filter((file) => file.is_referenced === true);
+
+/**
+ * The files still to attach: those whose source no attachment carries, and those whose usage this
+ * visit knows and whose entries are not all attached yet (a run that failed half-way through one).
+ */
+export function filesLeft(
+  data: Pick<BexioData, "files" | "journal" | "manualEntries">,
+  attached: Map<string, Set<string>>,
+  usageCache: ReadonlyMap<string, unknown[]>,
+  placing: FilePlacing | undefined,
+): BexioRecord[] {
+  return filesInUse(data).filter((file) => {
+    const holders = attached.get(bexioFileSource(file.id));
+    if (!holders) return true;
+    const usages = usageCache.get(String(file.id));
+    if (!usages || !placing) return false;
+    return entriesOfFile(usages, data, placing).some((entry) => !holders.has(entry.id));
+  });
+}
+
+export const filesMinutes = (left: number) => Math.max(1, Math.ceil((left * 2.2) / 60));
+
+/** What the run needs from outside: bexio, the file store and the books. */
+export interface FilesRunDeps {
+  data: Pick<BexioData, "journal" | "manualEntries">;
+  placing: FilePlacing;
+  usageCache: Map<string, unknown[]>;
+  getUsage: (path: string) => Promise<unknown>;
+  /** The bytes of the bexio file of this id. */
+  download: (id: string) => Promise<Uint8Array>;
+  upload: (file: File) => Promise<FileMetadata>;
+  attach: (entryId: string, metadata: FileMetadata, source: string) => Promise<void>;
+  readAttachments: () => Promise<Pick<Attachment, "entryId" | "source">[]>;
+  count: (kind: TallyKind, error?: unknown) => void;
+  setProgress: (done: number, of: number) => void;
+  stopped: () => boolean;
+}
+
+const acceptedType = (type: string) => (attachmentTypes as readonly string[]).includes(type);
+
+/** The file's bytes as a file named for the store; a download above the limit is not kept. */
+async function downloadedFile(record: BexioRecord, type: string, download: FilesRunDeps["download"]): Promise<File | undefined> {
+  const bytes = await download(checkedFileId(record.id));
+  if (bytes.length > maxAttachmentSize) return undefined;
+  return new File([bytes as Uint8Array<ArrayBuffer>], bexioFileName(record), { type });
+}
+
+async function usagesOf(record: BexioRecord, deps: FilesRunDeps): Promise<unknown[]> {
+  const key = String(record.id);
+  const cached = deps.usageCache.get(key);
+  if (cached) return cached;
+  const answer = await deps.getUsage(`/3.0/files/${checkedFileId(record.id)}/usage`);
+  const usages = Array.isArray(answer) ? answer : [];
+  deps.usageCache.set(key, usages);
+  return usages;
+}
+
+/** One file: skipped, unplaced, already there or attached to each of its entries that lacks it. */
+async function placeFile(record: BexioRecord, attached: Map<string, Set<string>>, unplaced: UnplacedFile[], deps: FilesRunDeps): Promise<void> {
+  const type = fileMimeType({ name: bexioFileName(record), type: String(record.mime_type ?? "") });
+  if (Number(record.size_in_bytes) > maxAttachmentSize || !acceptedType(type)) return deps.count("skipped");
+  const usages = await usagesOf(record, deps);
+  const entries = entriesOfFile(usages, deps.data, deps.placing);
+  if (entries.length === 0) {
+    unplaced.push({ file: record, documents: usageDocuments(usages) });
+    return deps.count("skipped");
+  }
+  const source = bexioFileSource(record.id);
+  const holders = attached.get(source) ?? new Set<string>();
+  const missing = entries.filter((entry) => !holders.has(entry.id));
+  if (missing.length === 0) return deps.count("already");
+  const file = await downloadedFile(record, type, deps.download);
+  if (!file) return deps.count("skipped");
+  const metadata = await deps.upload(file);
+  for (const entry of missing) await deps.attach(entry.id, metadata, source);
+  deps.count("done");
+}
+
+/**
+ * Attaches every file left, in bexio's order; answers the files no entry was found for. A failure
+ * that would strike every further file ends the run (and is thrown); any other counts one failure.
+ */
+export async function runFilesImport(left: readonly BexioRecord[], deps: FilesRunDeps): Promise<UnplacedFile[]> {
+  const attached = attachedEntriesBySource(await deps.readAttachments());
+  const unplaced: UnplacedFile[] = [];
+  for (const [index, record] of left.entries()) {
+    if (deps.stopped()) break;
+    deps.setProgress(index, left.length);
+    try {
+      await placeFile(record, attached, unplaced, deps);
+    } catch (failure) {
+      if (isAbortingImportError(failure)) throw failure;
+      deps.count("failed", failure);
+    }
+  }
+  return unplaced;
+}
+
+/** Attaching by hand: the file downloaded, stored and put on the picked entry. */
+export async function attachFileByHand(record: BexioRecord, entryId: string, deps: Pick<FilesRunDeps, "download" | "upload" | "attach">): Promise<void> {
+  const type = fileMimeType({ name: bexioFileName(record), type: String(record.mime_type ?? "") });
+  const file = await downloadedFile(record, type, deps.download);
+  if (!file) throw "accounting.fileTooLarge";
+  await deps.attach(entryId, await deps.upload(file), bexioFileSource(record.id));
+}
