@@ -39,7 +39,7 @@ TEST(IpcRequest, PayloadsAreReadStrictly) {
   EXPECT_EQ(std::get<nlohmann::json>(*invocation_payload(json_headers, {}, "logout")), nlohmann::json::object());
   EXPECT_EQ(std::get<nlohmann::json>(*invocation_payload(json_headers, bytes(R"({"a":1})"), "x")),
             nlohmann::json({{"a", 1}}));
-  for (const std::string text : {"{\"email\":\"a\"}\0{}"s, "{", std::string(200, '[') + std::string(200, ']')}) {
+  for (const std::string text : {"{\"email\":\"a\"}\0{}"s, "{"s, std::string(200, '[') + std::string(200, ']')}) {
     EXPECT_EQ(invocation_payload(json_headers, bytes(text), "sign_in").error(), "invalid JSON payload for command sign_in");
   }
   const std::map<std::string, std::string> raw_headers{{"content-type", "application/octet-stream"}};
