@@ -2,18 +2,12 @@
 
 #include "bridge/json_reader.h"
 #include "http/json_text.h"
+#include "http/percent_decode.h"
 
 namespace vantorix::shell {
 namespace {
 
 std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 SchemeResponse json_response(unsigned status, const std::string& text) {
   return SchemeResponse{status, "application/json", bytes_of(text), {}};
@@ -23,21 +17,7 @@ SchemeResponse json_response(unsigned status, const std::string& text) {
 
 std::string invocation_name(std::string_view path) {
   if (path.starts_with('/')) path.remove_prefix(1);
-  std::string name;
-  name.reserve(path.size());
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '%' && i + 2 < path.size()) {
-      const int high = hex_value(path[i + 1]);
-      const int low = hex_value(path[i + 2]);
-      if (high >= 0 && low >= 0) {
-        name += static_cast<char>(high * 16 + low);
-        i += 2;
-        continue;
-      }
-    }
-    name += path[i];
-  }
-  return name;
+  return percent_decode_path(path);
 }
 
 std::expected<Payload, std::string> invocation_payload(const std::map<std::string, std::string>& headers,
