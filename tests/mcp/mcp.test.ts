@@ -192,6 +192,31 @@ describe("raw lines", () => {
     expect(run.lines).toEqual(ids.map((id) => `{"id":${id},"jsonrpc":"2.0","result":{}}`));
   });
 
+  it("echoes every id as it was written: a number keeps its text, any other id is compact with sorted keys", async () => {
+    const ids: [string, string][] = [
+      ["12345678901234567890123", "12345678901234567890123"],
+      ["1e3", "1e3"],
+      ["-0.50", "-0.50"],
+      ["1E+2", "1E+2"],
+      ["1e400", "1e400"],
+      ['{ "b" : 1, "a" : [ 1e3 ] }', '{"a":[1000.0],"b":1}'],
+    ];
+    const run = await runRaw(dataHome, ids.map(([id]) => `{"id":${id},"method":"ping"}\n`).join(""));
+    expect(run.lines).toEqual(ids.map(([, echoed]) => `{"id":${echoed},"jsonrpc":"2.0","result":{}}`));
+  });
+
+  it("reads a number no double holds anywhere in a request, and refuses anything after a NUL", async () => {
+    const run = await runRaw(
+      dataHome,
+      '{"id":1,"method":"ping","params":{"limit":1e400}}\n' + '{"id":2,"method":"ping"}\u0000\n' + '{"id":3,"method":"ping"}\n',
+    );
+    expect(run.lines).toEqual([
+      '{"id":1,"jsonrpc":"2.0","result":{}}',
+      '{"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"}',
+      '{"id":3,"jsonrpc":"2.0","result":{}}',
+    ]);
+  });
+
   it("forwards null arguments as null and absent arguments as {}", async () => {
     await desktop.start(dataHome);
     const run = await runRaw(

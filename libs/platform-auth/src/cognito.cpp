@@ -175,7 +175,7 @@ asio::awaitable<AuthResult<json>> CognitoClient::request(std::string operation, 
       .url = settings_.endpoint.empty() ? identity_endpoint(pool->region) : settings_.endpoint,
       .headers = {{"X-Amz-Target", std::string(kTargetPrefix) + operation},
                   {"Content-Type", "application/x-amz-json-1.1"}},
-      .body = body.dump(),
+      .body = body.dump(-1, ' ', false, json::error_handler_t::replace),
   };
   auto response = co_await transport_.post(std::move(request));
   if (!response) co_return std::unexpected(NetworkError{std::move(response.error())});

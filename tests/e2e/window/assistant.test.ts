@@ -3,6 +3,10 @@
 
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { once } from "node:events";
+import { readFileSync } from "node:fs";
+import { connect as connectTcp, type Socket } from "node:net";
+import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { executable, invokeFromPage, startApp, type App } from "./harness";
 
@@ -63,6 +67,26 @@ describe("an assistant tool call through the real window", () => {
 
     expect(await invokeFromPage(app.session, "assistant_stop")).toEqual({ ok: true, value: null });
     expect(await callText(client, "company")).toEqual({ text: unreachable, isError: true });
+  });
+
+  it("answers a call while other programs, without the secret, hold many idle connections", async () => {
+    app = await startApp();
+    await installAnswerer(app, true);
+    await invokeFromPage(app.session, "assistant_start");
+    const { port } = JSON.parse(readFileSync(join(app.dataFolder, "assistant.json"), "utf8")) as { port: number };
+    const idle: Socket[] = [];
+    for (let i = 0; i < 40; i++) {
+      const socket = connectTcp({ host: "127.0.0.1", port });
+      socket.on("error", () => {});
+      await once(socket, "connect");
+      idle.push(socket);
+    }
+    try {
+      client = await connect(app.dataHome);
+      expect(await callText(client, "company")).toEqual({ text: "company {}", isError: false });
+    } finally {
+      for (const socket of idle) socket.destroy();
+    }
   });
 
   it("times out when the page never answers", async () => {

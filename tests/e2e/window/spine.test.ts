@@ -43,6 +43,19 @@ describe("the window", () => {
     });
   });
 
+  it("answers an invocation whose name is not UTF-8 with the not-found text and keeps running", async () => {
+    app = await startApp();
+    const answer = await app.session.executeAsync<{ status: number; body: string }>(
+      `const done = arguments[arguments.length - 1];
+       fetch("ipc://localhost/%FFlogout", { method: "POST", body: "{}" })
+         .then(async (response) => done({ status: response.status, body: await response.text() }),
+               (error) => done({ status: 0, body: String(error) }));`,
+    );
+    expect(answer).toEqual({ status: 400, body: JSON.stringify("Command \uFFFDlogout not found") });
+    expect(await invokeFromPage(app.session, "api_url")).toEqual({ ok: true, value: configuredApiUrl });
+    expect(existsSync(join(app.dataHome, "exit-code"))).toBe(false);
+  });
+
   it("blocks fetches outside the policy's origins and inline scripts", async () => {
     app = await startApp();
     const violations = await app.session.executeAsync<string[]>(

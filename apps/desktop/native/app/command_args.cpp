@@ -1,5 +1,7 @@
 #include "app/command_args.h"
 
+#include "http/json_text.h"
+
 #include <limits>
 
 namespace vantorix {
@@ -9,10 +11,10 @@ std::string describe(const nlohmann::json& value) {
   switch (value.type()) {
     case nlohmann::json::value_t::null: return "null";
     case nlohmann::json::value_t::boolean: return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
-    case nlohmann::json::value_t::string: return "string " + value.dump();
+    case nlohmann::json::value_t::string: return "string " + json_text(value);
     case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
-    case nlohmann::json::value_t::number_float: return "floating point `" + value.dump() + "`";
+    case nlohmann::json::value_t::number_unsigned: return "integer `" + json_text(value) + "`";
+    case nlohmann::json::value_t::number_float: return "floating point `" + json_text(value) + "`";
     case nlohmann::json::value_t::array: return "a sequence";
     case nlohmann::json::value_t::object: return "a map";
     default: return "an unexpected value";
@@ -60,7 +62,7 @@ std::expected<std::uint64_t, std::string> CommandArgs::u64(std::string_view key)
   if (!value) return std::unexpected(value.error());
   if (is_non_negative_integer(**value)) return (*value)->get<std::uint64_t>();
   if ((*value)->is_number_integer()) {
-    return std::unexpected(invalid(key, "invalid value: integer `" + (*value)->dump() + "`, expected u64"));
+    return std::unexpected(invalid(key, "invalid value: integer `" + json_text(**value) + "`, expected u64"));
   }
   return std::unexpected(invalid(key, invalid_type(**value, "u64")));
 }
@@ -81,7 +83,7 @@ std::expected<Bytes, std::string> CommandArgs::bytes(std::string_view key) const
   for (const auto& element : **value) {
     if (!is_non_negative_integer(element) || element.get<std::uint64_t>() > std::numeric_limits<std::uint8_t>::max()) {
       const auto description = element.is_number_integer() || element.is_number_unsigned()
-                                    ? "invalid value: integer `" + element.dump() + "`, expected u8"
+                                    ? "invalid value: integer `" + json_text(element) + "`, expected u8"
                                     : invalid_type(element, "u8");
       return std::unexpected(invalid(key, description));
     }

@@ -2,6 +2,8 @@
 
 #include "app/command_args.h"
 #include "bridge/private_file.h"
+#include "shell/file_thread.h"
+#include "shell/utf8.h"
 
 namespace vantorix {
 
@@ -23,9 +25,12 @@ asio::awaitable<CommandResult> save_file(std::string name, Bytes bytes, SavePath
   auto chosen = co_await choose(std::move(request));
   if (!chosen) co_return reject(chosen.error());
   if (!*chosen) co_return nlohmann::json(false);
-  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  auto written = write_whole_file(**chosen, content);
-  if (!written) co_return reject("cannot write " + (*chosen)->string() + ": " + written.error());
+  auto write = [path = **chosen, bytes = std::move(bytes)] {
+    return write_whole_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  };
+  auto written = co_await shell::on_file_thread(std::move(write));
+  // The path goes into the rejection as text the page can show, whatever bytes it is made of.
+  if (!written) co_return reject("cannot write " + to_utf8_lossy((*chosen)->string()) + ": " + written.error());
   co_return nlohmann::json(true);
 }
 

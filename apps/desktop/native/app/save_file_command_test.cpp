@@ -93,6 +93,20 @@ TEST_F(SaveFileBodyTest, RejectsWithTheErrorWhenTheFileCannotBeWritten) {
   EXPECT_EQ(answer_text(save("report.pdf", "x", folder_)), "rejected: cannot write " + folder_.string() + ": Is a directory");
 }
 
+TEST_F(SaveFileBodyTest, RefusesAFifoOrADeviceWithoutWaitingOnIt) {
+  const auto fifo = folder_ / "report.pdf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_EQ(answer_text(save("report.pdf", "x", fifo)), "rejected: cannot write " + fifo.string() + ": not a regular file");
+  EXPECT_EQ(answer_text(save("report.pdf", "x", fs::path("/dev/null"))),
+            "rejected: cannot write /dev/null: not a regular file");
+}
+
+TEST_F(SaveFileBodyTest, APathThatIsNotUtf8IsRejectedAsText) {
+  const auto target = folder_ / "Berichte\xFF" / "report.pdf";
+  EXPECT_EQ(answer_text(save("report.pdf", "x", target)),
+            "rejected: cannot write " + folder_.string() + "/Berichte\uFFFD/report.pdf: No such file or directory");
+}
+
 TEST_F(SaveFileBodyTest, RejectsWithTheDialogsFailure) {
   EXPECT_EQ(answer_text(save("report.pdf", "x", std::unexpected("the chosen file is not on a local disk"))),
             "rejected: the chosen file is not on a local disk");

@@ -6,6 +6,7 @@
 #include "shell/store.h"
 #include "shell/utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -80,7 +81,7 @@ asio::awaitable<CommandResult> finish_sign_in(SessionState& state, SessionStore&
     auto& tokens = std::get<auth::SignedIn>(*result).tokens;
     *challenge = std::nullopt;
     // A refresh token that cannot be stored signs the user in for this run only.
-    if (tokens.refresh_token) store.remember_refresh_token(*tokens.refresh_token);
+    if (tokens.refresh_token) co_await store.remember_refresh_token(*tokens.refresh_token);
     auto held = co_await state.tokens.lock();
     *held = std::move(tokens);
   }
@@ -94,11 +95,23 @@ asio::awaitable<std::optional<PendingChallenge>> waiting_challenge(SessionState&
 }
 
 // The tokens in memory, or a placeholder from the stored refresh token that refreshes at once.
-std::optional<Tokens> tokens_or_stored(std::optional<Tokens> tokens, SessionStore& store) {
-  if (tokens) return tokens;
-  auto stored = store.stored_refresh_token();
-  if (!stored) return std::nullopt;
-  return Tokens{.access_token = "", .id_token = "", .refresh_token = std::move(stored), .expires_at = 0};
+asio::awaitable<std::optional<Tokens>> tokens_or_stored(std::optional<Tokens> tokens, SessionStore& store) {
+  if (tokens) co_return tokens;
+  auto stored = co_await store.stored_refresh_token();
+  if (!stored) co_return std::nullopt;
+  co_return Tokens{.access_token = "", .id_token = "", .refresh_token = std::move(stored), .expires_at = 0};
+}
+
+// Only a refusal of the refresh token or of its user ends the stored session. A provider that is
+// unreachable, overloaded, throttling or failing inside keeps it, so that the next try (or start)
+// signs the user in again instead of showing the sign-in screen for good.
+bool ends_stored_session(const auth::AuthError& error) {
+  static constexpr std::array<std::string_view, 4> kRefusals = {
+      "NotAuthorizedException", "UserNotFoundException", "UserNotConfirmedException",
+      "PasswordResetRequiredException"};
+  if (std::holds_alternative<auth::NotLoggedIn>(error)) return true;
+  const auto* service = std::get_if<auth::ServiceError>(&error);
+  return service != nullptr && std::find(kRefusals.begin(), kRefusals.end(), service->type) != kRefusals.end();
 }
 
 // The identity-provider transport of the process; never destroyed, so that no exit waits on it.
@@ -189,14 +202,14 @@ asio::awaitable<CommandResult> logout(SessionState& state, SessionStore& store) 
     auto challenge = co_await state.challenge.lock();
     *challenge = std::nullopt;
   }
-  store.forget_refresh_token();
+  co_await store.forget_refresh_token();
   co_return json(nullptr);
 }
 
 // Holds the token lock to the end, so that concurrent callers wait for one refresh and share it.
 asio::awaitable<CommandResult> api_token(SessionState& state, SessionServices services) {
   auto tokens = co_await state.tokens.lock();
-  *tokens = tokens_or_stored(std::move(*tokens), services.store);
+  *tokens = co_await tokens_or_stored(std::move(*tokens), services.store);
   if (!*tokens) co_return reject("notLoggedIn");
   Tokens& current = **tokens;
   if (auth::unix_now() + kRefreshMargin < current.expires_at) co_return json(current.id_token);
@@ -206,9 +219,7 @@ asio::awaitable<CommandResult> api_token(SessionState& state, SessionServices se
   if (!refreshed) {
     log::warn(log::kLib, "refresh failed: " + auth::display(refreshed.error()));
     *tokens = std::nullopt;
-    // Without network the stored session stays, so that a start offline does not sign the user
-    // out for good; a refusal by the provider ends it.
-    if (!std::holds_alternative<auth::NetworkError>(refreshed.error())) services.store.forget_refresh_token();
+    if (ends_stored_session(refreshed.error())) co_await services.store.forget_refresh_token();
     co_return reject("notLoggedIn");
   }
   if (!refreshed->refresh_token) refreshed->refresh_token = std::move(current.refresh_token);

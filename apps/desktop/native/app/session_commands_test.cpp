@@ -1,15 +1,18 @@
 #include "app/session_commands.h"
 
 #include "app/command_test_support.h"
+#include "export/export_commands.h"
 #include "identity_stand_in.h"
 #include "shell/log.h"
 
 #include <asio/co_spawn.hpp>
 #include <asio/io_context.hpp>
+#include <asio/thread_pool.hpp>
 #include <asio/use_future.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <thread>
@@ -94,6 +97,13 @@ class SessionTest : public ::testing::Test {
       auto challenge = co_await s.challenge.lock();
       co_return challenge->has_value();
     }(*state));
+  }
+
+  void put_folder(ExportState& exports, fs::path path) {
+    drive([](ExportState& e, fs::path p) -> asio::awaitable<void> {
+      auto held = co_await e.folder.lock();
+      *held = std::move(p);
+    }(exports, std::move(path)));
   }
 
   fs::path session_file() const { return folder / "session.json"; }
@@ -329,6 +339,89 @@ TEST_F(SessionTest, ARefreshWithoutNetworkKeepsTheStoredSession) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
   EXPECT_FALSE(tokens_in_memory().has_value());
   EXPECT_EQ(stored()["refresh_token"], "kept-offline");
+}
+
+TEST_F(SessionTest, OnlyARefusalOfTheTokenOrItsUserForgetsTheStoredSession) {
+  struct Case {
+    json answer;
+    bool forgets;
+  };
+  const auto refusal = [](const char* type) {
+    return json{{"status", 400}, {"body", {{"__type", type}, {"message", "refused"}}}};
+  };
+  const std::vector<Case> cases = {
+      {{{"status", 503}, {"rawBody", "Service Unavailable"}}, false},
+      {{{"status", 400}, {"body", {{"__type", "TooManyRequestsException"}, {"message", "Rate exceeded"}}}}, false},
+      {{{"status", 500}, {"body", {{"__type", "InternalErrorException"}, {"message", "oops"}}}}, false},
+      {refusal("NotAuthorizedException"), true},
+      {refusal("UserNotFoundException"), true},
+      {refusal("UserNotConfirmedException"), true},
+      {refusal("PasswordResetRequiredException"), true},
+  };
+  for (const auto& c : cases) {
+    stand_in->reset();
+    EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), R"("done")");
+    const std::string refresh_token = stored()["refresh_token"];
+    fresh_state();  // a restart: the next call refreshes
+    json script = c.answer;
+    script["operation"] = "InitiateAuth";
+    stand_in->script(script);
+    EXPECT_EQ(token(), "rejected: notLoggedIn") << c.answer;
+    EXPECT_FALSE(tokens_in_memory().has_value());
+    if (c.forgets) {
+      EXPECT_EQ(stored(), json::object()) << c.answer;
+      continue;
+    }
+    EXPECT_EQ(stored()["refresh_token"], refresh_token) << c.answer;
+    // Once the provider answers again, the kept session signs the user in without the password.
+    EXPECT_THAT(token(), ::testing::StartsWith("\"ey")) << c.answer;
+  }
+}
+
+// File work runs off the command threads: writes to FIFOs in the export folder, as many as the
+// runtime has threads, leave api_token answering, and are refused rather than waited on.
+TEST_F(SessionTest, StalledFilesNeverHoldTheCommandThreads) {
+  EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), R"("done")");
+  const fs::path exports = folder / "export";
+  fs::create_directories(exports);
+  ExportState export_state;
+  put_folder(export_state, exports);
+  constexpr int kRuntimeThreads = 4;
+  asio::thread_pool runtime(kRuntimeThreads);
+  std::vector<std::future<CommandResult>> writes;
+  std::vector<shell::Invocation> requests;
+  for (int i = 0; i < kRuntimeThreads; ++i) {
+    const std::string name = "stalled-" + std::to_string(i) + ".csv";
+    ASSERT_EQ(::mkfifo((exports / name).c_str(), 0644), 0);
+    shell::Invocation request;
+    request.payload = Bytes(64, 'x');
+    request.headers.emplace("path", name);
+    requests.push_back(std::move(request));
+  }
+  for (const auto& request : requests) {
+    writes.push_back(asio::co_spawn(runtime, export_write(export_state, request), asio::use_future));
+  }
+  auto answered = asio::co_spawn(runtime, api_token(*state, services()), asio::use_future);
+  ASSERT_EQ(answered.wait_for(5s), std::future_status::ready);
+  EXPECT_THAT(answer_text(answered.get()), ::testing::StartsWith("\"ey"));
+  for (auto& write : writes) {
+    ASSERT_EQ(write.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(answer_text(write.get()), "rejected: export.writeFailed");
+  }
+}
+
+TEST_F(SessionTest, ADamagedSessionFileIsReadAsEmptyAndReplacedByTheNextSignIn) {
+  store_file(R"({"refresh_token": "cut in the mid)");
+  EXPECT_EQ(token(), "rejected: notLoggedIn");
+  EXPECT_TRUE(stand_in->requests().empty());
+  EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), R"("done")");
+  EXPECT_TRUE(stored()["refresh_token"].is_string());
+  fresh_state();
+  EXPECT_THAT(token(), ::testing::StartsWith("\"ey"));
+  const std::string log = text_of(log_folder / "vantorix.log");
+  const std::string warning = session_file().string() + " does not hold a JSON object";
+  EXPECT_THAT(log, ::testing::HasSubstr("[WARN][vantorix_desktop::shell] store: " + warning));
+  EXPECT_EQ(log.find(warning), log.rfind(warning));  // one record, not one per read
 }
 
 TEST_F(SessionTest, NothingStoredOrAStoredNumberIsNotLoggedInWithoutARequest) {

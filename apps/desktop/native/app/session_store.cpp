@@ -1,5 +1,7 @@
 #include "app/session_store.h"
 
+#include "shell/file_thread.h"
+
 #include <chrono>
 
 namespace vantorix {
@@ -10,32 +12,43 @@ constexpr std::chrono::milliseconds kAutoSave{100};
 
 }  // namespace
 
-std::shared_ptr<shell::Store> SessionStore::open() {
-  if (!folder_) return nullptr;
-  auto store = stores_.open(*folder_ / kSessionFileName, kAutoSave);
+std::shared_ptr<shell::Store> SessionStore::open(shell::StorePlugin& stores,
+                                                 const std::optional<std::filesystem::path>& folder) {
+  if (!folder) return nullptr;
+  auto store = stores.open(*folder / kSessionFileName, kAutoSave);
   return store ? *store : nullptr;
 }
 
-std::optional<std::string> SessionStore::stored_refresh_token() {
-  auto store = open();
-  if (!store) return std::nullopt;
-  auto token = store->get(kRefreshTokenKey);
-  if (!token || !token->is_string()) return std::nullopt;
-  return token->get<std::string>();
+asio::awaitable<std::optional<std::string>> SessionStore::stored_refresh_token() {
+  // Named, not a temporary inside co_await: g++ 12 may destroy such temporaries twice.
+  auto read = [&stores = stores_, folder = folder_]() -> std::optional<std::string> {
+    auto store = open(stores, folder);
+    if (!store) return std::nullopt;
+    auto token = store->get(kRefreshTokenKey);
+    if (!token || !token->is_string()) return std::nullopt;
+    return token->get<std::string>();
+  };
+  co_return co_await shell::on_file_thread(std::move(read));
 }
 
-void SessionStore::remember_refresh_token(const std::string& token) {
-  if (auto store = open()) {
+asio::awaitable<void> SessionStore::remember_refresh_token(std::string token) {
+  auto write = [&stores = stores_, folder = folder_, token = std::move(token)] {
+    auto store = open(stores, folder);
+    if (!store) return false;
     store->set(kRefreshTokenKey, token);
-    (void)store->save();
-  }
+    return store->save().has_value();
+  };
+  co_await shell::on_file_thread(std::move(write));
 }
 
-void SessionStore::forget_refresh_token() {
-  if (auto store = open()) {
+asio::awaitable<void> SessionStore::forget_refresh_token() {
+  auto write = [&stores = stores_, folder = folder_] {
+    auto store = open(stores, folder);
+    if (!store) return false;
     store->erase(kRefreshTokenKey);
-    (void)store->save();
-  }
+    return store->save().has_value();
+  };
+  co_await shell::on_file_thread(std::move(write));
 }
 
 }  // namespace vantorix

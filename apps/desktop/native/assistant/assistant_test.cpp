@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -327,25 +328,36 @@ TEST_F(BridgeServerTest, AConnectionThatSendsNothingIsClosedAtItsDeadline) {
   EXPECT_LT(waited, kRequestReadLimit + 3s);
 }
 
-TEST_F(BridgeServerTest, ConnectionsOverTheCapAreRefusedWhileGoodCallsGoOn) {
+TEST_F(BridgeServerTest, IdleConnectionsWithoutTheSecretNeverKeepACallOut) {
   start();
-  auto waiting = call_later("company");
+  auto waiting = call_later("company");  // shown the secret: its wait does not count
   ASSERT_TRUE(window_.event(0));
   asio::io_context io;
   std::vector<tcp::socket> idle;
   const tcp::endpoint server(asio::ip::make_address("127.0.0.1"), rendezvous().port);
-  for (std::size_t i = 1; i < kMaxConnections; ++i) idle.emplace_back(io).connect(server);
-  std::this_thread::sleep_for(200ms);  // let the server accept them
+  constexpr std::size_t kOverTheCap = 8;
+  for (std::size_t i = 0; i < kMaxUnprovenConnections + kOverTheCap; ++i) {
+    idle.emplace_back(io).connect(server);
+    std::this_thread::sleep_for(5ms);  // accepted in this order
+  }
+  std::this_thread::sleep_for(200ms);
 
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(exchange(good_request(R"({"name":"company"})")), "");
+  answer_at_once("through the crowd");
+  EXPECT_EQ(call("accounts"), (Reply{"through the crowd", false}));
   EXPECT_LT(std::chrono::steady_clock::now() - started, kRequestReadLimit);
+
+  // The oldest idle connections made room, the others are still open.
+  std::array<char, 1> byte{};
+  asio::error_code error;
+  idle.front().read_some(asio::buffer(byte), error);
+  EXPECT_EQ(error, asio::error::eof);
+  idle.back().non_blocking(true);
+  idle.back().read_some(asio::buffer(byte), error);
+  EXPECT_EQ(error, asio::error::would_block);
 
   assistant_reply(state_, 0, "still answering", false);
   EXPECT_EQ(waiting.get(), (Reply{"still answering", false}));
-  idle.clear();
-  answer_at_once("after the crowd");
-  EXPECT_EQ(call("company"), (Reply{"after the crowd", false}));
 }
 
 TEST_F(BridgeServerTest, AStartThatCannotWriteTheFileLeavesTheServerStopped) {

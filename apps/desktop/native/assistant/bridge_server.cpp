@@ -13,6 +13,8 @@
 
 #include <fcntl.h>
 
+#include <asio/post.hpp>
+
 #include <atomic>
 #include <optional>
 #include <variant>
@@ -41,7 +43,7 @@ struct ServerRun {
   shell::EventSink& sink;
   AssistantState& state;
   asio::any_io_executor executor;
-  std::atomic<std::size_t> open_connections{0};
+  UnprovenConnections unproven;
 };
 
 struct Request {
@@ -51,16 +53,21 @@ struct Request {
   std::string body;
 };
 
-// Gives a connection's place under the cap back when the connection ends.
-class ConnectionCount {
+// A connection's place among the unproven ones, given back when it has shown the secret or ends.
+class UnprovenPlace {
  public:
-  explicit ConnectionCount(std::atomic<std::size_t>& count) : count_(count) {}
-  ~ConnectionCount() { --count_; }
-  ConnectionCount(const ConnectionCount&) = delete;
-  ConnectionCount& operator=(const ConnectionCount&) = delete;
+  UnprovenPlace(UnprovenConnections& connections, std::uint64_t place) : connections_(connections), place_(place) {}
+  ~UnprovenPlace() { give_back(); }
+  UnprovenPlace(const UnprovenPlace&) = delete;
+  UnprovenPlace& operator=(const UnprovenPlace&) = delete;
+
+  void give_back() {
+    if (place_) connections_.leave(*std::exchange(place_, std::nullopt));
+  }
 
  private:
-  std::atomic<std::size_t>& count_;
+  UnprovenConnections& connections_;
+  std::optional<std::uint64_t> place_;
 };
 
 asio::awaitable<http::IoResult<Request>> read_request(tcp::socket& socket) {
@@ -124,8 +131,10 @@ asio::awaitable<Reply> relay_to_window(Call call, const ServerRun& run) {
   co_return std::move(**received);
 }
 
-asio::awaitable<void> handle_assistant_connection(tcp::socket socket, std::shared_ptr<ServerRun> run) {
-  ConnectionCount counted(run->open_connections);
+asio::awaitable<void> handle_assistant_connection(std::shared_ptr<tcp::socket> connection, std::uint64_t place,
+                                                  std::shared_ptr<ServerRun> run) {
+  UnprovenPlace unproven(run->unproven, place);
+  tcp::socket& socket = *connection;
   auto request = co_await within(kRequestReadLimit, read_request(socket));
   // A client that has not sent its whole request by the deadline is dropped without an answer.
   if (!request) co_return;
@@ -138,6 +147,8 @@ asio::awaitable<void> handle_assistant_connection(tcp::socket socket, std::share
     co_await refuse(socket, *refusal);
     co_return;
   }
+  // From here the caller has shown the secret: its wait for the window no longer counts.
+  unproven.give_back();
   const Reply reply = co_await relay_to_window(std::get<Call>(std::move(checked)), *run);
   co_await http::write_reply_response(socket, 200, reply);
 }
@@ -155,14 +166,41 @@ asio::awaitable<void> accept_assistant_connections(tcp::acceptor& listener, std:
                                                         asio::redirect_error(asio::use_awaitable, error));
     if (error) continue;
     close_on_exec(socket);
-    if (run->open_connections.load() >= kMaxConnections) continue;  // the socket closes here
-    ++run->open_connections;
-    auto connection_executor = socket.get_executor();
-    asio::co_spawn(connection_executor, handle_assistant_connection(std::move(socket), run), asio::detached);
+    auto connection = std::make_shared<tcp::socket>(std::move(socket));
+    auto [place, dropped] = run->unproven.enter(connection);
+    if (dropped) {
+      // Closed on its own strand, where its read is waiting; the read then ends and so does its task.
+      auto executor = dropped->get_executor();
+      asio::post(executor, [socket = std::move(dropped)] {
+        asio::error_code ignored;
+        socket->close(ignored);
+      });
+    }
+    auto connection_executor = connection->get_executor();
+    asio::co_spawn(connection_executor, handle_assistant_connection(std::move(connection), place, run),
+                   asio::detached);
   }
 }
 
 }  // namespace
+
+std::pair<std::uint64_t, std::shared_ptr<tcp::socket>> UnprovenConnections::enter(
+    const std::shared_ptr<tcp::socket>& connection) {
+  std::lock_guard guard(mutex_);
+  const std::uint64_t place = next_place_++;
+  waiting_.emplace(place, connection);
+  std::shared_ptr<tcp::socket> dropped;
+  while (waiting_.size() > kMaxUnprovenConnections && !dropped) {
+    dropped = waiting_.begin()->second.lock();
+    waiting_.erase(waiting_.begin());
+  }
+  return {place, std::move(dropped)};
+}
+
+void UnprovenConnections::leave(std::uint64_t place) {
+  std::lock_guard guard(mutex_);
+  waiting_.erase(place);
+}
 
 BridgeServer::BridgeServer(Strand strand, tcp::acceptor listener)
     : strand_(std::move(strand)), listener_(std::move(listener)) {}

@@ -13,9 +13,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vantorix {
 
@@ -27,12 +30,30 @@ inline constexpr std::chrono::seconds kReplyWait{120};
 // A local client that is slow or stuck holds a connection at most this long.
 inline constexpr std::chrono::seconds kRequestReadLimit{10};
 #endif
-// Connections beyond this many at once are closed as soon as they are accepted.
-inline constexpr std::size_t kMaxConnections = 32;
+// At most this many connections may wait at once without having shown the secret.
+inline constexpr std::size_t kMaxUnprovenConnections = 32;
 
 inline constexpr std::string_view kWindowClosedText = "Vantorix's window is closed.";
 inline constexpr std::string_view kReplyTimeoutText = "Vantorix took too long to answer.";
 inline constexpr std::string_view kTurnedOffText = "The assistant was turned off in Vantorix, or the user signed out.";
+
+// The connections of a server run that have not yet sent a request with the right secret, by age.
+// Beyond the cap, a new connection closes the oldest one: a local program without the secret can
+// hold no more than the cap of sockets open, and never keep out a caller that has the secret,
+// whose connection is the newest when it arrives. A connection that passed the checks leaves the
+// count, so calls waiting for the window never count against it.
+class UnprovenConnections {
+ public:
+  // Files the connection; answers its place and the oldest connection to close, if the cap is passed.
+  std::pair<std::uint64_t, std::shared_ptr<asio::ip::tcp::socket>> enter(
+      const std::shared_ptr<asio::ip::tcp::socket>& connection);
+  void leave(std::uint64_t place);
+
+ private:
+  std::mutex mutex_;
+  std::uint64_t next_place_ = 0;
+  std::map<std::uint64_t, std::weak_ptr<asio::ip::tcp::socket>> waiting_;
+};
 
 class BridgeServer {
  public:

@@ -10,10 +10,13 @@
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <optional>
-#include <sstream>
 
 namespace vantorix {
 namespace {
@@ -22,13 +25,37 @@ using asio::ip::tcp;
 
 Reply failure(std::string_view text) { return Reply{std::string(text), true}; }
 
+// The desktop writes a few dozen bytes; anything much larger is not its file.
+constexpr std::size_t kMaxRendezvousBytes = 4096;
+
+struct ClosingFd {
+  int fd;
+  ~ClosingFd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Only the desktop's own file is believed: a regular file (not a link, a FIFO or a device, which
+// could hang or grow the read), small, and writable by nobody but its owner.
 std::optional<Rendezvous> read_rendezvous_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream content;
-  content << file.rdbuf();
-  if (file.bad()) return std::nullopt;
-  return parse_rendezvous(content.str());
+  const ClosingFd file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)};
+  struct stat status {};
+  if (file.fd < 0 || ::fstat(file.fd, &status) != 0) return std::nullopt;
+  if (!S_ISREG(status.st_mode) || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return std::nullopt;
+  if (static_cast<std::uintmax_t>(status.st_size) > kMaxRendezvousBytes) return std::nullopt;
+  std::string content(kMaxRendezvousBytes + 1, '\0');
+  std::size_t filled = 0;
+  while (filled < content.size()) {
+    const ssize_t got = ::read(file.fd, content.data() + filled, content.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  // A file that grew past the limit while it was read is refused as well.
+  if (filled > kMaxRendezvousBytes) return std::nullopt;
+  content.resize(filled);
+  return parse_rendezvous(content);
 }
 
 asio::awaitable<http::IoResult<void>> connect(tcp::socket& socket, std::uint16_t port) {

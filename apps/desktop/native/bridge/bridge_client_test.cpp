@@ -9,6 +9,7 @@
 #include <asio/write.hpp>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -122,6 +123,42 @@ TEST_F(BridgeClientTest, WithoutADesktopTheCallIsUnreachable) {
 
   write_rendezvous(R"({"port":"80","secret":"s"})");
   EXPECT_EQ(run_to_end(io_, forward_tool_call(rendezvous_file(), "company", {})), unreachable);
+}
+
+TEST_F(BridgeClientTest, OnlyASmallRegularFileWritableByItsOwnerAloneIsBelieved) {
+  const Reply unreachable{std::string(kUnreachableText), true};
+  const auto refused = [&] { return run_to_end(io_, forward_tool_call(rendezvous_file(), "company", {})); };
+  const std::string good = rendezvous_text({port(), kSecret});
+
+  for (const mode_t mode : {0620, 0602, 0666}) {
+    write_rendezvous(good);
+    ::chmod(rendezvous_file().c_str(), mode);
+    EXPECT_EQ(refused(), unreachable) << std::oct << mode;
+  }
+  write_rendezvous(good + std::string(5000, ' '));
+  ::chmod(rendezvous_file().c_str(), 0600);
+  EXPECT_EQ(refused(), unreachable);
+
+  // Neither a device that never ends nor a FIFO that never answers holds the caller.
+  for (const char* target : {"/dev/zero", "/dev/null"}) {
+    std::filesystem::remove(rendezvous_file());
+    std::filesystem::create_symlink(target, rendezvous_file());
+    EXPECT_EQ(refused(), unreachable) << target;
+  }
+  std::filesystem::remove(rendezvous_file());
+  ASSERT_EQ(::mkfifo(rendezvous_file().c_str(), 0600), 0);
+  EXPECT_EQ(refused(), unreachable);
+  std::filesystem::remove(rendezvous_file());
+  const auto real = folder_ / "elsewhere.json";
+  std::ofstream(real) << good;
+  std::filesystem::create_symlink(real, rendezvous_file());
+  EXPECT_EQ(refused(), unreachable);
+
+  // The desktop's own file, 0600, is still read.
+  std::filesystem::remove(rendezvous_file());
+  write_rendezvous(good);
+  ::chmod(rendezvous_file().c_str(), 0600);
+  EXPECT_EQ(call(response("HTTP/1.1 200 OK", R"({"text":"read","isError":false})")), (Reply{"read", false}));
 }
 
 TEST_F(BridgeClientTest, ADesktopThatNeverAnswersTakesTooLong) {

@@ -4,6 +4,7 @@
 #include "bridge/data_folder.h"
 #include "bridge/json_reader.h"
 #include "bridge/tool_list.h"
+#include "http/json_text.h"
 #include "shell/utf8.h"
 
 #include <asio/co_spawn.hpp>
@@ -31,26 +32,34 @@ constexpr std::string_view kInstructions =
     "Call `company` first.";
 constexpr std::size_t kInputBufferSize = 8192;
 
-// Reads standard input line by line through a buffer of its own.
+// Reads the input line by line through a buffer of its own. Each byte is looked at once for the
+// line end, so a long line costs no more than its length.
 class LineReader {
  public:
   enum class Status { Line, End, Failed };
 
+  explicit LineReader(ReadInput read) : read_(std::move(read)) {}
+
   // The next line with its LF (the last line may lack it).
   Status next(std::string& line) {
-    line.clear();
     while (true) {
-      if (const auto lf = pending_.find('\n'); lf != std::string::npos) {
-        line = pending_.substr(0, lf + 1);
-        pending_.erase(0, lf + 1);
+      if (const auto lf = pending_.find('\n', scanned_); lf != std::string::npos) {
+        line.assign(pending_, head_, lf + 1 - head_);
+        head_ = scanned_ = lf + 1;
         return Status::Line;
       }
-      const ssize_t got = ::read(STDIN_FILENO, buffer_.data(), buffer_.size());
+      // What is left is the start of a line: keep it alone before reading on.
+      pending_.erase(0, head_);
+      head_ = 0;
+      scanned_ = pending_.size();
+      const ssize_t got = read_(buffer_.data(), buffer_.size());
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return Status::Failed;
       if (got == 0) {
         if (pending_.empty()) return Status::End;
         line.swap(pending_);
+        pending_.clear();
+        scanned_ = 0;
         return Status::Line;
       }
       pending_.append(buffer_.data(), static_cast<std::size_t>(got));
@@ -58,8 +67,11 @@ class LineReader {
   }
 
  private:
+  ReadInput read_;
   std::array<char, kInputBufferSize> buffer_{};
   std::string pending_;
+  std::size_t head_ = 0;     // where the unread bytes start
+  std::size_t scanned_ = 0;  // no LF before this
 };
 
 bool write_all(int fd, std::string_view bytes) {
@@ -125,24 +137,35 @@ json call_tool(asio::io_context& runtime, const std::filesystem::path& rendezvou
   return tool_result(reply.text, reply.is_error);
 }
 
-json error_answer(const json& id, int code, std::string_view message) {
-  return {{"error", {{"code", code}, {"message", message}}}, {"id", id}, {"jsonrpc", "2.0"}};
+// The request's id as the answer carries it: a number as it was written (so that 1e3 stays 1e3
+// and no digit of a long one is lost), any other value compact with sorted keys.
+std::string id_text(const JsonDocument& message) {
+  if (const auto number = message.member_number_texts.find("id"); number != message.member_number_texts.end()) {
+    return number->second;
+  }
+  return json_text(message.value.at("id"));
 }
 
-json result_answer(const json& id, json result) {
-  return {{"id", id}, {"jsonrpc", "2.0"}, {"result", std::move(result)}};
+// The envelopes with their keys in ascending order; the id goes in as text.
+std::string error_answer(std::string_view id, int code, std::string_view message) {
+  const json error = {{"code", code}, {"message", message}};
+  return "{\"error\":" + json_text(error) + ",\"id\":" + std::string(id) + ",\"jsonrpc\":\"2.0\"}";
+}
+
+std::string result_answer(std::string_view id, const json& result) {
+  return "{\"id\":" + std::string(id) + ",\"jsonrpc\":\"2.0\",\"result\":" + json_text(result) + "}";
 }
 
 // The answer to one input line (without its line end), or none when the line gets no answer.
-std::optional<json> answer_line(asio::io_context& runtime, const std::filesystem::path& rendezvous_file,
-                                std::string_view line) {
-  const auto message = read_json(line);
-  if (!message) return error_answer(nullptr, -32700, "Parse error");
-  if (!message->is_object() || !message->contains("id")) return std::nullopt;
-  const json method = member_or_null(*message, "method");
+std::optional<std::string> answer_line(asio::io_context& runtime, const std::filesystem::path& rendezvous_file,
+                                       std::string_view line) {
+  const auto message = read_json_document(line);
+  if (!message) return error_answer("null", -32700, "Parse error");
+  if (!message->value.is_object() || !message->value.contains("id")) return std::nullopt;
+  const json method = member_or_null(message->value, "method");
   if (!method.is_string()) return std::nullopt;
-  const json& id = message->at("id");
-  const json params = member_or_null(*message, "params");
+  const std::string id = id_text(*message);
+  const json params = member_or_null(message->value, "params");
   const auto& name = method.get_ref<const std::string&>();
   if (name == "ping") return result_answer(id, json::object());
   if (name == "initialize") return result_answer(id, initialize_result(params));
@@ -153,22 +176,28 @@ std::optional<json> answer_line(asio::io_context& runtime, const std::filesystem
 
 }  // namespace
 
+void run_mcp_lines(asio::io_context& runtime, const std::filesystem::path& rendezvous_file, ReadInput read,
+                   WriteOutput write) {
+  LineReader input(std::move(read));
+  std::string line;
+  while (input.next(line) == LineReader::Status::Line) {
+    if (!is_valid_utf8(line)) return;
+    const std::string_view content = without_line_end(line);
+    if (is_blank(content)) continue;
+    const auto answer = answer_line(runtime, rendezvous_file, content);
+    if (answer && !write(*answer + "\n")) return;
+  }
+}
+
 int run_mcp_server(asio::io_context& runtime) {
   const auto rendezvous_file = rendezvous_path();
   if (!rendezvous_file) {
     std::fputs("vantorix mcp: no data folder\n", stderr);
     return 1;
   }
-  LineReader input;
-  std::string line;
-  while (input.next(line) == LineReader::Status::Line) {
-    if (!is_valid_utf8(line)) return 0;
-    const std::string_view content = without_line_end(line);
-    if (is_blank(content)) continue;
-    const auto answer = answer_line(runtime, *rendezvous_file, content);
-    if (!answer) continue;
-    if (!write_all(STDOUT_FILENO, answer->dump(-1, ' ', false, json::error_handler_t::replace) + "\n")) return 0;
-  }
+  run_mcp_lines(
+      runtime, *rendezvous_file, [](char* buffer, std::size_t size) { return ::read(STDIN_FILENO, buffer, size); },
+      [](std::string_view answer) { return write_all(STDOUT_FILENO, answer); });
   return 0;
 }
 

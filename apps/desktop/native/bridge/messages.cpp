@@ -1,6 +1,7 @@
 #include "bridge/messages.h"
 
 #include "bridge/json_reader.h"
+#include "http/json_text.h"
 
 #include <array>
 
@@ -8,8 +9,6 @@ namespace vantorix {
 namespace {
 
 using json = nlohmann::json;
-
-constexpr auto kDumpErrors = json::error_handler_t::replace;
 
 using Fields = std::array<json, 2>;
 
@@ -65,13 +64,12 @@ std::string rendezvous_text(const Rendezvous& rendezvous) {
   nlohmann::ordered_json value;
   value["port"] = rendezvous.port;
   value["secret"] = rendezvous.secret;
-  return value.dump(-1, ' ', false, kDumpErrors);
+  return json_text(value);
 }
 
 std::string call_body(std::string_view name, const nlohmann::json& arguments) {
   // The arguments keep the (sorted) order in which they were read.
-  return "{\"name\":" + json(name).dump(-1, ' ', false, kDumpErrors) +
-         ",\"arguments\":" + arguments.dump(-1, ' ', false, kDumpErrors) + "}";
+  return "{\"name\":" + json_text(json(name)) + ",\"arguments\":" + json_text(arguments) + "}";
 }
 
 }  // namespace vantorix

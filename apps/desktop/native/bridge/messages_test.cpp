@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace vantorix {
@@ -82,6 +83,41 @@ TEST(JsonReader, RefusesNestingBeyondTheLimit) {
   EXPECT_TRUE(read_json(nested(kMaxJsonDepth)));
   EXPECT_FALSE(read_json(nested(kMaxJsonDepth + 1)));
   EXPECT_FALSE(read_json(std::string(1'000'000, '[')));
+}
+
+TEST(JsonReader, ANulByteIsNotWhiteSpace) {
+  using namespace std::string_literals;
+  for (const std::string text : {"{\"id\":1,\"method\":\"ping\"}\0"s, "{\"id\":1}\0junk"s, "\0"s, "[1,\0 2]"s}) {
+    EXPECT_FALSE(read_json(text)) << text.size();
+  }
+  EXPECT_FALSE(parse_call("{\"name\":\"company\"}\0"s));
+  EXPECT_FALSE(parse_reply("{\"text\":\"x\",\"isError\":false}\0{}"s));
+  EXPECT_FALSE(parse_rendezvous(rendezvous_text({4711, kSecret}) + "\0"s));
+  EXPECT_TRUE(read_json(R"({"text":"\u0000 is fine escaped"})"));
+}
+
+TEST(JsonReader, TakesNumbersOfAnySizeAndKeepsTheTextOfTopLevelOnes) {
+  const auto document = read_json_document(
+      R"({"id":12345678901234567890123,"a":1e3,"b":-0.50,"c":1e400,"d":[1e400,-1E+999],"e":"1e400","f":7})");
+  ASSERT_TRUE(document);
+  const std::map<std::string, std::string, std::less<>> texts = {
+      {"id", "12345678901234567890123"}, {"a", "1e3"}, {"b", "-0.50"}, {"c", "1e400"}, {"f", "7"}};
+  EXPECT_EQ(document->member_number_texts, texts);
+  // What no double holds is null, as a JavaScript peer would write it again.
+  EXPECT_EQ(document->value.at("c"), nullptr);
+  EXPECT_EQ(document->value.at("d"), nlohmann::json::array({nullptr, nullptr}));
+  EXPECT_EQ(document->value.at("e"), "1e400");
+  EXPECT_EQ(document->value.at("f"), 7);
+  EXPECT_DOUBLE_EQ(document->value.at("id").get<double>(), 1.2345678901234568e22);
+
+  // A repeated member keeps the text of the one that counts.
+  const auto repeated = read_json_document(R"({"id":1,"id":"x"})");
+  ASSERT_TRUE(repeated);
+  EXPECT_TRUE(repeated->member_number_texts.empty());
+  EXPECT_TRUE(read_json("1e400"));
+  for (const std::string broken : {"1e", "-", "01", "1.", "[1e400 2]", "{\"a\":1-2}", "1e400x"}) {
+    EXPECT_FALSE(read_json(broken)) << broken;
+  }
 }
 
 }  // namespace

@@ -24,10 +24,26 @@ bool write_all(int fd, std::string_view content) {
   return true;
 }
 
-// Writes the content to a newly opened descriptor (a negative one is the open's failure) and closes it.
+constexpr std::string_view kNotRegular = "not a regular file";
+
+// The descriptor was opened without blocking, so that a FIFO or a device in the file's place never
+// holds the writer: such a file is refused, and a regular one is written as usual.
+std::string regular_file_failure(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return os_error_text();
+  if (!S_ISREG(status.st_mode)) return std::string(kNotRegular);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return os_error_text();
+  return {};
+}
+
+// Writes the content to a descriptor newly opened with O_NONBLOCK (a negative one is the open's
+// failure) and closes it.
 std::expected<void, std::string> write_and_close(int fd, std::string_view content) {
-  if (fd < 0) return std::unexpected(os_error_text());
-  std::string failure = write_all(fd, content) ? std::string() : os_error_text();
+  // A FIFO without a reader refuses a non-blocking open for writing.
+  if (fd < 0) return std::unexpected(errno == ENXIO ? std::string(kNotRegular) : os_error_text());
+  std::string failure = regular_file_failure(fd);
+  if (failure.empty() && !write_all(fd, content)) failure = os_error_text();
   if (::close(fd) != 0 && failure.empty()) failure = os_error_text();
   if (failure.empty()) return {};
   return std::unexpected(failure);
@@ -57,12 +73,13 @@ std::expected<void, std::string> replace_file_atomically(const std::filesystem::
 }
 
 std::expected<void, std::string> write_whole_file(const std::filesystem::path& target, std::string_view content) {
-  return write_and_close(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), content);
+  return write_and_close(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666), content);
 }
 
 std::expected<void, std::string> write_whole_file_at(int folder_fd, const std::string& name, std::string_view content) {
-  return write_and_close(::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666),
-                         content);
+  return write_and_close(
+      ::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0666),
+      content);
 }
 
 }  // namespace vantorix

@@ -21,7 +21,8 @@ std::expected<void, std::string> replace_file_atomically(const std::filesystem::
                                                          mode_t mode);
 
 // Creates the file or cuts an existing one to nothing (keeping its permissions), then writes the
-// content. Fails with the operating system's text.
+// content. Anything but a regular file at the target (a FIFO, a device) is refused with "not a
+// regular file" and never waited on. Fails with the operating system's text.
 std::expected<void, std::string> write_whole_file(const std::filesystem::path& target, std::string_view content);
 
 // The same for a file of the open folder, refusing to follow a symbolic link at that name.

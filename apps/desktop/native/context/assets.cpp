@@ -1,5 +1,6 @@
 #include "context/assets.h"
 
+#include "http/percent_decode.h"
 #include "shell/log.h"
 #include "shell/utf8.h"
 
@@ -12,29 +13,7 @@
 namespace vantorix {
 namespace {
 
-std::string percent_decode(std::string_view text) {
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = hex(text[i + 1]);
-      const int low = hex(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return to_utf8_lossy(out);
-}
+std::string percent_decode(std::string_view text) { return to_utf8_lossy(percent_decode_path(text)); }
 
 std::string_view extension_of(std::string_view path) {
   const auto slash = path.rfind('/');

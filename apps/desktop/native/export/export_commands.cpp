@@ -3,6 +3,7 @@
 #include "app/command_args.h"
 #include "export/export_files.h"
 #include "export/export_path.h"
+#include "shell/file_thread.h"
 #include "shell/log.h"
 #include "shell/utf8.h"
 
@@ -38,7 +39,9 @@ asio::awaitable<CommandResult> export_begin(ExportState& state, std::string name
   auto chosen = co_await choose();
   if (!chosen) co_return reject(log_export_failure(kExportFolderFailed, chosen.error()));
   if (!*chosen) co_return nlohmann::json(nullptr);
-  auto created = create_export_folder(**chosen, name);
+  // Named, not a temporary inside co_await: g++ 12 may destroy such temporaries twice.
+  auto create = [chosen = **chosen, name = std::move(name)] { return create_export_folder(chosen, name); };
+  auto created = co_await shell::on_file_thread(std::move(create));
   if (!created) co_return reject(log_export_failure(kExportFolderFailed, created.error()));
   {
     auto folder = co_await state.folder.lock();
@@ -55,8 +58,11 @@ asio::awaitable<CommandResult> export_write(ExportState& state, const shell::Inv
   if (!relative) co_return reject(std::string(kExportWriteFailed));
   auto folder = co_await current_folder(state);
   if (!folder) co_return reject(std::string(kExportWriteFailed));
-  const std::string_view content(reinterpret_cast<const char*>(body->data()), body->size());
-  auto written = write_export_file(*folder, *relative, content);
+  auto write = [folder = std::move(*folder), relative = std::move(*relative),
+                content = std::string(reinterpret_cast<const char*>(body->data()), body->size())] {
+    return write_export_file(folder, relative, content);
+  };
+  auto written = co_await shell::on_file_thread(std::move(write));
   if (!written) co_return reject(log_export_failure(kExportWriteFailed, written.error()));
   co_return nlohmann::json(nullptr);
 }
@@ -64,13 +70,18 @@ asio::awaitable<CommandResult> export_write(ExportState& state, const shell::Inv
 asio::awaitable<CommandResult> export_reveal(ExportState& state, FolderShower shower) {
   auto folder = co_await current_folder(state);
   if (!folder) co_return reject(std::string(kExportRevealFailed));
-  std::error_code error;
-  const fs::path canonical = fs::canonical(*folder, error);
+  auto resolve = [folder = *folder]() -> std::expected<fs::path, std::string> {
+    std::error_code error;
+    fs::path canonical = fs::canonical(folder, error);
+    if (error) return std::unexpected("cannot resolve " + folder.string() + ": " + error.message());
+    return canonical;
+  };
+  auto canonical = co_await shell::on_file_thread(std::move(resolve));
   std::string reveal_error;
-  if (error) {
-    reveal_error = "cannot resolve " + folder->string() + ": " + error.message();
+  if (!canonical) {
+    reveal_error = canonical.error();
   } else {
-    auto revealed = co_await shower.reveal(canonical);
+    auto revealed = co_await shower.reveal(*canonical);
     if (revealed) co_return nlohmann::json(nullptr);
     reveal_error = revealed.error();
   }

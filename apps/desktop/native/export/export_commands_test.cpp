@@ -5,6 +5,8 @@
 #include "shell/log.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -147,6 +149,22 @@ TEST_F(ExportCommandsTest, LogsAWriteTheDiskRefuses) {
                             "contacts: Not a directory\n"),
             std::string::npos)
       << log_text();
+}
+
+TEST_F(ExportCommandsTest, RefusesAFifoWhereAFileBelongsWithoutWaitingOnIt) {
+  auto folder = begin("Books", chosen());
+  const fs::path export_folder = nlohmann::json::parse(answer_text(folder)).get<std::string>();
+  ASSERT_EQ(::mkfifo((export_folder / "alone.csv").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((export_folder / "read.csv").c_str(), 0644), 0);
+  // A reader that never reads: the open succeeds, and the write would fill the pipe and hang.
+  const int reader = ::open((export_folder / "read.csv").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  for (const char* path : {"alone.csv", "read.csv"}) {
+    EXPECT_EQ(answer_text(write(path, std::string(1 << 20, 'x'))), "rejected: export.writeFailed") << path;
+  }
+  ::close(reader);
+  EXPECT_NE(log_text().find("export.writeFailed: cannot write read.csv: not a regular file"), std::string::npos);
+  EXPECT_NE(log_text().find("export.writeFailed: cannot write alone.csv: not a regular file"), std::string::npos);
 }
 
 TEST_F(ExportCommandsTest, RevealsTheFolderOrFallsBackToOpeningIt) {

@@ -1,5 +1,6 @@
 #include "http/message.h"
 
+#include "http/json_text.h"
 #include "http/text.h"
 #include "shell/utf8.h"
 
@@ -18,7 +19,7 @@ std::string reply_body(const Reply& reply) {
   nlohmann::ordered_json body;
   body["text"] = reply.text;
   body["isError"] = reply.is_error;
-  return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return json_text(body);
 }
 
 }  // namespace vantorix
@@ -157,8 +158,7 @@ asio::awaitable<IoResult<std::string>> read_body(asio::ip::tcp::socket& stream, 
 
 asio::awaitable<IoResult<void>> write_json_response(asio::ip::tcp::socket& stream, std::uint16_t status,
                                                     const nlohmann::json& body) {
-  co_return co_await write_response(stream, status,
-                                    body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  co_return co_await write_response(stream, status, json_text(body));
 }
 
 asio::awaitable<IoResult<void>> write_reply_response(asio::ip::tcp::socket& stream, std::uint16_t status,

@@ -2,6 +2,7 @@
 // reads it (head, then body, then the call in the body). Any crash, leak or broken invariant is a
 // finding; every malformed input must end as an error value.
 
+#include "bridge/fuzz_checks.h"
 #include "bridge/messages.h"
 #include "http/loopback_test_support.h"
 #include "http/message.h"
@@ -27,6 +28,7 @@ asio::awaitable<void> read_request(asio::ip::tcp::socket& stream) {
   auto body = co_await http::read_body(stream, head->headers, head->rest);
   if (!body) co_return;
   if (body->size() > http::kMaxBody) std::abort();
+  fuzzing::check_strict_read(*body);
   (void)parse_call(*body);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "http/json_text.h"
 #include "shell/log.h"
 #include "shell/transport_script.h"
 
@@ -107,7 +108,7 @@ void MainWindow::emit(std::string_view event, const nlohmann::json& payload) {
   GVariantBuilder arguments;
   g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
   const std::string event_text(event);
-  const std::string payload_text = payload.dump();
+  const std::string payload_text = json_text(payload);
   g_variant_builder_add(&arguments, "{sv}", "event", g_variant_new_string(event_text.c_str()));
   g_variant_builder_add(&arguments, "{sv}", "payload", g_variant_new_string(payload_text.c_str()));
   webkit_web_view_call_async_javascript_function(

@@ -3,6 +3,7 @@
 // the page, navigation kept on the application's own origin, and events delivered to the page.
 
 #include "context/app_context.h"
+#include "shell/app_origin.h"
 #include "shell/gobject.h"
 
 #include <gtk/gtk.h>
@@ -17,7 +18,6 @@
 
 namespace vantorix::shell {
 
-inline constexpr std::string_view kAppOrigin = "vantorix://localhost";
 inline constexpr std::string_view kCloseRequestedEvent = "vantorix://close-requested";
 
 class MainWindow {

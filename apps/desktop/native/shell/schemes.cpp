@@ -2,6 +2,7 @@
 // carries the page's command invocations and their answers.
 
 #include "shell/application_impl.h"
+#include "shell/ipc_request.h"
 #include "shell/log.h"
 
 #include <libsoup/soup.h>
@@ -14,14 +15,7 @@ namespace {
 constexpr const char* kAssetScheme = "vantorix";
 constexpr const char* kIpcScheme = "ipc";
 
-struct Response {
-  guint status = 200;
-  std::string content_type;
-  std::vector<std::uint8_t> body;
-  std::vector<std::pair<std::string, std::string>> headers;
-};
-
-void finish(WebKitURISchemeRequest* request, Response response) {
+void finish(WebKitURISchemeRequest* request, SchemeResponse response) {
   auto* bytes = g_bytes_new(response.body.data(), response.body.size());
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
@@ -40,8 +34,6 @@ void finish(WebKitURISchemeRequest* request, Response response) {
   webkit_uri_scheme_request_finish_with_response(request, answer.get());
 }
 
-std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
-
 // ---- assets ----
 
 void serve_asset_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -54,26 +46,12 @@ void serve_asset_request(WebKitURISchemeRequest* request, gpointer data) {
     g_error_free(error);
     return;
   }
-  Response response{200, asset->content_type, std::move(asset->body), {}};
+  SchemeResponse response{200, asset->content_type, std::move(asset->body), {}};
   if (asset->is_html()) response.headers.emplace_back("Content-Security-Policy", app->context.content_security_policy);
   finish(request, std::move(response));
 }
 
 // ---- invocations ----
-
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-      out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 std::map<std::string, std::string> request_headers(WebKitURISchemeRequest* request) {
   std::map<std::string, std::string> headers;
@@ -104,33 +82,6 @@ Bytes request_body(WebKitURISchemeRequest* request) {
   return body;
 }
 
-std::vector<std::pair<std::string, std::string>> cors_headers() {
-  return {{"Access-Control-Allow-Origin", std::string(kAppOrigin)},
-          {"Access-Control-Allow-Methods", "POST"},
-          {"Access-Control-Allow-Headers", "Content-Type, path"},
-          {"Vary", "Origin"}};
-}
-
-Response answer_response(const CommandResult& result) {
-  Response response;
-  response.headers = cors_headers();
-  if (!result) {
-    response.status = 400;
-    response.content_type = "application/json";
-    response.body = bytes_of(nlohmann::json(result.error()).dump());
-  } else if (const auto* bytes = std::get_if<Bytes>(&*result)) {
-    response.content_type = "application/octet-stream";
-    response.body = *bytes;
-  } else if (const auto* ordered = std::get_if<OrderedJson>(&*result)) {
-    response.content_type = "application/json";
-    response.body = bytes_of(ordered->value.dump());
-  } else {
-    response.content_type = "application/json";
-    response.body = bytes_of(std::get<nlohmann::json>(*result).dump());
-  }
-  return response;
-}
-
 // The responder completes the web view's request on the main thread, whichever thread answers.
 std::shared_ptr<Responder> responder_for(WebKitURISchemeRequest* request) {
   g_object_ref(request);
@@ -158,14 +109,13 @@ void serve_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
   MainWindow* window = nullptr;
   const bool allowed = from_app_page(*app, request, headers, window);
   if (method != nullptr && g_ascii_strcasecmp(method, "OPTIONS") == 0) {
-    finish(request, Response{allowed ? 204u : 403u, {}, {}, allowed ? cors_headers() : decltype(cors_headers()){}});
+    finish(request, SchemeResponse{allowed ? 204u : 403u, {}, {}, allowed ? cors_headers() : decltype(cors_headers()){}});
     return;
   }
   const char* path = webkit_uri_scheme_request_get_path(request);
-  std::string name = percent_decode(path == nullptr ? "" : path);
-  if (!name.empty() && name.front() == '/') name.erase(0, 1);
+  const std::string name = invocation_name(path == nullptr ? "" : path);
   if (!allowed) {
-    finish(request, Response{403, "application/json", bytes_of(nlohmann::json("invoke refused: " + name + " may only be called by the application's own page").dump()), {}});
+    finish(request, refused_response(name));
     return;
   }
 
@@ -173,18 +123,12 @@ void serve_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
   invocation.name = name;
   invocation.headers = headers;
   invocation.responder = responder_for(request);
-  auto body = request_body(request);
-  const auto type = headers.find("content-type");
-  if (type != headers.end() && type->second.starts_with("application/octet-stream")) {
-    invocation.payload = std::move(body);
-  } else if (!body.empty()) {
-    auto parsed = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
-    if (parsed.is_discarded()) {
-      invocation.responder->reject("invalid JSON payload for command " + name);
-      return;
-    }
-    invocation.payload = std::move(parsed);
+  auto payload = invocation_payload(headers, request_body(request), name);
+  if (!payload) {
+    invocation.responder->reject(std::move(payload.error()));
+    return;
   }
+  invocation.payload = std::move(*payload);
 
   if (name.starts_with("plugin:")) {
     run_plugin_command(*app, *window, std::move(invocation));

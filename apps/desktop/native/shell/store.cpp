@@ -1,6 +1,9 @@
 #include "shell/store.h"
 
+#include "bridge/json_reader.h"
 #include "bridge/private_file.h"
+#include "http/json_text.h"
+#include "shell/log.h"
 
 #include <asio/post.hpp>
 #include <fcntl.h>
@@ -28,7 +31,8 @@ struct Fd {
 
 // The file's text, or none when there is no file.
 std::expected<std::optional<std::string>, std::string> read_private(const std::filesystem::path& path) {
-  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // Not blocking, so that a FIFO in the file's place is refused below instead of waited on.
+  Fd file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
   if (file.fd < 0) {
     if (errno == ENOENT) return std::nullopt;
     return std::unexpected(os_error("cannot open", path));
@@ -60,8 +64,14 @@ std::expected<std::shared_ptr<Store>, std::string> Store::load(std::filesystem::
   if (!text) return std::unexpected(text.error());
   nlohmann::json entries = nlohmann::json::object();
   if (*text) {
-    entries = nlohmann::json::parse(**text, nullptr, false);
-    if (!entries.is_object()) return std::unexpected(path.string() + " does not hold a JSON object");
+    // A file cut short or overwritten by another program holds nothing usable: the store starts
+    // empty and its next save replaces the file, so that it does not stay broken for good.
+    auto read = read_json(**text);
+    if (read && read->is_object()) {
+      entries = std::move(*read);
+    } else {
+      log::warn(log::kShell, "store: " + path.string() + " does not hold a JSON object; it is read as empty");
+    }
   }
   return std::shared_ptr<Store>(new Store(std::move(path), std::move(executor), auto_save, std::move(entries)));
 }
@@ -101,7 +111,7 @@ std::expected<void, std::string> Store::save() {
   std::string text;
   {
     std::lock_guard guard(mutex_);
-    text = entries_.dump(2);
+    text = json_text(entries_, 2);
   }
   std::error_code error;
   std::filesystem::create_directories(path_.parent_path(), error);

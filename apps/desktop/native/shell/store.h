@@ -23,7 +23,8 @@ namespace vantorix::shell {
 class Store : public std::enable_shared_from_this<Store> {
  public:
   // Reads the file (a missing one is an empty store); a file with permissions wider than 0600 is
-  // narrowed first. Fails with a description when it cannot be read or is not a JSON object.
+  // narrowed first. A file that is not a JSON object is an empty store (with a WARN record) until
+  // the next save replaces it. Fails with a description when it cannot be read or is no regular file.
   static std::expected<std::shared_ptr<Store>, std::string> load(std::filesystem::path path,
                                                                  asio::any_io_executor executor,
                                                                  std::chrono::milliseconds auto_save);

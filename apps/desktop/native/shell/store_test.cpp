@@ -72,12 +72,26 @@ TEST_F(StoreTest, AWiderFileIsNarrowedBeforeItIsReadAndKeepsItsContent) {
   EXPECT_EQ(read(), R"({"refresh_token": "kept", "other": [1, 2]})");
 }
 
-TEST_F(StoreTest, AFileThatIsNoJsonObjectFailsToLoadAndStaysAsItIs) {
-  for (const char* text : {"[1, 2]", "not json", "\"text\""}) {
+TEST_F(StoreTest, AFileThatIsNoJsonObjectIsAnEmptyStoreUntilASaveReplacesIt) {
+  using namespace std::string_literals;
+  for (const std::string text : {"[1, 2]"s, "not json"s, "\"text\""s, "{\"refresh_token\": \"cu"s, "{}\0{\"a\":1}"s, ""s}) {
     write(text, 0600);
-    EXPECT_FALSE(Store::load(path, io.get_executor(), 100ms).has_value()) << text;
-    EXPECT_EQ(read(), text);
+    auto store = load();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->get("refresh_token"), std::nullopt);
+    EXPECT_EQ(read(), text);  // nothing is lost before the user's next change
+    store->set("refresh_token", "new");
+    ASSERT_TRUE(store->save().has_value());
+    EXPECT_EQ(nlohmann::json::parse(read()), nlohmann::json({{"refresh_token", "new"}})) << text;
   }
+}
+
+TEST_F(StoreTest, AFifoInTheFilesPlaceIsRefusedWithoutWaiting) {
+  fs::create_directories(path.parent_path());
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  auto store = Store::load(path, io.get_executor(), 100ms);
+  ASSERT_FALSE(store.has_value());
+  EXPECT_NE(store.error().find("is not a regular file"), std::string::npos);
 }
 
 TEST_F(StoreTest, SavingReplacesTheFileWholeAndLeavesNoTemporaryFile) {

@@ -1,0 +1,50 @@
+#include "shell/ipc_request.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vantorix::shell {
+namespace {
+
+using namespace std::string_literals;
+
+std::string body_of(const SchemeResponse& response) { return {response.body.begin(), response.body.end()}; }
+
+TEST(IpcRequest, NamesArePercentDecodedToAnyBytes) {
+  EXPECT_EQ(invocation_name("/api_token"), "api_token");
+  EXPECT_EQ(invocation_name("/sign%5Fin"), "sign_in");
+  EXPECT_EQ(invocation_name("/%FFlogout"), "\xFFlogout");
+  EXPECT_EQ(invocation_name("/a%2"), "a%2");
+  EXPECT_EQ(invocation_name("/a%zz"), "a%zz");
+}
+
+// Text from outside (a name, a path, a system message) that is not UTF-8 never makes writing the
+// answer fail: it reaches the page with U+FFFD in place of the broken bytes.
+TEST(IpcRequest, AnswersCarryingBrokenUtf8AreWrittenWithReplacementCharacters) {
+  const auto rejection = answer_response(reject("Command " + invocation_name("/%FFlogout") + " not found"));
+  EXPECT_EQ(rejection.status, 400u);
+  EXPECT_EQ(body_of(rejection), "\"Command \xEF\xBF\xBDlogout not found\"");
+  const auto answer = answer_response(nlohmann::json("cannot write /tmp/\xC3(.pdf"));
+  EXPECT_EQ(body_of(answer), "\"cannot write /tmp/\xEF\xBF\xBD(.pdf\"");
+  const auto ordered = answer_response(OrderedJson{nlohmann::ordered_json{{"command", "/opt/\xFF"}}});
+  EXPECT_EQ(body_of(ordered), "{\"command\":\"/opt/\xEF\xBF\xBD\"}");
+  EXPECT_EQ(body_of(refused_response("\xFE")),
+            "\"invoke refused: \xEF\xBF\xBD may only be called by the application's own page\"");
+}
+
+TEST(IpcRequest, PayloadsAreReadStrictly) {
+  const std::map<std::string, std::string> json_headers{{"content-type", "application/json"}};
+  const auto bytes = [](std::string text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
+  EXPECT_EQ(std::get<nlohmann::json>(*invocation_payload(json_headers, {}, "logout")), nlohmann::json::object());
+  EXPECT_EQ(std::get<nlohmann::json>(*invocation_payload(json_headers, bytes(R"({"a":1})"), "x")),
+            nlohmann::json({{"a", 1}}));
+  for (const std::string text : {"{\"email\":\"a\"}\0{}"s, "{"s, std::string(200, '[') + std::string(200, ']')}) {
+    EXPECT_EQ(invocation_payload(json_headers, bytes(text), "sign_in").error(), "invalid JSON payload for command sign_in");
+  }
+  const std::map<std::string, std::string> raw_headers{{"content-type", "application/octet-stream"}};
+  EXPECT_EQ(std::get<Bytes>(*invocation_payload(raw_headers, bytes("\0\xFF"s), "export_write")), bytes("\0\xFF"s));
+}
+
+}  // namespace
+}  // namespace vantorix::shell
