@@ -10,8 +10,8 @@ export type Scales = Record<string, number>;
 export interface BankReading {
   /** The statements of one document, or the problem code it was refused with. */
   parse: (text: string, scales: Scales, fileName?: string) => BankStatement[] | { problem: string };
-  /** Files given as their bytes. */
-  readFiles: (files: { name: string; bytes: number[] }[], scales: Scales) => Promise<StatementFileResult[]>;
+  /** Files given as their bytes in Base64, which crosses into the page faster than a list of numbers. */
+  readFiles: (files: { name: string; base64: string }[], scales: Scales) => Promise<StatementFileResult[]>;
 }
 
 declare global {
@@ -22,6 +22,8 @@ declare global {
 
 const scaleOf = (scales: Scales) => (code: string) => scales[code];
 
+const fromBase64 = (text: string) => Uint8Array.from(atob(text), (character) => character.charCodeAt(0));
+
 const reading: BankReading = {
   parse: (text, scales, fileName) => {
     try {
@@ -31,7 +33,7 @@ const reading: BankReading = {
       throw error;
     }
   },
-  readFiles: (files, scales) => readStatementFiles(files.map((file) => ({ name: file.name, bytes: new Uint8Array(file.bytes) })), scaleOf(scales)),
+  readFiles: (files, scales) => readStatementFiles(files.map((file) => ({ name: file.name, bytes: fromBase64(file.base64) })), scaleOf(scales)),
 };
 
 export function BankReadingProbe() {

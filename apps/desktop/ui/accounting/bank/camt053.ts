@@ -129,12 +129,22 @@ function partySide(details: Element, credit: boolean): "Dbtr" | "Cdtr" {
   return !child(parties, usual) && child(parties, other) ? other : usual;
 }
 
+/**
+ * The detail's amount in the statement's currency: its own, else the transaction amount, else the
+ * counter value, the first one not marked as another currency. A payment in euros on a franc
+ * account carries the euros beside the francs; read at the francs' decimals they would be wrong.
+ */
+function detailAmount(details: Element, currency: string): Node {
+  const amounts = [child(details, "Amt"), descend(details, ["AmtDtls", "TxAmt", "Amt"]), descend(details, ["AmtDtls", "CntrValAmt", "Amt"])];
+  return amounts.find((amount) => amount && (amount.getAttribute("Ccy") ?? currency) === currency);
+}
+
 /** One `TxDtls`, its party read from the other side of the transaction. */
-export function parseCamtDetails(details: Element, credit: boolean, scale: number): BankTransactionDetail {
+export function parseCamtDetails(details: Element, credit: boolean, scale: number, currency: string): BankTransactionDetail {
   const side = partySide(details, credit);
   const outer = descend(details, ["RltdPties", side]);
   const party = child(outer, "Pty") ?? outer;
-  const amountElement = child(details, "Amt") ?? descend(details, ["AmtDtls", "TxAmt", "Amt"]);
+  const amountElement = detailAmount(details, currency);
   const address = camtAddressLines(child(party, "PstlAdr"));
   const remittance = child(details, "RmtInf");
   const message = elementChildren(remittance, "Ustrd")
@@ -179,7 +189,7 @@ function entryId(entry: Element, from: string, position: number): string {
   return textAt(entry, "AcctSvcrRef") ?? (reference !== undefined ? `${from}:${reference}` : `${from}#${position}`);
 }
 
-function parseEntry(entry: Element, id: string, from: string, scale: number): BankTransaction {
+function parseEntry(entry: Element, id: string, from: string, scale: number, currency: string): BankTransaction {
   const credit = textAt(entry, "CdtDbtInd") === "CRDT";
   const codes = [["Domn", "Cd"], ["Domn", "Fmly", "Cd"], ["Domn", "Fmly", "SubFmlyCd"]].map((path) => textAt(entry, "BkTxCd", ...path));
   const code = codes.filter((part) => part !== undefined).join("/");
@@ -190,12 +200,12 @@ function parseEntry(entry: Element, id: string, from: string, scale: number): Ba
     valueDate: dateOf(child(entry, "ValDt")),
     info: textAt(entry, "AddtlNtryInf"),
     code: code === "" ? undefined : code,
-    details: elementChildren(child(entry, "NtryDtls"), "TxDtls").map((details) => parseCamtDetails(details, credit, scale)),
+    details: elementChildren(child(entry, "NtryDtls"), "TxDtls").map((details) => parseCamtDetails(details, credit, scale, currency)),
   });
 }
 
 /** The booked entries in file order; yields after each entry, so that a long statement can be read in slices. */
-function* parseEntries(statement: Element, from: string, scale: number): Generator<void, BankTransaction[]> {
+function* parseEntries(statement: Element, from: string, scale: number, currency: string): Generator<void, BankTransaction[]> {
   const taken = new Set<string>();
   const transactions: BankTransaction[] = [];
   let position = 0;
@@ -206,7 +216,7 @@ function* parseEntries(statement: Element, from: string, scale: number): Generat
       let id = entryId(entry, from, position);
       while (taken.has(id)) id += `#${position}`;
       taken.add(id);
-      transactions.push(parseEntry(entry, id, from, scale));
+      transactions.push(parseEntry(entry, id, from, scale, currency));
     }
     yield;
   }
@@ -226,7 +236,7 @@ function* statementSteps(statement: Element, scaleOf: CurrencyScale, fileName?: 
   const to = required(leadingDate(textAt(statement, "FrToDt", "ToDtTm")) ?? dateOf(child(closingBalance, "Dt")));
   const sequenceText = textAt(statement, "ElctrncSeqNb");
   const sequence = sequenceText !== undefined && /^\d+$/.test(sequenceText) ? Number(sequenceText) : undefined;
-  const transactions = yield* parseEntries(statement, from, scale);
+  const transactions = yield* parseEntries(statement, from, scale, currency);
   return present<BankStatement>({
     iban,
     currency,
