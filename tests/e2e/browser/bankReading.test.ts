@@ -1,14 +1,13 @@
 // The camt.053 reader in the browser, whose XML parser and raw-deflate stream it uses: small
 // hand-written statements, one per case, and ZIP files made by Python's zipfile.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { readFileSync } from "node:fs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import type { Scales } from "./harness/bankReading";
 import type { StatementFileResult } from "../../../apps/desktop/ui/accounting/bank/camt053";
 import { harnessUrl, launchBrowser } from "./browser";
+import { zipBomb } from "./zipBombs";
 
 const IBAN = "CH9300762011623852957";
 const SCALES: Scales = { CHF: 2, EUR: 2, JPY: 0 };
@@ -29,7 +28,11 @@ const parse = (text: string, scales = SCALES, fileName?: string) =>
 
 const readFiles = (files: { name: string; bytes: number[] | Buffer }[]): Promise<StatementFileResult[]> => {
   const given = files.map(({ name, bytes }) => ({ name, base64: Buffer.from(bytes).toString("base64") }));
-  return page.evaluate(([list, s]) => window.bankReading!.readFiles(list, s), [given, SCALES] as const);
+  // Base64 crosses into the page far faster than a list of numbers.
+  return page.evaluate(
+    ([list, s]) => window.bankReading!.readFiles(list.map(({ name, base64 }) => ({ name, bytes: Uint8Array.from(atob(base64), (character) => character.charCodeAt(0)) })), s),
+    [given, SCALES] as const,
+  );
 };
 
 const balance = (code: string, amount: string, date: string, side = "CRDT", ccy = "CHF") =>
@@ -341,17 +344,6 @@ describe("readStatementFiles", () => {
   });
 });
 
-/** A ZIP of deflated blanks from the shared bomb maker: "name:MiB" members, or "name=text". */
-function bomb(...members: string[]): Buffer {
-  const folder = mkdtempSync(join(tmpdir(), "vantorix-bomb-"));
-  try {
-    execFileSync("python3", [join(__dirname, "../../fixtures/zip_bomb.py"), join(folder, "bomb.zip"), ...members]);
-    return readFileSync(join(folder, "bomb.zip"));
-  } finally {
-    rmSync(folder, { recursive: true, force: true });
-  }
-}
-
 function descendants(pid: number): number[] {
   const children = readFileSync(`/proc/${pid}/task/${pid}/children`, "utf8").trim().split(/\s+/).filter(Boolean).map(Number);
   return children.flatMap((child) => [child, ...descendants(child)]);
@@ -373,10 +365,10 @@ describe("ZIP files that unpack to far more than a statement", () => {
   // Made once: a gigabyte of blanks takes the bomb maker seconds to deflate.
   const bombs: Record<string, Buffer> = {};
   beforeAll(() => {
-    bombs.gib = bomb("day.xml:1024");
-    bombs.hundred = bomb("day.xml:100");
-    bombs.many = bomb(...Array.from({ length: 12 }, (_, n) => `day${n}.xml:30`));
-    bombs.scan = bomb("scan.pdf:1024", `day.xml=${documentOf(statementXml())}`);
+    bombs.gib = zipBomb("day.xml:1024");
+    bombs.hundred = zipBomb("day.xml:100");
+    bombs.many = zipBomb(...Array.from({ length: 12 }, (_, n) => `day${n}.xml:30`));
+    bombs.scan = zipBomb("scan.pdf:1024", `day.xml=${documentOf(statementXml())}`);
   });
 
   it.each([
