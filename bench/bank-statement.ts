@@ -25,11 +25,11 @@ function entry(n: number): string {
     `<Ntry><NtryRef>${n}</NtryRef><Amt Ccy="CHF">${amount}</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts><Cd>BOOK</Cd></Sts>` +
     `<BookgDt><Dt>${day}</Dt></BookgDt><ValDt><Dt>${day}</Dt></ValDt><AcctSvcrRef>2026031500${String(n).padStart(8, "0")}</AcctSvcrRef>` +
     `<BkTxCd><Domn><Cd>PMNT</Cd><Fmly><Cd>RCDT</Cd><SubFmlyCd>VCOM</SubFmlyCd></Fmly></Domn></BkTxCd>` +
-    `<NtryDtls><TxDtls><Refs><AcctSvcrRef>TX${n}</AcctSvcrRef><EndToEndId>E2E-${n}-2026</EndToEndId></Refs>` +
+    `<NtryDtls><TxDtls><Refs><EndToEndId>E2E-${n}</EndToEndId></Refs>` +
     `<Amt Ccy="CHF">${amount}</Amt><CdtDbtInd>CRDT</CdtDbtInd>` +
-    `<RltdPties><Dbtr><Pty><Nm>Kundin Nummer ${n} Muster-Zürcher AG</Nm><PstlAdr><StrtNm>Bahnhofstrasse</StrtNm><BldgNb>${n % 200}</BldgNb>` +
-    `<PstCd>8001</PstCd><TwnNm>Zürich</TwnNm><Ctry>CH</Ctry></PstlAdr></Pty></Dbtr><DbtrAcct><Id><IBAN>CH5604835012345678009</IBAN></Id></DbtrAcct></RltdPties>` +
-    `<RmtInf><Ustrd>Rechnung ${n} vom März 2026, Kundennummer ${n * 7}</Ustrd><Strd><CdtrRefInf><Tp><CdOrPrtry><Prtry>QRR</Prtry></CdOrPrtry></Tp>` +
+    `<RltdPties><Dbtr><Pty><Nm>Muster-Zürcher AG ${n}</Nm><PstlAdr><TwnNm>Zürich</TwnNm><Ctry>CH</Ctry></PstlAdr></Pty></Dbtr>` +
+    `<DbtrAcct><Id><IBAN>CH5604835012345678009</IBAN></Id></DbtrAcct></RltdPties>` +
+    `<RmtInf><Ustrd>Rechnung ${n}</Ustrd><Strd><CdtrRefInf><Tp><CdOrPrtry><Prtry>QRR</Prtry></CdOrPrtry></Tp>` +
     `<Ref>21000000000313947143000${String(n).padStart(4, "0")}</Ref></CdtrRefInf></Strd></RmtInf></TxDtls></NtryDtls>` +
     `<AddtlNtryInf>Gutschrift QR-Rechnung ${n}</AddtlNtryInf></Ntry>`
   );

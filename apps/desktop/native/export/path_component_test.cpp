@@ -55,8 +55,8 @@ std::string repeated(const std::string& text, int times) {
 }
 
 TEST(CleanPathComponentTest, FitsWithin255BytesAndKeepsTheExtension) {
-  const std::string emoji = "ð";  // four bytes
-  const std::string cjk = "ç¼";        // three bytes
+  const std::string emoji = "\xF0\x9F\x98\x80";  // four bytes
+  const std::string cjk = "\xE7\x99\xBC";        // three bytes
   struct Case {
     std::string name;
     std::string cleaned;
@@ -68,6 +68,7 @@ TEST(CleanPathComponentTest, FitsWithin255BytesAndKeepsTheExtension) {
       {std::string(130, 'x') + ".pdf", std::string(116, 'x') + ".pdf"},
       {std::string(130, 'x') + ".tail with blanks", std::string(120, 'x')},
       {repeated(cjk, 83) + ".pdf", repeated(cjk, 83) + ".pdf"},  // 253 bytes: nothing to cut
+      {repeated(emoji, 62) + ".pdf", repeated(emoji, 62) + ".pdf"},  // as the web application cut it
   };
   for (const auto& [name, cleaned] : cases) {
     const auto result = clean_path_component(name);
