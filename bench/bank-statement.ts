@@ -23,11 +23,11 @@ function entry(n: number): string {
   const day = `2026-03-${String((n % 28) + 1).padStart(2, "0")}`;
   return (
     `<Ntry><NtryRef>${n}</NtryRef><Amt Ccy="CHF">${amount}</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts><Cd>BOOK</Cd></Sts>` +
-    `<BookgDt><Dt>${day}</Dt></BookgDt><ValDt><Dt>${day}</Dt></ValDt><AcctSvcrRef>2026031500${String(n).padStart(8, "0")}</AcctSvcrRef>` +
+    `<BookgDt><Dt>${day}</Dt></BookgDt><AcctSvcrRef>2026031500${String(n).padStart(8, "0")}</AcctSvcrRef>` +
     `<BkTxCd><Domn><Cd>PMNT</Cd><Fmly><Cd>RCDT</Cd><SubFmlyCd>VCOM</SubFmlyCd></Fmly></Domn></BkTxCd>` +
-    `<NtryDtls><TxDtls><Refs><EndToEndId>E2E-${n}</EndToEndId></Refs>` +
+    `<NtryDtls><TxDtls>` +
     `<Amt Ccy="CHF">${amount}</Amt><CdtDbtInd>CRDT</CdtDbtInd>` +
-    `<RltdPties><Dbtr><Pty><Nm>Muster-Zürcher AG ${n}</Nm><PstlAdr><TwnNm>Zürich</TwnNm><Ctry>CH</Ctry></PstlAdr></Pty></Dbtr>` +
+    `<RltdPties><Dbtr><Pty><Nm>Muster-Zürcher AG ${n}</Nm></Pty></Dbtr>` +
     `<DbtrAcct><Id><IBAN>CH5604835012345678009</IBAN></Id></DbtrAcct></RltdPties>` +
     `<RmtInf><Ustrd>Rechnung ${n}</Ustrd><Strd><CdtrRefInf><Tp><CdOrPrtry><Prtry>QRR</Prtry></CdOrPrtry></Tp>` +
     `<Ref>21000000000313947143000${String(n).padStart(4, "0")}</Ref></CdtrRefInf></Strd></RmtInf></TxDtls></NtryDtls>` +

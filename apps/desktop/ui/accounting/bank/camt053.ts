@@ -263,9 +263,17 @@ export function parseCamtStatement(statement: Element, scaleOf: CurrencyScale, f
   return runToEnd(statementSteps(statement, scaleOf, fileName));
 }
 
+/**
+ * The platform's parser marks an error with a `parsererror` element: Gecko makes it the root,
+ * WebKit and Blink put it first into the root (or into the body of the page they make when no root
+ * was read). Looking only there spares a walk over every element of a long statement.
+ */
 function parseXml(text: string): Document {
   const document = new DOMParser().parseFromString(text, "application/xml");
-  if (document.getElementsByTagNameNS("*", "parsererror").length > 0) throw new StatementProblem("notXml");
+  const root = document.documentElement;
+  const first = root?.firstElementChild;
+  const marked = [root, first, first?.firstElementChild].some((element) => element?.localName === "parsererror");
+  if (!root || marked) throw new StatementProblem("notXml");
   return document;
 }
 
@@ -299,7 +307,9 @@ const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 async function readCamt053(text: string, scaleOf: CurrencyScale, fileName: string, onProgress: (done: number, of: number) => void): Promise<BankStatement[]> {
   onProgress(0, 0);
   await nextTask(); // shows the progress before the platform's parser holds the page
-  const { of, steps } = documentSteps(parseXml(text), scaleOf, fileName);
+  const document = parseXml(text);
+  await nextTask();
+  const { of, steps } = documentSteps(document, scaleOf, fileName);
   let done = 0;
   let sliceStart = performance.now();
   for (;;) {
@@ -331,7 +341,8 @@ type Progress = (progress: ReadingProgress) => void;
 async function readStatementFile(name: string, bytes: Uint8Array, scaleOf: CurrencyScale, fileName: string, onProgress: Progress): Promise<StatementFileResult> {
   try {
     if (bytes.length > STATEMENT_SIZE_LIMIT) throw new StatementProblem("tooLarge", LIMIT_VALUES);
-    return { name, statements: await readCamt053(statementText(bytes), scaleOf, fileName, (done, of) => onProgress({ name, done, of })) };
+    const text = await statementText(bytes, nextTask);
+    return { name, statements: await readCamt053(text, scaleOf, fileName, (done, of) => onProgress({ name, done, of })) };
   } catch (error) {
     return { name, ...problemOf(error) };
   }

@@ -12,9 +12,9 @@ function encoded(text: string, codec: string): Uint8Array {
 const declared = (encoding: string) => `<?xml version="1.0" encoding="${encoding}"?>\n<Document><Nm>Zürcher Kantonalbank · 5 €</Nm></Document>`;
 const undeclared = "<Document><Nm>Zürcher Kantonalbank · 5 €</Nm></Document>";
 
-function problemOf(bytes: Uint8Array): StatementTextProblem | string {
+async function problemOf(bytes: Uint8Array): Promise<StatementTextProblem | string> {
   try {
-    return statementText(bytes);
+    return await statementText(bytes);
   } catch (error) {
     if (error instanceof StatementTextError) return error.problem;
     throw error;
@@ -31,13 +31,18 @@ describe("statementText", () => {
     // Node decodes windows-1252's euro sign (0x80) as U+0080, unlike the web engines: left out here.
     ["windows-1252 declared in lower case", declared("windows-1252").replace(" €", ""), "cp1252"],
     ["blank lines before the declaration", `\n\n${declared("ISO-8859-15")}`, "iso-8859-15"],
-  ])("reads %s", (_, text, codec) => {
-    expect(statementText(encoded(text, codec))).toBe(text);
+  ])("reads %s", async (_, text, codec) => {
+    expect(await statementText(encoded(text, codec))).toBe(text);
   });
 
-  it("reads ISO-8859-1 as it is written, umlauts and all", () => {
+  it("decodes a character split between two slices of a long file", async () => {
+    const text = `<Document><Nm>${"a".repeat(4 * 1024 * 1024 - 15)}Zürich</Nm></Document>`;
+    expect(await statementText(new TextEncoder().encode(text))).toBe(text);
+  });
+
+  it("reads ISO-8859-1 as it is written, umlauts and all", async () => {
     const text = declared("ISO-8859-1").replace(" · 5 €", "");
-    expect(statementText(encoded(text, "latin-1"))).toContain("Zürcher Kantonalbank");
+    expect(await statementText(encoded(text, "latin-1"))).toContain("Zürcher Kantonalbank");
   });
 
   it.each([
@@ -46,7 +51,7 @@ describe("statementText", () => {
     ["an encoding the platform does not know", encoded(declared("X-EBCDIC-CH").replace(/[ü·€]/g, ""), "ascii"), { code: "encoding", encoding: "X-EBCDIC-CH" }],
     ["bytes that are no XML", new Uint8Array([0x50, 0x4b, 0x05, 0x06, 0xff]), { code: "notXml" }],
     ["an empty file", new Uint8Array(), { code: "notXml" }],
-  ])("refuses %s, never giving replacement characters", (_, bytes, problem) => {
-    expect(problemOf(bytes)).toEqual(problem);
+  ])("refuses %s, never giving replacement characters", async (_, bytes, problem) => {
+    expect(await problemOf(bytes)).toEqual(problem);
   });
 });

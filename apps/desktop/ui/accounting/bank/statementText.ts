@@ -37,8 +37,14 @@ export function declaredEncoding(bytes: Uint8Array): string {
   return DECLARATION.exec(head)?.[1] ?? "UTF-8";
 }
 
-/** The file's text; a file whose bytes do not fit its encoding, or whose encoding is unknown here, is refused. */
-export function statementText(bytes: Uint8Array): string {
+/** Bytes decoded between two chances for the page to draw: a statement of 50 MB decodes in slices. */
+const DECODE_SLICE = 4 * 1024 * 1024;
+
+/**
+ * The file's text; a file whose bytes do not fit its encoding, or whose encoding is unknown here,
+ * is refused. `between` runs between slices of the decoding.
+ */
+export async function statementText(bytes: Uint8Array, between: () => Promise<void> = async () => {}): Promise<string> {
   const encoding = declaredEncoding(bytes);
   let decoder: TextDecoder;
   try {
@@ -46,9 +52,15 @@ export function statementText(bytes: Uint8Array): string {
   } catch {
     throw new StatementTextError({ code: "encoding", encoding });
   }
+  const parts: string[] = [];
   try {
-    return decoder.decode(bytes);
+    for (let offset = 0; offset < bytes.length; offset += DECODE_SLICE) {
+      parts.push(decoder.decode(bytes.subarray(offset, offset + DECODE_SLICE), { stream: true }));
+      await between();
+    }
+    parts.push(decoder.decode());
   } catch {
     throw new StatementTextError({ code: "encoding", encoding });
   }
+  return parts.join("");
 }
