@@ -112,7 +112,7 @@ describe("the switch on this computer", () => {
     const [file, entry, commandLine] = snippets;
     expect(JSON.parse(file)).toEqual({ mcpServers: { vantorix: launch } });
     expect(JSON.parse(`{${entry}}`)).toEqual({ vantorix: launch });
-    expect(commandLine).toBe('claude mcp add vantorix -- "/home/beat/My Apps/vantorix-desktop" mcp');
+    expect(commandLine).toBe("claude mcp add vantorix -- '/home/beat/My Apps/vantorix-desktop' mcp");
 
     const copyButtons = setupHelp(page).getByRole("button", { name: texts.copy, exact: true });
     await copyButtons.nth(2).click();

@@ -7,6 +7,7 @@ import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { service, useSuiteBrowser } from "./browser";
 import { installNativeFake } from "./nativeFake";
+import { zipBomb } from "./zipBombs";
 
 const browser = useSuiteBrowser();
 
@@ -23,8 +24,11 @@ interface Day {
   entries?: string;
 }
 
-const entry = (reference: string, amount: string, side: "CRDT" | "DBIT", day: string) =>
-  `<Ntry><Amt Ccy="CHF">${amount}</Amt><CdtDbtInd>${side}</CdtDbtInd><Sts><Cd>BOOK</Cd></Sts><BookgDt><Dt>${day}</Dt></BookgDt><AcctSvcrRef>${reference}</AcctSvcrRef></Ntry>`;
+/** An entry known by the bank's own reference, or only by its number in the statement. */
+const entry = (reference: string, amount: string, side: "CRDT" | "DBIT", day: string, kind: "AcctSvcrRef" | "NtryRef" = "AcctSvcrRef", info = "") =>
+  `<Ntry><Amt Ccy="CHF">${amount}</Amt><CdtDbtInd>${side}</CdtDbtInd><Sts><Cd>BOOK</Cd></Sts><BookgDt><Dt>${day}</Dt></BookgDt><${kind}>${reference}</${kind}>` +
+  (info && `<AddtlNtryInf>${info}</AddtlNtryInf>`) +
+  `</Ntry>`;
 
 const balance = (code: string, amount: string, day: string) =>
   `<Bal><Tp><CdOrPrtry><Cd>${code}</Cd></CdOrPrtry></Tp><Amt Ccy="CHF">${amount}</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>${day}</Dt></Dt></Bal>`;
@@ -122,7 +126,7 @@ describe("the bank screen", () => {
     expect(await logged("POST", "/v1/accounting/bank-statements")).toHaveLength(1);
   });
 
-  it("shows the problem of each refused file and imports a statement chosen twice once", async () => {
+  it("shows the problem of each refused file and imports a statement chosen twice once", { timeout: 90_000 }, async () => {
     await setUpBooks();
     await linkIban();
     const page = await openBank();
@@ -131,8 +135,13 @@ describe("the bank screen", () => {
       { name: "broken.zip", buffer: Buffer.from("PK\u0003\u0004 cut off") },
       { name: "day.xml", buffer: camt(FIRST) },
       { name: "copy.xml", buffer: camt(FIRST) },
+      { name: "bomb.zip", buffer: zipBomb("day.xml:100") },
     ]);
-    await expect.poll(() => page.getByTestId("file-problem").allTextContents()).toEqual([`notes.xml: ${texts.problems.notXml}`, `broken.zip: ${texts.problems.zip}`]);
+    await expect.poll(() => page.getByTestId("file-problem").allTextContents()).toEqual([
+      `notes.xml: ${texts.problems.notXml}`,
+      `broken.zip: ${texts.problems.zip}`,
+      `bomb.zip: ${texts.problems.tooLarge.replace("{{size}}", "64")}`,
+    ]);
     await expect.poll(() => readStates(page)).toEqual([texts.states.new, texts.states.duplicate]);
     await page.getByRole("button", { name: texts.importButton_one.replace("{{count}}", "1") }).click();
     await expect.poll(() => readStates(page)).toEqual([texts.states.already, texts.states.already]);
@@ -171,4 +180,68 @@ describe("the bank screen", () => {
     await page.getByText(en.errors.common.internal).waitFor();
     expect(await page.getByLabel(texts.chooseFiles).count()).toBe(0);
   });
+});
+
+describe("two statements numbering their entries from 1, booked, one reversed and booked again", () => {
+  const reconcile = en.accounting.reconcile;
+  // Each day's statement numbers its one entry 1 and carries no bank reference.
+  const third: Day = { day: "2026-03-03", sequence: 1, opening: "0", closing: "150.00", entries: entry("1", "150.00", "CRDT", "2026-03-03", "NtryRef", "Order 150") };
+  const fourth: Day = { day: "2026-03-04", sequence: 2, opening: "150.00", closing: "370.00", entries: entry("1", "220.00", "CRDT", "2026-03-04", "NtryRef", "Order 220") };
+  const row = (page: Page, info: string) => page.getByTestId("reconcile-row").filter({ hasText: info });
+  const bankBalance = async () => {
+    const { lines } = (await service.call(anna, "GET", "/accounting/trial-balance")).body as { lines: { accountNo: string; balance: number }[] };
+    return lines.find((line) => line.accountNo === "1020")?.balance;
+  };
+
+  async function book(page: Page, info: string, date: string, account: string) {
+    await row(page, info).getByRole("button", { name: reconcile.book }).click();
+    const form = page.getByTestId("book-form");
+    await form.getByLabel(reconcile.account, { exact: true }).fill(account);
+    await form.getByRole("button", { name: reconcile.bookOn.replace("{{date}}", date) }).click();
+    await form.waitFor({ state: "detached" });
+  }
+
+  it("gives each its own source, and a reversed booking leaves its transaction to be booked again", async () => {
+    await setUpBooks();
+    await linkIban();
+    const page = await openBank();
+    await chooseFiles(page, [
+      { name: "2026-03-03.xml", buffer: camt(third) },
+      { name: "2026-03-04.xml", buffer: camt(fourth) },
+    ]);
+    await page.getByRole("button", { name: texts.importButton_other.replace("{{count}}", "2") }).click();
+    await expect.poll(() => readStates(page)).toEqual([texts.states.already, texts.states.already]);
+    const ids = (await logged("POST", "/v1/accounting/bank-statements")).map((request) => (request.body?.transactions as { id: string }[])[0].id);
+    expect(ids).toEqual(["2026-03-03:1", "2026-03-04:1"]);
+
+    await page.goto(`${inject("pageOrigin")}/accounting/bank/${IBAN}`);
+    await page.getByText(reconcile.summary_other.replace("{{open}}", "2").replace("{{count}}", "2")).waitFor();
+    await page.getByLabel(reconcile.onlyOpen).uncheck();
+    await book(page, "Order 150", "3 Mar 2026", "3200");
+    await row(page, "Order 150").getByText(reconcile.booked).waitFor();
+    // The other day's entry 1 stays open: it is another transaction.
+    await row(page, "Order 220").getByRole("button", { name: reconcile.book }).waitFor();
+    await book(page, "Order 220", "4 Mar 2026", "3200");
+    await row(page, "Order 220").getByText(reconcile.booked).waitFor();
+    const sources = (await logged("POST", "/v1/accounting/entries")).map((request) => request.body?.source);
+    expect(sources).toEqual([`import:bank:${IBAN}:2026-03-03_3A1`, `import:bank:${IBAN}:2026-03-04_3A1`]);
+    expect(await bankBalance()).toBe(37000);
+
+    const entries = (await service.call(anna, "GET", "/accounting/entries")).body as { id: string; source?: string }[];
+    const first = entries.find((candidate) => candidate.source === sources[0]);
+    await service.call(anna, "POST", `/accounting/entries/${first?.id}/reverse`);
+    await page.reload();
+    await page.getByText(reconcile.summary_other.replace("{{open}}", "1").replace("{{count}}", "2")).waitFor();
+    expect(await bankBalance()).toBe(22000);
+
+    await page.getByLabel(reconcile.onlyOpen).uncheck();
+    await book(page, "Order 150", "3 Mar 2026", "3400");
+    await row(page, "Order 150").getByText(reconcile.matched).waitFor();
+    await page.getByText(reconcile.summary_other.replace("{{open}}", "0").replace("{{count}}", "2")).waitFor();
+    const again = (await logged("POST", "/v1/accounting/entries")).at(-1)?.body;
+    expect(again).toEqual({ date: "2026-03-03", description: "Order 150", postings: [{ account: "1020", debit: 15000, credit: 0 }, { account: "3400", debit: 0, credit: 15000 }] });
+    const [match] = await logged("POST", "/v1/accounting/bank-matches");
+    expect(match.body).toMatchObject({ iban: IBAN, transactionId: "2026-03-03:1" });
+    expect(await bankBalance()).toBe(37000);
+  }, 120_000);
 });

@@ -1,10 +1,13 @@
 // The camt.053 reader in the browser, whose XML parser and raw-deflate stream it uses: small
 // hand-written statements, one per case, and ZIP files made by Python's zipfile.
 import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import type { Scales } from "./harness/bankReading";
+import type { StatementFileResult } from "../../../apps/desktop/ui/accounting/bank/camt053";
 import { harnessUrl, launchBrowser } from "./browser";
+import { zipBomb } from "./zipBombs";
 
 const IBAN = "CH9300762011623852957";
 const SCALES: Scales = { CHF: 2, EUR: 2, JPY: 0 };
@@ -23,7 +26,14 @@ afterAll(() => close());
 const parse = (text: string, scales = SCALES, fileName?: string) =>
   page.evaluate(([t, s, f]) => window.bankReading!.parse(t, s, f), [text, scales, fileName] as const);
 
-const readFiles = (files: { name: string; bytes: number[] }[]) => page.evaluate(([given, s]) => window.bankReading!.readFiles(given, s), [files, SCALES] as const);
+const readFiles = (files: { name: string; bytes: number[] | Buffer }[]): Promise<StatementFileResult[]> => {
+  const given = files.map(({ name, bytes }) => ({ name, base64: Buffer.from(bytes).toString("base64") }));
+  // Base64 crosses into the page far faster than a list of numbers.
+  return page.evaluate(
+    ([list, s]) => window.bankReading!.readFiles(list.map(({ name, base64 }) => ({ name, bytes: Uint8Array.from(atob(base64), (character) => character.charCodeAt(0)) })), s),
+    [given, SCALES] as const,
+  );
+};
 
 const balance = (code: string, amount: string, date: string, side = "CRDT", ccy = "CHF") =>
   `<Bal><Tp><CdOrPrtry><Cd>${code}</Cd></CdOrPrtry></Tp><Amt Ccy="${ccy}">${amount}</Amt><CdtDbtInd>${side}</CdtDbtInd><Dt><Dt>${date}</Dt></Dt></Bal>`;
@@ -110,7 +120,7 @@ describe("parseCamt053", () => {
                 },
               ],
             },
-            { id: "N-2", amount: -5000, bookingDate: "2024-03-01", details: [{ amount: 5000, party: "Shop", address: ["Gasse 2", "3000 Bern"] }] },
+            { id: "2024-03-01:N-2", amount: -5000, bookingDate: "2024-03-01", details: [{ amount: 5000, party: "Shop", address: ["Gasse 2", "3000 Bern"] }] },
           ],
         },
       ]),
@@ -186,6 +196,118 @@ describe("parseCamt053", () => {
   });
 });
 
+/** The document's bytes in the codec Python names (its declaration says what the bank claims). */
+function encodedBy(text: string, codec: string): number[] {
+  return [...execFileSync("python3", ["-c", "import sys; sys.stdout.buffer.write(sys.argv[1].encode(sys.argv[2]))", text, codec])];
+}
+
+/** One day's statement opening at 0; the closing is a debit balance when `side` says so. */
+const march = (day: string, closing: string, entries: string, side = "CRDT") =>
+  statementXml({
+    period: `<FrToDt><FrDtTm>${day}T00:00:00</FrDtTm><ToDtTm>${day}T23:59:59</ToDtTm></FrToDt>`,
+    balances: balance("OPBD", "0", day) + balance("CLBD", closing, day, side),
+    entries,
+  });
+
+const details = (inner: string) => `<NtryDtls><TxDtls>${inner}</TxDtls></NtryDtls>`;
+
+interface ReadCase {
+  statements?: { from: string; transactions: { id: string; amount: number; details: object[] }[] }[];
+  problem?: string;
+  values?: object;
+}
+
+/** The read statements reduced to what the cases look at: day, ids, amounts and details. */
+function readOf([result]: StatementFileResult[]): ReadCase {
+  if ("problem" in result) return { problem: result.problem, ...(result.values ? { values: result.values } : {}) };
+  return { statements: result.statements.map(({ from, transactions }) => ({ from, transactions: transactions.map(({ id, amount, details: list }) => ({ id, amount, details: list ?? [] })) })) };
+}
+
+describe("statements as banks write them", () => {
+  const cases: [string, () => number[], ReadCase][] = [
+    [
+      "entry references restarting at 1 in each day's statement",
+      () => bytesOf(documentOf(march("2026-03-03", "150.00", entry("150.00", "CRDT", "<NtryRef>1</NtryRef>")), march("2026-03-04", "220.00", entry("220.00", "CRDT", "<NtryRef>1</NtryRef>")))),
+      {
+        statements: [
+          { from: "2026-03-03", transactions: [{ id: "2026-03-03:1", amount: 15000, details: [] }] },
+          { from: "2026-03-04", transactions: [{ id: "2026-03-04:1", amount: 22000, details: [] }] },
+        ],
+      },
+    ],
+    [
+      "a direct debit reversed, its creditor the only party named",
+      () =>
+        bytesOf(
+          documentOf(
+            march(
+              "2026-03-05",
+              "80.00",
+              entry("80.00", "CRDT", `<RvslInd>true</RvslInd><AcctSvcrRef>RV-1</AcctSvcrRef>${details("<RltdPties><Cdtr><Nm>Swisscom AG</Nm></Cdtr><CdtrAcct><Id><IBAN>CH4431999123000889012</IBAN></Id></CdtrAcct></RltdPties>")}`),
+            ),
+          ),
+        ),
+      { statements: [{ from: "2026-03-05", transactions: [{ id: "RV-1", amount: 8000, details: [{ party: "Swisscom AG", partyIban: "CH4431999123000889012" }] }] }] },
+    ],
+    [
+      "a direct-debit refund naming its party only as the debtor",
+      () =>
+        bytesOf(
+          documentOf(
+            march(
+              "2026-03-06",
+              "45.50",
+              entry("45.50", "DBIT", `<AcctSvcrRef>DD-9</AcctSvcrRef>${details("<RltdPties><Dbtr><Pty><Nm>Muster Treuhand AG</Nm></Pty></Dbtr><DbtrAcct><Id><IBAN>CH5604835012345678009</IBAN></Id></DbtrAcct></RltdPties>")}`),
+              "DBIT",
+            ),
+          ),
+        ),
+      { statements: [{ from: "2026-03-06", transactions: [{ id: "DD-9", amount: -4550, details: [{ party: "Muster Treuhand AG", partyIban: "CH5604835012345678009" }] }] }] },
+    ],
+    [
+      "a statement declared and written in ISO-8859-1",
+      () =>
+        encodedBy(
+          documentOf(march("2026-03-09", "10.00", entry("10.00", "CRDT", `<AcctSvcrRef>Z-1</AcctSvcrRef>${details("<RltdPties><Dbtr><Nm>Zürcher Kantonalbank</Nm></Dbtr></RltdPties>")}`))).replace('encoding="UTF-8"', 'encoding="ISO-8859-1"'),
+          "latin-1",
+        ),
+      { statements: [{ from: "2026-03-09", transactions: [{ id: "Z-1", amount: 1000, details: [{ party: "Zürcher Kantonalbank" }] }] }] },
+    ],
+    [
+      "ISO-8859-1 bytes under a UTF-8 declaration",
+      () => encodedBy(documentOf(march("2026-03-09", "10.00", entry("10.00", "CRDT", details("<RltdPties><Dbtr><Nm>Zürcher Kantonalbank</Nm></Dbtr></RltdPties>")))), "latin-1"),
+      { problem: "encoding", values: { encoding: "UTF-8" } },
+    ],
+    [
+      "an encoding the engine cannot decode",
+      () => bytesOf(documentOf(march("2026-03-09", "0", "")).replace('encoding="UTF-8"', 'encoding="X-MAC-SWISS"')),
+      { problem: "encoding", values: { encoding: "X-MAC-SWISS" } },
+    ],
+    [
+      "a payment in euros on a franc account, the francs beside the euros",
+      () =>
+        bytesOf(
+          documentOf(
+            march(
+              "2026-03-10",
+              "96.12",
+              entry("96.12", "CRDT", `<AcctSvcrRef>FX-1</AcctSvcrRef>${details('<Amt Ccy="EUR">100.00</Amt><AmtDtls><InstdAmt><Amt Ccy="EUR">100.00</Amt></InstdAmt><TxAmt><Amt Ccy="CHF">96.12</Amt></TxAmt></AmtDtls>')}`),
+            ),
+          ),
+        ),
+      { statements: [{ from: "2026-03-10", transactions: [{ id: "FX-1", amount: 9612, details: [{ amount: 9612 }] }] }] },
+    ],
+    [
+      "a yen amount in the details of a franc statement, no franc amount given",
+      () => bytesOf(documentOf(march("2026-03-11", "1.00", entry("1.00", "CRDT", `<AcctSvcrRef>FX-2</AcctSvcrRef>${details('<Amt Ccy="JPY">163</Amt>')}`)))),
+      { statements: [{ from: "2026-03-11", transactions: [{ id: "FX-2", amount: 100, details: [{}] }] }] },
+    ],
+  ];
+  it.each(cases)("reads %s", async (_, make, expected) => {
+    expect(readOf(await readFiles([{ name: "statement.xml", bytes: make() }]))).toEqual(expected);
+  });
+});
+
 /** A ZIP made by Python's zipfile from [name, text] members (a name ending with "/" is a folder). */
 function pythonZip(members: [string, string][]): number[] {
   const script = `import sys, zipfile, json, io\nb = io.BytesIO()\nz = zipfile.ZipFile(b, "w", zipfile.ZIP_DEFLATED)\nfor name, text in json.loads(sys.argv[1]): z.writestr(name, text)\nz.close()\nsys.stdout.buffer.write(b.getvalue())`;
@@ -220,4 +342,49 @@ describe("readStatementFiles", () => {
       ["bad.zip › day.xml", "notStatement"],
     ]);
   });
+});
+
+function descendants(pid: number): number[] {
+  const children = readFileSync(`/proc/${pid}/task/${pid}/children`, "utf8").trim().split(/\s+/).filter(Boolean).map(Number);
+  return children.flatMap((child) => [child, ...descendants(child)]);
+}
+
+/** The most memory any renderer of this test's browser has held, from the kernel. */
+function rendererPeak(): number {
+  const peaks = descendants(process.pid)
+    .filter((pid) => readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--type=renderer"))
+    .map((pid) => Number(/VmHWM:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, "utf8"))?.[1]) * 1024);
+  if (peaks.length === 0) throw new Error("no renderer process of the test's browser found");
+  return Math.max(...peaks);
+}
+
+const MIB = 1024 * 1024;
+
+describe("ZIP files that unpack to far more than a statement", () => {
+  const refused = [{ problem: "tooLarge", values: { size: 64 } }];
+  // Made once: a gigabyte of blanks takes the bomb maker seconds to deflate.
+  const bombs: Record<string, Buffer> = {};
+  beforeAll(() => {
+    bombs.gib = zipBomb("day.xml:1024");
+    bombs.hundred = zipBomb("day.xml:100");
+    bombs.many = zipBomb(...Array.from({ length: 12 }, (_, n) => `day${n}.xml:30`));
+    bombs.scan = zipBomb("scan.pdf:1024", `day.xml=${documentOf(statementXml())}`);
+  });
+
+  it.each([
+    ["one member of 1 GiB of blanks", "gib"],
+    ["one member of 100 MiB", "hundred"],
+    ["many members of 30 MiB each", "many"],
+  ])("refuses %s with the page's memory bounded", async (_, name) => {
+    const results = await readFiles([{ name: "march.zip", bytes: bombs[name] }]);
+    expect(results.map((result) => ("problem" in result ? { problem: result.problem, values: result.values } : result))).toEqual(refused);
+    // Inflating a member whole would take the renderer past a gigabyte at its peak.
+    expect(rendererPeak()).toBeLessThan(640 * MIB);
+  }, 120_000);
+
+  it("reads the statement beside a scan of 1 GiB without inflating the scan", async () => {
+    const results = await readFiles([{ name: "march.zip", bytes: bombs.scan }]);
+    expect(results.map((result) => result.name)).toEqual(["march.zip › day.xml"]);
+    expect(rendererPeak()).toBeLessThan(640 * MIB);
+  }, 120_000);
 });

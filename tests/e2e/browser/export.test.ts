@@ -36,10 +36,10 @@ beforeEach(async () => {
 });
 
 /** Books an entry with the receipt attached, uploaded to the store as the page would. */
-async function bookEntryWithReceipt(): Promise<string> {
+async function bookEntryWithReceipt(name = "Quittung.pdf"): Promise<string> {
   const entry = { date: "2025-01-20", description: "Zahlung Niesen", postings: [{ account: "1020", debit: 10000 }, { account: "3200", credit: 10000 }] };
   const entryId = ((await service.call("token-anna", "POST", "/accounting/entries", entry)).body as { id: string }).id;
-  const file = { name: "Quittung.pdf", type: "application/pdf", size: receipt.length, sha256: createHash("sha256").update(receipt).digest("hex") };
+  const file = { name, type: "application/pdf", size: receipt.length, sha256: createHash("sha256").update(receipt).digest("hex") };
   const { upload } = (await service.call("token-anna", "POST", "/accounting/files", file)).body as { upload: { url: string; headers: Record<string, string> } };
   const put = await fetch(upload.url, { method: "PUT", headers: upload.headers, body: receipt });
   if (!put.ok) throw new Error(`the store refused the receipt: ${put.status}`);
@@ -110,6 +110,32 @@ describe("the data export", () => {
 
     await page.getByRole("button", { name: texts.reveal }).click();
     await expect.poll(() => argumentsOf(page, "export_reveal")).toHaveLength(1);
+  });
+
+  it("writes the PDF of a customer named in 70 emoji and a file named in 100 CJK characters, within 255 bytes and with .pdf", async () => {
+    const fixture = structuredClone(demo) as unknown as Fixture;
+    const records = fixture.tenants[0].records!;
+    const emoji = { ...customer, name: "😀".repeat(70) };
+    records.invoices = [{ ...issued("inv-1", "2025-001", 10000), customer: emoji }];
+    records.accounts = [
+      { id: "a-1", number: "1020", name: "Bank", type: "asset", revision: 1 },
+      { id: "a-2", number: "3200", name: "Ertrag Montage", type: "income", revision: 1 },
+    ];
+    await service.control("POST", "seed", fixture);
+    await bookEntryWithReceipt(`${"山田商事株式会社請求書".repeat(10)}.pdf`);
+    const page = await openSettings({ export_begin: { value: FOLDER } });
+    await page.getByRole("button", { name: texts.start }).click();
+    await page.getByTestId("export-result").getByText(doneText(30)).waitFor();
+
+    const files = await writtenFiles(page);
+    const named = [...files.keys()].filter((path) => path.startsWith("billing/invoices/") || path.startsWith("files/"));
+    expect(named).toEqual([expect.stringMatching(/^billing\/invoices\/.*😀.*\.pdf$/u), expect.stringMatching(/^files\/[0-9a-f]{8} 山田.*\.pdf$/u)]);
+    for (const name of named.map((path) => path.split("/")[2] ?? path.split("/")[1])) {
+      expect(Buffer.byteLength(name)).toBeLessThanOrEqual(255);
+      expect([...name].length).toBeLessThanOrEqual(120);
+    }
+    expect(files.has("errors.txt")).toBe(false);
+    expect(await page.getByText(texts.failures_one.replace("{{count}}", "1")).count()).toBe(0);
   });
 
   it("shows the step under way and then the part that failed, listed in errors.txt", async () => {

@@ -162,7 +162,7 @@ describe("readXlsxSheet by the rules of the format", () => {
     ["a CSV file renamed .xlsx", () => Buffer.from("ID;Date;Montant\n1;01.01.2025;10\n"), "not a zip file"],
     ["a truncated workbook", () => debianWorkbooks(journal(FRENCH), "cut").openpyxl.subarray(0, 2000), "not a zip file"],
     ["a member compressed with bzip2", () => rezippedWithBzip2(debianWorkbooks(journal(FRENCH), "bzip2").openpyxl), "unsupported compression"],
-    ["a member that inflates past the cap", () => zipOf({ "xl/worksheets/sheet1.xml": 49 * 1024 * 1024 }), "member too large"],
+    ["a member that inflates past the cap", () => zipOf({ "xl/worksheets/sheet1.xml": 49 * 1024 * 1024 }), "too large when unpacked"],
     ["a cell beyond column XFD", () => zipOf({ "xl/worksheets/sheet1.xml": worksheet(`<x:row><x:c r="XFE1"><x:v>1</x:v></x:c></x:row>`) }), "damaged sheet"],
     ["a sheet that is no XML", () => zipOf({ "xl/worksheets/sheet1.xml": "<x:worksheet" }), "damaged sheet"],
     ["an archive without the sheet", () => zipOf({ "xl/other.xml": "<a/>" }), "no sheet"],

@@ -8,6 +8,7 @@ import books from "../../stand-ins/service/fixtures/books.json";
 import type { Fixture } from "../../stand-ins/service/store";
 import { startApp, type App } from "./harness";
 import { keepSession, useStandIns } from "./standIns";
+import { clickButton, go, showing } from "./pageActions";
 import { waitFor, type Session } from "./webdriver";
 
 const EMAIL = "anna@example.ch";
@@ -62,23 +63,6 @@ afterEach(async () => {
 });
 
 const signedIn = (folder: string) => keepSession(folder, standIns.identity.issueRefreshToken(EMAIL));
-
-/** Goes to an address of the application as a link inside it would. */
-const go = (session: Session, address: string) =>
-  session.execute("history.pushState({ usr: null, key: 'test', idx: 1 }, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));", [address]);
-
-const showing = (session: Session, text: string) =>
-  waitFor(`the text "${text}"`, async () => ((await session.execute<boolean>("return document.body.innerText.includes(arguments[0])", [text])) ? true : undefined));
-
-/** Clicks the first button whose text is this, once it is there and enabled. */
-const clickButton = (session: Session, text: string) =>
-  waitFor(`a click on "${text}"`, async () => {
-    const found = await session.execute<Record<string, string> | null>(
-      "return [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === arguments[0] && !b.disabled) ?? null",
-      [text],
-    );
-    return found ? session.click(Object.values(found)[0]).then(() => true) : undefined;
-  });
 
 const clickRow = (session: Session, entryId: string) =>
   waitFor(`the row of ${entryId}`, async () => {

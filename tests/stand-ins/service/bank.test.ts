@@ -154,6 +154,16 @@ describe("reconciliation", () => {
     expect((await call("POST", "/v1/accounting/entries", booking)).body).toEqual({ error: "accounting.transactionReconciled" });
   });
 
+  it("takes a match for a transaction whose booking was reversed, and still books its source once", async () => {
+    const source = `import:bank:${IBAN}:R1`;
+    const booking = { date: "2024-03-01", description: "Shop", source, postings: [{ account: "1020", debit: 0, credit: 3000 }, { account: "6940", debit: 3000, credit: 0 }] };
+    const { body: first } = (await call("POST", "/v1/accounting/entries", booking)) as { body: { id: string } };
+    expect((await match({ transactionId: "R1", entryId: "e-out" })).body).toEqual({ error: "accounting.transactionReconciled" });
+    await call("POST", `/v1/accounting/entries/${first.id}/reverse`);
+    expect((await call("POST", "/v1/accounting/entries", booking)).body).toEqual({ entryId: first.id });
+    expect((await match({ transactionId: "R1", entryId: "e-out" })).status).toBe(204);
+  });
+
   it("posts a payment from the bank under the transaction's source", async () => {
     await call("POST", "/v1/billing/invoices/inv-1/payments", { date: "2024-03-01", amount: 500, bankTransaction: { iban: IBAN, id: "R2" } });
     const entries = (await call("GET", "/v1/accounting/entries")).body as { source?: string; postings: object[] }[];

@@ -2,6 +2,7 @@
 
 #include "shell/utf8.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace vantorix {
@@ -39,12 +40,40 @@ std::string_view trim_white_space(std::string_view text) {
   return text.substr(characters[first].begin, characters[last - 1].end - characters[first].begin);
 }
 
+// The length of a short extension at the end ("." and 1 to 10 ASCII letters or digits after a
+// stem), 0 when there is none.
+std::size_t extension_length(const std::vector<Character>& characters) {
+  const std::size_t most = std::min<std::size_t>(characters.size(), 11);
+  for (std::size_t length = 2; length <= most; ++length) {
+    const char32_t code = characters[characters.size() - length].code;
+    if (code == U'.') return length < characters.size() ? length : 0;
+    const bool ascii_alphanumeric = (code >= U'0' && code <= U'9') || (code >= U'A' && code <= U'Z') || (code >= U'a' && code <= U'z');
+    if (!ascii_alphanumeric) return 0;
+  }
+  return 0;
+}
+
+// The text cut to the characters and bytes a name may have; the stem is cut, the extension kept.
+std::string fit_within_limits(const std::string& text) {
+  const auto characters = characters_of(text);
+  if (characters.size() <= kMaxComponentLength && text.size() <= kMaxComponentBytes) return text;
+  const std::size_t extension = extension_length(characters);
+  const std::size_t extension_begin = extension == 0 ? text.size() : characters[characters.size() - extension].begin;
+  const std::size_t extension_bytes = text.size() - extension_begin;
+  std::size_t kept = 0;
+  while (kept + extension < kMaxComponentLength && kept < characters.size() - extension &&
+         characters[kept].end + extension_bytes <= kMaxComponentBytes) {
+    ++kept;
+  }
+  const std::size_t stem_end = kept == 0 ? 0 : characters[kept - 1].end;
+  return text.substr(0, stem_end) + text.substr(extension_begin);
+}
+
 }  // namespace
 
 std::optional<std::string> clean_path_component(std::string_view name) {
   std::string replaced;
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < name.size() && count < kMaxComponentLength; ++count) {
+  for (std::size_t i = 0; i < name.size();) {
     const auto [code, length] = code_point_at(name, i);
     if (must_be_replaced(code)) {
       replaced += '_';
@@ -53,7 +82,8 @@ std::optional<std::string> clean_path_component(std::string_view name) {
     }
     i += length;
   }
-  std::string_view text = trim_white_space(replaced);
+  const std::string fitted = fit_within_limits(replaced);
+  std::string_view text = trim_white_space(fitted);
   while (!text.empty() && text.back() == '.') text.remove_suffix(1);
   text = trim_white_space(text);
   if (text.empty() || text == "." || text == "..") return std::nullopt;

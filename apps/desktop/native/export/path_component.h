@@ -9,10 +9,13 @@
 namespace vantorix {
 
 inline constexpr std::size_t kMaxComponentLength = 120;
+// What Linux file systems take for one name (NAME_MAX), in bytes of UTF-8.
+inline constexpr std::size_t kMaxComponentBytes = 255;
 
-// The name cut to its first 120 characters, control characters and / \ : * ? " < > | made "_",
-// white space trimmed and trailing points dropped; none when nothing usable is left (empty, "."
-// or ".."). The name must be well-formed UTF-8.
+// The name with control characters and / \ : * ? " < > | made "_", cut to its first 120
+// characters and 255 bytes (a cut keeps an extension such as ".pdf"), white space trimmed and
+// trailing points dropped; none when nothing usable is left (empty, "." or ".."). The name must be
+// well-formed UTF-8.
 std::optional<std::string> clean_path_component(std::string_view name);
 
 }  // namespace vantorix

@@ -48,5 +48,35 @@ TEST(CleanPathComponentTest, KeepsTheFirst120CharactersThenTrims) {
   EXPECT_EQ(clean_path_component(std::string(119, 'y') + " tail"), std::string(119, 'y'));
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+TEST(CleanPathComponentTest, FitsWithin255BytesAndKeepsTheExtension) {
+  const std::string emoji = "\xF0\x9F\x98\x80";  // four bytes
+  const std::string cjk = "\xE7\x99\xBC";        // three bytes
+  struct Case {
+    std::string name;
+    std::string cleaned;
+  };
+  const std::vector<Case> cases{
+      {repeated(emoji, 130), repeated(emoji, 63)},
+      {repeated(emoji, 70) + ".pdf", repeated(emoji, 62) + ".pdf"},
+      {"a1b2c3d4 " + repeated(cjk, 100) + ".pdf", "a1b2c3d4 " + repeated(cjk, 80) + ".pdf"},
+      {std::string(130, 'x') + ".pdf", std::string(116, 'x') + ".pdf"},
+      {std::string(130, 'x') + ".tail with blanks", std::string(120, 'x')},
+      {repeated(cjk, 83) + ".pdf", repeated(cjk, 83) + ".pdf"},  // 253 bytes: nothing to cut
+      {repeated(emoji, 62) + ".pdf", repeated(emoji, 62) + ".pdf"},  // as the web application cut it
+  };
+  for (const auto& [name, cleaned] : cases) {
+    const auto result = clean_path_component(name);
+    ASSERT_TRUE(result.has_value()) << name;
+    EXPECT_EQ(*result, cleaned) << name;
+    EXPECT_LE(result->size(), kMaxComponentBytes) << name;
+  }
+}
+
 }  // namespace
 }  // namespace vantorix

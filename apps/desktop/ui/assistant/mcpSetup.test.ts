@@ -1,3 +1,4 @@
+import { execFileSync } from "node:child_process";
 import { describe, expect, it } from "vitest";
 import { claudeCodeCommand, configEntrySnippet, configFileSnippet, quoteCommandWord, type LaunchCommand } from "./mcpSetup";
 
@@ -5,16 +6,27 @@ const installed: LaunchCommand = { command: "/opt/vantorix/bin/vantorix-desktop"
 const withBlanks: LaunchCommand = { command: "/home/anna/My Apps/vantorix-desktop", args: ["mcp", "--profile=a:b"] };
 
 describe("quoteCommandWord", () => {
-  it.each([
+  const words: [string, string][] = [
     ["vantorix-desktop", "vantorix-desktop"],
     ["/usr/lib/vantorix_2.1/bin", "/usr/lib/vantorix_2.1/bin"],
-    ["My Apps", '"My Apps"'],
-    ["a:b", '"a:b"'],
-    ["", '""'],
-    ["Büro", '"Büro"'],
-    ['say "hi"', '"say "hi""'],
-  ])("%j gives %j", (word, quoted) => {
+    ["My Apps", "'My Apps'"],
+    ["a:b", "'a:b'"],
+    ["", "''"],
+    ["Büro", "'Büro'"],
+    ['say "hi"', `'say "hi"'`],
+    ["$HOME/bin", "'$HOME/bin'"],
+    ["`id`", "'`id`'"],
+    ["Anna's Apps", "'Anna'\\''s Apps'"],
+    ["a\\b; rm -rf x", "'a\\b; rm -rf x'"],
+  ];
+  it.each(words)("%j gives %j", (word, quoted) => {
     expect(quoteCommandWord(word)).toBe(quoted);
+  });
+
+  it("gives back each word unchanged through a POSIX shell", () => {
+    const line = words.map(([word]) => quoteCommandWord(word)).join(" ");
+    const printed = execFileSync("sh", ["-c", `printf '%s\\0' ${line}`], { encoding: "utf8" });
+    expect(printed.split("\0").slice(0, -1)).toEqual(words.map(([word]) => word));
   });
 });
 
@@ -43,7 +55,7 @@ describe("the Claude Desktop snippets", () => {
 describe("the Claude Code command", () => {
   it.each([
     [installed, "claude mcp add vantorix -- /opt/vantorix/bin/vantorix-desktop mcp"],
-    [withBlanks, 'claude mcp add vantorix -- "/home/anna/My Apps/vantorix-desktop" mcp "--profile=a:b"'],
+    [withBlanks, "claude mcp add vantorix -- '/home/anna/My Apps/vantorix-desktop' mcp '--profile=a:b'"],
     [{ command: "vantorix-desktop", args: [] }, "claude mcp add vantorix -- vantorix-desktop"],
   ])("of %j is %j", (launch, line) => {
     expect(claudeCodeCommand(launch)).toBe(line);

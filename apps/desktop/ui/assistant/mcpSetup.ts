@@ -28,9 +28,13 @@ export function configEntrySnippet(launch: LaunchCommand): string {
     .join("\n");
 }
 
-/** A word a shell takes as it stands, or the word in double quotes. */
+/**
+ * A word a shell takes as it stands, or the word in single quotes, inside which the shell expands
+ * nothing ($HOME, backticks and double quotes stay text); an apostrophe ends the quotes, is
+ * written escaped and the quotes open again.
+ */
 export function quoteCommandWord(word: string): string {
-  return /^[A-Za-z0-9_./-]+$/.test(word) ? word : `"${word}"`;
+  return /^[A-Za-z0-9_./-]+$/.test(word) ? word : `'${word.replaceAll("'", "'\\''")}'`;
 }
 
 /** The Claude Code command that registers this server. */

@@ -69,6 +69,12 @@ describe("logo sizes", () => {
     ["neither", "<svg xmlns='http://www.w3.org/2000/svg'>", 1200],
     ["a zero height and a viewBox", '<svg width="10" height="0" viewBox="0 0 30 10">', 900],
     ["only the first svg tag counts", '<?xml version="1.0"?><svg><svg width="10" height="1">', 1200],
+    // Attribute names are whole: a hyphenated name ending in width or height is another attribute.
+    ["stroke-width before its width", '<svg stroke-width="2" width="120" height="40">', 900],
+    ["data-height before its height", '<svg width="300" data-height="1" height="100">', 900],
+    ["only stroke-width and data-height", '<svg stroke-width="2" data-height="1" viewBox="0 0 50 100">', 150],
+    ["a data-viewBox beside the viewBox", '<svg data-viewBox="0 0 1 100" viewBox="0 0 200 100">', 600],
+    ["attributes on lines of their own", '<svg\n  width="120"\n\theight="40">', 900],
   ])("an SVG with %s is drawn %i by 300", (_name, text, width) => {
     expect(svgCanvasSize(text, 300)).toEqual({ width, height: 300 });
   });

@@ -50,8 +50,17 @@ export async function checkLogoFile(file: File): Promise<{ upload: LogoUpload; s
   return { upload: { type: type as LogoType, data }, small };
 }
 
+/**
+ * The value of the attribute of exactly that name: the blank before it keeps `stroke-width` or
+ * `data-height` from passing for `width` or `height`.
+ */
+function attributeValue(tag: string, attribute: string): string | undefined {
+  return new RegExp(`\\s${attribute}\\s*=\\s*["']([^"']*)["']`, "i").exec(tag)?.[1];
+}
+
+/** The first run of digits and points of the attribute's value, so that units after it are ignored. */
 function firstNumberOf(tag: string, attribute: string): number {
-  const match = new RegExp(`\\b${attribute}\\s*=\\s*["']\\s*([\\d.]+)`, "i").exec(tag);
+  const match = /^\s*([\d.]+)/.exec(attributeValue(tag, attribute) ?? "");
   return match ? Number(match[1]) : Number.NaN;
 }
 
@@ -62,7 +71,7 @@ export function svgAspect(text: string): number | undefined {
   const width = firstNumberOf(tag, "width");
   const height = firstNumberOf(tag, "height");
   if (width > 0 && height > 0) return width / height;
-  const viewBox = /\bviewBox\s*=\s*["']([^"']*)["']/i.exec(tag)?.[1];
+  const viewBox = attributeValue(tag, "viewBox");
   const numbers = viewBox?.trim().split(/[\s,]+/).map(Number);
   if (numbers?.length === 4 && numbers[2] > 0 && numbers[3] > 0) return numbers[2] / numbers[3];
   return undefined;

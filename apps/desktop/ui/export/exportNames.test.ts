@@ -16,8 +16,22 @@ describe("cleanExportName", () => {
   });
 
   it("keeps the first 120 code points, then trims", () => {
-    expect(cleanExportName("😀".repeat(130))).toBe("😀".repeat(120));
+    expect(cleanExportName("x".repeat(130))).toBe("x".repeat(120));
     expect(cleanExportName(`${"a".repeat(119)} b`)).toBe("a".repeat(119));
+  });
+
+  const bytes = (name: string) => new TextEncoder().encode(name).length;
+  it.each([
+    // 4-byte emoji: 63 of them fill 252 bytes, a 64th would pass 255.
+    ["130 emoji", "😀".repeat(130), "😀".repeat(63)],
+    ["70 emoji and .pdf", `${"😀".repeat(70)}.pdf`, `${"😀".repeat(62)}.pdf`],
+    ["100 CJK characters and .pdf", `a1b2c3d4 ${"發".repeat(100)}.pdf`, `a1b2c3d4 ${"發".repeat(80)}.pdf`],
+    ["130 letters and .pdf", `${"x".repeat(130)}.pdf`, `${"x".repeat(116)}.pdf`],
+    ["a long point-separated tail, no extension", `${"x".repeat(130)}.tail with blanks`, "x".repeat(120)],
+  ])("cuts %s to fit 120 code points and 255 UTF-8 bytes, keeping the extension", (_, name, cut) => {
+    const cleaned = cleanExportName(name);
+    expect(cleaned).toBe(cut);
+    expect(bytes(cleaned)).toBeLessThanOrEqual(255);
   });
 });
 
@@ -48,11 +62,12 @@ describe("uniqueExportName", () => {
     expect([first("a.pdf"), second("a.pdf")]).toEqual(["a.pdf", "a.pdf"]);
   });
 
-  it("cleans the wanted name and does not shorten a suffixed one", () => {
+  it("cleans the wanted name and cuts the stem of a suffixed one to stay within the limits", () => {
     const nameOf = uniqueExportName();
     const long = `${"x".repeat(116)}.pdf`;
+    const wide = `${"發".repeat(83)}.pdf`;
     expect(nameOf("a:b")).toBe("a_b");
-    expect(nameOf(long)).toBe(long);
-    expect(nameOf(long)).toHaveLength(124);
+    expect([nameOf(long), nameOf(long)]).toEqual([long, `${"x".repeat(112)} (2).pdf`]);
+    expect([nameOf(wide), nameOf(wide)]).toEqual([wide, `${"發".repeat(82)} (2).pdf`]);
   });
 });

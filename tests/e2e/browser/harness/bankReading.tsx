@@ -2,7 +2,14 @@
 // the raw-deflate stream are the browser's. The page hands the reader to the test as
 // window.bankReading, with the currencies' decimals given as a plain object.
 import { useEffect } from "react";
-import { parseCamt053, readStatementFiles, StatementProblem, type StatementFileResult } from "../../../../apps/desktop/ui/accounting/bank/camt053";
+import {
+  parseCamt053,
+  readStatementFiles,
+  StatementProblem,
+  type ChosenFile,
+  type ReadingProgress,
+  type StatementFileResult,
+} from "../../../../apps/desktop/ui/accounting/bank/camt053";
 import type { BankStatement } from "../../../../apps/desktop/ui/records/types";
 
 export type Scales = Record<string, number>;
@@ -10,8 +17,8 @@ export type Scales = Record<string, number>;
 export interface BankReading {
   /** The statements of one document, or the problem code it was refused with. */
   parse: (text: string, scales: Scales, fileName?: string) => BankStatement[] | { problem: string };
-  /** Files given as their bytes. */
-  readFiles: (files: { name: string; bytes: number[] }[], scales: Scales) => Promise<StatementFileResult[]>;
+  /** Files given as their bytes, with how far the reading has come told along the way. */
+  readFiles: (files: ChosenFile[], scales: Scales, onProgress?: (progress: ReadingProgress) => void) => Promise<StatementFileResult[]>;
 }
 
 declare global {
@@ -31,7 +38,7 @@ const reading: BankReading = {
       throw error;
     }
   },
-  readFiles: (files, scales) => readStatementFiles(files.map((file) => ({ name: file.name, bytes: new Uint8Array(file.bytes) })), scaleOf(scales)),
+  readFiles: (files, scales, onProgress) => readStatementFiles(files, scaleOf(scales), onProgress),
 };
 
 export function BankReadingProbe() {

@@ -134,7 +134,10 @@ function movementOn(tenant: TenantData, entry: StoredRecord, account: string, un
 /** A transaction is reconciled once an entry was booked from it, a match holds it, or it lies up to the reconciled day. */
 function isReconciled(tenant: TenantData, link: StoredRecord, transaction: JsonObject): boolean {
   const source = bankSource(String(link.iban), String(transaction.id));
-  if (entriesOf(tenant).all().some((entry) => entry.source === source)) return true;
+  // A booking that was reversed holds the transaction no more; its source stays booked once.
+  const entries = entriesOf(tenant).all();
+  const reversed = new Set(entries.map((entry) => entry.reversalOf));
+  if (entries.some((entry) => entry.source === source && !reversed.has(entry.id))) return true;
   if (matchesOf(tenant).all().some((match) => match.source === source)) return true;
   return typeof link.reconciledUntil === "string" && String(transaction.bookingDate) <= link.reconciledUntil;
 }

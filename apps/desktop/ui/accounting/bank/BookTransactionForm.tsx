@@ -1,5 +1,8 @@
 // A new entry booked from a bank transaction: the bank's ledger account against one or more
-// accounts chosen, which together take the transaction's whole amount.
+// accounts chosen, which together take the transaction's whole amount. A transaction whose first
+// booking was reversed cannot carry its bank source again (the service books a source once and
+// would answer the reversed entry): the new entry is booked without it and matched with the
+// transaction.
 import { useState } from "react";
 import { apiRequest } from "../../core/api";
 import { ErrorNotice } from "../../core/ErrorNotice";
@@ -7,8 +10,8 @@ import { formatDate, formatScaled } from "../../core/format";
 import { useSubmit } from "../../core/useSubmit";
 import { useText } from "../../i18n";
 import { Field, inputClass, primaryButton, secondaryButton } from "../../kit";
-import { entriesPaths } from "../../records/paths";
-import type { Account, BankTransaction } from "../../records/types";
+import { bankMatchesPaths, entriesPaths } from "../../records/paths";
+import type { Account, BankTransaction, Entry } from "../../records/types";
 import { AccountPicker, accountLabel } from "../AccountPicker";
 import { firstWord, parseScaledAmount, toPlainDecimal } from "../amounts";
 import { bankEntry, transactionDescription, type BankLedger } from "./reconcile";
@@ -28,10 +31,18 @@ export interface BookTransactionFormProps {
   suggested?: Account;
   scale: number;
   loc: string;
+  /** The entry booked from this transaction before and reversed since. */
+  reversed?: Entry;
   onBooked: () => void;
 }
 
-export function BookTransactionForm({ iban, tx, ledger, options, suggested, scale, loc, onBooked }: BookTransactionFormProps) {
+async function bookAgain(iban: string, tx: BankTransaction, entry: ReturnType<typeof bankEntry>): Promise<void> {
+  const { source: _reversedSource, ...withoutSource } = entry;
+  const booked = await apiRequest<Entry>("POST", entriesPaths.list(), withoutSource);
+  await apiRequest("POST", bankMatchesPaths.list(), { iban, transactionId: tx.id, entryId: booked.id });
+}
+
+export function BookTransactionForm({ iban, tx, ledger, options, suggested, scale, loc, reversed, onBooked }: BookTransactionFormProps) {
   const t = useText();
   const whole = Math.abs(tx.amount);
   const [description, setDescription] = useState(() => transactionDescription(tx));
@@ -49,7 +60,8 @@ export function BookTransactionForm({ iban, tx, ledger, options, suggested, scal
 
   const book = () => {
     const counter = read.map((line) => ({ account: line.account, amount: line.amount ?? 0 }));
-    void submit(() => apiRequest("POST", entriesPaths.list(), bankEntry(iban, tx, ledger, counter, description.trim())), onBooked);
+    const entry = bankEntry(iban, tx, ledger, counter, description.trim());
+    void submit(() => (reversed ? bookAgain(iban, tx, entry) : apiRequest("POST", entriesPaths.list(), entry)), onBooked);
   };
 
   const help = t(tx.amount > 0 ? "accounting.reconcile.creditHelp" : "accounting.reconcile.debitHelp", { bank: ledger.account });

@@ -332,9 +332,11 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
                         suggested={suggestionFor(tx)}
                         scale={scale}
                         loc={loc}
+                        reversed={state.state === "open" ? state.reversed : undefined}
                         onBooked={() => {
                           setBookingId(undefined);
                           entries.reload();
+                          matches.reload();
                         }}
                       />
                     </td>

@@ -3,13 +3,13 @@
 import { useState, type ChangeEvent } from "react";
 import { apiRequest } from "../../core/api";
 import { errorText } from "../../core/errorText";
-import { useText } from "../../i18n";
+import { useText, type Translate } from "../../i18n";
 import { formatIban } from "../../billing/qrBill";
 import { primaryButton, Section } from "../../kit";
 import { bankStatementsPath } from "../../records/paths";
 import type { BankAccount, BankStatement, Currency } from "../../records/types";
 import { currencyScale, type BankMoney } from "./bankMoney";
-import { readStatementFiles, type ChosenFile, type StatementFileResult } from "./camt053";
+import { readStatementFiles, STATEMENT_SIZE_LIMIT, tooLargeResult, type ReadingProgress, type StatementFileResult } from "./camt053";
 import { StatementGapList } from "./StatementGapList";
 import { StatementStateBadge } from "./StatementStateBadge";
 import { classifyStatements, statementGaps, statementPeriodLabel, withStatementNumber } from "./statements";
@@ -30,12 +30,23 @@ interface Progress {
   of: number;
 }
 
-const readChosen = (files: readonly File[]): Promise<ChosenFile[]> =>
-  Promise.all(files.map(async (file) => ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) })));
+/** Reads the chosen files one after the other; a file over the size a statement may have is refused unread. */
+async function readChosen(files: readonly File[], scaleOf: (code: string) => number | undefined, onProgress: (progress: ReadingProgress) => void): Promise<StatementFileResult[]> {
+  const results: StatementFileResult[] = [];
+  for (const file of files) {
+    if (file.size > STATEMENT_SIZE_LIMIT) {
+      results.push(tooLargeResult(file.name));
+      continue;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    results.push(...(await readStatementFiles([{ name: file.name, bytes }], scaleOf, onProgress)));
+  }
+  return results;
+}
 
 export function StatementImport({ results, onRead, stored, links, currencies, loc, money, onImported }: StatementImportProps) {
   const t = useText();
-  const [reading, setReading] = useState(false);
+  const [reading, setReading] = useState<ReadingProgress>();
   const [importing, setImporting] = useState(false);
   const [progress, setProgress] = useState<Progress>();
   const [failures, setFailures] = useState<ReadonlyMap<BankStatement, unknown>>(new Map());
@@ -49,13 +60,13 @@ export function StatementImport({ results, onRead, stored, links, currencies, lo
     const files = [...(event.target.files ?? [])];
     event.target.value = ""; // the same file chosen again is read again
     if (files.length === 0) return;
-    setReading(true);
+    setReading({ name: files[0].name, done: 0, of: 0 });
     setFailures(new Map());
     setProgress(undefined);
     try {
-      onRead(await readStatementFiles(await readChosen(files), currencyScale(currencies)));
+      onRead(await readChosen(files, currencyScale(currencies), setReading));
     } finally {
-      setReading(false);
+      setReading(undefined);
     }
   };
 
@@ -84,14 +95,19 @@ export function StatementImport({ results, onRead, stored, links, currencies, lo
           multiple
           accept=".xml,.zip,application/xml,text/xml,application/zip"
           aria-label={t("accounting.bank.chooseFiles")}
-          disabled={reading || importing}
+          disabled={reading !== undefined || importing}
           onChange={(event) => void choose(event)}
         />
+        {reading !== undefined && (
+          <p className="text-sm text-slate-600" role="status" data-testid="reading-progress">
+            {readingText(reading, t)}
+          </p>
+        )}
         {results.map(
           (result, index) =>
             "problem" in result && (
               <p key={`${index} ${result.name}`} className="text-sm text-red-700" data-testid="file-problem">
-                {result.name}: {t(`accounting.bank.problems.${result.problem}`)}
+                {result.name}: {t(`accounting.bank.problems.${result.problem}`, result.values)}
               </p>
             ),
         )}
@@ -141,4 +157,10 @@ export function StatementImport({ results, onRead, stored, links, currencies, lo
       </div>
     </Section>
   );
+}
+
+/** "Reading day.xml…", and once its entries are being walked, how many of them are read. */
+function readingText({ name, done, of }: ReadingProgress, t: Translate): string {
+  const reading = t("accounting.bank.reading", { name });
+  return of === 0 ? reading : `${reading} ${t("accounting.bank.progress", { done, of })}`;
 }

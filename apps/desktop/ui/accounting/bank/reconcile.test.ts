@@ -172,6 +172,17 @@ describe("reconcileRows", () => {
     const rows = reconcileRows(IBAN, statements, books, "2024-03-01");
     expect(rows.map((row) => `${row.tx.id} ${row.state.state}`)).toEqual(["D open", "C matched", "B booked", "A earlier"]);
   });
+
+  it("opens again a transaction whose booking was reversed, naming the reversed entry, until a match holds it", () => {
+    const statements: BankStatement[] = [{ iban: IBAN, currency: "CHF", from: "2024-03-01", to: "2024-03-01", opening: 0, closing: 0, transactions: [tx("A", -40, "2024-03-01")] }];
+    const booked = entry("e1", "2024-03-01", -40, { source: `import:bank:${IBAN}:A` });
+    const reversal = entry("e2", "2024-12-16", 40, { reversalOf: "e1" });
+    const again = entry("e3", "2024-03-01", -40);
+    const stateOf = (entries: Entry[], matches = [] as { source: string; entryId: string }[]) => reconcileRows(IBAN, statements, indexBooks(entries, matches))[0].state;
+    expect(stateOf([booked])).toEqual({ state: "booked", entry: booked });
+    expect(stateOf([booked, reversal])).toEqual({ state: "open", reversed: booked });
+    expect(stateOf([booked, reversal, again], [{ source: `import:bank:${IBAN}:A`, entryId: "e3" }])).toMatchObject({ state: "matched", entry: again });
+  });
 });
 
 describe("invoiceOffer", () => {

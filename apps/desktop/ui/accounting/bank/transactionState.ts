@@ -1,5 +1,7 @@
 // Where a bank transaction stands against the books: booked from it, matched with an entry,
-// reconciled earlier, or still open.
+// reconciled earlier, or still open. A booking that was reversed no longer counts: the books no
+// longer hold the transaction, so it is open again and names the reversed entry (the service books
+// a source only once, so the transaction is then booked anew and matched with the new entry).
 import { bankSource } from "../../records/helpers";
 import type { BankAccount, BankMatch, BankStatement, BankTransaction, Entry } from "../../records/types";
 
@@ -7,12 +9,14 @@ export type TransactionState =
   | { state: "booked"; entry: Entry }
   | { state: "matched"; match: BankMatch; entry?: Entry }
   | { state: "earlier" }
-  | { state: "open" };
+  | { state: "open"; reversed?: Entry };
 
 export interface BooksIndex {
   entriesBySource: ReadonlyMap<string, Entry>;
   matchesBySource: ReadonlyMap<string, BankMatch>;
   entriesById: ReadonlyMap<string, Entry>;
+  /** Ids of the entries that a reversal cancels. */
+  reversedIds: ReadonlySet<string>;
 }
 
 export function indexBooks(entries: readonly Entry[], matches: readonly BankMatch[]): BooksIndex {
@@ -20,22 +24,23 @@ export function indexBooks(entries: readonly Entry[], matches: readonly BankMatc
     entriesBySource: new Map(entries.filter((entry) => entry.source).map((entry) => [entry.source as string, entry])),
     matchesBySource: new Map(matches.map((match) => [match.source, match])),
     entriesById: new Map(entries.map((entry) => [entry.id, entry])),
+    reversedIds: new Set(entries.flatMap((entry) => (entry.reversalOf ? [entry.reversalOf] : []))),
   };
 }
 
 export function transactionState(
   iban: string,
   transaction: BankTransaction,
-  { entriesBySource, matchesBySource, entriesById }: BooksIndex,
+  { entriesBySource, matchesBySource, entriesById, reversedIds }: BooksIndex,
   reconciledUntil?: string | null,
 ): TransactionState {
   const source = bankSource(iban, transaction.id);
   const booked = entriesBySource.get(source);
-  if (booked) return { state: "booked", entry: booked };
+  if (booked && !reversedIds.has(booked.id)) return { state: "booked", entry: booked };
   const match = matchesBySource.get(source);
   if (match) return { state: "matched", match, entry: entriesById.get(match.entryId) };
   if (reconciledUntil && transaction.bookingDate && transaction.bookingDate <= reconciledUntil) return { state: "earlier" };
-  return { state: "open" };
+  return booked ? { state: "open", reversed: booked } : { state: "open" };
 }
 
 /** Per IBAN of a link, the transactions of its stored statements still to reconcile. */

@@ -3,8 +3,8 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { afterAll, describe, expect, it } from "vitest";
-import { isZip, readZipDirectory, unzipFiles, ZipError } from "./zip";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { isZip, readZipDirectory, unzipFiles, ZIP_MEMBER_LIMIT, ZipError } from "./zip";
 
 const folder = mkdtempSync(join(tmpdir(), "vantorix-zip-"));
 afterAll(() => rmSync(folder, { recursive: true, force: true }));
@@ -102,6 +102,54 @@ describe("unzipFiles", () => {
     const bytes = pythonZip(`zipfile.ZipFile("out.zip", "w", zipfile.ZIP_DEFLATED).writestr("a.xml", "x" * 500)`);
     bytes.fill(0xff, 30 + "a.xml".length, 30 + "a.xml".length + 4);
     await expect(unzipFiles(bytes)).rejects.toThrow();
+  });
+});
+
+/** A ZIP of deflated blanks made by the shared bomb maker: "name:MiB" members, or "name=text". */
+function bomb(...members: string[]): Uint8Array {
+  const out = join(folder, `bomb-${members.length}-${members[0].replace(/\W/g, "")}.zip`);
+  execFileSync("python3", [join(__dirname, "../../../../../tests/fixtures/zip_bomb.py"), out, ...members]);
+  return new Uint8Array(readFileSync(out));
+}
+
+/** The most memory this process has held, from the kernel: inflating a gigabyte whole would show. */
+const peakMemory = () => Number(/VmHWM:\s+(\d+) kB/.exec(readFileSync("/proc/self/status", "utf8"))?.[1]) * 1024;
+
+const MIB = 1024 * 1024;
+
+describe("unzipFiles within its caps", () => {
+  // Made once: a gigabyte of blanks takes the bomb maker seconds to deflate.
+  const bombs: Record<string, Uint8Array> = {};
+  beforeAll(() => {
+    bombs.gib = bomb("day.xml:1024");
+    bombs.hundred = bomb("day.xml:100");
+    bombs.many = bomb(...Array.from({ length: 20 }, (_, n) => `day${n}.xml:20`));
+    bombs.sheet = bomb("sheet.xml:3");
+    bombs.scan = bomb("scan.pdf:1024", "day.xml=<Document/>");
+  }, 300_000);
+
+  it.each([
+    ["one member of 1 GiB of blanks", "gib", {}],
+    ["one member of 100 MiB", "hundred", {}],
+    ["twenty members of 20 MiB, each below the member cap", "many", {}],
+    ["a member above a cap the caller gives", "sheet", { memberLimit: 2 * MIB }],
+  ])("stops inflating %s", async (_, name, options) => {
+    const before = peakMemory();
+    await expect(unzipFiles(bombs[name], options)).rejects.toThrow(new ZipError("too large when unpacked"));
+    expect(peakMemory() - before).toBeLessThan(ZIP_MEMBER_LIMIT * 4);
+  });
+
+  it("leaves the members not wanted as they are, however large", async () => {
+    const before = peakMemory();
+    const members = await unzipFiles(bombs.scan, { wanted: (name) => name.endsWith(".xml") });
+    expect(members.map((member) => [member.name, text(member.bytes)])).toEqual([["day.xml", "<Document/>"]]);
+    expect(peakMemory() - before).toBeLessThan(ZIP_MEMBER_LIMIT);
+  });
+
+  it("reads members up to the caps", async () => {
+    const members = await unzipFiles(bomb("a.xml:2", "b.xml:2"), { memberLimit: 2 * MIB, totalLimit: 4 * MIB });
+    expect(members.map((member) => member.bytes.length)).toEqual([2 * MIB, 2 * MIB]);
+    expect(members[1].bytes.every((byte) => byte === 0x20)).toBe(true);
   });
 });
 

@@ -1,8 +1,10 @@
 // A small ZIP reader for the files users bring in (statements of several days, export workbooks).
 // The central directory names the members; deflated data goes through the platform's raw-deflate
-// stream. Checksums are not compared and the 64-bit extensions are not read.
+// stream. Checksums are not compared and the 64-bit extensions are not read. A ZIP is outside
+// input: a megabyte of deflated blanks unpacks to a gigabyte, so inflating stops at a cap per member
+// and per file, and members the caller will not read are never inflated.
 
-export type ZipErrorMessage = "not a zip file" | "damaged zip file" | "unsupported compression" | "member too large";
+export type ZipErrorMessage = "not a zip file" | "damaged zip file" | "unsupported compression" | "too large when unpacked";
 
 export class ZipError extends Error {
   constructor(message: ZipErrorMessage) {
@@ -21,6 +23,20 @@ export interface ZipEntryInfo {
 export interface ZipMember {
   name: string;
   bytes: Uint8Array;
+}
+
+/** The most one member may unpack to, unless the caller gives its own cap. */
+export const ZIP_MEMBER_LIMIT = 64 * 1024 * 1024;
+/** The most all members read from one file may unpack to together, unless the caller gives its own cap. */
+export const ZIP_TOTAL_LIMIT = 64 * 1024 * 1024;
+
+export interface UnzipOptions {
+  /** The members to read; the others are neither inflated nor answered. All but folders when not given. */
+  wanted?: (name: string) => boolean;
+  /** Bytes one member may unpack to (default `ZIP_MEMBER_LIMIT`). */
+  memberLimit?: number;
+  /** Bytes the members read may unpack to together (default `ZIP_TOTAL_LIMIT`). */
+  totalLimit?: number;
 }
 
 const LOCAL_HEADER = 0x04034b50;
@@ -79,50 +95,77 @@ export function readZipDirectory(bytes: Uint8Array): Map<string, ZipEntryInfo> {
   return entries;
 }
 
-/** Inflates chunk by chunk, so that a member swelling past the caller's limit stops there. */
-async function inflateRaw(data: Uint8Array, maxSize: number): Promise<Uint8Array> {
-  const stream = new Blob([data as Uint8Array<ArrayBuffer>]).stream().pipeThrough(new DecompressionStream("deflate-raw"));
+/**
+ * Compressed data is fed to the inflater a few kilobytes at a time: deflate turns one kilobyte into
+ * about a megabyte at most, so the output waiting to be counted stays a few megabytes.
+ */
+const INFLATE_INPUT_SLICE = 4096;
+
+function slicesOf(data: Uint8Array): ReadableStream<Uint8Array<ArrayBuffer>> {
+  let offset = 0;
+  return new ReadableStream(
+    {
+      pull(controller) {
+        if (offset >= data.length) controller.close();
+        else controller.enqueue(data.slice(offset, offset + INFLATE_INPUT_SLICE));
+        offset += INFLATE_INPUT_SLICE;
+      },
+    },
+    { highWaterMark: 0 },
+  );
+}
+
+function joined(chunks: readonly Uint8Array[], size: number): Uint8Array {
+  const bytes = new Uint8Array(size);
+  let offset = 0;
+  for (const chunk of chunks) {
+    bytes.set(chunk, offset);
+    offset += chunk.length;
+  }
+  return bytes;
+}
+
+/** Inflates until the end or until more than `limit` bytes came out, which stops it with an error. */
+async function inflateRaw(data: Uint8Array, limit: number): Promise<Uint8Array> {
+  const reader = slicesOf(data).pipeThrough(new DecompressionStream("deflate-raw")).getReader();
   const chunks: Uint8Array[] = [];
   let size = 0;
-  for (const streamReader = stream.getReader(); ; ) {
-    const { done, value } = await streamReader.read();
-    if (done) break;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) return joined(chunks, size);
     size += value.length;
-    if (size > maxSize) {
-      await streamReader.cancel();
-      throw new ZipError("member too large");
+    if (size > limit) {
+      await reader.cancel().catch(() => undefined);
+      throw new ZipError("too large when unpacked");
     }
     chunks.push(value);
   }
-  const joined = new Uint8Array(size);
-  let offset = 0;
-  for (const chunk of chunks) {
-    joined.set(chunk, offset);
-    offset += chunk.length;
-  }
-  return joined;
 }
 
-/** A member's bytes; one beyond `maxSize` bytes (when given) fails with "member too large". */
-export async function readZipEntry(bytes: Uint8Array, info: ZipEntryInfo, maxSize = Number.POSITIVE_INFINITY): Promise<Uint8Array> {
+/** The member's bytes; more than `limit` bytes unpacked (default `ZIP_MEMBER_LIMIT`) fails with "too large when unpacked". */
+export async function readZipEntry(bytes: Uint8Array, info: ZipEntryInfo, limit = ZIP_MEMBER_LIMIT): Promise<Uint8Array> {
   const read = reader(bytes);
   if (read.u32(info.localOffset) !== LOCAL_HEADER) throw new ZipError("damaged zip file");
   const start = info.localOffset + 30 + read.u16(info.localOffset + 26) + read.u16(info.localOffset + 28);
   const data = bytes.subarray(start, Math.min(start + info.compressedSize, bytes.length));
   if (info.method === STORED) {
-    if (data.length > maxSize) throw new ZipError("member too large");
+    if (data.length > limit) throw new ZipError("too large when unpacked");
     return data.slice();
   }
-  if (info.method === DEFLATED) return inflateRaw(data, maxSize);
+  if (info.method === DEFLATED) return inflateRaw(data, limit);
   throw new ZipError("unsupported compression");
 }
 
-/** Every member that is no folder, read one after the other. */
-export async function unzipFiles(bytes: Uint8Array): Promise<ZipMember[]> {
+/** The wanted members (every one that is no folder by default), read one after the other within the caps. */
+export async function unzipFiles(bytes: Uint8Array, options: UnzipOptions = {}): Promise<ZipMember[]> {
+  const { wanted = () => true, memberLimit = ZIP_MEMBER_LIMIT, totalLimit = ZIP_TOTAL_LIMIT } = options;
   const members: ZipMember[] = [];
+  let unpacked = 0;
   for (const [name, info] of readZipDirectory(bytes)) {
-    if (name.endsWith("/")) continue;
-    members.push({ name, bytes: await readZipEntry(bytes, info) });
+    if (name.endsWith("/") || !wanted(name)) continue;
+    const member = await readZipEntry(bytes, info, Math.min(memberLimit, totalLimit - unpacked));
+    unpacked += member.length;
+    members.push({ name, bytes: member });
   }
   return members;
 }

@@ -1,0 +1,57 @@
+// Statement files in the encodings banks write, their bytes made by Python's codecs.
+import { execFileSync } from "node:child_process";
+import { describe, expect, it } from "vitest";
+import { statementText, StatementTextError, type StatementTextProblem } from "./statementText";
+
+/** The text encoded by Python, optionally behind its byte order mark. */
+function encoded(text: string, codec: string): Uint8Array {
+  const script = "import sys; sys.stdout.buffer.write(sys.argv[1].encode(sys.argv[2]))";
+  return new Uint8Array(execFileSync("python3", ["-c", script, text, codec]));
+}
+
+const declared = (encoding: string) => `<?xml version="1.0" encoding="${encoding}"?>\n<Document><Nm>Zürcher Kantonalbank · 5 €</Nm></Document>`;
+const undeclared = "<Document><Nm>Zürcher Kantonalbank · 5 €</Nm></Document>";
+
+async function problemOf(bytes: Uint8Array): Promise<StatementTextProblem | string> {
+  try {
+    return await statementText(bytes);
+  } catch (error) {
+    if (error instanceof StatementTextError) return error.problem;
+    throw error;
+  }
+}
+
+describe("statementText", () => {
+  it.each([
+    ["UTF-8 without a declaration", undeclared, "utf-8"],
+    ["UTF-8 declared", declared("UTF-8"), "utf-8"],
+    ["UTF-8 behind a byte order mark", undeclared, "utf-8-sig"],
+    ["UTF-16 behind its byte order mark", declared("UTF-16"), "utf-16"],
+    ["ISO-8859-15 declared, with its euro sign", declared("ISO-8859-15"), "iso-8859-15"],
+    // Node decodes windows-1252's euro sign (0x80) as U+0080, unlike the web engines: left out here.
+    ["windows-1252 declared in lower case", declared("windows-1252").replace(" €", ""), "cp1252"],
+    ["blank lines before the declaration", `\n\n${declared("ISO-8859-15")}`, "iso-8859-15"],
+  ])("reads %s", async (_, text, codec) => {
+    expect(await statementText(encoded(text, codec))).toBe(text);
+  });
+
+  it("decodes a character split between two slices of a long file", async () => {
+    const text = `<Document><Nm>${"a".repeat(4 * 1024 * 1024 - 15)}Zürich</Nm></Document>`;
+    expect(await statementText(new TextEncoder().encode(text))).toBe(text);
+  });
+
+  it("reads ISO-8859-1 as it is written, umlauts and all", async () => {
+    const text = declared("ISO-8859-1").replace(" · 5 €", "");
+    expect(await statementText(encoded(text, "latin-1"))).toContain("Zürcher Kantonalbank");
+  });
+
+  it.each([
+    ["ISO-8859-1 bytes without a declaration", encoded(undeclared.replace(" · 5 €", ""), "latin-1"), { code: "encoding", encoding: "UTF-8" }],
+    ["ISO-8859-1 bytes declared as UTF-8", encoded(declared("UTF-8").replace(" · 5 €", ""), "latin-1"), { code: "encoding", encoding: "UTF-8" }],
+    ["an encoding the platform does not know", encoded(declared("X-EBCDIC-CH").replace(/[ü·€]/g, ""), "ascii"), { code: "encoding", encoding: "X-EBCDIC-CH" }],
+    ["bytes that are no XML", new Uint8Array([0x50, 0x4b, 0x05, 0x06, 0xff]), { code: "notXml" }],
+    ["an empty file", new Uint8Array(), { code: "notXml" }],
+  ])("refuses %s, never giving replacement characters", async (_, bytes, problem) => {
+    expect(await problemOf(bytes)).toEqual(problem);
+  });
+});

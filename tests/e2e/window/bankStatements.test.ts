@@ -1,0 +1,93 @@
+// Bank statements read in the real window, so that the application's own engine inflates the ZIP
+// and parses the XML: a ZIP of two days numbering their entries from 1, one of them written in
+// ISO-8859-1, imported; and a ZIP that unpacks to 100 MiB refused.
+import { execFileSync } from "node:child_process";
+import { afterEach, describe, expect, it } from "vitest";
+import en from "../../../apps/desktop/ui/i18n/en.json";
+import books from "../../stand-ins/service/fixtures/books.json";
+import type { Fixture } from "../../stand-ins/service/store";
+import { zipBomb } from "../browser/zipBombs";
+import { startApp, type App } from "./harness";
+import { clickButton, go, showing } from "./pageActions";
+import { keepSession, useStandIns } from "./standIns";
+import type { Session } from "./webdriver";
+
+const EMAIL = "anna@example.ch";
+const IBAN = "CH9300762011623852957";
+const texts = en.accounting.bank;
+
+function bankFixture(): Fixture {
+  const fixture = structuredClone(books) as unknown as Fixture;
+  const [company] = fixture.tenants;
+  company.tenant = { ...company.tenant, defaultLanguage: "en" };
+  company.users = company.users.map((user) => ({ ...user, email: EMAIL }));
+  company.records = { ...company.records, bankAccounts: [{ id: "l-1", iban: IBAN, account: "1020", currency: "CHF" }] };
+  return fixture;
+}
+
+const standIns = useStandIns(bankFixture());
+let app: App | undefined;
+afterEach(async () => {
+  await app?.close();
+  app = undefined;
+});
+
+/** One day's statement whose single entry the bank numbers 1, its debtor named as given. */
+function day(date: string, amount: string, debtor: string, encoding: string): string {
+  const balance = (code: string, value: string) =>
+    `<Bal><Tp><CdOrPrtry><Cd>${code}</Cd></CdOrPrtry></Tp><Amt Ccy="CHF">${value}</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>${date}</Dt></Dt></Bal>`;
+  return (
+    `<?xml version="1.0" encoding="${encoding}"?><Document xmlns="urn:iso:std:iso:20022:tech:xsd:camt.053.001.08"><BkToCstmrStmt><Stmt>` +
+    `<FrToDt><FrDtTm>${date}T00:00:00</FrDtTm><ToDtTm>${date}T23:59:59</ToDtTm></FrToDt><Acct><Id><IBAN>${IBAN}</IBAN></Id><Ccy>CHF</Ccy></Acct>` +
+    `${balance("OPBD", "0")}${balance("CLBD", amount)}<Ntry><NtryRef>1</NtryRef><Amt Ccy="CHF">${amount}</Amt><CdtDbtInd>CRDT</CdtDbtInd>` +
+    `<NtryDtls><TxDtls><RltdPties><Dbtr><Nm>${debtor}</Nm></Dbtr></RltdPties></TxDtls></NtryDtls></Ntry></Stmt></BkToCstmrStmt></Document>`
+  );
+}
+
+/** A ZIP by Python's zipfile of [name, text, codec] members; the text encoded by that codec. */
+function zipOf(members: [string, string, string][]): Buffer {
+  const script =
+    "import io, json, sys, zipfile\nb = io.BytesIO()\nwith zipfile.ZipFile(b, 'w', zipfile.ZIP_DEFLATED) as z:\n" +
+    "    for name, text, codec in json.loads(sys.argv[1]): z.writestr(name, text.encode(codec))\nsys.stdout.buffer.write(b.getvalue())";
+  return execFileSync("python3", ["-c", script, JSON.stringify(members)]);
+}
+
+/** Gives the files to the page's file chooser as a user's choice would, and lets the page read them. */
+async function choose(session: Session, files: { name: string; bytes: Buffer }[]): Promise<void> {
+  await session.execute(
+    "const input = document.querySelector('input[type=file]');" +
+      "const transfer = new DataTransfer();" +
+      "for (const [name, base64] of arguments[0]) transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));" +
+      "input.files = transfer.files; input.dispatchEvent(new Event('change', { bubbles: true }));",
+    [files.map(({ name, bytes }) => [name, bytes.toString("base64")])],
+  );
+}
+
+describe("bank statements in the window", () => {
+  it("imports a ZIP of two days, one in ISO-8859-1, and refuses a ZIP of 100 MiB unpacked", async () => {
+    app = await startApp({ prepare: (folder) => keepSession(folder, standIns.identity.issueRefreshToken(EMAIL)) });
+    const { session } = app;
+    await showing(session, en.layout.modules.accounting);
+    await go(session, "/accounting/bank");
+    await showing(session, texts.importTitle);
+
+    const march = zipOf([
+      ["2026-03-03.xml", day("2026-03-03", "150.00", "Zürcher Kantonalbank", "UTF-8"), "utf-8"],
+      ["2026-03-04.xml", day("2026-03-04", "220.00", "Bäckerei Müller AG", "ISO-8859-1"), "latin-1"],
+    ]);
+    await choose(session, [
+      { name: "march.zip", bytes: march },
+      { name: "bomb.zip", bytes: zipBomb("day.xml:100") },
+    ]);
+    await showing(session, `bomb.zip: ${texts.problems.tooLarge.replace("{{size}}", "64")}`);
+    await clickButton(session, texts.importButton_other.replace("{{count}}", "2"));
+    await showing(session, texts.states.already);
+
+    const response = await fetch(`${standIns.service.apiUrl}/v1/accounting/bank-statements`, { headers: { Authorization: "Bearer token-anna" } });
+    const stored = (await response.json()) as { transactions: { id: string; details: { party?: string }[] }[] }[];
+    expect(stored.map(({ transactions: [transaction] }) => [transaction.id, transaction.details[0].party])).toEqual([
+      ["2026-03-03:1", "Zürcher Kantonalbank"],
+      ["2026-03-04:1", "Bäckerei Müller AG"],
+    ]);
+  });
+});
