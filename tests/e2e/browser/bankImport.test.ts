@@ -196,7 +196,7 @@ describe("two statements numbering their entries from 1, booked, one reversed an
   async function book(page: Page, info: string, date: string, account: string) {
     await row(page, info).getByRole("button", { name: reconcile.book }).click();
     const form = page.getByTestId("book-form");
-    await form.getByLabel(reconcile.account, { exact: true }).fill(account);
+    await form.getByLabel(en.accounting.account, { exact: true }).fill(account);
     await form.getByRole("button", { name: reconcile.bookOn.replace("{{date}}", date) }).click();
     await form.waitFor({ state: "detached" });
   }
