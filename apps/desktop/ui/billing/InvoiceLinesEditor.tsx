@@ -7,7 +7,7 @@ import { invoiceIncomeAccounts } from "../accounting/accounts";
 import { formatMoney } from "../core/format";
 import { useFormatLocale } from "../core/session";
 import { useText } from "../i18n";
-import { inputClass, secondaryButton } from "../kit";
+import { inputClass, sizedInput, secondaryButton } from "../kit";
 import type { Account, Product } from "../records/types";
 import { formatRate, offeredVatRates } from "./calc";
 import { emptyInvoiceLine, type DiscountKind, type InvoiceLineForm } from "./invoiceForm";
@@ -32,8 +32,6 @@ export interface InvoiceLinesEditorProps {
   accounts?: readonly Account[];
   products?: readonly Product[];
 }
-
-const cellInput = `${inputClass} min-w-0`;
 
 export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, products }: InvoiceLinesEditorProps) {
   const t = useText();
@@ -72,13 +70,13 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
             return (
               <tr key={index} className={`align-top ${n === lineError ? "bg-red-50" : ""}`} data-testid="invoice-line">
                 <td className="p-1">
-                  <input className={cellInput} aria-label={t("billing.lineDescription", { n })} value={line.description} onChange={(event) => change(index, { description: event.target.value })} />
+                  <input className={`${inputClass} min-w-32`} aria-label={t("billing.lineDescription", { n })} value={line.description} onChange={(event) => change(index, { description: event.target.value })} />
                 </td>
                 <td className="p-1">
-                  <input className={`${cellInput} w-16`} aria-label={t("billing.lineQuantity", { n })} value={line.quantity} onChange={(event) => change(index, { quantity: event.target.value })} />
+                  <input className={sizedInput("w-16")} aria-label={t("billing.lineQuantity", { n })} value={line.quantity} onChange={(event) => change(index, { quantity: event.target.value })} />
                 </td>
                 <td className="p-1">
-                  <input className={`${cellInput} w-24`} aria-label={t("billing.linePrice", { n })} value={line.unitPrice} onChange={(event) => change(index, { unitPrice: event.target.value })} />
+                  <input className={sizedInput("w-24")} aria-label={t("billing.linePrice", { n })} value={line.unitPrice} onChange={(event) => change(index, { unitPrice: event.target.value })} />
                 </td>
                 <td className="p-1">
                   <DiscountField line={line} n={n} ctx={ctx} onChange={(changes) => change(index, changes)} />
@@ -119,7 +117,7 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
           {t("billing.addLine")}
         </button>
         {choices.length > 0 && (
-          <select className={`${inputClass} w-auto`} aria-label={t("billing.addProduct")} value="" onChange={(event) => addProduct(event.target.value)}>
+          <select className={sizedInput("w-auto")} aria-label={t("billing.addProduct")} value="" onChange={(event) => addProduct(event.target.value)}>
             <option value="">{t("billing.addProduct")}</option>
             {choices.map((product) => (
               <option key={product.id} value={product.id}>
@@ -139,14 +137,14 @@ function DiscountField({ line, n, ctx, onChange }: { line: InvoiceLineForm; n: n
   return (
     <div className="flex gap-1">
       <input
-        className={`${cellInput} w-16 ${invalid ? "border-red-600!" : ""}`}
+        className={`${sizedInput("w-16")} ${invalid ? "border-red-600!" : ""}`}
         aria-label={t("billing.lineDiscount", { n })}
         aria-invalid={invalid || undefined}
         value={line.discount}
         onChange={(event) => onChange({ discount: event.target.value })}
       />
       <select
-        className={`${inputClass} w-auto`}
+        className={sizedInput("w-auto")}
         aria-label={t("billing.lineDiscountKind", { n })}
         value={line.discountKind}
         onChange={(event) => onChange({ discountKind: event.target.value as DiscountKind })}
@@ -162,10 +160,10 @@ function DiscountField({ line, n, ctx, onChange }: { line: InvoiceLineForm; n: n
 export function VatField({ value, label, country, onChange }: { value: string; label: string; country: string; onChange: (value: string) => void }) {
   const shown = vatChoice(value, country);
   if (shown === undefined) {
-    return <input className={`${cellInput} w-20`} aria-label={label} value={value} onChange={(event) => onChange(event.target.value)} />;
+    return <input className={sizedInput("w-20")} aria-label={label} value={value} onChange={(event) => onChange(event.target.value)} />;
   }
   return (
-    <select className={`${inputClass} w-auto`} aria-label={label} value={shown} onChange={(event) => onChange(event.target.value)}>
+    <select className={sizedInput("w-auto")} aria-label={label} value={shown} onChange={(event) => onChange(event.target.value)}>
       {offeredVatRates.map((rate) => (
         <option key={rate} value={formatRate(rate)}>
           {formatRate(rate)} %
