@@ -78,7 +78,7 @@ export interface PageTab {
 }
 
 const tabClass = ({ isActive }: { isActive: boolean }) =>
-  `-mb-px border-b-2 px-3 py-2 text-sm ${isActive ? "border-crimson font-medium text-midnight" : "border-transparent text-slate-500 hover:text-slate-700"}`;
+  `-mb-px border-b-2 px-2 py-2 text-sm ${isActive ? "border-crimson font-medium text-midnight" : "border-transparent text-slate-500 hover:text-slate-700"}`;
 
 export interface TabbedPageProps {
   tabs: readonly PageTab[];

@@ -16,6 +16,8 @@ export interface LayoutScreen {
   /** The screenshot's file name. */
   name: string;
   path: string;
+  /** Buttons clicked, in this order, to show the screen's forms: catalogue keys with their values. */
+  buttons?: { key: string; values?: Record<string, string> }[];
 }
 
 export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
@@ -27,7 +29,11 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   { name: "invoices", path: "/billing/invoices" },
   { name: "invoice-new", path: "/billing/invoices/new" },
   { name: "invoice-edit", path: "/billing/invoices/i-3/edit" },
-  { name: "invoice-detail", path: "/billing/invoices/i-1" },
+  {
+    name: "invoice-detail",
+    path: "/billing/invoices/i-1",
+    buttons: [{ key: "billing.payments.record" }, { key: "billing.reminder.create", values: { level: "2" } }],
+  },
   { name: "products", path: "/billing/products" },
   { name: "recurring", path: "/billing/recurring" },
   { name: "recurring-edit", path: "/billing/recurring/rec-1" },
@@ -43,7 +49,7 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   { name: "manual-entry", path: "/accounting/journal/new" },
   { name: "ledger", path: "/accounting/ledger/1020" },
   { name: "bank", path: "/accounting/bank" },
-  { name: "reconcile", path: `/accounting/bank/${LAYOUT_IBAN}` },
+  { name: "reconcile", path: `/accounting/bank/${LAYOUT_IBAN}`, buttons: [{ key: "accounting.reconcile.book" }] },
   { name: "settings", path: "/settings" },
 ];
 

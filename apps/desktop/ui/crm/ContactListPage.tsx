@@ -73,7 +73,7 @@ export function ContactListPage() {
         <input
           type="search"
           autoFocus
-          className={`${inputClass} max-w-md`}
+          className={`${inputClass} max-w-xl`}
           placeholder={t("crm.search")}
           aria-label={t("crm.search")}
           value={search}

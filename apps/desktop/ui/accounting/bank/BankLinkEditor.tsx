@@ -50,7 +50,7 @@ export function BankLinkEditor({ iban, currency, link, options, names, onSaved }
 
   if (!editing) {
     return (
-      <div className="flex items-center gap-2">
+      <div className="flex flex-wrap items-center gap-2">
         {link ? (
           <Link to={ledgerLink(link.account, {})} className="underline">
             {link.account} {names(link.account) ?? ""}
