@@ -43,10 +43,12 @@ export const layoutFaults = (): LayoutFault[] => {
   document.body.appendChild(measurer);
   // A select as wide as its chosen option needs, in the engine's own drawing of its arrow.
   const probe = document.createElement("select");
+  const unseen = "position:absolute;left:-10000px;top:0;visibility:hidden;width:auto;min-width:0;max-width:none";
+  probe.style.cssText = unseen;
   document.body.appendChild(probe);
   const selectNeeds = (control: HTMLSelectElement, style: CSSStyleDeclaration): number => {
     probe.className = control.className;
-    probe.style.cssText = "position:absolute;left:-10000px;top:0;visibility:hidden;width:auto;min-width:0;max-width:none";
+    probe.style.cssText = unseen;
     for (const property of ["fontFamily", "fontSize", "fontWeight", "letterSpacing", "paddingLeft", "paddingRight", "borderLeftWidth", "borderRightWidth"] as const) {
       probe.style[property] = style[property];
     }
