@@ -3,7 +3,20 @@ import type { ReactNode } from "react";
 import { NavLink } from "react-router";
 import { useText } from "./i18n";
 
-export const inputClass = "w-full rounded border border-slate-300 px-2 py-1.5 disabled:bg-slate-100";
+const controlLook = "rounded border border-slate-300 px-2 py-1.5 disabled:bg-slate-100";
+
+/**
+ * A bordered control of the given width, a Tailwind width utility such as "w-24" or "w-auto".
+ * The width is chosen here and only here: of two width utilities on one element the style
+ * sheet's order decides, not the order a screen wrote them in, so a width added to a full-width
+ * control would be lost.
+ */
+export function sizedInput(width: `w-${string}`): string {
+  return `${width} ${controlLook}`;
+}
+
+/** A bordered control as wide as its place. */
+export const inputClass = sizedInput("w-full");
 export const secondaryButton = "rounded border border-slate-300 px-3 py-1.5 hover:bg-slate-100 disabled:opacity-50";
 export const primaryButton = "rounded bg-midnight px-3 py-1.5 text-white hover:bg-slateblue disabled:opacity-50";
 export const dangerButton = "rounded border border-red-300 px-3 py-1.5 text-red-700 hover:bg-red-50 disabled:opacity-50";
@@ -65,7 +78,7 @@ export interface PageTab {
 }
 
 const tabClass = ({ isActive }: { isActive: boolean }) =>
-  `-mb-px border-b-2 px-3 py-2 text-sm ${isActive ? "border-crimson font-medium text-midnight" : "border-transparent text-slate-500 hover:text-slate-700"}`;
+  `-mb-px border-b-2 px-2 py-2 text-sm ${isActive ? "border-crimson font-medium text-midnight" : "border-transparent text-slate-500 hover:text-slate-700"}`;
 
 export interface TabbedPageProps {
   tabs: readonly PageTab[];

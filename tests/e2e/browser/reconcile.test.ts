@@ -141,7 +141,9 @@ describe("the reconciliation", () => {
     expect(await form.getByLabel(texts.amountN.replace("{{n}}", "2")).inputValue()).toBe("20.00");
     const bookButton = form.getByRole("button", { name: texts.bookOn.replace("{{date}}", "10 Mar 2024") });
     expect(await bookButton.isDisabled()).toBe(true);
+    // Tab takes the suggestion and closes its list, which would lie over the button.
     await form.getByLabel(texts.accountN.replace("{{n}}", "2")).fill("6510");
+    await form.getByLabel(texts.accountN.replace("{{n}}", "2")).press("Tab");
     await bookButton.click();
     await bill.getByText(texts.booked).waitFor();
     expect((await logged("POST", "/v1/accounting/entries")).map((request) => request.body)).toEqual([

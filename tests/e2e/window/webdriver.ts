@@ -63,6 +63,16 @@ export class Session {
     return this.command("GET", `/element/${element}/text`);
   }
 
+  /** Sets the outer size of the window (the driver's window rect). */
+  async setWindowSize(width: number, height: number): Promise<void> {
+    await this.command("POST", "/window/rect", { width, height });
+  }
+
+  /** The window's content as PNG bytes. */
+  async screenshot(): Promise<Buffer> {
+    return Buffer.from(await this.command<string>("GET", "/screenshot"), "base64");
+  }
+
   async delete(): Promise<void> {
     await request(this.base, "DELETE", `/session/${this.id}`).catch(() => undefined);
   }

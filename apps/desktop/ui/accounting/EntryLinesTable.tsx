@@ -3,7 +3,7 @@
 import { Trash2 } from "lucide-react";
 import { formatScaled } from "../core/format";
 import { useText } from "../i18n";
-import { inputClass } from "../kit";
+import { inputClass, sizedInput } from "../kit";
 import type { Account } from "../records/types";
 import { AccountPicker } from "./AccountPicker";
 import type { EntryCheck, EntryLineForm, UnitTotal } from "./entryCheck";
@@ -44,7 +44,7 @@ export function EntryLinesTable({ entry, accounts, check, tried, currency, units
   return (
     <table className="w-full text-sm">
       <thead className="text-left text-slate-500">
-        <tr>
+        <tr className="*:pr-2">
           <th className="py-1">{t("accounting.account")}</th>
           <th className="text-right">{t("accounting.debit")}</th>
           <th className="text-right">{t("accounting.credit")}</th>
@@ -125,7 +125,7 @@ function LineRow({ index, line, entry, accounts, columns, troubled, tried, curre
       </td>
       {columns.unit && (
         <td className="pr-2">
-          <select className={inputClass} aria-label={t("accounting.manualEntry.unitOf", number)} value={line.unit} onChange={(event) => entry.setUnit(index, event.target.value)}>
+          <select className={sizedInput("w-auto")} aria-label={t("accounting.manualEntry.unitOf", number)} value={line.unit} onChange={(event) => entry.setUnit(index, event.target.value)}>
             <option value="">{currency}</option>
             {/* A copied line may be in a unit no longer offered (archived): it still shows as chosen. */}
             {(line.unit === "" || units.includes(line.unit) ? units : [line.unit, ...units]).map((code) => (
@@ -152,7 +152,7 @@ function LineRow({ index, line, entry, accounts, columns, troubled, tried, curre
       )}
       {columns.vat && (
         <td className="pr-2">
-          <select className={inputClass} aria-label={t("accounting.manualEntry.vatOf", number)} title={t("accounting.manualEntry.vatHelp")} value={line.vat ?? ""} onChange={(event) => entry.setLine(index, { vat: event.target.value })}>
+          <select className={sizedInput("w-auto")} aria-label={t("accounting.manualEntry.vatOf", number)} title={t("accounting.manualEntry.vatHelp")} value={line.vat ?? ""} onChange={(event) => entry.setLine(index, { vat: event.target.value })}>
             <option value="">{t("accounting.manualEntry.vatFromAccount")}</option>
             {turnoverVatCodes.map((code) => (
               <option key={code} value={code}>

@@ -1,7 +1,8 @@
 // Adds the first fiscal year (its first and last day) or the next one (its last day only: it
 // starts the day after the last year ends).
-import { useState, type ReactNode } from "react";
+import { useRef, useState, type ReactNode } from "react";
 import { apiRequest } from "../core/api";
+import { datesReadable } from "../core/DateInput";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { formatDate } from "../core/format";
 import { useFormatLocale } from "../core/session";
@@ -60,9 +61,10 @@ interface AddFormProps {
 
 function AddForm({ body, label, help, onAdded, children }: AddFormProps) {
   const { busy, error, submit } = useSubmit();
-  const add = () => submit(() => apiRequest("POST", fiscalYearsPaths.list(), body), onAdded);
+  const box = useRef<HTMLDivElement>(null);
+  const add = () => datesReadable(box.current) && submit(() => apiRequest("POST", fiscalYearsPaths.list(), body), onAdded);
   return (
-    <div className="flex flex-col gap-2 rounded border border-slate-200 p-4">
+    <div ref={box} className="flex flex-col gap-2 rounded border border-slate-200 p-4">
       <div className="flex flex-wrap items-end gap-3">
         {children}
         <button type="button" className={primaryButton} disabled={busy || body.end === ""} onClick={() => void add()}>

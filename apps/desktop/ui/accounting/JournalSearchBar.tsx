@@ -1,7 +1,7 @@
 // The journal's filters above its list: fiscal year, search words, supporting files, and the count.
 import { useFormatLocale } from "../core/session";
 import { useText } from "../i18n";
-import { Field, inputClass } from "../kit";
+import { Field, inputClass, sizedInput } from "../kit";
 import { fiscalYearLabel } from "./fiscalYearDates";
 import { OUTSIDE_YEARS, type FilesFilter, type JournalSearch } from "./useJournalSearch";
 
@@ -30,7 +30,8 @@ export function JournalSearchBar({ search, autoFocus }: { search: JournalSearch;
           </select>
         </Field>
       </div>
-      <div className="min-w-64 flex-1">
+      {/* Wide enough for its placeholder, which names every kind of search. */}
+      <div className="min-w-[min(100%,40rem)] flex-1">
         <Field label={t("accounting.journal.search")}>
           <input
             type="search"
@@ -42,9 +43,9 @@ export function JournalSearchBar({ search, autoFocus }: { search: JournalSearch;
           />
         </Field>
       </div>
-      <div className="w-48">
+      <div>
         <Field label={t("accounting.journal.files")}>
-          <select className={inputClass} value={search.files} onChange={(event) => search.setFiles(event.target.value as FilesFilter)}>
+          <select className={sizedInput("w-auto")} value={search.files} onChange={(event) => search.setFiles(event.target.value as FilesFilter)}>
             {filesFilters.map((filter) => (
               <option key={filter.value} value={filter.value}>
                 {t(filter.label)}

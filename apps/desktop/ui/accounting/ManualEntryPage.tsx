@@ -1,7 +1,8 @@
 // A manual journal entry: date, description and lines checked on every change, supporting files
 // attached once it is booked. The form is kept as a draft until it is booked or cleared.
-import { useMemo, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import { Link } from "react-router";
+import { datesReadable } from "../core/DateInput";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { errorText } from "../core/errorText";
 import { formatDate } from "../core/format";
@@ -77,6 +78,7 @@ function EntryEditor({ live, archived, years, scaleOf, currency, vatRegistered }
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<unknown>();
   const [booked, setBooked] = useState<BookedEntry>();
+  const editor = useRef<HTMLDivElement>(null);
 
   const context = useMemo(
     () => ({ accounts: [...live, ...archived], archived: new Set(archived.map((account) => account.number)), currency, scaleOf, years }),
@@ -106,7 +108,7 @@ function EntryEditor({ live, archived, years, scaleOf, currency, vatRegistered }
   const book = async () => {
     setTried(true);
     setError(undefined);
-    if (check.problems.length > 0) return;
+    if (!datesReadable(editor.current) || check.problems.length > 0) return;
     setBusy(true);
     try {
       setBooked(await bookEntry(entryRequest(form, check, currency), files));
@@ -120,7 +122,7 @@ function EntryEditor({ live, archived, years, scaleOf, currency, vatRegistered }
   };
 
   return (
-    <div className="flex flex-col gap-4">
+    <div ref={editor} className="flex flex-col gap-4">
       <KeptNotice restored={entry.restored} onDiscard={() => restart()} />
       {booked && <BookedNotice booked={booked} locale={locale} />}
       <div className="grid grid-cols-[12rem_1fr] gap-3">

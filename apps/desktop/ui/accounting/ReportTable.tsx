@@ -48,12 +48,20 @@ export interface ReportTableProps {
 
 export function ReportTable({ table, columns, scale, loc, accountLink }: ReportTableProps) {
   return (
-    <table className="w-full border-collapse text-left text-sm">
+    // Fixed column widths, so that the amounts of every group's table stand in the same columns
+    // as its neighbours', whatever each table holds.
+    <table className="w-full table-fixed border-collapse text-left text-sm">
+      <colgroup>
+        <col />
+        {columns.map((_, i) => (
+          <col key={i} className="w-[min(15rem,28%)]" />
+        ))}
+      </colgroup>
       <thead>
         <tr className="border-b border-slate-400">
           <th className="py-1 text-base font-semibold text-midnight">{table.heading}</th>
           {columns.map((title, i) => (
-            <th key={i} className={`whitespace-nowrap py-1 pl-4 text-right text-sm font-semibold ${i === 0 ? "text-midnight" : "text-slate-400"}`}>
+            <th key={i} className={`py-1 pl-4 text-right text-sm font-semibold ${i === 0 ? "text-midnight" : "text-slate-400"}`}>
               {title}
             </th>
           ))}

@@ -5,7 +5,7 @@ import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { useSubmit } from "../core/useSubmit";
 import { useText } from "../i18n";
-import { inputClass, secondaryButton } from "../kit";
+import { sizedInput, secondaryButton } from "../kit";
 import { accountsPaths } from "../records/paths";
 import type { Account, VatFigures } from "../records/types";
 import { turnoverVatCodes, type VatCode } from "./vocabulary";
@@ -81,7 +81,7 @@ export function VatCodeFixer({ number, amount, account, editable, onCoded }: Vat
         <span className="tabular-nums">{amount}</span>
         {editable && account && (
           <>
-            <select className={`${inputClass} w-auto`} aria-label={t("accounting.vat.codeOf", { account: number })} value={code} onChange={(event) => setCode(event.target.value)}>
+            <select className={sizedInput("w-auto")} aria-label={t("accounting.vat.codeOf", { account: number })} value={code} onChange={(event) => setCode(event.target.value)}>
               <option value="">—</option>
               {fixerCodes.map((choice) => (
                 <option key={choice} value={choice}>

@@ -16,7 +16,7 @@ import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
 import { contactDisplayName } from "../crm/contacts";
 import { languages, useText } from "../i18n";
-import { Field, inputClass, primaryButton, secondaryButton, Section } from "../kit";
+import { Field, inputClass, primaryButton, sizedInput, secondaryButton, Section } from "../kit";
 import { canUseModule } from "../modules";
 import { accountsPaths, contactsPaths, invoicesPaths, productsPaths } from "../records/paths";
 import type { Account, Contact, Invoice, Product } from "../records/types";
@@ -268,13 +268,13 @@ function DatesAndLanguage({ draft, isCredit, onDate, onDueDate, onLanguage }: {
 }) {
   const t = useText();
   return (
-    <div className="grid max-w-2xl grid-cols-3 gap-3">
+    <div className="flex flex-wrap gap-3">
       <Field label={t("billing.date")}>
-        <DateInput className={inputClass} value={draft.date} onChange={onDate} />
+        <DateInput className={sizedInput("w-40")} value={draft.date} onChange={onDate} />
       </Field>
       {!isCredit && (
         <Field label={t("billing.dueDate")}>
-          <DateInput className={inputClass} value={draft.dueDate} onChange={onDueDate} />
+          <DateInput className={sizedInput("w-40")} value={draft.dueDate} onChange={onDueDate} />
         </Field>
       )}
       <LanguageField value={draft.language} onChange={onLanguage} />
@@ -283,11 +283,11 @@ function DatesAndLanguage({ draft, isCredit, onDate, onDueDate, onLanguage }: {
 }
 
 /** The document's language; none means the customer's, else the company's. */
-export function LanguageField({ value, onChange }: { value: string; onChange: (language: string) => void }) {
+export function LanguageField({ value, onChange, wide }: { value: string; onChange: (language: string) => void; wide?: boolean }) {
   const t = useText();
   return (
-    <Field label={t("billing.language")}>
-      <select className={inputClass} value={value} onChange={(event) => onChange(event.target.value)}>
+    <Field label={t("billing.language")} wide={wide}>
+      <select className={wide ? inputClass : sizedInput("w-auto")} value={value} onChange={(event) => onChange(event.target.value)}>
         <option value="">{t("billing.languageDefault")}</option>
         {languages.map((language) => (
           <option key={language.code} value={language.code}>

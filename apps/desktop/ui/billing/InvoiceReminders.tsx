@@ -3,6 +3,7 @@
 import { useState } from "react";
 import { today as localToday } from "../accounting/today";
 import { apiRequest } from "../core/api";
+import { DateInput } from "../core/DateInput";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { formatDate } from "../core/format";
 import { saveFile } from "../core/saveFile";
@@ -116,10 +117,10 @@ export function InvoiceReminders({ inv, paid, contact, logo, loc, onChanged }: I
           <p className="text-sm">{t("billing.reminder.explain", { level: next })}</p>
           <div className="grid grid-cols-2 gap-3">
             <Field label={t("billing.reminder.date")}>
-              <input type="date" className={inputClass} max={today} value={form.date} onChange={(event) => setForm({ ...form, date: event.target.value })} />
+              <DateInput className={inputClass} value={form.date} onChange={(date) => setForm({ ...form, date })} />
             </Field>
             <Field label={t("billing.reminder.dueDate")}>
-              <input type="date" className={inputClass} min={form.date} value={form.dueDate} onChange={(event) => setForm({ ...form, dueDate: event.target.value })} />
+              <DateInput className={inputClass} value={form.dueDate} onChange={(dueDate) => setForm({ ...form, dueDate })} />
             </Field>
           </div>
           {!valid && (

@@ -10,7 +10,7 @@ import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
 import { useSubmit } from "../core/useSubmit";
 import { useText } from "../i18n";
-import { dangerButton, inputClass, primaryButton, secondaryButton } from "../kit";
+import { dangerButton, inputClass, sizedInput, primaryButton, secondaryButton } from "../kit";
 import { canUseModule } from "../modules";
 import { accountsPaths, productsPaths } from "../records/paths";
 import type { Account, Product } from "../records/types";
@@ -185,7 +185,7 @@ function EditRow({ editing, facts, accounts, busy, onChange, onSave, onCancel }:
         <input autoFocus className={inputClass} aria-label={t("billing.productName")} value={row.name} onChange={(event) => edit({ name: event.target.value })} />
       </td>
       <td className="p-1">
-        <input className={`${inputClass} w-28 text-right`} aria-label={t("billing.unitPrice")} value={row.unitPrice} onChange={(event) => edit({ unitPrice: event.target.value })} />
+        <input className={`${sizedInput("w-28")} text-right`} aria-label={t("billing.unitPrice")} value={row.unitPrice} onChange={(event) => edit({ unitPrice: event.target.value })} />
       </td>
       {facts.vatRegistered && (
         <td className="p-1">

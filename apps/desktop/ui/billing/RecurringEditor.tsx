@@ -236,7 +236,7 @@ function Schedule({ draft, onEdit }: { draft: RecurringForm; onEdit: Edit }) {
         <Field label={t("billing.recurring.paymentDays")}>
           <input className={inputClass} inputMode="numeric" value={draft.paymentDays} onChange={(event) => onEdit({ paymentDays: event.target.value })} />
         </Field>
-        <LanguageField value={draft.language} onChange={(language) => onEdit({ language })} />
+        <LanguageField value={draft.language} onChange={(language) => onEdit({ language })} wide />
     </div>
   );
 }

@@ -8,7 +8,7 @@ import { ErrorNotice } from "../core/ErrorNotice";
 import { useApiGet } from "../core/useApiGet";
 import { WindowedBody } from "../core/WindowedBody";
 import { useText } from "../i18n";
-import { Badge, inputClass, primaryButton, secondaryButton } from "../kit";
+import { Badge, inputClass, sizedInput, primaryButton, secondaryButton } from "../kit";
 import { contactsPaths } from "../records/paths";
 import type { Contact } from "../records/types";
 import { contactDisplayName, contactMatchesSearch } from "./contacts";
@@ -73,7 +73,7 @@ export function ContactListPage() {
         <input
           type="search"
           autoFocus
-          className={`${inputClass} max-w-md`}
+          className={`${inputClass} max-w-xl`}
           placeholder={t("crm.search")}
           aria-label={t("crm.search")}
           value={search}
@@ -82,13 +82,13 @@ export function ContactListPage() {
             change("q", event.target.value);
           }}
         />
-        <select aria-label={t("crm.types.all")} className={`${inputClass} w-auto`} value={type ?? ""} onChange={(event) => change("type", event.target.value)}>
+        <select aria-label={t("crm.types.all")} className={sizedInput("w-auto")} value={type ?? ""} onChange={(event) => change("type", event.target.value)}>
           <option value="">{t("crm.types.all")}</option>
           <option value="company">{t("crm.types.company")}</option>
           <option value="person">{t("crm.types.person")}</option>
         </select>
         {groups.length > 0 && (
-          <select aria-label={t("crm.allGroups")} className={`${inputClass} w-auto`} value={group ?? ""} onChange={(event) => change("group", event.target.value)}>
+          <select aria-label={t("crm.allGroups")} className={sizedInput("w-auto")} value={group ?? ""} onChange={(event) => change("group", event.target.value)}>
             <option value="">{t("crm.allGroups")}</option>
             {groups.map((entry) => (
               <option key={entry.id} value={entry.id}>

@@ -1,10 +1,10 @@
 // The relations section of a contact: on its page every change goes to the service at once,
 // inside the contact form the changes wait, kept with the form's draft, until the contact is saved.
-import { useMemo, useState, type KeyboardEvent } from "react";
+import { useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { Link } from "react-router";
 import { X, Undo2 } from "lucide-react";
 import { apiRequest } from "../core/api";
-import { DateInput } from "../core/DateInput";
+import { DateInput, datesReadable } from "../core/DateInput";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { collator, formatDate, formatPercent, parsePercent } from "../core/format";
 import { useFormatLocale } from "../core/session";
@@ -229,6 +229,7 @@ export function AddRelationForm({ contact, contacts, types, onAdd }: AddRelation
   const empty = (): AddRow => ({ typeId: types[0]?.id ?? OTHER_RELATION, relatedId: "", description: "", function: "", since: "", until: "", percentage: "" });
   const [row, setRow] = useState(empty);
   const [invalid, setInvalid] = useState(false);
+  const box = useRef<HTMLDivElement>(null);
   const byName = collator(locale);
   const sortedTypes = useMemo(() => [...types].sort((a, b) => byName.compare(a.name, b.name)), [types, byName]);
   const others = useMemo(
@@ -242,6 +243,7 @@ export function AddRelationForm({ contact, contacts, types, onAdd }: AddRelation
   const set = (field: keyof AddRow) => (value: string) => setRow((current) => ({ ...current, [field]: value }));
 
   const link = () => {
+    if (!datesReadable(box.current)) return;
     const share = parsePercent(row.percentage);
     setInvalid(share.kind === "invalid");
     if (share.kind === "invalid") return;
@@ -264,7 +266,7 @@ export function AddRelationForm({ contact, contacts, types, onAdd }: AddRelation
   };
 
   return (
-    <div className="flex flex-wrap items-end gap-2 border-t border-slate-200 pt-2 text-sm" data-testid="add-relation">
+    <div ref={box} className="flex flex-wrap items-end gap-2 border-t border-slate-200 pt-2 text-sm" data-testid="add-relation">
       <span className="pb-1.5">{contactDisplayName(contact)}</span>
       <label className="block">
         <span className="block text-xs text-slate-500">{t("crm.relations.type")}</span>

@@ -8,7 +8,7 @@ import { ExportPanel } from "../export/ExportPanel";
 import { useMe } from "../core/session";
 import { useSubmit } from "../core/useSubmit";
 import { chooseLanguage, isLanguage, languages, useLanguage, useText } from "../i18n";
-import { DetailRow, Field, inputClass, secondaryButton, Section } from "../kit";
+import { DetailRow, Field, sizedInput, secondaryButton, Section } from "../kit";
 import { isVatRegistered } from "../records/helpers";
 import type { Tenant } from "../records/types";
 import { CompanySettings } from "./CompanySettings";
@@ -57,7 +57,7 @@ function LanguageChoice() {
     <div>
       <Field label={t("settings.language")}>
         <select
-          className={`${inputClass} w-auto`}
+          className={sizedInput("w-auto")}
           value={language}
           onChange={(event) => isLanguage(event.target.value) && chooseLanguage(event.target.value)}
         >

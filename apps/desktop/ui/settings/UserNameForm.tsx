@@ -1,6 +1,6 @@
 import { useState, type FormEvent } from "react";
 import { useText } from "../i18n";
-import { inputClass, primaryButton, secondaryButton } from "../kit";
+import { sizedInput, primaryButton, secondaryButton } from "../kit";
 import type { User } from "../records/types";
 
 export interface UserNames {
@@ -29,14 +29,14 @@ export function UserNameForm({ user, onSave, onCancel, busy }: UserNameFormProps
       <input
         required
         autoFocus
-        className={`${inputClass} w-36`}
+        className={sizedInput("w-36")}
         aria-label={t("settings.users.givenName")}
         placeholder={t("settings.users.givenName")}
         value={givenName}
         onChange={(event) => setGivenName(event.target.value)}
       />
       <input
-        className={`${inputClass} w-36`}
+        className={sizedInput("w-36")}
         aria-label={t("settings.users.familyName")}
         placeholder={t("settings.users.familyName")}
         value={familyName}

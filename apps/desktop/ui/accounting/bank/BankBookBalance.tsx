@@ -20,8 +20,8 @@ export function BankBookBalance({ account, unit, at, bank, money }: BankBookBala
   if (!trialBalance.data) return null;
   const books = trialBalance.data.lines.find((line) => line.accountNo === account && line.unit === unit)?.balance ?? 0;
   return (
-    <div className="whitespace-nowrap text-right">
-      <div>{money(books, unit)}</div>
+    <div className="text-right">
+      <div className="whitespace-nowrap">{money(books, unit)}</div>
       {books === bank ? (
         <div className="text-xs text-green-700">{t("accounting.bank.agrees")}</div>
       ) : (

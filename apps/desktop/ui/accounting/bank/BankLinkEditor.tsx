@@ -6,7 +6,7 @@ import { apiRequest } from "../../core/api";
 import { ErrorNotice } from "../../core/ErrorNotice";
 import { useSubmit } from "../../core/useSubmit";
 import { useText } from "../../i18n";
-import { Badge, inputClass, primaryButton, secondaryButton } from "../../kit";
+import { Badge, sizedInput, primaryButton, secondaryButton } from "../../kit";
 import { bankAccountsPaths } from "../../records/paths";
 import type { Account, BankAccount } from "../../records/types";
 import { ledgerLink } from "../ledgerAddress";
@@ -50,7 +50,7 @@ export function BankLinkEditor({ iban, currency, link, options, names, onSaved }
 
   if (!editing) {
     return (
-      <div className="flex items-center gap-2">
+      <div className="flex flex-wrap items-center gap-2">
         {link ? (
           <Link to={ledgerLink(link.account, {})} className="underline">
             {link.account} {names(link.account) ?? ""}
@@ -68,7 +68,7 @@ export function BankLinkEditor({ iban, currency, link, options, names, onSaved }
   return (
     <div className="flex flex-col gap-2" data-testid="bank-link-editor">
       <div className="flex flex-wrap gap-2">
-        <select className={`${inputClass} w-auto`} aria-label={t("accounting.bank.ledgerAccount")} value={account} onChange={(event) => setAccount(event.target.value)}>
+        <select className={sizedInput("w-auto")} aria-label={t("accounting.bank.ledgerAccount")} value={account} onChange={(event) => setAccount(event.target.value)}>
           <option value="">{t("accounting.bank.chooseAccount")}</option>
           {options.map((option) => (
             <option key={option.id} value={option.number}>
@@ -76,7 +76,7 @@ export function BankLinkEditor({ iban, currency, link, options, names, onSaved }
             </option>
           ))}
         </select>
-        <input className={`${inputClass} w-48`} aria-label={t("accounting.bank.name")} placeholder={t("accounting.bank.name")} value={name} onChange={(event) => setName(event.target.value)} />
+        <input className={sizedInput("w-48")} aria-label={t("accounting.bank.name")} placeholder={t("accounting.bank.name")} value={name} onChange={(event) => setName(event.target.value)} />
         <button type="button" className={primaryButton} disabled={account === "" || busy} onClick={save}>
           {t("common.save")}
         </button>

@@ -133,7 +133,8 @@ function BankAccountsTable({ links, stored, accounts, justRead, money, loc, onLi
       {ibans.length === 0 ? (
         <p className="text-sm text-slate-500">{t("accounting.bank.noAccounts")}</p>
       ) : (
-        <table className="w-full text-sm" data-testid="bank-accounts">
+        // Six columns of figures and long headings: below the widest window their text is smaller, so they fit side by side.
+        <table className="w-full text-sm max-xl:text-xs" data-testid="bank-accounts">
           <thead className="text-left text-slate-500">
             <tr>
               <th className="py-1">{t("accounting.bank.iban")}</th>
@@ -141,7 +142,7 @@ function BankAccountsTable({ links, stored, accounts, justRead, money, loc, onLi
               <th>{t("accounting.bank.lastStatement")}</th>
               <th className="text-right">{t("accounting.bank.bankBalance")}</th>
               <th className="text-right">{t("accounting.bank.inBooks")}</th>
-              <th className="pl-3">{t("accounting.bank.reconciliation")}</th>
+              <th>{t("accounting.bank.reconciliation")}</th>
             </tr>
           </thead>
           <tbody>
@@ -151,7 +152,7 @@ function BankAccountsTable({ links, stored, accounts, justRead, money, loc, onLi
               return (
                 <tr key={iban} className="border-t border-slate-100 align-top" data-testid="bank-account">
                   <td className="py-1">
-                    <div className="whitespace-nowrap font-mono">{formatIban(iban)}</div>
+                    <div className="font-mono">{formatIban(iban)}</div>
                     {link?.name && <div className="text-xs text-slate-500">{link.name}</div>}
                   </td>
                   <td>
@@ -162,7 +163,7 @@ function BankAccountsTable({ links, stored, accounts, justRead, money, loc, onLi
                   <td className="text-right">
                     {last && link && <BankBookBalance account={link.account} unit={last.currency} at={last.to} bank={last.closing} money={money} />}
                   </td>
-                  <td className="pl-3">
+                  <td>
                     {last && link && (
                       <Link to={reconcileAddress(iban)} className="underline">
                         {reconcileText(iban)}

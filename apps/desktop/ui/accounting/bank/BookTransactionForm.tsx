@@ -9,7 +9,7 @@ import { ErrorNotice } from "../../core/ErrorNotice";
 import { formatDate, formatScaled } from "../../core/format";
 import { useSubmit } from "../../core/useSubmit";
 import { useText } from "../../i18n";
-import { Field, inputClass, primaryButton, secondaryButton } from "../../kit";
+import { Field, inputClass, sizedInput, primaryButton, secondaryButton } from "../../kit";
 import { bankMatchesPaths, entriesPaths } from "../../records/paths";
 import type { Account, BankTransaction, Entry } from "../../records/types";
 import { AccountPicker, accountLabel } from "../AccountPicker";
@@ -87,7 +87,7 @@ export function BookTransactionForm({ iban, tx, ledger, options, suggested, scal
               />
             </div>
             <input
-              className={`${inputClass} w-32 text-right`}
+              className={`${sizedInput("w-32")} text-right`}
               aria-label={several ? t("accounting.reconcile.amountN", { n }) : t("accounting.reconcile.amount")}
               value={line.amount}
               onChange={(event) => change(index, { amount: event.target.value })}

@@ -7,7 +7,7 @@ import { formatDate } from "../../core/format";
 import { useApiGet } from "../../core/useApiGet";
 import { useSubmit } from "../../core/useSubmit";
 import { useText } from "../../i18n";
-import { inputClass, primaryButton, secondaryButton } from "../../kit";
+import { sizedInput, primaryButton, secondaryButton } from "../../kit";
 import { bankAccountsPaths, trialBalancePath } from "../../records/paths";
 import type { BankAccount, BankStatement, TrialBalance } from "../../records/types";
 
@@ -90,7 +90,7 @@ function UntilForm({ link, statements, money, loc, busy, error, onSave, onCancel
     <div className="flex flex-col gap-2 rounded border border-slate-200 bg-slate-50 p-3 text-sm" data-testid="reconciled-until-editor">
       <p className="text-slate-600">{t("accounting.reconcile.untilHelp")}</p>
       <div className="flex flex-wrap items-center gap-2">
-        <select className={`${inputClass} w-auto`} aria-label={t("accounting.reconcile.chooseDay")} value={day} onChange={(event) => setDay(event.target.value)}>
+        <select className={sizedInput("w-auto")} aria-label={t("accounting.reconcile.chooseDay")} value={day} onChange={(event) => setDay(event.target.value)}>
           <option value="">{t("accounting.reconcile.chooseDay")}</option>
           {days.map((option) => (
             <option key={option} value={option}>

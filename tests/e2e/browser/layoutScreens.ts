@@ -1,0 +1,87 @@
+// The screens whose layout is checked, the window sizes they are checked at, and the company
+// they show: the demo company of `make run` with products, a recurring invoice, a unit, a bank
+// account with a statement and a reminded invoice, so that every list and form has rows to show.
+import { demoCompany } from "../../stand-ins/service/demo";
+import type { Fixture } from "../../stand-ins/service/store";
+
+/** The window's usual size and its smallest. */
+export const WINDOW_SIZES = [
+  { width: 1280, height: 800 },
+  { width: 900, height: 600 },
+] as const;
+
+export const LAYOUT_IBAN = "CH9300762011623852957";
+
+export interface LayoutScreen {
+  /** The screenshot's file name. */
+  name: string;
+  path: string;
+  /** Buttons clicked, in this order, to show the screen's forms: catalogue keys with their values. */
+  buttons?: { key: string; values?: Record<string, string> }[];
+}
+
+export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
+  { name: "contacts", path: "/crm/contacts" },
+  { name: "contact-new", path: "/crm/contacts/new" },
+  { name: "contact-edit", path: "/crm/contacts/c-1/edit" },
+  { name: "contact-detail", path: "/crm/contacts/c-1" },
+  { name: "lookup-lists", path: "/crm/lists" },
+  { name: "invoices", path: "/billing/invoices" },
+  { name: "invoice-new", path: "/billing/invoices/new" },
+  { name: "invoice-edit", path: "/billing/invoices/i-3/edit" },
+  {
+    name: "invoice-detail",
+    path: "/billing/invoices/i-1",
+    buttons: [{ key: "billing.payments.record" }, { key: "billing.reminder.create", values: { level: "2" } }],
+  },
+  { name: "products", path: "/billing/products" },
+  { name: "recurring", path: "/billing/recurring" },
+  { name: "recurring-edit", path: "/billing/recurring/rec-1" },
+  { name: "trial-balance", path: "/accounting/trial-balance" },
+  { name: "balance-sheet", path: "/accounting/balance-sheet" },
+  { name: "income-statement", path: "/accounting/income-statement" },
+  { name: "chart", path: "/accounting/chart" },
+  { name: "units", path: "/accounting/units" },
+  { name: "fiscal-years", path: "/accounting/fiscal-years" },
+  { name: "vat", path: "/accounting/vat" },
+  { name: "postings", path: "/accounting/postings" },
+  { name: "journal", path: "/accounting/journal" },
+  { name: "manual-entry", path: "/accounting/journal/new" },
+  { name: "ledger", path: "/accounting/ledger/1020" },
+  { name: "bank", path: "/accounting/bank" },
+  { name: "reconcile", path: `/accounting/bank/${LAYOUT_IBAN}`, buttons: [{ key: "accounting.reconcile.book" }] },
+  { name: "settings", path: "/settings" },
+];
+
+const STANDARD_RATE = 810;
+
+export function layoutFixture(): Fixture {
+  const fixture = demoCompany();
+  const records = fixture.tenants[0].records!;
+  records.products = [
+    { id: "p-1", name: "Sitzbank Eiche", unitPrice: 85000, vatRate: STANDARD_RATE, account: "3000", revision: 1 },
+    { id: "p-2", name: "Montage pro Stunde", unitPrice: 9500, vatRate: STANDARD_RATE, account: "3000", revision: 1 },
+  ];
+  records.recurring = [
+    {
+      id: "rec-1", name: "Wartung Sessellift", customerId: "c-1", startDate: "2027-01-01", every: 3, paymentDays: 30, currency: "CHF",
+      lines: [{ description: "Wartung {period}", quantity: 1, unitPrice: 45000, vatRate: STANDARD_RATE, net: 45000 }],
+      totals: { netTotal: 45000, vatTotal: 3645, rounding: 0, grossTotal: 48645, vatByRate: [{ rate: STANDARD_RATE, base: 45000, amount: 3645 }] },
+      revision: 1,
+    },
+  ];
+  records.units = [{ id: "u-1", code: "NESN", name: "Nestlé Namenaktie", scale: 0, revision: 1 }];
+  records.bankAccounts = [{ id: "l-1", iban: LAYOUT_IBAN, account: "1020", currency: "CHF", name: "Berner Kantonalbank" }];
+  records.bankStatements = [
+    {
+      id: "s-nov", iban: LAYOUT_IBAN, currency: "CHF", from: "2026-11-01", to: "2026-11-30", opening: 3250000, closing: 3372000,
+      transactions: [
+        { id: "T1", amount: -280000, bookingDate: "2026-11-25", info: "Dauerauftrag", details: [{ party: "Immobilien Thun AG", message: "Miete Werkstatt November" }] },
+        { id: "T2", amount: 402000, bookingDate: "2026-11-28", info: "Gutschrift", details: [{ party: "Bergbahn Niesen AG", reference: "RF18 5390 0754 7034", referenceType: "SCOR" }] },
+      ],
+    },
+  ];
+  const invoice = records.invoices!.find((one) => one.id === "i-1")!;
+  invoice.reminders = [{ level: 1, date: "2026-11-20", dueDate: "2026-11-30" }];
+  return fixture;
+}
