@@ -102,10 +102,15 @@ describe.each(["2026-01-01", "2027-01-04", "2027-03-31", "2027-04-01", "2028-02-
     expect(invoices.filter((invoice) => invoice.status === "draft")).toHaveLength(1);
     expect(get<{ due: string[] }[]>("/v1/billing/recurring/due").flatMap((one) => one.due)).toHaveLength(1);
 
-    const [statement] = get<{ transactions: { id: string }[] }[]>("/v1/accounting/bank-statements");
+    const [statement] = get<{ to: string; closing: number; transactions: { id: string; amount: number }[] }[]>("/v1/accounting/bank-statements");
     const sources = new Set(get<{ source?: string }[]>("/v1/accounting/entries").map((entry) => entry.source));
     const matched = new Set(get<{ source: string }[]>("/v1/accounting/bank-matches").map((match) => match.source));
     const open = statement.transactions.filter(({ id }) => !sources.has(`import:bank:CH9300762011623852957:${id}`) && !matched.has(`import:bank:CH9300762011623852957:${id}`));
     expect(open.map(({ id }) => id).sort()).toEqual(["FEE-1", "IN-3", "OUT-1"]);
+    // The bank's closing and the books differ by what the fee and the customer's payment will book
+    // (the timber paid is in the books already, waiting for its match).
+    const books = get<{ lines: { accountNo: string; balance: number }[] }>(`/v1/accounting/trial-balance?to=${statement.to}`);
+    const inBooks = books.lines.find((line) => line.accountNo === "1020")!.balance;
+    expect(statement.closing - inBooks).toBe(sum(open.filter(({ id }) => id !== "OUT-1").map(({ amount }) => amount)));
   });
 });

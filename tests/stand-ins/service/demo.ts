@@ -22,6 +22,9 @@ const BUILDER_TOKEN = "token-anna";
 
 export const addDays = (date: string, days: number) => new Date(Date.parse(`${date}T00:00:00Z`) + days * 86_400_000).toISOString().slice(0, 10);
 
+/** The first day of the month after the day's. */
+const nextMonth = (date: string) => new Date(Date.UTC(Number(date.slice(0, 4)), Number(date.slice(5, 7)), 1)).toISOString().slice(0, 10);
+
 /** The calendar quarter holding a day, as its first and last day. */
 function quarterOf(date: string): { from: string; to: string } {
   const [year, month] = date.split("-").map(Number);
@@ -150,7 +153,7 @@ function book(call: Call, date: string, description: string, postings: JsonObjec
 /** Each month's rent, the month's first day, from the first day of the books until today. */
 function bookRent(call: Call, start: string, today: string): string[] {
   const days: string[] = [];
-  for (let day = start; day <= today; day = new Date(Date.UTC(Number(day.slice(0, 4)), Number(day.slice(5, 7)), 1)).toISOString().slice(0, 10)) {
+  for (let day = start; day <= today; day = nextMonth(day)) {
     book(call, day, "Miete Werkstatt", [{ account: "6000", debit: 280000 }, { account: "1020", credit: 280000 }]);
     days.push(day);
   }
@@ -167,15 +170,17 @@ function bookTimber(call: Call, date: string, net: number) {
   ]);
 }
 
-/** The months of the earlier books: an invoice each month, paid by hand within the month after. */
+/** The months of the earlier books: two invoices each month, paid by hand within the month after. */
 function invoiceThePast(call: Call, contacts: Contacts, start: string, until: string) {
-  const customers = [contacts.niesen, contacts.bellevue, contacts.osteria, contacts.niesen, contacts.brunner];
-  let month = 0;
-  for (let date = addDays(start, 9); date <= until; month += 1) {
-    const invoice = issue(call, customers[month % customers.length], date, JOBS[month % JOBS.length]);
-    pay(call, invoice, addDays(date, 18 + (month % 3) * 4), invoice.gross);
-    if (month % 3 === 1) bookTimber(call, addDays(date, 5), 640000 + month * 12000);
-    date = new Date(Date.UTC(Number(date.slice(0, 4)), Number(date.slice(5, 7)), 10)).toISOString().slice(0, 10);
+  const customers = [contacts.niesen, contacts.bellevue, contacts.osteria, contacts.niesen, contacts.brunner, contacts.bellevue, contacts.meier];
+  let count = 0;
+  for (let month = start; month <= until; month = nextMonth(month)) {
+    for (const date of [addDays(month, 9), addDays(month, 23)].filter((day) => day <= until)) {
+      const invoice = issue(call, customers[count % customers.length], date, JOBS[count % JOBS.length]);
+      pay(call, invoice, addDays(date, 18 + (count % 3) * 4), invoice.gross);
+      count += 1;
+    }
+    if (Number(month.slice(5, 7)) % 3 === 2) bookTimber(call, addDays(month, 14), 640000 + count * 12000);
   }
 }
 
@@ -277,8 +282,8 @@ export function demoCompany(): Fixture {
   const rentDays = bookRent(call, first, today);
   invoiceThePast(call, contacts, first, addDays(today, -60));
   const recent = invoiceRecently(call, contacts, today);
-  importStatement(call, today, rentDays, recent);
   submitVat(call, first, today);
+  importStatement(call, today, rentDays, recent);
   call("POST", `/v1/accounting/fiscal-years/${first}/close`);
   return store.fixture();
 }

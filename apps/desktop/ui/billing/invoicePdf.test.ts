@@ -1,16 +1,10 @@
-import { execFileSync } from "node:child_process";
-import { readdirSync } from "node:fs";
-import { dirname, join } from "node:path";
-import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
 import { fixedTranslator, type Language } from "../i18n";
 import type { Invoice, InvoiceLine } from "../records/types";
 import { buildInvoicePdf, buildReminderPdf, documentLanguage, pdfFileName, renderInvoicePdf, type InvoicePdfOptions } from "./invoicePdf";
-import { findText, imagePlacement, pdfFonts, pdfToText, qpdfCheck, readPdf, textsMm, writeTemp, type PageText } from "./pdfInspect";
+import { decodeQrCodes, findText, imagePlacement, pdfFonts, pdfToText, qpdfCheck, readPdf, textsMm, writeTemp, type PageText } from "./pdfInspect";
 import { solidPng } from "./pngFixture";
 import { qrFixtures, type QrFixture } from "./qrFixtures";
-
-const here = dirname(fileURLToPath(import.meta.url));
 
 const line = (change: Partial<InvoiceLine> = {}): InvoiceLine => ({
   description: "Oak table, solid, oiled",
@@ -266,33 +260,6 @@ describe("file names", () => {
     expect(pdfFileName(title, name)).toBe(file);
   });
 });
-
-interface Decoded {
-  page: string;
-  codes: string[];
-  ibanValid?: boolean;
-  qrIban?: boolean;
-  referenceValid?: boolean;
-}
-
-/** Renders every page at 300 dpi with poppler and reads its QR codes with zxing-cpp. */
-function decodeQrCodes(bytes: Uint8Array, name: string): Decoded[] {
-  const path = writeTemp(`${name}.pdf`, bytes);
-  const prefix = path.replace(/\.pdf$/, "");
-  execFileSync("pdftoppm", ["-r", "300", "-gray", path, prefix]);
-  const folder = dirname(path);
-  const pages = readdirSync(folder)
-    .filter((file) => file.startsWith(`${name}-`) && file.endsWith(".pgm"))
-    .sort()
-    .map((file) => join(folder, file));
-  const output = execFileSync("/usr/bin/python3", [join(here, "qrDecode.py"), ...pages], { encoding: "utf8" });
-  return output
-    .trim()
-    .split("\n")
-    .map((text) => JSON.parse(text) as Decoded)
-    .map((entry) => ({ ...entry, codes: entry.codes.map((code) => Buffer.from(code, "base64").toString("utf8")) }))
-    .filter((entry) => entry.codes.length > 0);
-}
 
 describe("QR-bill read back by an independent decoder", () => {
   it.each(Object.entries(qrFixtures))("%s", async (name, fixture) => {

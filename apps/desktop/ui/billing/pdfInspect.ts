@@ -1,9 +1,9 @@
 // Test helper: reads generated PDFs back with pdf.js and the poppler and qpdf tools, so that the
 // tests judge the files by readers we did not write.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readdirSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { getDocument } from "pdfjs-dist/legacy/build/pdf.mjs";
 
@@ -109,4 +109,31 @@ export function contentStreams(bytes: Uint8Array): string {
 export function imagePlacement(bytes: Uint8Array): number[] | undefined {
   const placement = /1 0 0 1 ([\d.]+) ([\d.]+) cm\s+1 0 0 1 0 0 cm\s+([\d.]+) 0 0 ([\d.]+) 0 0 cm\s+1 0 0 1 0 0 cm\s+\/Image/;
   return placement.exec(contentStreams(bytes))?.slice(1).map(Number);
+}
+
+export interface DecodedQr {
+  page: string;
+  codes: string[];
+  ibanValid?: boolean;
+  qrIban?: boolean;
+  referenceValid?: boolean;
+}
+
+/** Renders every page at 300 dpi with poppler and reads its QR codes with zxing-cpp. */
+export function decodeQrCodes(bytes: Uint8Array, name: string): DecodedQr[] {
+  const path = writeTemp(`${name}.pdf`, bytes);
+  const prefix = path.replace(/\.pdf$/, "");
+  execFileSync("pdftoppm", ["-r", "300", "-gray", path, prefix]);
+  const folder = dirname(path);
+  const pages = readdirSync(folder)
+    .filter((file) => file.startsWith(`${name}-`) && file.endsWith(".pgm"))
+    .sort()
+    .map((file) => join(folder, file));
+  const output = execFileSync("/usr/bin/python3", [fileURLToPath(new URL("./qrDecode.py", import.meta.url)), ...pages], { encoding: "utf8" });
+  return output
+    .trim()
+    .split("\n")
+    .map((text) => JSON.parse(text) as DecodedQr)
+    .map((entry) => ({ ...entry, codes: entry.codes.map((code) => Buffer.from(code, "base64").toString("utf8")) }))
+    .filter((entry) => entry.codes.length > 0);
 }
