@@ -29,7 +29,7 @@ const wordsOf = (tenant: TenantData) => WORDS[String(tenant.tenant.defaultLangua
 
 const describe = (...parts: (Json | undefined)[]) => parts.filter((part) => typeof part === "string" && part !== "").join(" · ");
 
-export const invoiceSource = (invoiceId: string) => `billing:invoice:${invoiceId}`;
+const invoiceSource = (invoiceId: string) => `billing:invoice:${invoiceId}`;
 const paymentSource = (paymentId: string) => `billing:payment:${paymentId}`;
 const cancellationSource = (paymentId: string) => `billing:payment:${paymentId}:cancelled`;
 
@@ -190,7 +190,7 @@ const paymentItem = (payment: StoredRecord): JsonObject =>
   });
 
 /** The entry that posted a payment, kept on the payment for its cancellation. */
-export const postedEntryOf = (tenant: TenantData, payment: StoredRecord): StoredRecord | undefined =>
+const postedEntryOf = (tenant: TenantData, payment: StoredRecord): StoredRecord | undefined =>
   typeof payment.postedEntryId === "string" ? entriesOf(tenant).all().find((entry) => entry.id === payment.postedEntryId) : undefined;
 
 /** Posts a payment received; a bank transaction reconciled already (its money booked) is not posted again. */
