@@ -23,10 +23,25 @@ const payments = [
   { paymentId: "pay-4", invoiceNumber: "2025-004", customerName: "Hotel Seeblick", date: "2025-03-11", amount: 54000, currency: "CHF", cancelled: true },
 ];
 
+/** The invoices and payments the items stand for; pay-4 was cancelled before it was ever posted. */
+const lines = [{ description: "Tisch", quantity: 1, unitPrice: 100000, vatRate: 810, net: 100000 }];
+const totals = { netTotal: 100000, vatTotal: 8100, grossTotal: 108100, rounding: 0, vatByRate: [{ rate: 810, base: 100000, amount: 8100 }] };
+const issued = (id: string, number: string, date: string) => ({ id, number, status: "issued", date, customerId: "c-1", customer: { name: "Bergbahn Niesen AG" }, currency: "CHF", lines, totals, revision: 1 });
+const billed = {
+  invoices: [issued("inv-7", "2025-007", "2025-03-03"), issued("inv-8", "2025-008", "2025-03-04")],
+  payments: [
+    { id: "pay-3", invoiceId: "inv-7", invoiceNumber: "2025-003", customerName: "Bergbahn Niesen AG", date: "2025-03-10", amount: 108090, currency: "CHF" },
+    { id: "pay-4", invoiceId: "inv-8", invoiceNumber: "2025-004", customerName: "Hotel Seeblick", date: "2025-03-11", amount: 54000, currency: "CHF", deletedAt: "2025-03-12T08:00:00Z" },
+  ],
+};
+/** The automatic-posting roles that let the items be posted. */
+const roles: Record<string, string> = { "1020": "bank", "1100": "debtors", "2200": "vatDue", "3200": "defaultIncome" };
+
 /** The books company with these items awaiting posting. */
 async function seedPending(pendingInvoicePostings: object[], pendingPaymentPostings: object[]): Promise<void> {
   const [company] = books.tenants;
-  const records = { ...company.records, pendingInvoicePostings, pendingPaymentPostings } as NonNullable<typeof company.records>;
+  const accounts = (company.records?.accounts ?? []).map((account) => (roles[String(account.number)] ? { ...account, role: roles[String(account.number)] } : account));
+  const records = { ...company.records, accounts, ...billed, pendingInvoicePostings, pendingPaymentPostings } as NonNullable<typeof company.records>;
   await service.control("POST", "seed", { tenants: [{ ...company, records }] });
 }
 

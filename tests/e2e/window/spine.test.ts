@@ -7,7 +7,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { invokeFromPage, startApp, type App } from "./harness";
 import { waitFor } from "./webdriver";
 
-const configuredApiUrl = "http://127.0.0.1:47102";
+const configuredApiUrl = "http://127.0.0.1:17102";
 
 let app: App | undefined;
 afterEach(async () => {

@@ -5,7 +5,7 @@ import http from "node:http";
 import { LoopbackServer } from "../loopbackServer.ts";
 import { collections, companyProfile, files, FIXTURE_TOKEN } from "./fixture.ts";
 
-export const DEFAULT_PORT = 47106;
+export const DEFAULT_PORT = 17106;
 
 /** An answer given in place of the normal one to the next `times` requests (default 1) whose path starts with `path` (any path when absent). */
 export interface Scripted {

@@ -7,7 +7,7 @@ import { fileURLToPath } from 'node:url';
 import { bHex, claimIsValid, makeVerifier, startExchange, type ServerExchange } from './srp.ts';
 
 export const APP_ORIGIN = 'vantorix://localhost';
-export const DEFAULT_PORT = 47101;
+export const DEFAULT_PORT = 17101;
 export const DEFAULT_POOL_ID = 'eu-central-2_LocalPool';
 export const DEFAULT_CLIENT_ID = 'local-desktop-client';
 const TARGET_PREFIX = 'AWSCognitoIdentityProviderService.';

@@ -288,10 +288,11 @@ describe("units, prices and pending postings", () => {
     expect((await call("PUT", "/v1/accounting/prices/CHF/2024-05-05", { price: "1" })).body).toEqual({ error: "accounting.priceInvalid" });
   });
 
-  it("takes a pending posting off its list once tried again", async () => {
-    expect((await call("GET", "/v1/accounting/postings")).body).toEqual([{ invoiceId: "i-7", number: "2024-007", error: "accounting.roleMissing" }]);
-    expect((await call("POST", "/v1/accounting/postings/invoices/i-7")).status).toBe(204);
-    expect((await call("GET", "/v1/accounting/postings")).body).toEqual([]);
+  it("lists the pending postings and refuses to try one whose invoice the company has not", async () => {
+    const pending = [{ invoiceId: "i-7", number: "2024-007", error: "accounting.roleMissing" }];
+    expect((await call("GET", "/v1/accounting/postings")).body).toEqual(pending);
+    expect((await call("POST", "/v1/accounting/postings/invoices/i-7")).body).toEqual({ error: "accounting.invoiceUnknown", id: "i-7" });
+    expect((await call("GET", "/v1/accounting/postings")).body).toEqual(pending);
     expect((await call("POST", "/v1/accounting/postings/payments/p-1")).body).toMatchObject({ error: "accounting.paymentUnknown" });
   });
 });

@@ -149,11 +149,10 @@ export function createServiceHandler(options: ServiceOptions) {
       else send(response, { status: script.status, body: script.body }, cors);
       return;
     }
-    send(response, serve(request, method, url, body), cors);
+    send(response, serve(bearer(request), method, url, body), cors);
   }
 
-  function serve(request: IncomingMessage, method: string, url: URL, body: Json | undefined): Reply {
-    const token = bearer(request);
+  function serve(token: string | undefined, method: string, url: URL, body: Json | undefined): Reply {
     const session = token === undefined ? undefined : store.sessionOf(token);
     if (!session) return errorReply(new ServiceError(401, "common.unauthorized"));
     const route = router.match(method, url.pathname.slice("/v1".length));
@@ -203,5 +202,8 @@ export function createServiceHandler(options: ServiceOptions) {
     }
   }
 
-  return { handle, controls };
+  /** A request of a token's holder answered in process, as over HTTP (the demo company is built so). */
+  const request = (token: string, method: string, path: string, body?: Json): Reply => serve(token, method, new URL(path, "http://stand-in"), body);
+
+  return { handle, controls, request };
 }

@@ -16,6 +16,13 @@ export class TenantData {
     private readonly seedRecords: Record<string, JsonObject[]>,
   ) {}
 
+  /** Every record of the company as a fixture holds it. */
+  records(): Record<string, JsonObject[]> {
+    const records = structuredClone(this.seedRecords);
+    for (const [name, collection] of this.collections) records[name] = structuredClone(collection.all());
+    return records;
+  }
+
   /** A collection of this company, made on first use and filled from the fixture. */
   collection(name: string, options: CollectionOptions): Collection {
     let collection = this.collections.get(name);
@@ -69,6 +76,22 @@ export class Store {
       }
       this.tenants.set(entry.id, data);
     }
+  }
+
+  /** Everything as a fixture that seeds it again: companies, users with their tokens, records. */
+  fixture(): Fixture {
+    return {
+      tenants: [...this.tenants.values()].map((data) => ({
+        id: data.id,
+        tenant: structuredClone(data.tenant),
+        logo: data.logo ? structuredClone(data.logo) : null,
+        users: [...data.users.values()].map((user) => {
+          const tokens = [...this.tokens].filter(([, known]) => known.tenantId === data.id && known.userId === user.userId).map(([token]) => token);
+          return { ...structuredClone(user), userId: String(user.userId), ...(tokens.length > 0 ? { tokens } : {}) };
+        }),
+        records: data.records(),
+      })),
+    };
   }
 
   reset(): void {

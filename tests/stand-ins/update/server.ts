@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 
-export const DEFAULT_PORT = 47105;
+export const DEFAULT_PORT = 17105;
 /** The manifest target of the desktop builds that the suites run. */
 export const RELEASE_TARGET = "linux-x86_64";
 const SECRET_KEY = fileURLToPath(new URL("./test-key.sec", import.meta.url));

@@ -7,8 +7,8 @@ namespace {
 
 constexpr const char* kComplete = R"({
   "stage": "local",
-  "api_url": "http://127.0.0.1:47102",
-  "documents_url": "http://127.0.0.1:47103",
+  "api_url": "http://127.0.0.1:17102",
+  "documents_url": "http://127.0.0.1:17103",
   "client_id": "client",
   "user_pool_id": "eu-central-2_Pool",
   "domain": "auth.example.com",
@@ -21,7 +21,7 @@ TEST(ParseConfig, ReadsTheFiveValuesAndIgnoresOtherKeys) {
   ASSERT_TRUE(config) << config.error();
   EXPECT_EQ(config->domain, "auth.example.com");
   EXPECT_EQ(config->client_id, "client");
-  EXPECT_EQ(config->api_url, "http://127.0.0.1:47102");
+  EXPECT_EQ(config->api_url, "http://127.0.0.1:17102");
   EXPECT_EQ(config->user_pool_id, "eu-central-2_Pool");
   EXPECT_EQ(config->callback_port, 1420);
 }

@@ -29,8 +29,8 @@ using nlohmann::json;
 using namespace std::chrono_literals;
 
 Config local_config() {
-  return Config{.domain = "127.0.0.1", .client_id = "local-desktop-client", .api_url = "http://127.0.0.1:47102",
-                .user_pool_id = "eu-central-2_LocalPool", .callback_port = 47110};
+  return Config{.domain = "127.0.0.1", .client_id = "local-desktop-client", .api_url = "http://127.0.0.1:17102",
+                .user_pool_id = "eu-central-2_LocalPool", .callback_port = 17110};
 }
 
 // The session bodies against the identity stand-in, with a data folder of their own.

@@ -13,7 +13,7 @@ TEST(ContentSecurityPolicy, NamesTheOriginsOfTheServiceAndTheDocumentStore) {
 }
 
 TEST(UrlOrigin, KeepsSchemeHostAndPort) {
-  EXPECT_EQ(url_origin("http://127.0.0.1:47102"), "http://127.0.0.1:47102");
+  EXPECT_EQ(url_origin("http://127.0.0.1:17102"), "http://127.0.0.1:17102");
   EXPECT_EQ(url_origin("HTTPS://Api.Example.com/v1?x#y"), "https://api.example.com");
   EXPECT_EQ(url_origin("https://user@host.example:8443/p"), "https://host.example:8443");
   EXPECT_EQ(url_origin("not a url"), "");

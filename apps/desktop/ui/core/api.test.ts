@@ -16,7 +16,7 @@ const json = (status: number, value: unknown) => answer(status, JSON.stringify(v
 
 function signedIn() {
   invoke.mockImplementation(async (command: string) => {
-    if (command === "api_url") return "http://127.0.0.1:47102";
+    if (command === "api_url") return "http://127.0.0.1:17102";
     if (command === "api_token") return "token-1";
     throw new Error(`unexpected command ${command}`);
   });
@@ -63,7 +63,7 @@ describe("apiRequest: what it sends", () => {
     await expect(api.apiRequest("POST", "/crm/contacts", { name: "A" }, { via: "assistant" })).resolves.toEqual({ ok: true });
     await api.apiRequest("GET", "/core/me");
     const [[url, init], [, plainGet]] = fetch.mock.calls as unknown as [string, RequestInit][];
-    expect(url).toBe("http://127.0.0.1:47102/v1/crm/contacts");
+    expect(url).toBe("http://127.0.0.1:17102/v1/crm/contacts");
     expect(init.method).toBe("POST");
     expect(init.body).toBe('{"name":"A"}');
     expect(init.headers).toEqual({
@@ -88,7 +88,7 @@ describe("apiRequest: what it sends", () => {
   it("sends nothing and fails as not logged in when api_token rejects", async () => {
     const api = await loadApi();
     invoke.mockImplementation(async (command: string) => {
-      if (command === "api_url") return "http://127.0.0.1:47102";
+      if (command === "api_url") return "http://127.0.0.1:17102";
       throw "notLoggedIn";
     });
     const fetch = vi.fn();

@@ -51,30 +51,57 @@ function checkAccounts(tenant: TenantData, postings: JsonObject[]): void {
 const keptPostings = (tenant: TenantData, postings: JsonObject[]): JsonObject[] =>
   postings.map((posting) => ({ ...posting, unit: posting.unit ?? accountingCurrency(tenant), debit: posting.debit ?? 0, credit: posting.credit ?? 0 }));
 
-export function book(c: RouteContext, entry: JsonObject) {
-  const tenant = tenantOf(c);
+/** Puts an entry in the journal under the next number; callers have checked it. */
+export function book(tenant: TenantData, userId: string, entry: JsonObject): StoredRecord {
   const entries = entriesOf(tenant);
   const number = entries.all().reduce((highest, e) => Math.max(highest, Number(e.number) || 0), 0) + 1;
-  return entries.create(entry, c.session.user.userId, { number });
+  return entries.create(entry, userId, { number });
+}
+
+/** The entry booked before under a source, if any. */
+export const entryOfSource = (tenant: TenantData, source: string): StoredRecord | undefined =>
+  entriesOf(tenant).all().find((entry) => entry.source === source);
+
+/**
+ * Every rule an entry obeys, whoever books it: a description and a date, lines balanced per unit
+ * on bookable accounts, an open fiscal year and no VAT period already submitted. Answers the
+ * postings as kept.
+ */
+export function checkedPostings(tenant: TenantData, entry: JsonObject): JsonObject[] {
+  if (isBlank(entry.description)) throw new ServiceError(400, "accounting.descriptionMissing");
+  if (!isDate(entry.date)) throw new ServiceError(400, "common.invalidDate");
+  const postings = keptPostings(tenant, asObjectList(entry.postings));
+  checkPostings(tenant, postings);
+  checkAccounts(tenant, postings);
+  checkEntryDate(tenant, entry.date);
+  checkVatLock(tenant, entry.date, postings);
+  return postings;
+}
+
+/** Books an entry of the service's own after the checks; a source booked before answers that entry. */
+export function bookOnce(tenant: TenantData, userId: string, entry: JsonObject & { source: string }): StoredRecord {
+  const earlier = entryOfSource(tenant, entry.source);
+  if (earlier) return earlier;
+  return book(tenant, userId, { ...entry, postings: checkedPostings(tenant, entry) });
 }
 
 function bookEntry(c: RouteContext) {
   const body = objectBody(c);
   const tenant = tenantOf(c);
   if (body.source !== undefined && typeof body.source !== "string") throw new ServiceError(400, "accounting.sourceInvalid");
-  const earlier = typeof body.source === "string" && entriesOf(tenant).all().find((entry) => entry.source === body.source);
+  const earlier = typeof body.source === "string" && entryOfSource(tenant, body.source);
   if (earlier) return ok({ entryId: earlier.id });
   if (typeof body.source === "string") checkBankSourceFree(tenant, body.source);
-  if (isBlank(body.description)) throw new ServiceError(400, "accounting.descriptionMissing");
-  if (!isDate(body.date)) throw new ServiceError(400, "common.invalidDate");
-  const postings = keptPostings(tenant, asObjectList(body.postings));
-  checkPostings(tenant, postings);
-  checkAccounts(tenant, postings);
-  checkEntryDate(tenant, body.date);
-  checkVatLock(tenant, body.date, postings);
+  const postings = checkedPostings(tenant, body);
   const { id: _id, number: _number, reversalOf: _reversal, ...fields } = body;
-  return ok(book(c, { ...fields, postings }));
+  return ok(book(tenant, c.session.user.userId, { ...fields, postings }));
 }
+
+/** The postings that cancel an entry's: each line with its sides swapped. */
+export const reversedPostings = (tenant: TenantData, entry: StoredRecord): JsonObject[] =>
+  keptPostings(tenant, asObjectList(entry.postings)).map((posting) => ({ ...posting, debit: posting.credit, credit: posting.debit }));
+
+export const isReversed = (tenant: TenantData, entry: StoredRecord): boolean => entriesOf(tenant).all().some((e) => e.reversalOf === entry.id);
 
 /** An entry as the service answers it, seeded ones included: every line with its unit and both sides. */
 const shownEntry = (tenant: TenantData, entry: StoredRecord): JsonObject => ({ ...entry, postings: keptPostings(tenant, asObjectList(entry.postings)) });
@@ -89,14 +116,13 @@ function entryOf(tenant: TenantData, id: string): StoredRecord {
 function reverseEntry(c: RouteContext) {
   const tenant = tenantOf(c);
   const entry = entryOf(tenant, c.params.id);
-  const reversed = entriesOf(tenant).all().some((e) => e.reversalOf === entry.id);
-  if (reversed || entry.reversalOf !== undefined) throw new ServiceError(409, "accounting.entriesAreImmutable");
+  if (isReversed(tenant, entry) || entry.reversalOf !== undefined) throw new ServiceError(409, "accounting.entriesAreImmutable");
   checkNotSettlement(entry);
   const date = todayDate();
   checkEntryDate(tenant, date);
-  const postings = keptPostings(tenant, asObjectList(entry.postings)).map((posting) => ({ ...posting, debit: posting.credit, credit: posting.debit }));
+  const postings = reversedPostings(tenant, entry);
   checkVatLock(tenant, date, postings);
-  return ok(book(c, { date, description: entry.description ?? "", postings, reversalOf: entry.id }));
+  return ok(book(tenant, c.session.user.userId, { date, description: entry.description ?? "", postings, reversalOf: entry.id }));
 }
 
 const immutable = () => {

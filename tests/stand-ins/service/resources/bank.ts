@@ -144,17 +144,16 @@ function isReconciled(tenant: TenantData, link: StoredRecord, transaction: JsonO
 
 /**
  * The entry posting a payment recorded from a transaction, booked under the transaction's source:
- * the bank's ledger account against the debtors account. None when the IBAN is not linked, the
- * transaction is unknown or reconciled, or the chart names no debtors account.
+ * the bank's ledger account against the debtors account. None when the transaction is reconciled
+ * already (the money is in the books); refused while the IBAN has no link or the transaction is unknown.
  */
-export function bankPaymentEntry(tenant: TenantData, bankTransaction: JsonObject, description: string): JsonObject | undefined {
+export function bankPaymentEntry(tenant: TenantData, bankTransaction: JsonObject, debtors: string, description: string): JsonObject | undefined {
   const iban = String(bankTransaction.iban);
   const link = linkOf(tenant, iban);
-  const transaction = link && transactionOf(tenant, iban, String(bankTransaction.id));
-  const debtors = accountsOf(tenant)
-    .list()
-    .find((account) => account.role === "debtors");
-  if (!link || !transaction || !debtors || isReconciled(tenant, link, transaction)) return undefined;
+  if (!link) throw new ServiceError(409, "accounting.bankAccountUnknown", { iban });
+  const transaction = transactionOf(tenant, iban, String(bankTransaction.id));
+  if (!transaction) throw new ServiceError(404, "accounting.bankTransactionUnknown", { id: String(bankTransaction.id) });
+  if (isReconciled(tenant, link, transaction)) return undefined;
   const amount = Number(transaction.amount);
   const unit: JsonObject = String(link.currency) === accountingCurrency(tenant) ? {} : { unit: link.currency };
   return {
@@ -163,7 +162,7 @@ export function bankPaymentEntry(tenant: TenantData, bankTransaction: JsonObject
     source: bankSource(iban, String(transaction.id)),
     postings: [
       { account: link.account, debit: amount, credit: 0, ...unit },
-      { account: debtors.number, debit: 0, credit: amount, ...unit },
+      { account: debtors, debit: 0, credit: amount, ...unit },
     ],
   };
 }

@@ -11,8 +11,9 @@ type Row = [string, string, boolean, string, string, string, string, string, str
 const ROWS: Row[] = [
   ["1", "", true, "asset", "", "Assets", "Actifs", "Aktiven", "Attivi"],
   ["10", "1", true, "", "", "Current assets", "Actifs circulants", "Umlaufvermögen", "Attivo circolante"],
-  ["1000", "10", false, "", "", "Cash", "Caisse", "Kasse", "Cassa"],
-  ["1020", "10", false, "", "bank", "Bank", "Banque", "Bank", "Banca"],
+  ["100", "10", true, "", "", "Cash and cash equivalents", "Liquidités", "Flüssige Mittel", "Liquidità"],
+  ["1000", "100", false, "", "", "Cash", "Caisse", "Kasse", "Cassa"],
+  ["1020", "100", false, "", "bank", "Bank", "Banque", "Bank", "Banca"],
   ["1100", "10", false, "", "debtors", "Trade receivables", "Créances résultant de livraisons et prestations", "Forderungen aus Lieferungen und Leistungen", "Crediti da forniture e prestazioni"],
   ["1170", "10", false, "", "vatInputMaterial", "Input VAT on material and services", "Impôt préalable TVA sur matériel et prestations", "Vorsteuer MWST auf Material und Dienstleistungen", "IVA precedente su materiale e prestazioni"],
   ["1171", "10", false, "", "vatInputInvestment", "Input VAT on investments and other expenses", "Impôt préalable TVA sur investissements et autres charges", "Vorsteuer MWST auf Investitionen und übrigem Aufwand", "IVA precedente su investimenti e altri costi"],

@@ -4,6 +4,7 @@ import { applyPartial, type StoredRecord } from "../collection";
 import { isObject, noContent, objectBody, ok, ServiceError, type Json, type JsonObject, type Route, type RouteContext } from "../http";
 import { requireModule } from "../rights";
 import { contactsOf } from "./crm";
+import { postInvoice } from "./autoPostings";
 import { issueInvoice } from "./invoiceIssue";
 
 const LANGUAGES = ["en", "fr", "de", "it"];
@@ -177,7 +178,10 @@ function lifecycleRoutes(): Route[] {
       pattern: "/billing/invoices/:id/issue",
       handler: billing((c) => {
         const context = { invoices: invoicesOf(c), contacts: contactsOf(c), tenant: c.session.tenant.tenant, userId: c.session.user.userId };
-        return ok(issueInvoice(c.params.id, { ...context, today: new Date().toISOString().slice(0, 10) }));
+        const issued = issueInvoice(c.params.id, { ...context, today: new Date().toISOString().slice(0, 10) });
+        // Issued stays issued: a posting the books refuse waits under "awaiting posting".
+        postInvoice(c.session.tenant, c.session.user.userId, issued);
+        return ok(issued);
       }),
     },
     {

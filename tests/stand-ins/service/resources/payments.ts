@@ -3,8 +3,7 @@
 // that carry the invoice's PDF. Nothing is really sent: the request log keeps each e-mail.
 import { now, type StoredRecord } from "../collection";
 import { isObject, noContent, objectBody, ok, ServiceError, type Json, type JsonObject, type Route, type RouteContext } from "../http";
-import { book } from "./accounting";
-import { bankPaymentEntry } from "./bank";
+import { postPayment, reversePayment } from "./autoPostings";
 import { isDate, tenantOf, todayDate } from "./books";
 import { billing, invoicesOf } from "./invoices";
 
@@ -79,17 +78,22 @@ function recordPayment(c: RouteContext): JsonObject {
     },
     c.session.user.userId,
   );
-  // The service posts a payment from the bank on the transaction's source, which reconciles it.
-  const posting = bankTransaction && bankPaymentEntry(tenantOf(c), bankTransaction, `Payment of invoice ${String(invoice.number ?? "")}`);
-  if (posting) book(c, posting);
-  return payment;
+  // Recorded stays recorded: a posting the books refuse waits under "awaiting posting".
+  postPayment(tenantOf(c), c.session.user.userId, payment);
+  return shownPayment(payment);
 }
 
+/** Cancelling keeps the payment listed and reverses its posting. */
 function cancelPayment(c: RouteContext) {
   const payment = paymentsOf(c).get(c.params.id);
-  if (payment.deletedAt === undefined) payment.deletedAt = now();
+  if (payment.deletedAt !== undefined) return noContent();
+  payment.deletedAt = now();
+  reversePayment(tenantOf(c), c.session.user.userId, payment);
   return noContent();
 }
+
+/** A payment as answered: the entry that posted it is the service's own business. */
+const shownPayment = ({ postedEntryId: _entry, ...payment }: StoredRecord): JsonObject => payment;
 
 /** The reminders and e-mails of an invoice are the service's own: set under the revision it has. */
 function changeInvoice(c: RouteContext, invoice: StoredRecord, changes: JsonObject): StoredRecord {
@@ -157,7 +161,7 @@ function sendMail(c: RouteContext): StoredRecord {
 export function paymentRoutes(): Route[] {
   return [
     // Cancelled payments too, marked by deletedAt.
-    { method: "GET", pattern: "/billing/payments", handler: billing((c) => ok(paymentsOf(c).all())) },
+    { method: "GET", pattern: "/billing/payments", handler: billing((c) => ok(paymentsOf(c).all().map(shownPayment))) },
     { method: "POST", pattern: "/billing/invoices/:id/payments", handler: billing((c) => ok(recordPayment(c))) },
     { method: "DELETE", pattern: "/billing/payments/:id", handler: billing(cancelPayment) },
     { method: "POST", pattern: "/billing/invoices/:id/reminders", handler: billing((c) => ok(recordReminder(c))) },

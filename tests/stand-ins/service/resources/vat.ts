@@ -20,6 +20,10 @@ const RATES = [
   { code: "accommodation", rate: 380, from: "2024-01-01", to: "9999-12-31", figure: "343" },
 ];
 const RATED = ["standard", "reduced", "accommodation"];
+
+/** The rated VAT code whose rate on the day is this one, as an invoice line names only its rate. */
+export const ratedCodeOf = (rate: number, date: string): string | undefined =>
+  RATES.find((row) => row.rate === rate && row.from <= date && date <= row.to)?.code;
 /** The untaxed turnover codes and their figures. */
 const UNTAXED_FIGURES: Record<string, string> = { exempt: "220", abroad: "221", excluded: "230" };
 const TURNOVER = [...RATED, ...Object.keys(UNTAXED_FIGURES)];

@@ -12,7 +12,7 @@ TEST(TransferAllowed, HttpsAnywhereAndPlainHttpOnlyToLoopback) {
   };
   const Case cases[] = {
       {"https://updates.example.com/latest.json", true},
-      {"http://127.0.0.1:47105/latest.json", true},
+      {"http://127.0.0.1:17105/latest.json", true},
       {"http://127.0.0.1/release", true},
       {"http://127.0.0.1", true},
       {"http://updates.example.com/latest.json", false},

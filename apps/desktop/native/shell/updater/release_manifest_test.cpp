@@ -23,11 +23,11 @@ TEST(ReleaseManifestTest, ReadsTheTargetsEntryOfPlatforms) {
 
 TEST(ReleaseManifestTest, ReadsUrlAndSignatureGivenDirectly) {
   auto release = parse_release_manifest(
-      R"({"version": "v1.0.0-rc.1", "url": "http://127.0.0.1:47105/release", "signature": "c2ln"})", kTarget);
+      R"({"version": "v1.0.0-rc.1", "url": "http://127.0.0.1:17105/release", "signature": "c2ln"})", kTarget);
   ASSERT_TRUE(release) << release.error();
   EXPECT_EQ(release->version_text, "v1.0.0-rc.1");
   EXPECT_EQ(release->version, parse_version("1.0.0-rc.1").value());
-  EXPECT_EQ(release->url, "http://127.0.0.1:47105/release");
+  EXPECT_EQ(release->url, "http://127.0.0.1:17105/release");
 }
 
 struct Refused {
