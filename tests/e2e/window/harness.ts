@@ -97,7 +97,9 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
           // already gone
         }
       }
-      if (!keepData) rmSync(dataHome, { recursive: true, force: true });
+      // The web view's helper processes may still be writing their caches for a moment after the
+      // executable ended, so a folder found not yet empty is tried again.
+      if (!keepData) rmSync(dataHome, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },
   };
 }

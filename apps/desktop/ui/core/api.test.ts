@@ -114,7 +114,7 @@ describe("apiRequest: what it sends", () => {
     vi.stubGlobal("fetch", vi.fn(async () => json(200, {})));
     const done = api.apiRequest("GET", "/core/me");
     await vi.waitFor(() => expect(invoke.mock.calls.map(([command]) => command)).toEqual(["api_url", "api_token"]));
-    giveAddress("http://127.0.0.1:47102");
+    giveAddress("http://127.0.0.1:17102");
     await expect(done).resolves.toEqual({});
   });
 });
@@ -271,7 +271,7 @@ describe("apiRequest: GETs of the same resource at the same time", () => {
     const api = await loadApi();
     const tokens: ((token: string) => void)[] = [];
     invoke.mockImplementation((command: string) =>
-      command === "api_url" ? Promise.resolve("http://127.0.0.1:47102") : new Promise((resolve) => tokens.push(resolve)),
+      command === "api_url" ? Promise.resolve("http://127.0.0.1:17102") : new Promise((resolve) => tokens.push(resolve)),
     );
     const fetch = vi.fn(async () => json(200, [{ code: "CHF" }]));
     vi.stubGlobal("fetch", fetch);
@@ -292,7 +292,7 @@ describe("apiRequest: GETs of the same resource at the same time", () => {
     void api.apiRequest("GET", "/accounting/accounts", undefined, { via: "assistant" });
     void api.apiRequest("GET", "/accounting/accounts", undefined, { via: "assistant" });
     await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(3));
-    invoke.mockImplementation(async (command: string) => (command === "api_token" ? "token-2" : "http://127.0.0.1:47102"));
+    invoke.mockImplementation(async (command: string) => (command === "api_token" ? "token-2" : "http://127.0.0.1:17102"));
     void api.apiRequest("GET", "/accounting/accounts");
     await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(4));
     expect(pending.map((request) => (request.init.headers as Record<string, string>)["X-Vantorix-Via"])).toEqual([undefined, "assistant", "assistant", undefined]);
