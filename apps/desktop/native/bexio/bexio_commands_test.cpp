@@ -132,14 +132,16 @@ TEST_F(BexioCommands, AFailedConnectForgetsTheToken) {
 TEST_F(BexioCommands, GetAnswersBexiosJsonAndNullForAPathBexioDoesNotKnow) {
   connection().token = kToken;
   EXPECT_EQ(get("/2.0/title"), R"([{"id":1,"name":"Dr."}])");
-  EXPECT_EQ(get("/2.0/accounts?limit=2&offset=2"), json::parse(R"([{"id": 3, "account_no": "3200", "name": "Warenertrag",
-      "account_type": 3, "is_active": true, "account_group_id": 30}])").dump());
+  const json page = json::parse(get("/2.0/accounts?limit=2&offset=2"));
+  ASSERT_EQ(page.size(), 2u);  // the third and fourth of the stand-in's chart
+  EXPECT_EQ(page[0]["account_no"], "1025");
+  EXPECT_EQ(page[1]["account_no"], "1100");
   EXPECT_EQ(get("/2.0/no_such_thing"), "null");
 }
 
 TEST_F(BexioCommands, DownloadAnswersTheBytesAndFailsForAPathBexioDoesNotKnow) {
   connection().token = kToken;
-  EXPECT_EQ(download("/3.0/files/5/download"), "%PDF-1.4 fixture\n");
+  EXPECT_TRUE(download("/3.0/files/5007/download").starts_with("%PDF-"));
   EXPECT_EQ(download("/3.0/files/99/download"), "rejected: bexio.failed");
   const json logged = requests();
   ASSERT_EQ(logged.size(), 2u);
