@@ -197,6 +197,8 @@ describe("two statements numbering their entries from 1, booked, one reversed an
     await row(page, info).getByRole("button", { name: reconcile.book }).click();
     const form = page.getByTestId("book-form");
     await form.getByLabel(en.accounting.account, { exact: true }).fill(account);
+    // Tab takes the suggestion and closes its list, which would lie over the button.
+    await form.getByLabel(en.accounting.account, { exact: true }).press("Tab");
     await form.getByRole("button", { name: reconcile.bookOn.replace("{{date}}", date) }).click();
     await form.waitFor({ state: "detached" });
   }
