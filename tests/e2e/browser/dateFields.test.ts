@@ -8,7 +8,7 @@ import de from "../../../apps/desktop/ui/i18n/de.json";
 import { today } from "../../../apps/desktop/ui/accounting/today";
 import { addDays } from "../../../apps/desktop/ui/billing/calc";
 import { service, useSuiteBrowser } from "./browser";
-import { layoutFixture } from "./layoutScreens";
+import { layoutFixture, LAYOUT_DRAFT, LAYOUT_REMINDED } from "./layoutScreens";
 import { installNativeFake, signedInAs } from "./nativeFake";
 
 const browser = useSuiteBrowser();
@@ -60,20 +60,20 @@ const forms: DateForm[] = [
   },
   {
     form: "the invoice's date",
-    path: "/billing/invoices/i-3/edit",
+    path: `/billing/invoices/${LAYOUT_DRAFT}/edit`,
     field: (page) => page.getByLabel(de.billing.date, { exact: true }),
     save: (page) => page.getByRole("button", { name: de.billing.saveDraft, exact: true }),
   },
   {
     form: "the payment's day",
-    path: "/billing/invoices/i-1",
+    path: `/billing/invoices/${LAYOUT_REMINDED}`,
     show: (page) => page.getByRole("button", { name: de.billing.payments.record }).click(),
     field: (page) => page.getByLabel(de.billing.payments.date),
     save: (page) => page.getByRole("button", { name: de.billing.payments.save, exact: true }),
   },
   {
     form: "the reminder's new deadline",
-    path: "/billing/invoices/i-1",
+    path: `/billing/invoices/${LAYOUT_REMINDED}`,
     show: (page) => page.getByRole("button", { name: de.billing.reminder.create.replace("{{level}}", "2"), exact: true }).click(),
     field: (page) => page.getByLabel(de.billing.reminder.dueDate),
     save: (page) => page.getByRole("button", { name: de.billing.reminder.confirm.replace("{{level}}", "2") }),
@@ -99,7 +99,7 @@ describe("a date field holding no date", () => {
 
 describe("the reminder form", () => {
   it("shows and takes its days in the Swiss order", async () => {
-    const page = await open("/billing/invoices/i-1");
+    const page = await open(`/billing/invoices/${LAYOUT_REMINDED}`);
     await page.getByRole("button", { name: de.billing.reminder.create.replace("{{level}}", "2"), exact: true }).click();
     const date = page.getByLabel(de.billing.reminder.date);
     expect(await date.inputValue()).toBe(swiss(today()));

@@ -12,6 +12,12 @@ export const WINDOW_SIZES = [
 
 export const LAYOUT_IBAN = "CH9300762011623852957";
 
+type DemoInvoice = { id: string; status: string; reminders?: unknown[] };
+const demoInvoices = demoCompany().tenants[0].records!.invoices as DemoInvoice[];
+/** The demo's late invoice with its first reminder, and its draft: their ids follow from today. */
+export const LAYOUT_REMINDED = demoInvoices.find((invoice) => invoice.status === "issued" && invoice.reminders?.length === 1)!.id;
+export const LAYOUT_DRAFT = demoInvoices.find((invoice) => invoice.status === "draft")!.id;
+
 export interface LayoutScreen {
   /** The screenshot's file name. */
   name: string;
@@ -28,10 +34,10 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   { name: "lookup-lists", path: "/crm/lists" },
   { name: "invoices", path: "/billing/invoices" },
   { name: "invoice-new", path: "/billing/invoices/new" },
-  { name: "invoice-edit", path: "/billing/invoices/i-3/edit" },
+  { name: "invoice-edit", path: `/billing/invoices/${LAYOUT_DRAFT}/edit` },
   {
     name: "invoice-detail",
-    path: "/billing/invoices/i-1",
+    path: `/billing/invoices/${LAYOUT_REMINDED}`,
     buttons: [{ key: "billing.payments.record" }, { key: "billing.reminder.create", values: { level: "2" } }],
   },
   { name: "products", path: "/billing/products" },
@@ -81,7 +87,5 @@ export function layoutFixture(): Fixture {
       ],
     },
   ];
-  const invoice = records.invoices!.find((one) => one.id === "i-1")!;
-  invoice.reminders = [{ level: 1, date: "2026-11-20", dueDate: "2026-11-30" }];
   return fixture;
 }

@@ -96,7 +96,9 @@ describe("a user's rights, names and state", () => {
       { path: "/v1/core/users/u-beat", body: { groups: ["crm", "billing", "admin"] } },
       { path: "/v1/core/users/u-beat", body: { groups: ["crm", "admin"] } },
     ]);
-    await expect.poll(async () => (await sent("GET")).filter((request) => request.path === "/v1/core/users").length).toBe(4);
+    // After each change the list and the users cache read again; the two reads, in flight
+    // together, share one request.
+    await expect.poll(async () => (await sent("GET")).filter((request) => request.path === "/v1/core/users").length).toBe(2);
   });
 
   it("corrects a user's names", async () => {

@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { layoutFaults } from "../browser/layoutFaults";
-import { layoutFixture, WINDOW_SIZES } from "../browser/layoutScreens";
+import { layoutFixture, LAYOUT_DRAFT, WINDOW_SIZES } from "../browser/layoutScreens";
 import { startApp, type App } from "./harness";
 import { keepSession, useStandIns } from "./standIns";
 import { waitFor, type Session } from "./webdriver";
@@ -37,7 +37,7 @@ const screens = process.env.VANTORIX_SCREENS ?? fileURLToPath(new URL("../../../
 mkdirSync(screens, { recursive: true });
 
 const WINDOW_SCREENS = [
-  { name: "invoice-edit", path: "/billing/invoices/i-3/edit" },
+  { name: "invoice-edit", path: `/billing/invoices/${LAYOUT_DRAFT}/edit` },
   { name: "manual-entry", path: "/accounting/journal/new" },
   { name: "bank", path: "/accounting/bank" },
   { name: "contact-edit", path: "/crm/contacts/c-2/edit" },
