@@ -52,15 +52,18 @@ export async function statementText(bytes: Uint8Array, between: () => Promise<vo
   } catch {
     throw new StatementTextError({ code: "encoding", encoding });
   }
-  const parts: string[] = [];
+  // Slices are appended, not joined: the engine links appended strings without copying them, and
+  // the parser reads the linked text as it takes it in. Joining 50 MB at the end would copy it all
+  // in one task before the parse, where a slow machine holds the page for half a second.
+  let text = "";
   try {
     for (let offset = 0; offset < bytes.length; offset += DECODE_SLICE) {
-      parts.push(decoder.decode(bytes.subarray(offset, offset + DECODE_SLICE), { stream: true }));
+      text += decoder.decode(bytes.subarray(offset, offset + DECODE_SLICE), { stream: true });
       await between();
     }
-    parts.push(decoder.decode());
+    text += decoder.decode();
   } catch {
     throw new StatementTextError({ code: "encoding", encoding });
   }
-  return parts.join("");
+  return text;
 }
