@@ -37,8 +37,11 @@ export function declaredEncoding(bytes: Uint8Array): string {
   return DECLARATION.exec(head)?.[1] ?? "UTF-8";
 }
 
-/** Bytes decoded between two chances for the page to draw: a statement of 50 MB decodes in slices. */
-const DECODE_SLICE = 4 * 1024 * 1024;
+/**
+ * Bytes decoded between two chances for the page to draw: a statement of 50 MB decodes in slices.
+ * A slice of 4 MB took a tenth of a second on a busy machine; one of 1 MB stays well under it.
+ */
+export const DECODE_SLICE = 1024 * 1024;
 
 /**
  * The file's text; a file whose bytes do not fit its encoding, or whose encoding is unknown here,
