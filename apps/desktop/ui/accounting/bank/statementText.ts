@@ -56,8 +56,8 @@ export async function statementText(bytes: Uint8Array, between: () => Promise<vo
     throw new StatementTextError({ code: "encoding", encoding });
   }
   // Slices are appended, not joined: the engine links appended strings without copying them, and
-  // the parser reads the linked text as it takes it in. Joining 50 MB at the end would copy it all
-  // in one task before the parse, where a slow machine holds the page for half a second.
+  // the linked text is made whole when the parser takes it in, within the parse's own task.
+  // Joining 50 MB here would copy it in a task of its own, half a second on a busy machine.
   let text = "";
   try {
     for (let offset = 0; offset < bytes.length; offset += DECODE_SLICE) {
