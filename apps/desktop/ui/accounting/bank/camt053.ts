@@ -59,6 +59,22 @@ function elementChildren(element: Node, name?: string): Element[] {
   return found;
 }
 
+/**
+ * What one step of reading has read: a child passed over while a statement's thousands of children
+ * are gathered, or an entry. Each step is short, so the reader can yield between any two.
+ */
+type Step = "child" | "entry";
+
+/** As `elementChildren`, one step per child passed over. */
+function* elementChildrenInSteps(element: Element, name: string): Generator<Step, Element[]> {
+  const found: Element[] = [];
+  for (let current = element.firstElementChild; current; current = current.nextElementSibling) {
+    if (current.localName === name) found.push(current);
+    yield "child";
+  }
+  return found;
+}
+
 /** The first direct child of that name; walked by siblings, as a statement holds thousands of entries. */
 function child(element: Node, name: string): Node {
   for (let current = element?.firstElementChild; current; current = current.nextElementSibling) {
@@ -205,11 +221,11 @@ function parseEntry(entry: Element, id: string, from: string, scale: number, cur
 }
 
 /** The booked entries in file order; yields after each entry, so that a long statement can be read in slices. */
-function* parseEntries(statement: Element, from: string, scale: number, currency: string): Generator<void, BankTransaction[]> {
+function* parseEntries(statement: Element, from: string, scale: number, currency: string): Generator<Step, BankTransaction[]> {
   const taken = new Set<string>();
   const transactions: BankTransaction[] = [];
   let position = 0;
-  for (const entry of elementChildren(statement, "Ntry")) {
+  for (const entry of yield* elementChildrenInSteps(statement, "Ntry")) {
     position += 1;
     const status = textAt(entry, "Sts", "Cd") ?? textAt(entry, "Sts");
     if (status === undefined || status === "BOOK") {
@@ -218,14 +234,14 @@ function* parseEntries(statement: Element, from: string, scale: number, currency
       taken.add(id);
       transactions.push(parseEntry(entry, id, from, scale, currency));
     }
-    yield;
+    yield "entry";
   }
   return transactions;
 }
 
-function* statementSteps(statement: Element, scaleOf: CurrencyScale, fileName?: string): Generator<void, BankStatement> {
+function* statementSteps(statement: Element, scaleOf: CurrencyScale, fileName?: string): Generator<Step, BankStatement> {
   const iban = required(textAt(statement, "Acct", "Id", "IBAN")).replace(/\s/g, "").toUpperCase();
-  const balances = elementChildren(statement, "Bal");
+  const balances = yield* elementChildrenInSteps(statement, "Bal");
   const currency = statementCurrency(statement, balances);
   const scale = scaleOf(currency);
   if (scale === undefined) throw new StatementProblem("currency");
@@ -252,7 +268,7 @@ function* statementSteps(statement: Element, scaleOf: CurrencyScale, fileName?: 
   });
 }
 
-function runToEnd<T>(steps: Generator<void, T>): T {
+function runToEnd<T>(steps: Generator<Step, T>): T {
   for (;;) {
     const step = steps.next();
     if (step.done) return step.value;
@@ -277,24 +293,23 @@ function parseXml(text: string): Document {
   return document;
 }
 
-/** The statements of a parsed document, one step per entry; `of` counts the entries of all statements. */
-function documentSteps(document: Document, scaleOf: CurrencyScale, fileName?: string): { of: number; steps: Generator<void, BankStatement[]> } {
+/** The statements of a parsed document in steps; `counted` is told the entries of all statements before they are read. */
+function* documentSteps(document: Document, scaleOf: CurrencyScale, fileName?: string, counted: (of: number) => void = () => {}): Generator<Step, BankStatement[]> {
   const root = document.documentElement;
   const statements = root?.localName === "Document" ? child(root, "BkToCstmrStmt") : undefined;
   if (!statements) throw new StatementProblem("notStatement");
   const list = elementChildren(statements, "Stmt");
-  const of = list.reduce((sum, statement) => sum + elementChildren(statement, "Ntry").length, 0);
-  function* steps(): Generator<void, BankStatement[]> {
-    const read: BankStatement[] = [];
-    for (const statement of list) read.push(yield* statementSteps(statement, scaleOf, fileName));
-    return read;
-  }
-  return { of, steps: steps() };
+  let of = 0;
+  for (const statement of list) of += (yield* elementChildrenInSteps(statement, "Ntry")).length;
+  counted(of);
+  const read: BankStatement[] = [];
+  for (const statement of list) read.push(yield* statementSteps(statement, scaleOf, fileName));
+  return read;
 }
 
 /** Every statement of a camt.053 document, in the document's order. */
 export function parseCamt053(text: string, scaleOf: CurrencyScale, fileName?: string): BankStatement[] {
-  return runToEnd(documentSteps(parseXml(text), scaleOf, fileName).steps);
+  return runToEnd(documentSteps(parseXml(text), scaleOf, fileName));
 }
 
 /** Longest stretch of reading between two chances for the page to draw and answer input. */
@@ -309,13 +324,14 @@ async function readCamt053(text: string, scaleOf: CurrencyScale, fileName: strin
   await nextTask(); // shows the progress before the platform's parser holds the page
   const document = parseXml(text);
   await nextTask();
-  const { of, steps } = documentSteps(document, scaleOf, fileName);
+  let of = 0;
+  const steps = documentSteps(document, scaleOf, fileName, (counted) => (of = counted));
   let done = 0;
   let sliceStart = performance.now();
   for (;;) {
     const step = steps.next();
     if (step.done) return step.value;
-    done += 1;
+    if (step.value === "entry") done += 1;
     if (performance.now() - sliceStart >= SLICE_MS) {
       onProgress(done, of);
       await nextTask();

@@ -1,7 +1,7 @@
 // Statement files in the encodings banks write, their bytes made by Python's codecs.
 import { execFileSync } from "node:child_process";
 import { describe, expect, it } from "vitest";
-import { statementText, StatementTextError, type StatementTextProblem } from "./statementText";
+import { DECODE_SLICE, statementText, StatementTextError, type StatementTextProblem } from "./statementText";
 
 /** The text encoded by Python, optionally behind its byte order mark. */
 function encoded(text: string, codec: string): Uint8Array {
@@ -36,8 +36,12 @@ describe("statementText", () => {
   });
 
   it("decodes a character split between two slices of a long file", async () => {
-    const text = `<Document><Nm>${"a".repeat(4 * 1024 * 1024 - 15)}Zürich</Nm></Document>`;
-    expect(await statementText(new TextEncoder().encode(text))).toBe(text);
+    const head = "<Document><Nm>";
+    // The two bytes of "ü" fall on either side of the first slice's end.
+    const text = `${head}${"a".repeat(DECODE_SLICE - head.length - 2)}Zürich</Nm></Document>`;
+    const bytes = new TextEncoder().encode(text);
+    expect([bytes[DECODE_SLICE - 1], bytes[DECODE_SLICE]]).toEqual([0xc3, 0xbc]);
+    expect(await statementText(bytes)).toBe(text);
   });
 
   it("reads ISO-8859-1 as it is written, umlauts and all", async () => {

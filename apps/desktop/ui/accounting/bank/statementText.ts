@@ -37,8 +37,11 @@ export function declaredEncoding(bytes: Uint8Array): string {
   return DECLARATION.exec(head)?.[1] ?? "UTF-8";
 }
 
-/** Bytes decoded between two chances for the page to draw: a statement of 50 MB decodes in slices. */
-const DECODE_SLICE = 4 * 1024 * 1024;
+/**
+ * Bytes decoded between two chances for the page to draw: a statement of 50 MB decodes in slices.
+ * A slice of 4 MB took a tenth of a second on a busy machine; one of 1 MB stays well under it.
+ */
+export const DECODE_SLICE = 1024 * 1024;
 
 /**
  * The file's text; a file whose bytes do not fit its encoding, or whose encoding is unknown here,
@@ -52,15 +55,18 @@ export async function statementText(bytes: Uint8Array, between: () => Promise<vo
   } catch {
     throw new StatementTextError({ code: "encoding", encoding });
   }
-  const parts: string[] = [];
+  // Slices are appended, not joined: the engine links appended strings without copying them, and
+  // the linked text is made whole when the parser takes it in, within the parse's own task.
+  // Joining 50 MB here would copy it in a task of its own, half a second on a busy machine.
+  let text = "";
   try {
     for (let offset = 0; offset < bytes.length; offset += DECODE_SLICE) {
-      parts.push(decoder.decode(bytes.subarray(offset, offset + DECODE_SLICE), { stream: true }));
+      text += decoder.decode(bytes.subarray(offset, offset + DECODE_SLICE), { stream: true });
       await between();
     }
-    parts.push(decoder.decode());
+    text += decoder.decode();
   } catch {
     throw new StatementTextError({ code: "encoding", encoding });
   }
-  return parts.join("");
+  return text;
 }
