@@ -1,7 +1,8 @@
 // The screens whose layout is checked, the window sizes they are checked at, and the company
 // they show: the demo company of `make run` with products, a recurring invoice, a unit, a bank
 // account with a statement and a reminded invoice, so that every list and form has rows to show.
-import { demoCompany } from "../../stand-ins/service/demo";
+import { addDays, demoCompany } from "../../stand-ins/service/demo";
+import { todayDate } from "../../stand-ins/service/resources/books";
 import type { Fixture } from "../../stand-ins/service/store";
 
 /** The window's usual size and its smallest. */
@@ -87,5 +88,8 @@ export function layoutFixture(): Fixture {
       ],
     },
   ];
+  // The first reminder's deadline has passed, so the second can be written.
+  const reminded = records.invoices!.find((invoice) => invoice.id === LAYOUT_REMINDED)!;
+  reminded.reminders = [{ level: 1, date: addDays(todayDate(), -30), dueDate: addDays(todayDate(), -20) }];
   return fixture;
 }
