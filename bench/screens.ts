@@ -138,28 +138,49 @@ function requestsBetween(log: ProxiedRequest[], from: number, to: number): Reque
 interface Run {
   start: StartTimes;
   startRequests: Requests;
-  screens: { name: string; ms: number; requests: Requests }[];
+  /** Every request of the start, to the identity provider and the service, from exec. */
+  startTimeline: string[];
+  screens: { name: string; ms: number; requests: Requests; timeline: string[] }[];
 }
 
 /** Late requests of a screen still count for it: each screen's window closes when the next opens. */
 const SETTLE_MS = 400;
 
-async function oneRun(executable: string, identity: IdentityStandIn, api: LatencyProxy, contactId: string): Promise<Run> {
+/** The requests that arrived between from and to, each with its times since from. */
+function timeline(logs: { name: string; log: ProxiedRequest[] }[], from: number, to: number): string[] {
+  const lines = logs.flatMap(({ name, log }) =>
+    log.filter((request) => request.at >= from && request.at <= to).map((request) => ({ ...request, name })),
+  );
+  return lines
+    .sort((a, b) => a.at - b.at)
+    .map(({ name, method, path, at, answeredAt }) =>
+      `${ms(at - from)} → ${answeredAt === undefined ? "     ..." : ms(answeredAt - from)}  ${name} ${method} ${path}`);
+}
+
+async function oneRun(executable: string, identity: IdentityStandIn, proxies: { identity: LatencyProxy; api: LatencyProxy }, contactId: string): Promise<Run> {
   const kept = identity.issueRefreshToken(EMAIL);
-  api.log.length = 0;
+  const { api } = proxies;
+  for (const proxy of [proxies.identity, api]) proxy.log.length = 0;
   const app = await startApp({ executable, prepare: (folder) => keepSession(folder, kept) });
   try {
     const execAt = Number(readFileSync(join(app.dataHome, "exec-time"), "utf8")) / 1e6;
     const start = await dashboardFromExec(app, execAt);
     await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
     const startRequests = requestsBetween(api.log, 0, execAt + start.complete + SETTLE_MS);
+    const logs = [{ name: "identity", log: proxies.identity.log }, { name: "service", log: api.log }];
+    const startTimeline = timeline(logs, execAt, execAt + start.complete);
     const screens: Run["screens"] = [];
     for (const screen of walk(contactId)) {
       const { clickedAt, completeAt } = await clickToComplete(app.session, screen);
       await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
-      screens.push({ name: screen.name, ms: completeAt - clickedAt, requests: requestsBetween(api.log, clickedAt, completeAt + SETTLE_MS) });
+      screens.push({
+        name: screen.name,
+        ms: completeAt - clickedAt,
+        requests: requestsBetween(api.log, clickedAt, completeAt + SETTLE_MS),
+        timeline: timeline(logs, clickedAt, completeAt),
+      });
     }
-    return { start, startRequests, screens };
+    return { start, startRequests, startTimeline, screens };
   } finally {
     await app.close();
   }
@@ -170,7 +191,7 @@ const ms = (value: number) => `${Math.round(value)} ms`.padStart(8);
 const requestsText = ({ gets, preflights, repeated }: Requests) =>
   `${gets} GET, ${preflights} preflight${repeated.length ? `, read again: ${[...new Set(repeated)].join(" ")}` : ""}`;
 
-function report(executable: string, latency: number, runs: Run[]): void {
+function report(executable: string, latency: number, runs: Run[], showTimeline: boolean): void {
   const last = runs[runs.length - 1];
   const startOf = (pick: (start: StartTimes) => number) => ms(median(runs.map((run) => pick(run.start))));
   console.log(`\n${executable}: latency ${latency} ms per request, median of ${runs.length} runs`);
@@ -178,17 +199,25 @@ function report(executable: string, latency: number, runs: Run[]): void {
   console.log(`  exec → DOMContentLoaded     ${startOf((start) => start.domContentLoaded)}   (the script bundle loaded, parsed and evaluated)`);
   console.log(`  exec → first API request    ${startOf((start) => start.firstRequest)}`);
   console.log(`  exec → dashboard complete   ${startOf((start) => start.complete)}   ${requestsText(last.startRequests)}${runs.some((run) => run.start.late) ? " (complete before the check: an upper bound)" : ""}`);
+  if (showTimeline) {
+    console.log(`  the last run's start, from exec (request arrived → answered; complete at ${Math.round(last.start.complete)} ms):`);
+    for (const line of last.startTimeline) console.log(`    ${line}`);
+  }
   for (const [index, screen] of last.screens.entries()) {
     const times = runs.map((run) => run.screens[index].ms);
     console.log(`  click → ${screen.name.padEnd(20)}${ms(median(times))}   ${requestsText(screen.requests)}`);
+    if (showTimeline) {
+      console.log(`    the last run, from the click (complete at ${Math.round(screen.ms)} ms):`);
+      for (const line of screen.timeline) console.log(`      ${line}`);
+    }
   }
 }
 
-const USAGE = "usage: bench/screens.ts [--runs N] [--latencies 0,40] <executable>...";
+const USAGE = "usage: bench/screens.ts [--runs N] [--latencies 0,40] [--timeline] <executable>...";
 
 async function main(): Promise<void> {
   const { values, positionals: executables } = parseArgs({
-    options: { runs: { type: "string", default: "3" }, latencies: { type: "string", default: "0,40" } },
+    options: { runs: { type: "string", default: "3" }, latencies: { type: "string", default: "0,40" }, timeline: { type: "boolean", default: false } },
     allowPositionals: true,
   });
   if (executables.length === 0) throw new Error(USAGE);
@@ -202,22 +231,23 @@ async function main(): Promise<void> {
   const seeded = await fetch(`${service.apiUrl}/__control/seed`, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(fixture) });
   if (!seeded.ok) throw new Error(`seeding the service stand-in answered ${seeded.status}`);
   const proxies = [await startLatencyProxy(portOf(config.identity_endpoint), identityUrl), await startLatencyProxy(portOf(config.api_url), service.apiUrl)];
-  const [, api] = proxies;
+  const [identityProxy, api] = proxies;
+  const proxied = { identity: identityProxy, api };
   const contacts = fixture.tenants[0].records!.contacts;
   const person = contacts.find((contact) => contact.type === "person")!;
   console.log(`company: ${REAL_SIZE.entries} entries, ${REAL_SIZE.invoices} invoices, ${REAL_SIZE.contacts} contacts; load average ${loadavg()[0].toFixed(1)} on ${availableParallelism()} cores`);
   try {
     // One run that is not counted: the stand-in's code is compiled on its first answers, which a
     // long-running service never pays again.
-    await oneRun(executables[0], identity, api, String(person.id));
+    await oneRun(executables[0], identity, proxied, String(person.id));
     for (const latency of latencies) {
       for (const proxy of proxies) proxy.latencyMs = latency;
       // The executables take turns run by run, so that a change in the machine's load meets them alike.
       const results = executables.map((): Run[] => []);
       for (let run = 0; run < runs; run++) {
-        for (const [index, executable] of executables.entries()) results[index].push(await oneRun(executable, identity, api, String(person.id)));
+        for (const [index, executable] of executables.entries()) results[index].push(await oneRun(executable, identity, proxied, String(person.id)));
       }
-      for (const [index, executable] of executables.entries()) report(executable, latency, results[index]);
+      for (const [index, executable] of executables.entries()) report(executable, latency, results[index], values.timeline);
     }
   } finally {
     await Promise.all([...proxies.map((proxy) => proxy.close()), identity.close(), service.close()]);
