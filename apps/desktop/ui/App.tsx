@@ -1,11 +1,26 @@
 import { useEffect, useState } from "react";
 import { RouterProvider } from "react-router";
+import { today } from "./accounting/today";
+import { loadLogo } from "./core/logo";
 import { sessionStore } from "./core/session";
 import { takeFirstMe } from "./firstRestore";
+import { readHomeAhead } from "./home/homeReads";
 import { useText } from "./i18n";
 import { LoginScreen } from "./login/LoginScreen";
 import { createAppRouter } from "./router";
+import type { Me } from "./records/types";
 import { restore } from "./sessionActions";
+
+/**
+ * The window opens on the home: the home's reads and the frame's logo go out with the user's
+ * answer, and the frame is drawn while they are on their way.
+ */
+async function readStartAhead(me: Me): Promise<void> {
+  if (window.location.pathname !== "/") return;
+  const sent = readHomeAhead(me, today());
+  void loadLogo();
+  await sent;
+}
 
 function SignedIn() {
   // The router, and with it the address history, exists only while a user is signed in.
@@ -18,7 +33,7 @@ export function App() {
   const t = useText();
   const status = sessionStore((state) => state.status);
   useEffect(() => {
-    void restore(takeFirstMe());
+    void restore(takeFirstMe(), readStartAhead);
   }, []);
   if (status === "loading") return <p className="p-6 text-slate-500">{t("common.loading")}</p>;
   if (status === "loggedOut") return <LoginScreen />;

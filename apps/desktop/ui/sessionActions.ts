@@ -1,6 +1,6 @@
 // Signing in and out as the frame sees it: the session store follows the service's answer to
 // "who am I", and a sign-out forgets everything cached for the user.
-import { ApiError, apiRequest } from "./core/api";
+import { ApiError, apiRequest, forgetReadsAhead } from "./core/api";
 import { forgetAllDrafts } from "./core/drafts";
 import { forgetLogo } from "./core/logo";
 import { invoke } from "./core/native";
@@ -18,11 +18,13 @@ function keptError(failure: unknown): string | undefined {
 
 /**
  * Asks the service who is signed in; at start and after each successful sign-in. At start the
- * question may already be on its way.
+ * question may already be on its way, and what the first screen reads can go out with the answer,
+ * before the frame is drawn (the store's change draws it at once).
  */
-export async function restore(asked?: Promise<Me>): Promise<void> {
+export async function restore(asked?: Promise<Me>, beforeShown?: (me: Me) => Promise<void>): Promise<void> {
   try {
     const me = await (asked ?? apiRequest<Me>("GET", mePath()));
+    await beforeShown?.(me);
     applyTenantLanguage(me.tenant.defaultLanguage);
     sessionStore.setState({ status: "ready", me, error: undefined });
   } catch (failure) {
@@ -43,6 +45,7 @@ export async function logout(): Promise<void> {
   }
   forgetUsers();
   forgetLogo();
+  forgetReadsAhead();
   forgetAllDrafts();
   sessionStore.setState({ status: "loggedOut", me: undefined, error: undefined });
 }

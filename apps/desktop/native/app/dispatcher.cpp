@@ -78,7 +78,15 @@ const Command* find_command(std::string_view name) {
   return nullptr;
 }
 
-// A body that throws is an internal fault: it ends the process, as any failed expectation does.
+asio::awaitable<void> run_async(AsyncBody body, shell::Application& app, shell::Invocation invocation) {
+  auto responder = invocation.responder;
+  responder->complete(co_await body(app, std::move(invocation)));
+}
+
+}  // namespace
+
+bool is_command(std::string_view name) { return find_command(name) != nullptr; }
+
 void end_on_fault(std::exception_ptr fault) {
   if (!fault) return;
   try {
@@ -91,15 +99,6 @@ void end_on_fault(std::exception_ptr fault) {
   std::fflush(stderr);
   std::_Exit(134);
 }
-
-asio::awaitable<void> run_async(AsyncBody body, shell::Application& app, shell::Invocation invocation) {
-  auto responder = invocation.responder;
-  responder->complete(co_await body(app, std::move(invocation)));
-}
-
-}  // namespace
-
-bool is_command(std::string_view name) { return find_command(name) != nullptr; }
 
 bool dispatch_command(shell::Application& app, shell::Invocation&& invocation) {
   const Command* command = find_command(invocation.name);

@@ -4,6 +4,8 @@
 
 #include "shell/application.h"
 
+#include <exception>
+
 namespace vantorix {
 
 // Answers whether the name is one of the program's commands (the invocation is then completed by
@@ -12,5 +14,9 @@ bool dispatch_command(shell::Application& app, shell::Invocation&& invocation);
 
 // Whether a name is one of the program's commands; the match is by length, then byte for byte.
 bool is_command(std::string_view name);
+
+// The completion handler of the program's detached tasks: a task that throws is an internal fault
+// and ends the process, as any failed expectation does.
+void end_on_fault(std::exception_ptr fault);
 
 }  // namespace vantorix

@@ -1,10 +1,13 @@
 #include "app/session_commands.h"
 
 #include "app/command_args.h"
+#include "app/dispatcher.h"
 #include "bridge/data_folder.h"
 #include "shell/log.h"
 #include "shell/store.h"
 #include "shell/utf8.h"
+
+#include <asio/co_spawn.hpp>
 
 #include <algorithm>
 #include <array>
@@ -227,6 +230,11 @@ asio::awaitable<CommandResult> api_token(SessionState& state, SessionServices se
   co_return json(current.id_token);
 }
 
+asio::awaitable<void> refresh_stored_session(SessionState& state, SessionServices services) {
+  // The outcome is the page's to see: its own api_token answers the same tokens, or "notLoggedIn".
+  co_await api_token(state, services);
+}
+
 asio::awaitable<CommandResult> sign_in_command(shell::Application& app, shell::Invocation invocation) {
   CommandArgs args("sign_in", arguments_of(invocation));
   auto email = args.text("email");
@@ -286,6 +294,15 @@ asio::awaitable<CommandResult> api_token_command(shell::Application& app, shell:
   auto& state = app.state<SessionState>();
   SessionWiring wiring(app, state);
   co_return co_await api_token(state, wiring.services());
+}
+
+void start_session_refresh(shell::Application& app) {
+  auto refresh = [](shell::Application& app) -> asio::awaitable<void> {
+    auto& state = app.state<SessionState>();
+    SessionWiring wiring(app, state);
+    co_await refresh_stored_session(state, wiring.services());
+  };
+  asio::co_spawn(app.runtime(), refresh(app), end_on_fault);
 }
 
 }  // namespace vantorix

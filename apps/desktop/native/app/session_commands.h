@@ -39,6 +39,11 @@ asio::awaitable<CommandResult> reset_password(SessionServices services, std::str
 asio::awaitable<CommandResult> logout(SessionState& state, SessionStore& store);
 asio::awaitable<CommandResult> api_token(SessionState& state, SessionServices services);
 
+// The stored session refreshed at start, as the page's first token request would refresh it: the
+// identity provider's round trip then overlaps the web view's start instead of following it. The
+// page's first api_token waits for it under the token lock and finds the fresh tokens.
+asio::awaitable<void> refresh_stored_session(SessionState& state, SessionServices services);
+
 // Logs the failure at warn level with its context and gives its sign-in error key.
 std::string auth_error_key(const auth::AuthError& error, std::string_view context);
 
@@ -53,5 +58,8 @@ asio::awaitable<CommandResult> forgot_password_command(shell::Application& app, 
 asio::awaitable<CommandResult> reset_password_command(shell::Application& app, shell::Invocation invocation);
 asio::awaitable<CommandResult> logout_command(shell::Application& app, shell::Invocation invocation);
 asio::awaitable<CommandResult> api_token_command(shell::Application& app, shell::Invocation invocation);
+
+// Starts refresh_stored_session on the runtime; called by the setup hook once the session state exists.
+void start_session_refresh(shell::Application& app);
 
 }  // namespace vantorix

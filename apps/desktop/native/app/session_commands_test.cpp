@@ -322,6 +322,33 @@ TEST_F(SessionTest, ARestartSignsInWithOneRefreshAndNoPassword) {
   EXPECT_EQ(stand_in->refresh_count(), 1);
 }
 
+TEST_F(SessionTest, TheStartsRefreshIsThePagesFirstTokenWhetherItEndsFirstOrIsWaitedFor) {
+  EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), R"("done")");
+  fresh_state();
+  drive(refresh_stored_session(*state, services()));
+  EXPECT_EQ(stand_in->refresh_count(), 1);
+  EXPECT_THAT(token(), ::testing::StartsWith("\"ey"));
+  EXPECT_EQ(stand_in->refresh_count(), 1);
+
+  // The page asks while the start's refresh is still on its way: it waits for that refresh.
+  fresh_state();
+  auto started = asio::co_spawn(io, refresh_stored_session(*state, services()), asio::use_future);
+  auto asked = asio::co_spawn(io, api_token(*state, services()), asio::use_future);
+  io.restart();
+  io.run();
+  started.get();
+  EXPECT_THAT(answer_text(asked.get()), ::testing::StartsWith("\"ey"));
+  EXPECT_EQ(stand_in->refresh_count(), 2);
+
+  // Nothing stored: nothing is sent and nothing is written.
+  fs::remove(session_file());
+  fresh_state();
+  auto sent = stand_in->requests().size();
+  drive(refresh_stored_session(*state, services()));
+  EXPECT_EQ(stand_in->requests().size(), sent);
+  EXPECT_FALSE(fs::exists(session_file()));
+}
+
 TEST_F(SessionTest, ARefusedRefreshForgetsTheSessionAndTheNextCallSendsNothing) {
   store_file(R"({"refresh_token": "revoked"})");
   EXPECT_EQ(token(), "rejected: notLoggedIn");

@@ -1,6 +1,7 @@
 #include "app/setup.h"
 
 #include "app/pending_update.h"
+#include "app/session_commands.h"
 #include "app/session_state.h"
 #include "assistant/assistant_state.h"
 #include "bexio/bexio_state.h"
@@ -17,6 +18,7 @@ void setup_app(shell::Application& app, const Config& config) {
   states.manage<ExportState>();
   remove_rendezvous_file();
   states.manage<SessionState>(config);
+  start_session_refresh(app);
 }
 
 void on_run_event(shell::Application&, shell::RunEvent event) {

@@ -6,8 +6,8 @@
 
 namespace vantorix {
 
-// Registers the five managed states in their order and removes a rendezvous file left behind by
-// an earlier run. A state already registered stays as it is.
+// Registers the five managed states in their order, removes a rendezvous file left behind by an
+// earlier run and starts the refresh of a stored session. A state already registered stays as it is.
 void setup_app(shell::Application& app, const Config& config);
 
 // On the Exit event the rendezvous file is removed; every other event keeps the default handling.

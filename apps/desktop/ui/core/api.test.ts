@@ -309,3 +309,41 @@ describe("apiRequest: GETs of the same resource at the same time", () => {
     expect(fetch).toHaveBeenCalledTimes(2);
   });
 });
+
+describe("readAhead: reads started for a screen about to ask", () => {
+  it("gives the screen's first GET of the path the answer even when it came before; later and assistant reads ask again", async () => {
+    const api = await loadApi();
+    const fetch = vi.fn(async (_url: string) => json(200, [{ number: "1020" }]));
+    vi.stubGlobal("fetch", fetch);
+    api.readAhead(["/accounting/accounts", "/accounting/fiscal-years"]);
+    await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(2));
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    await expect(api.apiRequest("GET", "/accounting/accounts")).resolves.toEqual([{ number: "1020" }]);
+    expect(fetch).toHaveBeenCalledTimes(2);
+    await api.apiRequest("GET", "/accounting/fiscal-years", undefined, { via: "assistant" });
+    await api.apiRequest("GET", "/accounting/accounts");
+    expect(fetch).toHaveBeenCalledTimes(4);
+    expect(fetch.mock.calls.map(([url]) => url)).toEqual([
+      "http://127.0.0.1:17102/v1/accounting/accounts",
+      "http://127.0.0.1:17102/v1/accounting/fiscal-years",
+      "http://127.0.0.1:17102/v1/accounting/fiscal-years",
+      "http://127.0.0.1:17102/v1/accounting/accounts",
+    ]);
+  });
+
+  it("drops an answer nobody took a few seconds after it came, and every one at sign-out", async () => {
+    vi.useFakeTimers();
+    const api = await loadApi();
+    const fetch = vi.fn(async () => json(200, []));
+    vi.stubGlobal("fetch", fetch);
+    api.readAhead(["/billing/invoices", "/billing/payments"]);
+    await vi.advanceTimersByTimeAsync(5_000);
+    await api.apiRequest("GET", "/billing/invoices");
+    expect(fetch).toHaveBeenCalledTimes(3);
+    api.readAhead(["/billing/payments"]);
+    await vi.advanceTimersByTimeAsync(0);
+    api.forgetReadsAhead();
+    await api.apiRequest("GET", "/billing/payments");
+    expect(fetch).toHaveBeenCalledTimes(5);
+  });
+});

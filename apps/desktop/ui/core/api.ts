@@ -198,6 +198,46 @@ async function joined(inFlight: SharedGet, path: string, credentials: Credential
   return token === sent ? inFlight.answer : request("GET", path, undefined, undefined, credentials);
 }
 
+// Reads started ahead of the screen that shows them (the home's figures, asked as soon as the
+// signed-in user is known): the screen's first GET of the path takes the answer. An answer nobody
+// took is dropped a few seconds after it came, and all of them at sign-out, so that no later
+// screen and no other user is shown it.
+const READ_AHEAD_KEPT_MS = 5_000;
+const readsAhead = new Map<string, Promise<Answer>>();
+
+/**
+ * Starts GETs of these paths, in this order, for a screen about to ask for them. Settles once the
+ * reads that found a slot are sent, so that the caller can draw while they are on their way.
+ */
+export function readAhead(paths: readonly string[]): Promise<void> {
+  const tokens: Promise<string>[] = [];
+  for (const path of paths) {
+    if (readsAhead.has(path)) continue;
+    const credentials = askCredentials();
+    tokens.push(credentials.token);
+    const answer = sharedGet(path, credentials);
+    readsAhead.set(path, answer);
+    const dropLater = () =>
+      setTimeout(() => {
+        if (readsAhead.get(path) === answer) readsAhead.delete(path);
+      }, READ_AHEAD_KEPT_MS);
+    answer.then(dropLater, dropLater);
+  }
+  // A read is sent in the turns right after its token comes; one more turn of the loop lets all out.
+  return Promise.allSettled(tokens).then(() => new Promise((resolve) => setTimeout(resolve, 0)));
+}
+
+/** Forgets every read made ahead, at sign-out. */
+export function forgetReadsAhead(): void {
+  readsAhead.clear();
+}
+
+function takeReadAhead(path: string): Promise<Answer> | undefined {
+  const answer = readsAhead.get(path);
+  readsAhead.delete(path);
+  return answer;
+}
+
 function errorOf(status: number, body: unknown): ApiError {
   const fields = isObject(body) ? body : {};
   const { error, ...details } = fields;
@@ -214,11 +254,10 @@ export async function apiRequest<T = unknown>(
   body?: unknown,
   options: RequestOptions = {},
 ): Promise<T> {
-  const credentials = askCredentials();
-  const answer =
-    method === "GET" && options.via === undefined
-      ? await sharedGet(path, credentials)
-      : await request(method, path, body, options.via, credentials);
+  const screenRead = method === "GET" && options.via === undefined;
+  const answer = screenRead
+    ? await (takeReadAhead(path) ?? sharedGet(path, askCredentials()))
+    : await request(method, path, body, options.via, askCredentials());
 
   if (answer.status === 204) return undefined as T;
   // Each caller parses its own copy, so no screen sees another one's changes to it.

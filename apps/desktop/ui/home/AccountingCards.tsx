@@ -5,10 +5,11 @@ import { yearStartOf } from "../accounting/reportPeriods";
 import { formatDate, formatMoney } from "../core/format";
 import { useApiGet } from "../core/useApiGet";
 import { useText } from "../i18n";
-import { accountsPaths, bankAccountsPaths, fiscalYearsPaths, incomeStatementPath, trialBalancePath } from "../records/paths";
+import { incomeStatementPath } from "../records/paths";
 import type { Account, BankAccount, DateString, FiscalYear, IncomeStatement, TrialBalance } from "../records/types";
 import { cashAccountNumbers, cashTotal, yearResult } from "./accountingFigures";
 import { figureOf, knownValue, shownFigure } from "./figure";
+import { cashCardPaths, yearResultCardPaths } from "./homeReads";
 import { CardsHeading, SummaryCard } from "./SummaryCard";
 
 interface AccountingCardsProps {
@@ -33,9 +34,10 @@ export function AccountingCards({ locale, day, currency }: AccountingCardsProps)
 
 function CashCard({ locale, day, currency }: AccountingCardsProps) {
   const t = useText();
-  const accounts = useApiGet<Account[]>(accountsPaths.list());
-  const bankAccounts = useApiGet<BankAccount[]>(bankAccountsPaths.list());
-  const balance = useApiGet<TrialBalance>(trialBalancePath({ to: day, valuedIn: currency, valuation: "booked" }));
+  const paths = cashCardPaths(day, currency);
+  const accounts = useApiGet<Account[]>(paths.accounts);
+  const bankAccounts = useApiGet<BankAccount[]>(paths.bankAccounts);
+  const balance = useApiGet<TrialBalance>(paths.balance);
   const numbers = figureOf([accounts, bankAccounts], () => cashAccountNumbers(accounts.data!, bankAccounts.data!.map((bank) => bank.account)));
   const total = figureOf([accounts, bankAccounts, balance], () => cashTotal(balance.data!.lines, knownValue(numbers)!));
   const known = knownValue(numbers);
@@ -52,7 +54,7 @@ function CashCard({ locale, day, currency }: AccountingCardsProps) {
 
 function YearResultCard({ locale, day, currency }: AccountingCardsProps) {
   const t = useText();
-  const years = useApiGet<FiscalYear[]>(fiscalYearsPaths.list());
+  const years = useApiGet<FiscalYear[]>(yearResultCardPaths().fiscalYears);
   const from = years.data && yearStartOf(day, years.data);
   const statement = useApiGet<IncomeStatement>(from ? incomeStatementPath({ from, to: day, valuedIn: currency, valuation: "booked" }) : null);
   const result = figureOf([years, statement], () => yearResult(statement.data!));

@@ -8,10 +8,10 @@ import { invoiceListPath, invoicePagePath } from "../billing/screenPaths";
 import { formatDate, formatMoney } from "../core/format";
 import { useApiGet } from "../core/useApiGet";
 import { useText } from "../i18n";
-import { invoicesPaths, paymentsPaths, recurringPaths } from "../records/paths";
 import type { DateString, Invoice, Payment, RecurringDue } from "../records/types";
 import { billingFigures, recurringDueCount } from "./billingFigures";
 import { figureOf, knownValue, shownFigure } from "./figure";
+import { billingCardPaths } from "./homeReads";
 import { AmountsByCurrency, CardsHeading, SummaryCard } from "./SummaryCard";
 
 const LATE_LIST_LENGTH = 5;
@@ -27,9 +27,10 @@ interface BillingCardsProps {
 
 export function BillingCards({ locale, day, currency }: BillingCardsProps) {
   const t = useText();
-  const invoices = useApiGet<Invoice[]>(invoicesPaths.list());
-  const payments = useApiGet<Payment[]>(paymentsPaths.list());
-  const recurring = useApiGet<RecurringDue[]>(recurringPaths.due());
+  const paths = billingCardPaths();
+  const invoices = useApiGet<Invoice[]>(paths.invoices);
+  const payments = useApiGet<Payment[]>(paths.payments);
+  const recurring = useApiGet<RecurringDue[]>(paths.recurring);
   const figures = figureOf([invoices, payments], () => billingFigures(invoices.data!, payments.data!, day, currency));
   const dueCount = figureOf([recurring], () => recurringDueCount(recurring.data!));
   const known = knownValue(figures);
