@@ -163,6 +163,18 @@ describe("the figures of a seeded company", () => {
     expect(reads.filter((path) => path.startsWith("/v1/accounting/trial-balance"))).toEqual([`/v1/accounting/trial-balance?to=${day}&valuedIn=CHF&valuation=booked`]);
   });
 
+  it("reads each resource once at start: the reads made with the answer to who is signed in are the ones the cards show", async () => {
+    const page = await openHome("token-anna", seededCompany());
+    await cardOf(page, home.profit);
+    await cardOf(page, home.owed);
+    const reads = (await service.log()).filter((request) => request.method === "GET").map((request) => request.path.split("?")[0]);
+    expect(reads.filter((path, index) => reads.indexOf(path) !== index)).toEqual([]);
+    expect(new Set(reads)).toEqual(
+      new Set(["/v1/core/me", "/v1/core/tenant/logo", "/v1/billing/invoices", "/v1/billing/payments", "/v1/billing/recurring/due", "/v1/accounting/accounts",
+        "/v1/accounting/bank-accounts", "/v1/accounting/trial-balance", "/v1/accounting/fiscal-years", "/v1/accounting/reports/income-statement"]),
+    );
+  });
+
   it("shows zero in the company's currency with nothing owed, and a chart without a bank", async () => {
     const fixture = structuredClone(demo) as unknown as Fixture;
     Object.assign(fixture.tenants[0].records!, { accounts: [account("1100", "asset"), account("3200", "income")], entries: [entry("e-1", day, "1100", "3200", 500)] });
