@@ -256,6 +256,22 @@ describe("apiRequest: GET slots", () => {
     await expect(next).resolves.toEqual({ n: 2 });
   });
 
+  it("does not hold a GET up for long behind an earlier one whose token never comes", async () => {
+    const api = await loadApi();
+    let calls = 0;
+    invoke.mockImplementation((command: string) => {
+      if (command === "api_url") return Promise.resolve("http://127.0.0.1:17102");
+      calls += 1;
+      return calls === 1 ? new Promise(() => undefined) : Promise.resolve("token-1");
+    });
+    const { fetch, pending } = controlledFetch();
+    void api.apiRequest("GET", "/r1");
+    const second = api.apiRequest("GET", "/r2");
+    await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(1));
+    pending[0].resolve(json(200, { n: 2 }));
+    await expect(second).resolves.toEqual({ n: 2 });
+  });
+
   it("writes do not wait for a GET slot", async () => {
     const api = await loadApi();
     const { fetch, pending } = controlledFetch();

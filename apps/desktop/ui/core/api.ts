@@ -78,12 +78,25 @@ async function send(url: string, init: RequestInit): Promise<Response> {
 // decides which of its reads go out first, and its longest wait starts first.
 let lastInLine: Promise<void> = Promise.resolve();
 
+/**
+ * How long a GET whose token is in waits for earlier ones still waiting for theirs: the native
+ * side's answers come in a few ms of each other, and a lost one must not hold up every read after.
+ */
+const LINE_WAIT_MS = 100;
+
 /** A place in the line, taken as the GET is called; `leave` lets the next one join the queue. */
 function placeInLine(): { turn: Promise<void>; leave: () => void } {
   const turn = lastInLine;
   let leave = () => {};
   lastInLine = new Promise<void>((resolve) => (leave = resolve));
   return { turn, leave };
+}
+
+/** Waits for the earlier GETs to join the queue, at most LINE_WAIT_MS. */
+async function turnOf(turn: Promise<void>): Promise<void> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  await Promise.race([turn, new Promise<void>((resolve) => (timer = setTimeout(resolve, LINE_WAIT_MS)))]);
+  clearTimeout(timer);
 }
 
 /** One GET try inside a slot, held until the answer's head arrives or the try fails. */
@@ -146,7 +159,7 @@ async function readAnswer(response: Response): Promise<Answer> {
 
 /** A GET through the slots, tried again after 300, 1000 and 2500 ms while the answer is retryable. */
 async function getWithRetries(url: string, init: RequestInit, line: { turn: Promise<void>; leave: () => void }): Promise<Answer> {
-  await line.turn;
+  await turnOf(line.turn);
   let response = await sendGet(url, init, line.leave);
   for (const delay of RETRY_DELAYS_MS) {
     if (!(await retryable(response))) break;
