@@ -25,7 +25,10 @@ async function readStartAhead(me: Me): Promise<void> {
 function SignedIn() {
   // The router, and with it the address history, exists only while a user is signed in.
   const [router] = useState(createAppRouter);
-  return <RouterProvider router={router} />;
+  // A new screen is drawn in one go rather than in slices between other tasks: it starts its reads
+  // as soon as it is drawn, and no screen here waits on anything that a transition would keep
+  // the previous one shown for.
+  return <RouterProvider router={router} useTransitions={false} />;
 }
 
 /** The application's top: the sign-in screen or, for a signed-in user, the routed frame. */

@@ -8,6 +8,7 @@ import en from "../../../apps/desktop/ui/i18n/en.json";
 import books from "../../stand-ins/service/fixtures/books.json";
 import type { Fixture } from "../../stand-ins/service/store";
 import { harnessUrl, service, useSuiteBrowser } from "./browser";
+import { holdReads, type HeldReads } from "./heldReads";
 import { installNativeFake, signedInAs } from "./nativeFake";
 
 const browser = useSuiteBrowser();
@@ -36,8 +37,9 @@ async function seedBooks({ entries = [], yearsToToday = false }: BooksChanges = 
   await service.control("POST", "seed", fixture);
 }
 
-async function openJournal(address = "/accounting/journal"): Promise<Page> {
+async function openJournal(address = "/accounting/journal", before?: (page: Page) => Promise<void>): Promise<Page> {
   const page = await browser.context.newPage();
+  await before?.(page);
   await installNativeFake(page, { token: "token-anna", signedIn: true });
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
   await page.goto(`${inject("pageOrigin")}${address}`);
@@ -86,6 +88,26 @@ describe("the journal", () => {
       await page.getByLabel(journal.search).fill(words);
       await expect.poll(() => shownNumbers(page), { message: words }).toEqual(numbers);
     }
+  });
+
+  it("asks the entries first and the account names last, and shows the list before the names are in", async () => {
+    await seedBooks();
+    let reads!: HeldReads;
+    const page = await openJournal("/accounting/journal", async (opened) => {
+      reads = await holdReads(opened, "/accounting/");
+    });
+    // Four slots: the page's other reads wait behind these four.
+    await expect.poll(() => reads.sent.length).toBe(4);
+    await page.waitForTimeout(200);
+    expect(reads.sent[0]).toBe("/accounting/entries");
+    expect([...reads.sent].sort()).toEqual(["/accounting/attachments", "/accounting/currencies", "/accounting/entries", "/accounting/fiscal-years"]);
+    for (const path of ["/accounting/entries", "/accounting/attachments", "/accounting/fiscal-years", "/accounting/currencies", "/accounting/units", "/accounting/units?deleted=true"]) {
+      await reads.release(path);
+    }
+    await page.getByText(found(3)).waitFor();
+    expect(reads.sent.slice(4)).toEqual(["/accounting/units", "/accounting/units?deleted=true", "/accounting/accounts"]);
+    await reads.releaseAll();
+    await page.close();
   });
 
   it("opens an entry of its address beyond the first page, shows the rows up to it and scrolls to it", async () => {

@@ -9,6 +9,7 @@ import { readPdf } from "../../support/pdfInspect";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import type { Fixture } from "../../stand-ins/service/store";
 import { service, useSuiteBrowser } from "./browser";
+import { holdReads } from "./heldReads";
 import { argumentsOf, installNativeFake, setAnswer, type NativeAnswer } from "./nativeFake";
 
 const browser = useSuiteBrowser();
@@ -40,8 +41,9 @@ beforeEach(async () => {
   await service.control("POST", "seed", typedBooks());
 });
 
-async function openPage(address: string, answers: Record<string, NativeAnswer> = {}): Promise<Page> {
+async function openPage(address: string, answers: Record<string, NativeAnswer> = {}, before?: (page: Page) => Promise<void>): Promise<Page> {
   const page = await browser.context.newPage();
+  await before?.(page);
   await installNativeFake(page, { token: "token-anna", signedIn: true, answers });
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
   await page.goto(`${inject("pageOrigin")}${address}`);
@@ -104,6 +106,26 @@ describe("the balance sheet", () => {
       "/v1/accounting/reports/balance-sheet?at=2025-06-30&valuedIn=CHF&valuation=booked",
       "/v1/accounting/reports/balance-sheet?at=2024-12-31&valuedIn=CHF&valuation=booked",
     ]);
+  });
+
+  it("asks the comparison column in the first slot that the fiscal years free, the archived units after it", async () => {
+    let reads!: Awaited<ReturnType<typeof holdReads>>;
+    const page = await openPage("/accounting/balance-sheet?at=2025-06-30", {}, async (opened) => {
+      reads = await holdReads(opened, "/accounting/");
+    });
+    const current = "/accounting/reports/balance-sheet?at=2025-06-30&valuedIn=CHF&valuation=booked";
+    // Four slots: the page's other reads wait behind these four.
+    await expect.poll(() => reads.sent.length).toBe(4);
+    await page.waitForTimeout(200);
+    expect([...reads.sent].sort()).toEqual(["/accounting/currencies", "/accounting/fiscal-years", current, "/accounting/units"].sort());
+    await reads.release("/accounting/fiscal-years");
+    await expect.poll(() => reads.sent.length).toBe(5);
+    expect(reads.sent[4]).toBe("/accounting/reports/balance-sheet?at=2024-12-31&valuedIn=CHF&valuation=booked");
+    await reads.releaseAll();
+    await expect.poll(() => reads.sent.length).toBe(6);
+    expect(reads.sent[5]).toBe("/accounting/units?deleted=true");
+    await reportTable(page, texts.balanceSheet.assets).waitFor();
+    await page.close();
   });
 
   it("drops the comparison when switched off and opens an account's ledger for the year up to the day", async () => {

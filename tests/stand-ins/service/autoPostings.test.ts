@@ -25,6 +25,8 @@ interface Entry {
 
 /** The demo company with the Swiss SME chart and the current year open. */
 async function seed() {
+  // Answers that another file scripted and did not use are dropped first.
+  await call("POST", "/__control/reset");
   await call("POST", "/__control/seed", demo);
   expect((await call("POST", "/v1/accounting/accounts/template?language=de")).status).toBe(204);
   expect((await call("POST", "/v1/accounting/fiscal-years", { start: `${year}-01-01`, end: `${year}-12-31` })).status).toBe(204);

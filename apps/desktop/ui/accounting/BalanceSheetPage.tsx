@@ -18,18 +18,18 @@ import { buildReportPdf, useReportAnswers, useReportContext, type ReportContext 
 
 export function BalanceSheetPage() {
   const context = useReportContext();
-  const { t, locale, scaleOf, years } = context;
+  const { t, locale, years } = context;
   const { query, change } = useAddressQuery();
   const at = query.get("at") || today();
   const [valuedIn, setValuedIn] = useState(context.accountingCurrency);
   const [valuation, setValuation] = useState<Valuation>("booked");
   const comparisonDate = years.data && previousComparisonDate(at, years.data);
-  const { answers: shown, error } = useReportAnswers<BalanceSheet>(
+  const { answers: shown, error, scale, scaleOf } = useReportAnswers<BalanceSheet>(
     context,
     balanceSheetPath({ at, valuedIn, valuation }),
     comparisonDate && balanceSheetPath({ at: comparisonDate, valuedIn, valuation }),
+    valuedIn,
   );
-  const scale = scaleOf?.(valuedIn) ?? 0;
   const tables = shown && balanceSheetTables(shown, (key) => t(key));
   const columns = shown?.map((answer) => formatDate(answer.at, locale)) ?? [];
   const priorNote = shown && priorResultNote(shown[0], scale, context);
@@ -64,7 +64,7 @@ export function BalanceSheetPage() {
       </div>
       {error !== undefined ? (
         <p className="text-red-700">{errorText(error, t)}</p>
-      ) : !shown || !tables || !scaleOf ? (
+      ) : !shown || !tables ? (
         <p>{t("common.loading")}</p>
       ) : (
         <>

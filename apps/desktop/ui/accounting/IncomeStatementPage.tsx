@@ -32,19 +32,19 @@ function usePeriodQuery() {
 
 export function IncomeStatementPage() {
   const context = useReportContext();
-  const { t, locale, scaleOf, years } = context;
+  const { t, locale, years } = context;
   const { period, setPeriod } = usePeriodQuery();
   const { from, to } = period;
   const [valuedIn, setValuedIn] = useState(context.accountingCurrency);
   const [valuation, setValuation] = useState<Valuation>("booked");
   const comparisonPeriod = years.data && previousComparisonPeriod(from, to, years.data);
-  const { answers: shown, error } = useReportAnswers<IncomeStatement>(
+  const { answers: shown, error, scale, scaleOf } = useReportAnswers<IncomeStatement>(
     context,
     incomeStatementPath({ from, to, valuedIn, valuation }),
     comparisonPeriod && incomeStatementPath({ ...comparisonPeriod, valuedIn, valuation }),
+    valuedIn,
   );
   const empty = shown !== undefined && incomeStatementIsEmpty(shown);
-  const scale = scaleOf?.(valuedIn) ?? 0;
   const tables = shown && !empty ? incomeStatementTables(shown, (key) => t(key)) : undefined;
   const columns = shown?.map((answer) => periodTitle({ from: answer.from, to: answer.at }, years.data ?? [], locale)) ?? [];
   const exchangeHelp = t("accounting.incomeStatement.exchangeHelp");
@@ -79,7 +79,7 @@ export function IncomeStatementPage() {
       </div>
       {error !== undefined ? (
         <p className="text-red-700">{errorText(error, t)}</p>
-      ) : !shown || !scaleOf ? (
+      ) : !shown ? (
         <p>{t("common.loading")}</p>
       ) : !tables ? (
         <p className="text-slate-500">{t("common.empty")}</p>

@@ -1,6 +1,6 @@
 // The journal: every entry of the company, searched, filtered and sorted in memory, shown a page of
 // rows at a time; a row opens the entry's detail below it.
-import { Fragment, useEffect, useMemo, useRef, useState } from "react";
+import { Fragment, memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { Link, useLocation, useSearchParams } from "react-router";
 import { ArrowLeft, Paperclip } from "lucide-react";
 import { errorText } from "../core/errorText";
@@ -17,6 +17,7 @@ import { formatUnitAmount, journalInitialSort, journalPageSize, journalSortAcces
 import { JournalSearchBar } from "./JournalSearchBar";
 import { SortableHeader } from "./SortableHeader";
 import { useSortState } from "./sortState";
+import type { ScaleOf } from "./scale";
 import { useJournalSearch } from "./useJournalSearch";
 
 /** Set by a screen that links here to come back to it. */
@@ -26,6 +27,7 @@ interface BackLink {
 }
 
 const COLUMNS = 5;
+const NO_COUNTS: ReadonlyMap<string, number> = new Map();
 
 export function JournalPage() {
   const t = useText();
@@ -38,16 +40,17 @@ export function JournalPage() {
   const { sort, toggle, apply } = useSortState(journalInitialSort);
   const [openId, setOpenId] = useState(entryToOpen);
 
-  const accessors = useMemo(() => journalSortAccessors(search.currency, search.counts), [search.currency, search.counts]);
+  // The counts sort only their own column: their answer, coming after the list, sorts nothing again.
+  const sortCounts = sort.key === "files" ? search.counts : NO_COUNTS;
+  const accessors = useMemo(() => journalSortAccessors(search.currency, sortCounts), [search.currency, sortCounts]);
   const rows = useMemo(() => (search.matching ? apply(search.matching, accessors) : undefined), [search.matching, apply, accessors]);
 
   // Any other list starts on its first page; a list recomputed with the same entries keeps its rows.
+  // Decided while rendering, so that a new list is drawn once, not once more by an effect.
   const [paging, setPaging] = useState<{ rows: readonly Entry[]; limit: number }>({ rows: [], limit: journalPageSize });
-  const sameList = rows !== undefined && sameEntries(paging.rows, rows);
-  useEffect(() => {
-    if (rows && !sameList) setPaging({ rows, limit: journalPageSize });
-  }, [rows, sameList]);
-  const limit = sameList ? paging.limit : journalPageSize;
+  if (rows && !sameEntries(paging.rows, rows)) setPaging({ rows, limit: journalPageSize });
+  const limit = rows && sameEntries(paging.rows, rows) ? paging.limit : journalPageSize;
+  const toggleOpen = useCallback((id: string) => setOpenId((current) => (current === id ? undefined : id)), []);
 
   // The entry to open is revealed once, as soon as the list holds it.
   const revealed = useRef(false);
@@ -105,32 +108,18 @@ export function JournalPage() {
             </thead>
             <tbody>
               {rows.slice(0, limit).map((entry) => {
-                const { amount, unit } = entryAmount(entry, search.currency);
-                const files = search.counts.get(entry.id) ?? 0;
                 const open = entry.id === openId;
                 return (
                   <Fragment key={entry.id}>
-                    <tr
-                      id={`entry-${entry.id}`}
-                      data-testid="journal-row"
-                      className={`cursor-pointer border-t border-slate-100 align-top *:py-1.5 hover:bg-slate-50 ${open ? "bg-sky-50" : ""}`}
-                      onClick={() => setOpenId(open ? undefined : entry.id)}
-                    >
-                      <td className="whitespace-nowrap pr-3">{formatDate(entry.date, locale)}</td>
-                      <td className="pr-3">{entry.number}</td>
-                      <td className="pr-3">
-                        <DescriptionLines text={entry.description} />
-                      </td>
-                      <td className="whitespace-nowrap text-right tabular-nums">{formatUnitAmount(amount, unit, scaleOf, locale)}</td>
-                      <td className="whitespace-nowrap text-right text-slate-500">
-                        {files > 0 && (
-                          <span className="inline-flex items-center gap-0.5">
-                            <Paperclip size={12} aria-hidden />
-                            {files}
-                          </span>
-                        )}
-                      </td>
-                    </tr>
+                    <JournalRow
+                      entry={entry}
+                      files={search.counts.get(entry.id) ?? 0}
+                      open={open}
+                      currency={search.currency}
+                      scaleOf={scaleOf}
+                      locale={locale}
+                      onToggle={toggleOpen}
+                    />
                     {open && (
                       <tr>
                         <td colSpan={COLUMNS} className="border-t border-slate-100 bg-slate-50 p-3">
@@ -160,3 +149,41 @@ export function JournalPage() {
     </AccountingPage>
   );
 }
+
+interface JournalRowProps {
+  entry: Entry;
+  files: number;
+  open: boolean;
+  currency: string;
+  scaleOf: ScaleOf;
+  locale: string;
+  onToggle: (id: string) => void;
+}
+
+/** One entry's row; drawn again only when what it shows changes, not for every answer that comes in. */
+const JournalRow = memo(function JournalRow({ entry, files, open, currency, scaleOf, locale, onToggle }: JournalRowProps) {
+  const { amount, unit } = entryAmount(entry, currency);
+  return (
+    <tr
+      id={`entry-${entry.id}`}
+      data-testid="journal-row"
+      className={`cursor-pointer border-t border-slate-100 align-top *:py-1.5 hover:bg-slate-50 ${open ? "bg-sky-50" : ""}`}
+      onClick={() => onToggle(entry.id)}
+    >
+      <td className="whitespace-nowrap pr-3">{formatDate(entry.date, locale)}</td>
+      <td className="pr-3">{entry.number}</td>
+      <td className="pr-3">
+        <DescriptionLines text={entry.description} />
+      </td>
+      <td className="whitespace-nowrap text-right tabular-nums">{formatUnitAmount(amount, unit, scaleOf, locale)}</td>
+      <td className="whitespace-nowrap text-right text-slate-500">
+        {files > 0 && (
+          <span className="inline-flex items-center gap-0.5">
+            <Paperclip size={12} aria-hidden />
+            {files}
+          </span>
+        )}
+      </td>
+    </tr>
+  );
+});

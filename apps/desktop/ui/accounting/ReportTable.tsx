@@ -121,13 +121,15 @@ export interface UnvaluedNoticeProps {
   items: readonly UnvaluedQuantity[];
   /** The report's day, "YYYY-MM-DD". */
   at: string;
-  scaleOf: ScaleOf;
+  /** Absent while the unit lists load. */
+  scaleOf: ScaleOf | undefined;
   loc: string;
 }
 
 export function UnvaluedNotice({ items, at, scaleOf, loc }: UnvaluedNoticeProps) {
   const t = useText();
   if (items.length === 0) return null;
+  if (!scaleOf) return <p>{t("common.loading")}</p>;
   return (
     <div className="rounded border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900" data-testid="unvalued-notice">
       <p>{t("accounting.valuation.unvaluedHelp", { date: at })}</p>

@@ -78,6 +78,9 @@ export function useLiveAccountNames(): { nameOf: (number: string) => string | un
   return { nameOf, error: accounts.error };
 }
 
+const noNames = (): string | undefined => undefined;
+const noCounts: ReadonlyMap<string, number> = new Map();
+
 export interface JournalSearch {
   entries: ApiGet<Entry[]>;
   attachments: ApiGet<Attachment[]>;
@@ -102,11 +105,14 @@ export interface JournalSearch {
 export function useJournalSearch(initialQuery = "", entryToOpen?: string): JournalSearch {
   const me = useMe();
   const currency = me ? accountingCurrency(me.tenant) : "CHF";
-  const { scaleOf, error: scaleError } = useScaleOf();
+  // Asked in this order, which is the order they go out in when the four slots are taken: the
+  // entries first (the longest answer), then what the list needs before it shows, and last the
+  // account names, which only the search words use.
   const entries = useApiGet<Entry[]>(entriesPaths.list());
   const attachments = useApiGet<Attachment[]>(attachmentsPath());
-  const accounts = useLiveAccountNames();
   const years = useApiGet<FiscalYear[]>(fiscalYearsPaths.list());
+  const { scaleOf, error: scaleError } = useScaleOf();
+  const accounts = useLiveAccountNames();
   const [query, setQuery] = useState(initialQuery);
   const [year, setYear] = useState<YearFilter>();
   const [files, setFiles] = useState<FilesFilter>("all");
@@ -122,10 +128,14 @@ export function useJournalSearch(initialQuery = "", entryToOpen?: string): Journ
   const { nameOf } = accounts;
   const counts = useMemo(() => attachmentCounts(attachments.data ?? []), [attachments.data]);
 
+  // The names and the counts filter only when a search word or the files filter asks for them, so
+  // that their answers, coming after the list, do not filter the whole journal again.
+  const namesUsed = parseJournalQuery(query).length > 0 ? nameOf : noNames;
+  const countsUsed = files === "all" ? noCounts : counts;
   const matching = useMemo(() => {
     if (entries.data === undefined || year === undefined || scaleOf === undefined) return undefined;
-    return filterJournal(entries.data, { year, years: years.data ?? [], files, counts, query, context: { accountName: nameOf, scaleOf, currency } });
-  }, [entries.data, year, years.data, files, counts, query, nameOf, scaleOf, currency]);
+    return filterJournal(entries.data, { year, years: years.data ?? [], files, counts: countsUsed, query, context: { accountName: namesUsed, scaleOf, currency } });
+  }, [entries.data, year, years.data, files, countsUsed, query, namesUsed, scaleOf, currency]);
 
   const error = [entries, years, attachments, accounts].find((load) => load.error !== undefined)?.error ?? scaleError;
   return { entries, attachments, years, counts, matching, error, nameOf, currency, scaleOf, query, setQuery, year: year ?? "", setYear, files, setFiles };

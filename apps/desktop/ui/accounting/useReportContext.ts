@@ -18,9 +18,6 @@ export interface ReportContext {
   accountingCurrency: string;
   locale: string;
   company: string;
-  /** Absent until the currencies and units are in. */
-  scaleOf: ScaleOf | undefined;
-  scaleError: unknown;
   years: ApiGet<FiscalYear[]>;
   compare: boolean;
   setCompare: (compare: boolean) => void;
@@ -32,7 +29,6 @@ export function useReportContext(): ReportContext {
   const me = useMe();
   const t = useText();
   const locale = useFormatLocale();
-  const { scaleOf, error: scaleError } = useScaleOf();
   const years = useApiGet<FiscalYear[]>(fiscalYearsPaths.list());
   const [compare, setCompare] = useState(true);
   const logo = useLogo();
@@ -40,8 +36,6 @@ export function useReportContext(): ReportContext {
     accountingCurrency: me ? accountingCurrency(me.tenant) : "CHF",
     locale,
     company: me?.tenant.name ?? "",
-    scaleOf,
-    scaleError,
     years,
     compare,
     setCompare,
@@ -55,15 +49,27 @@ export interface ReportAnswers<T> {
   answers: T[] | undefined;
   /** The first failure, the current column's first. */
   error: unknown;
+  /** The decimals of the valuation currency (0 until known: the answers wait for them). */
+  scale: number;
+  /** Absent until the unit lists are in too; only quantities without a price need them. */
+  scaleOf: ScaleOf | undefined;
 }
 
-/** Nothing is merged from a partial answer: the columns are used once every one has come. */
-export function useReportAnswers<T>(context: ReportContext, currentPath: string, comparisonPath: string | undefined): ReportAnswers<T> {
+/**
+ * Nothing is merged from a partial answer: the columns are used once every one has come.
+ * The reads go out in this order: the fiscal years (asked by the context), the current column,
+ * the decimals, then the comparison, which waits for the years, before the archived units, so
+ * that it takes the first slot that the years free.
+ */
+export function useReportAnswers<T>(context: ReportContext, currentPath: string, comparisonPath: string | undefined, valuedIn: string): ReportAnswers<T> {
   const current = useApiGet<T>(currentPath);
   const comparison = useApiGet<T>(context.compare && comparisonPath ? comparisonPath : null);
-  const error = [current, comparison, context.years].find((load) => load.error !== undefined)?.error ?? context.scaleError;
-  const ready = current.data !== undefined && (!context.compare || comparison.data !== undefined) && context.scaleOf && context.years.data;
-  return { answers: ready ? [current.data!, ...(context.compare ? [comparison.data!] : [])] : undefined, error };
+  const comparisonAsked = !context.compare || comparisonPath !== undefined || context.years.error !== undefined;
+  const { scaleOf, knownScaleOf, error: scaleError } = useScaleOf(comparisonAsked);
+  const scale = knownScaleOf(valuedIn);
+  const error = [current, comparison, context.years].find((load) => load.error !== undefined)?.error ?? scaleError;
+  const ready = current.data !== undefined && (!context.compare || comparison.data !== undefined) && scale !== undefined && context.years.data;
+  return { answers: ready ? [current.data!, ...(context.compare ? [comparison.data!] : [])] : undefined, error, scale: scale ?? 0, scaleOf };
 }
 
 export type ReportContent = Pick<ReportDocument, "title" | "subtitle" | "columns" | "tables" | "notes">;

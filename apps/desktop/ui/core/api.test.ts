@@ -222,6 +222,56 @@ describe("apiRequest: GET slots", () => {
     await expect(Promise.all(results)).resolves.toEqual([1, 2, 3, 4, 5].map((n) => ({ n })));
   });
 
+  it("queues GETs in the order they were called, whichever token comes back first", async () => {
+    const api = await loadApi();
+    const tokens: ((token: string) => void)[] = [];
+    invoke.mockImplementation((command: string) =>
+      command === "api_url" ? Promise.resolve("http://127.0.0.1:17102") : new Promise((resolve) => tokens.push(resolve)),
+    );
+    const { fetch, pending } = controlledFetch();
+    [1, 2, 3, 4, 5, 6].forEach((n) => void api.apiRequest("GET", `/r${n}`).catch(() => undefined));
+    await vi.waitFor(() => expect(tokens).toHaveLength(6));
+    for (const index of [5, 4, 3, 2, 1, 0]) tokens[index]("token-1");
+    await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(4));
+    pending[0].resolve(json(200, {}));
+    await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(5));
+    expect(pending.map((request) => request.url.replace(/^.*\/v1/, ""))).toEqual(["/r1", "/r2", "/r3", "/r4", "/r5"]);
+  });
+
+  it("lets the next GET queue when an earlier one fails before its try", async () => {
+    const api = await loadApi();
+    let calls = 0;
+    invoke.mockImplementation(async (command: string) => {
+      if (command === "api_url") return "http://127.0.0.1:17102";
+      calls += 1;
+      if (calls === 1) throw new Error("no session");
+      return "token-1";
+    });
+    const { fetch, pending } = controlledFetch();
+    const refused = failureOf(api.apiRequest("GET", "/r1"));
+    const next = api.apiRequest("GET", "/r2");
+    expect(await refused).toMatchObject({ status: 401, code: "common.notLoggedIn" });
+    await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(1));
+    pending[0].resolve(json(200, { n: 2 }));
+    await expect(next).resolves.toEqual({ n: 2 });
+  });
+
+  it("does not hold a GET up for long behind an earlier one whose token never comes", async () => {
+    const api = await loadApi();
+    let calls = 0;
+    invoke.mockImplementation((command: string) => {
+      if (command === "api_url") return Promise.resolve("http://127.0.0.1:17102");
+      calls += 1;
+      return calls === 1 ? new Promise(() => undefined) : Promise.resolve("token-1");
+    });
+    const { fetch, pending } = controlledFetch();
+    void api.apiRequest("GET", "/r1");
+    const second = api.apiRequest("GET", "/r2");
+    await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(1));
+    pending[0].resolve(json(200, { n: 2 }));
+    await expect(second).resolves.toEqual({ n: 2 });
+  });
+
   it("writes do not wait for a GET slot", async () => {
     const api = await loadApi();
     const { fetch, pending } = controlledFetch();

@@ -73,9 +73,37 @@ async function send(url: string, init: RequestInit): Promise<Response> {
   }
 }
 
+// The first tries of GETs join the slots' queue in the order the GETs were called, not in the
+// order their tokens came back (the native side answers those in an order of its own): so a screen
+// decides which of its reads go out first, and its longest wait starts first.
+let lastInLine: Promise<void> = Promise.resolve();
+
+/**
+ * How long a GET whose token is in waits for earlier ones still waiting for theirs: the native
+ * side's answers come in a few ms of each other, and a lost one must not hold up every read after.
+ */
+const LINE_WAIT_MS = 100;
+
+/** A place in the line, taken as the GET is called; `leave` lets the next one join the queue. */
+function placeInLine(): { turn: Promise<void>; leave: () => void } {
+  const turn = lastInLine;
+  let leave = () => {};
+  lastInLine = new Promise<void>((resolve) => (leave = resolve));
+  return { turn, leave };
+}
+
+/** Waits for the earlier GETs to join the queue, at most LINE_WAIT_MS. */
+async function turnOf(turn: Promise<void>): Promise<void> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  await Promise.race([turn, new Promise<void>((resolve) => (timer = setTimeout(resolve, LINE_WAIT_MS)))]);
+  clearTimeout(timer);
+}
+
 /** One GET try inside a slot, held until the answer's head arrives or the try fails. */
-async function sendGet(url: string, init: RequestInit): Promise<Response> {
-  await takeSlot();
+async function sendGet(url: string, init: RequestInit, queued = () => {}): Promise<Response> {
+  const slot = takeSlot();
+  queued();
+  await slot;
   const abort = new AbortController();
   const timer = setTimeout(() => abort.abort(), ANSWER_HEAD_TIMEOUT_MS);
   try {
@@ -130,8 +158,9 @@ async function readAnswer(response: Response): Promise<Answer> {
 }
 
 /** A GET through the slots, tried again after 300, 1000 and 2500 ms while the answer is retryable. */
-async function getWithRetries(url: string, init: RequestInit): Promise<Answer> {
-  let response = await sendGet(url, init);
+async function getWithRetries(url: string, init: RequestInit, line: { turn: Promise<void>; leave: () => void }): Promise<Answer> {
+  await turnOf(line.turn);
+  let response = await sendGet(url, init, line.leave);
   for (const delay of RETRY_DELAYS_MS) {
     if (!(await retryable(response))) break;
     await wait(delay);
@@ -156,6 +185,16 @@ function askCredentials(): Credentials {
 }
 
 async function request(method: Method, path: string, body: unknown, via: string | undefined, credentials: Credentials): Promise<Answer> {
+  if (method !== "GET") return readAnswer(await send(...(await prepared(method, path, body, via, credentials))));
+  const line = placeInLine();
+  try {
+    return await getWithRetries(...(await prepared(method, path, body, via, credentials)), line);
+  } finally {
+    line.leave(); // also when no try was made: a failed token or address holds up nobody
+  }
+}
+
+async function prepared(method: Method, path: string, body: unknown, via: string | undefined, credentials: Credentials): Promise<[string, RequestInit]> {
   const base = await credentials.address;
   const token = await credentials.token;
   const headers: Record<string, string> = {
@@ -163,9 +202,7 @@ async function request(method: Method, path: string, body: unknown, via: string 
     "Content-Type": "application/json",
   };
   if (via !== undefined) headers["X-Vantorix-Via"] = via;
-  const url = `${base}/v1${path}`;
-  const init: RequestInit = { method, headers, body: body === undefined ? undefined : JSON.stringify(body) };
-  return method === "GET" ? getWithRetries(url, init) : readAnswer(await send(url, init));
+  return [`${base}/v1${path}`, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) }];
 }
 
 // Screens that read the same resource at the same time (a list and a form over it) share one
