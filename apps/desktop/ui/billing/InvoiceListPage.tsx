@@ -113,6 +113,7 @@ function InvoiceTable({ rows, contacts, payments, today }: {
               today={today}
               locale={locale}
               currency={inv.currency || homeCurrency}
+              draftLabel={t("billing.statuses.draft")}
             />
           );
         }}
@@ -123,22 +124,23 @@ function InvoiceTable({ rows, contacts, payments, today }: {
 
 // A row draws again only when what it shows changes, not for every answer that reaches the list
 // (the contacts' names arrive after the invoices and change only the rows that need them).
-const InvoiceRow = memo(function InvoiceRow({ inv, customer, paid, today, locale, currency }: {
+// Its texts come from the table, so that a row holds no translation hook of its own.
+const InvoiceRow = memo(function InvoiceRow({ inv, customer, paid, today, locale, currency, draftLabel }: {
   inv: Invoice;
   customer: string;
   paid: number;
   today: string;
   locale: string;
   currency: string;
+  draftLabel: string;
 }) {
-  const t = useText();
   const navigate = useNavigate();
   const gross = inv.creditFor ? -inv.totals.grossTotal : inv.totals.grossTotal;
   return (
     <tr data-testid="invoice-row" className="cursor-pointer border-t border-slate-100 hover:bg-slate-50" onClick={() => navigate(invoicePagePath(inv.id))}>
       <td className="py-1.5">
         <Link to={invoicePagePath(inv.id)} className="underline" onClick={(event) => event.stopPropagation()}>
-          {inv.status === "draft" ? t("billing.statuses.draft") : inv.number}
+          {inv.status === "draft" ? draftLabel : inv.number}
         </Link>
       </td>
       <td>{inv.date && formatDate(inv.date, locale)}</td>

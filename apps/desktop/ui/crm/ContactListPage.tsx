@@ -28,9 +28,9 @@ function shownRows(contacts: Contact[], search: string, type: string | null, gro
 
 // A row draws again only when its contact or its highlight changes, not for every answer that
 // reaches the list (the lookup lists arrive after the contacts) nor for another row's opening.
-// A click on it reaches the table, which opens the contact.
-const ContactRow = memo(function ContactRow({ contact, edited }: { contact: Contact; edited: boolean }) {
-  const t = useText();
+// A click on it reaches the table, which opens the contact. Its text comes from the table, so
+// that a row holds no translation hook of its own.
+const ContactRow = memo(function ContactRow({ contact, edited, leadLabel }: { contact: Contact; edited: boolean; leadLabel: string }) {
   return (
     <tr
       id={`contact-${contact.id}`}
@@ -43,7 +43,7 @@ const ContactRow = memo(function ContactRow({ contact, edited }: { contact: Cont
         <span className="inline-flex items-center gap-2">
           <TypeIcon type={contact.type} />
           {contactDisplayName(contact)}
-          {contact.lead && <Badge tone="amber">{t("crm.lead")}</Badge>}
+          {contact.lead && <Badge tone="amber">{leadLabel}</Badge>}
         </span>
       </td>
       <td>{contact.address?.city}</td>
@@ -152,7 +152,7 @@ export function ContactListPage() {
             </tr>
           </thead>
           <WindowedBody rows={rows} columns={5} reveal={editedRow}>
-            {(contact) => <ContactRow key={contact.id} contact={contact} edited={contact.id === editing} />}
+            {(contact) => <ContactRow key={contact.id} contact={contact} edited={contact.id === editing} leadLabel={t("crm.lead")} />}
           </WindowedBody>
         </table>
       )}
