@@ -222,6 +222,39 @@ describe("apiRequest: GET slots", () => {
     await expect(Promise.all(results)).resolves.toEqual([1, 2, 3, 4, 5].map((n) => ({ n })));
   });
 
+  it("lets GETs out in the order they were asked, whatever order their tokens come back in", async () => {
+    const api = await loadApi();
+    const tokens: ((token: string) => void)[] = [];
+    invoke.mockImplementation((command: string) =>
+      command === "api_url" ? Promise.resolve("http://127.0.0.1:17102") : new Promise((resolve) => tokens.push(resolve)),
+    );
+    const { fetch, pending } = controlledFetch();
+    [1, 2, 3, 4, 5].forEach((n) => void api.apiRequest("GET", `/r${n}`).catch(() => undefined));
+    await vi.waitFor(() => expect(tokens).toHaveLength(5));
+    for (const give of [...tokens].reverse()) give("token-1");
+    await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(4));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(pending.map((request) => request.url.replace(/^.*\/v1/, ""))).toEqual(["/r1", "/r2", "/r3", "/r4"]);
+  });
+
+  it("passes the turn of a GET whose token failed on to the next", async () => {
+    const api = await loadApi();
+    let asked = 0;
+    invoke.mockImplementation(async (command: string) => {
+      if (command === "api_url") return "http://127.0.0.1:17102";
+      asked += 1;
+      if (asked === 1) throw new Error("no session");
+      return "token-1";
+    });
+    const { fetch, pending } = controlledFetch();
+    const refused = failureOf(api.apiRequest("GET", "/r1"));
+    const second = api.apiRequest("GET", "/r2");
+    expect(await refused).toMatchObject({ status: 401, code: "common.notLoggedIn" });
+    await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(1));
+    pending[0].resolve(json(200, { n: 2 }));
+    await expect(second).resolves.toEqual({ n: 2 });
+  });
+
   it("writes do not wait for a GET slot", async () => {
     const api = await loadApi();
     const { fetch, pending } = controlledFetch();

@@ -73,9 +73,12 @@ async function send(url: string, init: RequestInit): Promise<Response> {
   }
 }
 
-/** One GET try inside a slot, held until the answer's head arrives or the try fails. */
-async function sendGet(url: string, init: RequestInit): Promise<Response> {
-  await takeSlot();
+/**
+ * One GET try inside a slot, held until the answer's head arrives or the try fails; `held` is a
+ * slot taken for it already.
+ */
+async function sendGet(url: string, init: RequestInit, held?: Promise<void>): Promise<Response> {
+  await (held ?? takeSlot());
   const abort = new AbortController();
   const timer = setTimeout(() => abort.abort(), ANSWER_HEAD_TIMEOUT_MS);
   try {
@@ -130,8 +133,8 @@ async function readAnswer(response: Response): Promise<Answer> {
 }
 
 /** A GET through the slots, tried again after 300, 1000 and 2500 ms while the answer is retryable. */
-async function getWithRetries(url: string, init: RequestInit): Promise<Answer> {
-  let response = await sendGet(url, init);
+async function getWithRetries(url: string, init: RequestInit, firstSlot: Promise<void>): Promise<Answer> {
+  let response = await sendGet(url, init, firstSlot);
   for (const delay of RETRY_DELAYS_MS) {
     if (!(await retryable(response))) break;
     await wait(delay);
@@ -155,7 +158,24 @@ function askCredentials(): Credentials {
   return { address, token };
 }
 
+// The first tries of GETs take their places for a slot in the order they were asked, though their
+// tokens may come back in another order: a screen that asks its longest reads first gets them out
+// first. A GET whose address or token failed takes no place and passes its turn on.
+let lastPlaced: Promise<void> = Promise.resolve();
+
+function slotInAskedOrder(credentials: Credentials): Promise<void> {
+  const earlier = lastPlaced;
+  let placed!: () => void;
+  lastPlaced = new Promise((resolve) => (placed = resolve));
+  return Promise.allSettled([credentials.address, credentials.token, earlier]).then(([address, token]) => {
+    const slot = address.status === "fulfilled" && token.status === "fulfilled" ? takeSlot() : undefined;
+    placed();
+    return slot;
+  });
+}
+
 async function request(method: Method, path: string, body: unknown, via: string | undefined, credentials: Credentials): Promise<Answer> {
+  const firstSlot = method === "GET" ? slotInAskedOrder(credentials) : undefined;
   const base = await credentials.address;
   const token = await credentials.token;
   const headers: Record<string, string> = {
@@ -165,7 +185,7 @@ async function request(method: Method, path: string, body: unknown, via: string 
   if (via !== undefined) headers["X-Vantorix-Via"] = via;
   const url = `${base}/v1${path}`;
   const init: RequestInit = { method, headers, body: body === undefined ? undefined : JSON.stringify(body) };
-  return method === "GET" ? getWithRetries(url, init) : readAnswer(await send(url, init));
+  return firstSlot ? getWithRetries(url, init, firstSlot) : readAnswer(await send(url, init));
 }
 
 // Screens that read the same resource at the same time (a list and a form over it) share one
