@@ -257,3 +257,38 @@ describe("the lists page", () => {
     ]);
   });
 });
+
+describe("what the contact screens read", () => {
+  /** The paths of the contact module asked since the log was cleared, in the order they arrived. */
+  const asked = async () =>
+    ((await service.log()) as Logged[])
+      .filter((entry) => (entry.method === "GET" || entry.method === "OPTIONS") && entry.path.startsWith("/v1/crm/"))
+      .map((entry) => entry.path);
+  const editorLoaded = (page: Page) => page.getByTestId("add-relation").waitFor();
+
+  it("opens a contact in the list's editor without asking again for the contacts and lists the list holds", async () => {
+    await create("/crm/groups", { name: "Kunden" });
+    const page = await openApp("/crm/contacts");
+    await page.getByRole("combobox", { name: crm.allGroups }).waitFor();
+    await service.control("DELETE", "log");
+    await page.locator("#contact-c-1").click();
+    await editorLoaded(page);
+
+    expect(await page.getByRole("checkbox", { name: "Kunden" }).count()).toBe(1);
+    expect(new Set(await asked())).toEqual(new Set(["/v1/crm/contacts/c-1", "/v1/crm/relations?contactId=c-1", "/v1/crm/relation-types"]));
+  });
+
+  it("on the contact page, asks the activities before the lookup lists", async () => {
+    const page = await openApp("/crm/contacts?edit=c-1");
+    await editorLoaded(page);
+    await service.control("DELETE", "log");
+    await page.getByRole("link", { name: crm.openContact }).click();
+    await page.getByText(crm.activities.none).waitFor();
+    await editorLoaded(page);
+
+    const order = await asked();
+    const activities = order.indexOf("/v1/crm/activities?contactId=c-1");
+    expect(activities).toBeGreaterThanOrEqual(0);
+    for (const list of ["groups", "industries", "salutations", "titles"]) expect(activities).toBeLessThan(order.indexOf(`/v1/crm/${list}`));
+  });
+});

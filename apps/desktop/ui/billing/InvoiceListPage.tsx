@@ -1,5 +1,5 @@
 // The billing module's home: every invoice and credit note, narrowed by the filter chips.
-import { useMemo, useState } from "react";
+import { memo, useMemo, useState } from "react";
 import { Link, useNavigate, useSearchParams } from "react-router";
 import { today as localToday } from "../accounting/today";
 import { ErrorNotice } from "../core/ErrorNotice";
@@ -17,7 +17,7 @@ import type { Contact, Invoice, Payment } from "../records/types";
 import { BillingPageFrame } from "./BillingPageFrame";
 import { filterOf, invoiceFilters, selectInvoices, type InvoiceFilter } from "./invoiceList";
 import { InvoiceStatusBadge } from "./InvoiceStatusBadge";
-import { paidAmount } from "./receivables";
+import { paidAmounts } from "./receivables";
 import { invoicePagePath, newInvoicePath } from "./screenPaths";
 
 export function InvoiceListPage() {
@@ -85,10 +85,10 @@ function InvoiceTable({ rows, contacts, payments, today }: {
   today: string;
 }) {
   const t = useText();
-  const navigate = useNavigate();
   const locale = useFormatLocale();
   const homeCurrency = invoicingCurrency(useMe()?.tenant ?? {});
   const contactNames = useMemo(() => new Map((contacts ?? []).map((contact) => [contact.id, contactDisplayName(contact)])), [contacts]);
+  const paid = useMemo(() => paidAmounts(payments), [payments]);
   return (
     <table className="w-full text-left text-sm">
       <thead className="text-slate-500">
@@ -103,31 +103,53 @@ function InvoiceTable({ rows, contacts, payments, today }: {
       </thead>
       <WindowedBody rows={rows} columns={6}>
         {(inv) => {
-          const gross = inv.creditFor ? -inv.totals.grossTotal : inv.totals.grossTotal;
           const snapshotName = inv.status === "issued" ? inv.customer?.name : undefined;
           return (
-            <tr
+            <InvoiceRow
               key={inv.id}
-              data-testid="invoice-row"
-              className="cursor-pointer border-t border-slate-100 hover:bg-slate-50"
-              onClick={() => navigate(invoicePagePath(inv.id))}
-            >
-              <td className="py-1.5">
-                <Link to={invoicePagePath(inv.id)} className="underline" onClick={(event) => event.stopPropagation()}>
-                  {inv.status === "draft" ? t("billing.statuses.draft") : inv.number}
-                </Link>
-              </td>
-              <td>{inv.date && formatDate(inv.date, locale)}</td>
-              <td>{snapshotName || contactNames.get(inv.customerId) || "—"}</td>
-              <td>{inv.dueDate && formatDate(inv.dueDate, locale)}</td>
-              <td>
-                <InvoiceStatusBadge inv={inv} paid={paidAmount(payments, inv.id)} today={today} />
-              </td>
-              <td className="text-right tabular-nums">{formatMoney(gross, inv.currency || homeCurrency, locale)}</td>
-            </tr>
+              inv={inv}
+              customer={snapshotName || contactNames.get(inv.customerId) || "—"}
+              paid={paid.get(inv.id) ?? 0}
+              today={today}
+              locale={locale}
+              currency={inv.currency || homeCurrency}
+              draftLabel={t("billing.statuses.draft")}
+            />
           );
         }}
       </WindowedBody>
     </table>
   );
 }
+
+// A row draws again only when what it shows changes, not for every answer that reaches the list
+// (the contacts' names arrive after the invoices and change only the rows that need them).
+// Its texts come from the table, so that a row holds no translation hook of its own.
+const InvoiceRow = memo(function InvoiceRow({ inv, customer, paid, today, locale, currency, draftLabel }: {
+  inv: Invoice;
+  customer: string;
+  paid: number;
+  today: string;
+  locale: string;
+  currency: string;
+  draftLabel: string;
+}) {
+  const navigate = useNavigate();
+  const gross = inv.creditFor ? -inv.totals.grossTotal : inv.totals.grossTotal;
+  return (
+    <tr data-testid="invoice-row" className="cursor-pointer border-t border-slate-100 hover:bg-slate-50" onClick={() => navigate(invoicePagePath(inv.id))}>
+      <td className="py-1.5">
+        <Link to={invoicePagePath(inv.id)} className="underline" onClick={(event) => event.stopPropagation()}>
+          {inv.status === "draft" ? draftLabel : inv.number}
+        </Link>
+      </td>
+      <td>{inv.date && formatDate(inv.date, locale)}</td>
+      <td>{customer}</td>
+      <td>{inv.dueDate && formatDate(inv.dueDate, locale)}</td>
+      <td>
+        <InvoiceStatusBadge inv={inv} paid={paid} today={today} />
+      </td>
+      <td className="text-right tabular-nums">{formatMoney(gross, currency, locale)}</td>
+    </tr>
+  );
+});

@@ -2,7 +2,7 @@
 // the archive is its own list, asked of the service.
 import type { DateString, Invoice, Payment } from "../records/types";
 import { isOverdue } from "./calc";
-import { paidAmount, paymentState } from "./receivables";
+import { paidAmounts, paymentState } from "./receivables";
 import { nextReminderLevel } from "./reminders";
 
 export const invoiceFilters = ["all", "draft", "unpaid", "overdue", "remind", "paid", "archived"] as const;
@@ -46,5 +46,6 @@ export function selectInvoices(
   today: DateString,
 ): Invoice[] {
   const keep = selections[filter];
-  return invoices.filter((invoice) => keep(invoice, paidAmount(payments, invoice.id), today)).sort(compareInvoices);
+  const paid = paidAmounts(payments);
+  return invoices.filter((invoice) => keep(invoice, paid.get(invoice.id) ?? 0, today)).sort(compareInvoices);
 }

@@ -4,9 +4,18 @@ import type { Invoice, Payment } from "../records/types";
 
 export type PaymentState = "open" | "partly" | "paid" | "credited" | "overpaid";
 
+/** For each invoice, the sum of its payments that were not cancelled; one pass for a whole list. */
+export function paidAmounts(payments: readonly Payment[] | null | undefined): ReadonlyMap<string, number> {
+  const sums = new Map<string, number>();
+  for (const payment of payments ?? []) {
+    if (!payment.deletedAt) sums.set(payment.invoiceId, (sums.get(payment.invoiceId) ?? 0) + payment.amount);
+  }
+  return sums;
+}
+
 /** The sum of the invoice's payments that were not cancelled. */
 export function paidAmount(payments: readonly Payment[] | null | undefined, invoiceId: string): number {
-  return (payments ?? []).filter((payment) => payment.invoiceId === invoiceId && !payment.deletedAt).reduce((sum, payment) => sum + payment.amount, 0);
+  return paidAmounts(payments?.filter((payment) => payment.invoiceId === invoiceId)).get(invoiceId) ?? 0;
 }
 
 /** What is still owed on an issued invoice; credit notes and drafts owe nothing. */

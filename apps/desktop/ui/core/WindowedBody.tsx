@@ -3,8 +3,6 @@
 // and with it the scroll bar, as if every row were drawn.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 
-/** Rows drawn before the view is measured: more than the tallest window shows. */
-export const FIRST_DRAW = 80;
 /** Rows drawn beyond each edge of the view, so that scrolling shows no gap. */
 const MARGIN = 30;
 /** The window moves in steps of this many rows, so scrolling redraws only now and then. */
@@ -54,7 +52,9 @@ interface WindowedBodyProps<T> {
 export function WindowedBody<T>({ rows, columns, children: drawRow, reveal }: WindowedBodyProps<T>) {
   const body = useRef<HTMLTableSectionElement>(null);
   const rowHeight = useRef(GUESSED_ROW_HEIGHT);
-  const [window_, setWindow] = useState<RowWindow>({ first: 0, last: FIRST_DRAW });
+  // Before the view is measured: the rows that fill the whole window as if the body began at its
+  // top, so that the first draw holds no more rows than the measured one keeps.
+  const [window_, setWindow] = useState<RowWindow>(() => rowWindow(Number.MAX_SAFE_INTEGER, GUESSED_ROW_HEIGHT, 0, window.innerHeight));
   const count = rows.length;
 
   const measure = useCallback(() => {

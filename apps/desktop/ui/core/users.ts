@@ -1,5 +1,5 @@
 // The company's users, asked once and shared by every screen that names users.
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useLayoutEffect, useState } from "react";
 import { usersPaths } from "../records/paths";
 import type { User } from "../records/types";
 import { apiRequest } from "./api";
@@ -51,7 +51,9 @@ export interface UsersView {
 /** The users list for a screen; it follows every later (forced) reload while mounted. */
 export function useUsers(): UsersView {
   const [users, setUsers] = useState<User[]>();
-  useEffect(() => {
+  // Asked before the browser paints, with the screen's other reads, rather than after the first
+  // frame of a large form.
+  useLayoutEffect(() => {
     let mounted = true;
     const listener: Listener = (list) => {
       if (mounted) setUsers(list);

@@ -24,11 +24,14 @@ export function ContactDetailPage() {
   const t = useText();
   const id = useParams().id ?? "";
   const from = (useLocation().state as { from?: string } | null)?.from;
-  // Everything the page shows is asked at once: none of it needs the contact first.
-  const contact = useApiGet<Contact>(contactsPaths.one(id));
-  const lists = useCrmLists();
-  const relations = useRelationReads(id);
+  // Everything the page shows is asked at once: none of it needs the contact first. The reads
+  // take the four request slots in this order, so the longest go first: the activities (asked
+  // of a new address each time, so with a preflight), the contact, the relations with the whole
+  // contact list, and then the short lookup lists.
   const activities = useApiGet<Activity[]>(activitiesPaths.list(id));
+  const contact = useApiGet<Contact>(contactsPaths.one(id));
+  const relations = useRelationReads(id);
+  const lists = useCrmLists();
   const users = useUsers();
 
   if (contact.error) return <ErrorNotice error={contact.error} />;

@@ -28,7 +28,7 @@ import {
 } from "./contacts";
 import { ContactRelations, useRelationReads } from "./ContactRelations";
 import { applyPendingRelations, hasPendingRelations, NO_PENDING_RELATIONS, type PendingRelations } from "./relations";
-import { useCrmLists } from "./useCrmLists";
+import { useCrmLists, type CrmLists } from "./useCrmLists";
 
 export interface ContactFormProps {
   contactId?: string;
@@ -38,6 +38,8 @@ export interface ContactFormProps {
   onOpen?: (contactId: string) => void;
   /** The live contacts as the screen around the form has read them already, so they are not read again. */
   contacts?: ApiGet<Contact[]>;
+  /** The lookup lists as the screen around the form has read them already, so they are not read again. */
+  lists?: CrmLists;
 }
 
 export const contactPagePath = (id: string) => `/crm/contacts/${encodeURIComponent(id)}`;
@@ -46,7 +48,7 @@ export function useHomeCountry(): string {
   return useMe()?.tenant.country || "CH";
 }
 
-export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readAround }: ContactFormProps) {
+export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readAround, lists: listsAround }: ContactFormProps) {
   const t = useText();
   const params = useParams();
   const [query] = useSearchParams();
@@ -61,7 +63,8 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
   const ownRead = useApiGet<Contact[]>(readAround ? null : contactsPaths.list());
   const contacts = readAround ?? ownRead;
   const relationReads = useRelationReads(id ?? null, contacts);
-  const lists = useCrmLists();
+  const ownLists = useCrmLists(listsAround === undefined);
+  const lists = listsAround ?? ownLists;
   const { users } = useUsers();
   const form = useRecordDraft<ContactFormData, Contact>(key, record.data, (loaded) => contactToDraft(loaded, country, locale));
   const relations = useDraft<PendingRelations>(`${key}:relations`);

@@ -1,6 +1,6 @@
 // The contact list: search and filters kept in the address, and the form of the chosen contact in
 // a panel fixed to the bottom of the window.
-import { useEffect, useMemo, useState } from "react";
+import { memo, useEffect, useMemo, useState } from "react";
 import { Link, useLocation } from "react-router";
 import { Building2, User } from "lucide-react";
 import { useAddressQuery } from "../core/addressQuery";
@@ -26,6 +26,33 @@ function shownRows(contacts: Contact[], search: string, type: string | null, gro
     .sort((a, b) => a.number - b.number);
 }
 
+// A row draws again only when its contact or its highlight changes, not for every answer that
+// reaches the list (the lookup lists arrive after the contacts) nor for another row's opening.
+// A click on it reaches the table, which opens the contact. Its text comes from the table, so
+// that a row holds no translation hook of its own.
+const ContactRow = memo(function ContactRow({ contact, edited, leadLabel }: { contact: Contact; edited: boolean; leadLabel: string }) {
+  return (
+    <tr
+      id={`contact-${contact.id}`}
+      data-contact-id={contact.id}
+      data-testid="contact-row"
+      className={`cursor-pointer border-t border-slate-100 hover:bg-slate-50 ${edited ? "bg-sky-50" : ""}`}
+    >
+      <td className="py-1.5">{contact.number}</td>
+      <td>
+        <span className="inline-flex items-center gap-2">
+          <TypeIcon type={contact.type} />
+          {contactDisplayName(contact)}
+          {contact.lead && <Badge tone="amber">{leadLabel}</Badge>}
+        </span>
+      </td>
+      <td>{contact.address?.city}</td>
+      <td>{contact.email}</td>
+      <td>{contact.phone || contact.mobile}</td>
+    </tr>
+  );
+});
+
 export function ContactListPage() {
   const t = useText();
   const location = useLocation();
@@ -36,7 +63,8 @@ export function ContactListPage() {
   const deleted = query.get("deleted") === "true";
   const editing = query.get("edit");
   const contacts = useApiGet<Contact[]>(contactsPaths.list({ deleted }));
-  const { groups } = useCrmLists();
+  const lists = useCrmLists();
+  const { groups } = lists;
   const [search, setSearch] = useState(q);
   // A new q from outside (back button, a link) replaces what the field holds.
   useEffect(() => setSearch(q), [q]);
@@ -107,7 +135,13 @@ export function ContactListPage() {
       {contacts.data?.length === 0 && <p>{t("common.empty")}</p>}
       {contacts.data && contacts.data.length > 0 && rows.length === 0 && <p>{t("crm.noMatch")}</p>}
       {rows.length > 0 && (
-        <table className="w-full text-left text-sm">
+        <table
+          className="w-full text-left text-sm"
+          onClick={(event) => {
+            const row = (event.target as Element).closest<HTMLElement>("tr[data-contact-id]");
+            if (row?.dataset.contactId) change("edit", row.dataset.contactId);
+          }}
+        >
           <thead className="text-slate-500">
             <tr>
               <th className="py-1">{t("crm.number")}</th>
@@ -118,27 +152,7 @@ export function ContactListPage() {
             </tr>
           </thead>
           <WindowedBody rows={rows} columns={5} reveal={editedRow}>
-            {(contact) => (
-              <tr
-                key={contact.id}
-                id={`contact-${contact.id}`}
-                data-testid="contact-row"
-                className={`cursor-pointer border-t border-slate-100 hover:bg-slate-50 ${contact.id === editing ? "bg-sky-50" : ""}`}
-                onClick={() => change("edit", contact.id)}
-              >
-                <td className="py-1.5">{contact.number}</td>
-                <td>
-                  <span className="inline-flex items-center gap-2">
-                    <TypeIcon type={contact.type} />
-                    {contactDisplayName(contact)}
-                    {contact.lead && <Badge tone="amber">{t("crm.lead")}</Badge>}
-                  </span>
-                </td>
-                <td>{contact.address?.city}</td>
-                <td>{contact.email}</td>
-                <td>{contact.phone || contact.mobile}</td>
-              </tr>
-            )}
+            {(contact) => <ContactRow key={contact.id} contact={contact} edited={contact.id === editing} leadLabel={t("crm.lead")} />}
           </WindowedBody>
         </table>
       )}
@@ -154,6 +168,7 @@ export function ContactListPage() {
               key={editing}
               contactId={editing}
               contacts={deleted ? undefined : contacts}
+              lists={lists}
               backTo={listAddress}
               onOpen={(other) => change("edit", other)}
               onDone={(saved) => {

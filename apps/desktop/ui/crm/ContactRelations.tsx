@@ -1,6 +1,6 @@
 // The relations section of a contact: on its page every change goes to the service at once,
 // inside the contact form the changes wait, kept with the form's draft, until the contact is saved.
-import { useMemo, useRef, useState, type KeyboardEvent } from "react";
+import { useDeferredValue, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { Link } from "react-router";
 import { X, Undo2 } from "lucide-react";
 import { apiRequest } from "../core/api";
@@ -223,6 +223,8 @@ const noSubmit = (event: KeyboardEvent) => {
   if (event.key === "Enter") event.preventDefault();
 };
 
+const NO_CHOICES: { id: string; label: string }[] = [];
+
 export function AddRelationForm({ contact, contacts, types, onAdd }: AddRelationFormProps) {
   const t = useText();
   const locale = useFormatLocale();
@@ -240,6 +242,9 @@ export function AddRelationForm({ contact, contacts, types, onAdd }: AddRelation
         .sort((a, b) => byName.compare(a.name, b.name)),
     [contacts, contact.id, byName],
   );
+  // A company's contacts are a thousand choices: they are drawn in a pass of their own just after
+  // the section, so that the form around them shows without waiting for them.
+  const shownOthers = useDeferredValue(others, NO_CHOICES);
   const set = (field: keyof AddRow) => (value: string) => setRow((current) => ({ ...current, [field]: value }));
 
   const link = () => {
@@ -283,7 +288,7 @@ export function AddRelationForm({ contact, contacts, types, onAdd }: AddRelation
         <span className="block text-xs text-slate-500">{t("crm.relations.with")}</span>
         <select className={inputClass} value={row.relatedId} onChange={(event) => set("relatedId")(event.target.value)}>
           <option value="">{t("crm.relations.choose")}</option>
-          {others.map((other) => (
+          {shownOthers.map((other) => (
             <option key={other.id} value={other.id}>
               {other.label}
             </option>

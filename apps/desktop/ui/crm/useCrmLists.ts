@@ -25,12 +25,14 @@ export function sortedByName(entries: readonly ListEntry[] | undefined, locale: 
   return [...(entries ?? [])].sort((a, b) => byName.compare(a.name, b.name));
 }
 
-export function useCrmLists(): CrmLists {
+/** The four lists; with `ask` false nothing is read (the screen around has read them already). */
+export function useCrmLists(ask = true): CrmLists {
   const locale = useFormatLocale();
-  const groups = useApiGet<ListEntry[]>(lookupListPaths("groups").list());
-  const industries = useApiGet<ListEntry[]>(lookupListPaths("industries").list());
-  const salutations = useApiGet<ListEntry[]>(lookupListPaths("salutations").list());
-  const titles = useApiGet<ListEntry[]>(lookupListPaths("titles").list());
+  const pathOf = (kind: LookupList) => (ask ? lookupListPaths(kind).list() : null);
+  const groups = useApiGet<ListEntry[]>(pathOf("groups"));
+  const industries = useApiGet<ListEntry[]>(pathOf("industries"));
+  const salutations = useApiGet<ListEntry[]>(pathOf("salutations"));
+  const titles = useApiGet<ListEntry[]>(pathOf("titles"));
   const reads = { groups, industries, salutations, titles };
 
   const sorted = useMemo(
