@@ -1,7 +1,7 @@
 // What customers owe and which invoices are late, summed per currency from the invoices and the
 // payments the service lists.
 import { isOverdue } from "../billing/calc";
-import { openAmount, paidAmount } from "../billing/receivables";
+import { openAmount, paidAmounts } from "../billing/receivables";
 import type { DateString, Invoice, Payment, RecurringDue } from "../records/types";
 
 /** Currency code → amount in minor units. */
@@ -26,13 +26,14 @@ const byText = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
 
 export function billingFigures(invoices: readonly Invoice[], payments: readonly Payment[], day: DateString, currency: string): BillingFigures {
   const figures: BillingFigures = { open: {}, openCount: 0, late: {}, lateInvoices: [], drafts: 0 };
+  const paidByInvoice = paidAmounts(payments);
   for (const invoice of invoices) {
     if (invoice.deletedAt) continue;
     if (invoice.status === "draft") {
       figures.drafts += 1;
       continue;
     }
-    const paid = paidAmount(payments, invoice.id);
+    const paid = paidByInvoice.get(invoice.id) ?? 0;
     const owed = openAmount(invoice, paid);
     // credit notes owe nothing; an overpaid invoice is not counted against the others
     if (owed <= 0) continue;
