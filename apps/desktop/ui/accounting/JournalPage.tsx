@@ -18,7 +18,7 @@ import { JournalSearchBar } from "./JournalSearchBar";
 import { SortableHeader } from "./SortableHeader";
 import { useSortState } from "./sortState";
 import type { ScaleOf } from "./scale";
-import { useJournalSearch } from "./useJournalSearch";
+import { noCounts, useJournalSearch } from "./useJournalSearch";
 
 /** Set by a screen that links here to come back to it. */
 interface BackLink {
@@ -27,7 +27,6 @@ interface BackLink {
 }
 
 const COLUMNS = 5;
-const NO_COUNTS: ReadonlyMap<string, number> = new Map();
 
 export function JournalPage() {
   const t = useText();
@@ -41,15 +40,16 @@ export function JournalPage() {
   const [openId, setOpenId] = useState(entryToOpen);
 
   // The counts sort only their own column: their answer, coming after the list, sorts nothing again.
-  const sortCounts = sort.key === "files" ? search.counts : NO_COUNTS;
+  const sortCounts = sort.key === "files" ? search.counts : noCounts;
   const accessors = useMemo(() => journalSortAccessors(search.currency, sortCounts), [search.currency, sortCounts]);
   const rows = useMemo(() => (search.matching ? apply(search.matching, accessors) : undefined), [search.matching, apply, accessors]);
 
   // Any other list starts on its first page; a list recomputed with the same entries keeps its rows.
   // Decided while rendering, so that a new list is drawn once, not once more by an effect.
   const [paging, setPaging] = useState<{ rows: readonly Entry[]; limit: number }>({ rows: [], limit: journalPageSize });
-  if (rows && !sameEntries(paging.rows, rows)) setPaging({ rows, limit: journalPageSize });
-  const limit = rows && sameEntries(paging.rows, rows) ? paging.limit : journalPageSize;
+  const sameList = rows !== undefined && sameEntries(paging.rows, rows);
+  if (rows && !sameList) setPaging({ rows, limit: journalPageSize });
+  const limit = sameList ? paging.limit : journalPageSize;
   const toggleOpen = useCallback((id: string) => setOpenId((current) => (current === id ? undefined : id)), []);
 
   // The entry to open is revealed once, as soon as the list holds it.

@@ -79,7 +79,8 @@ export function useLiveAccountNames(): { nameOf: (number: string) => string | un
 }
 
 const noNames = (): string | undefined => undefined;
-const noCounts: ReadonlyMap<string, number> = new Map();
+/** No entry has files: what the counts are read as where they play no part. */
+export const noCounts: ReadonlyMap<string, number> = new Map();
 
 export interface JournalSearch {
   entries: ApiGet<Entry[]>;
