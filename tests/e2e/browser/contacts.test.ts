@@ -292,3 +292,132 @@ describe("what the contact screens read", () => {
     for (const list of ["groups", "industries", "salutations", "titles"]) expect(activities).toBeLessThan(order.indexOf(`/v1/crm/${list}`));
   });
 });
+
+describe("the list's editor panel", () => {
+  /** The list at this window size, its editor open on the contact of the address once its form is in. */
+  async function openPanel(width: number, height: number, address: string): Promise<Page> {
+    const page = await openApp(address);
+    await page.setViewportSize({ width, height });
+    return page;
+  }
+  const panel = (page: Page) => page.getByTestId("contact-editor");
+  const box = (page: Page, selector: string) =>
+    page.evaluate((css) => {
+      const found = document.querySelector(css)!.getBoundingClientRect();
+      return { top: found.top, bottom: found.bottom, left: found.left, right: found.right };
+    }, selector);
+
+  /** Companies numbered 4 and on, so that the list scrolls. */
+  async function moreContacts(count: number) {
+    for (let index = 0; index < count; index++) await create("/crm/contacts", { type: "company", name: `Holzbau ${index + 4} AG` });
+  }
+
+  it.each([
+    ["the first row at 1024×700", 1024, 700, 0, "c-1"],
+    ["a row far down at 1024×700", 1024, 700, 40, "c-30"],
+    ["the last row at 900×600", 900, 600, 40, "c-43"],
+    ["a row far down at 1440×900", 1440, 900, 40, "c-25"],
+  ])("shows %s above the panel, leaves the side bar free and closes the panel's foot with its footer", async (_case, width, height, more, id) => {
+    await moreContacts(more);
+    const page = await openPanel(width, height, `/crm/contacts?edit=${id}`);
+    await panel(page).getByTestId("contact-form").waitFor();
+
+    await expect
+      .poll(async () => {
+        const row = await box(page, `#contact-${id}`);
+        const column = await box(page, '[data-testid="main-column"]');
+        const top = (await box(page, '[data-testid="contact-editor"]')).top;
+        return row.top >= column.top && row.bottom <= top;
+      })
+      .toBe(true);
+    const editor = await box(page, '[data-testid="contact-editor"]');
+    expect(editor.left).toBeGreaterThanOrEqual((await box(page, '[data-testid="side-bar"]')).right);
+    const footer = await box(page, '[data-testid="contact-editor"] footer');
+    expect(Math.abs(footer.bottom - editor.bottom)).toBeLessThanOrEqual(1);
+
+    const sideBar = page.getByTestId("side-bar");
+    for (const control of [sideBar.getByRole("link", { name: en.layout.modules.accounting }), sideBar.getByRole("link", { name: en.layout.settings }), sideBar.getByRole("button", { name: en.layout.logout })]) {
+      expect(await control.evaluate((element) => {
+        const { left, top, width: across, height: high } = element.getBoundingClientRect();
+        return element.contains(document.elementFromPoint(left + across / 2, top + high / 2));
+      })).toBe(true);
+    }
+  });
+
+  it.each([
+    ["a company at 1024×700", 1024, 700, "c-1", en.crm.fields.companyName],
+    ["a person at 900×600", 900, 600, "c-2", en.crm.fields.salutation],
+    ["a person at 1280×800", 1280, 800, "c-2", en.crm.fields.salutation],
+  ])("keeps each field that Tab reaches in %s above the footer, up to Save", async (_case, width, height, id, firstField) => {
+    const page = await openPanel(width, height, `/crm/contacts?edit=${id}`);
+    await panel(page).getByTestId("add-relation").waitFor();
+    await panel(page).getByLabel(firstField, { exact: true }).focus();
+
+    const focused = () =>
+      page.evaluate((saveLabel) => {
+        const field = document.activeElement!;
+        const editor = document.querySelector('[data-testid="contact-editor"]')!;
+        const footer = editor.querySelector("footer")!;
+        const shown = field.getBoundingClientRect();
+        const inFooter = footer.contains(field);
+        return {
+          inPanel: editor.contains(field),
+          save: inFooter && field.textContent === saveLabel,
+          visible: inFooter || (shown.bottom <= footer.getBoundingClientRect().top + 0.5 && shown.top >= editor.getBoundingClientRect().top - 0.5),
+          name: `${field.tagName} ${field.getAttribute("aria-label") ?? field.closest("label")?.textContent ?? field.textContent}`,
+        };
+      }, en.common.save);
+    let reached = 0;
+    for (; reached < 120; reached++) {
+      await page.keyboard.press("Tab");
+      const now = await focused();
+      expect(now.inPanel, now.name).toBe(true);
+      if (now.save) break;
+      await expect.poll(async () => (await focused()).visible, { message: now.name }).toBe(true);
+    }
+    expect(reached).toBeGreaterThan(10);
+    expect(reached).toBeLessThan(120);
+  });
+
+  it.each([
+    ["Escape in the name keeps what was typed", en.crm.fields.companyName, "Escape", "Bergbahn Niesen AG Thun", true],
+    ["Escape in the notes keeps what was typed", en.crm.sections.notes, "Escape", "Bergbahn Niesen AG", true],
+    ["Cancel forgets what was typed", en.crm.fields.companyName, en.common.cancel, "Bergbahn Niesen AG", false],
+  ])("%s", async (_case, field, closing, nameAfter, kept) => {
+    const page = await openPanel(1024, 700, "/crm/contacts?edit=c-1");
+    await panel(page).getByTestId("add-relation").waitFor();
+    await panel(page).getByLabel(field, { exact: true }).click();
+    await page.keyboard.press("End");
+    await page.keyboard.type(" Thun");
+    if (closing === "Escape") await page.keyboard.press("Escape");
+    else await panel(page).getByRole("button", { name: closing, exact: true }).click();
+
+    await panel(page).waitFor({ state: "detached" });
+    expect(new URL(page.url()).searchParams.has("edit")).toBe(false);
+    await page.locator("#contact-c-1").click();
+    await panel(page).getByTestId("add-relation").waitFor();
+    expect(await panel(page).getByLabel(en.crm.fields.companyName, { exact: true }).inputValue()).toBe(nameAfter);
+    expect(await panel(page).getByTestId("kept-notice").count()).toBe(kept ? 1 : 0);
+  });
+
+  it.each([
+    ["a deleted contact, with the way to its page", "/crm/contacts?deleted=true&edit=c-3", en.errors.common.deleted, true],
+    ["an unknown contact", "/crm/contacts?edit=c-404", en.errors.common.notFound, false],
+  ])("offers a way out of the panel of %s", async (_case, address, text, toPage) => {
+    const page = await openPanel(1024, 700, address);
+    await panel(page).getByText(text).waitFor();
+    const open = panel(page).getByRole("link", { name: en.crm.openContact });
+    expect(await open.count()).toBe(toPage ? 1 : 0);
+    await panel(page).getByRole("button", { name: en.common.close, exact: true }).click();
+    await panel(page).waitFor({ state: "detached" });
+    expect(new URL(page.url()).searchParams.has("edit")).toBe(false);
+  });
+
+  it("leads from a deleted contact's panel to its page, where it is restored, and back to the deleted ones", async () => {
+    const page = await openPanel(1024, 700, "/crm/contacts?deleted=true&edit=c-3");
+    await panel(page).getByRole("link", { name: en.crm.openContact }).click();
+    await page.getByRole("button", { name: crm.restore, exact: true }).waitFor();
+    await page.getByRole("link", { name: crm.back }).click();
+    await expect.poll(() => new URL(page.url()).search).toBe("?deleted=true");
+  });
+});

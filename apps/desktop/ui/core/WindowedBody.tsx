@@ -2,6 +2,7 @@
 // costs what a list of fifty does; blank rows above and below keep the height of the whole list,
 // and with it the scroll bar, as if every row were drawn.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import { scrollerOf } from "./scroller";
 
 /** Rows drawn beyond each edge of the view, so that scrolling shows no gap. */
 const MARGIN = 30;
@@ -26,15 +27,6 @@ export function rowWindow(count: number, rowHeight: number, top: number, height:
   return { first, last };
 }
 
-/** The nearest ancestor that scrolls, or undefined when the page itself scrolls. */
-function scrollerOf(element: HTMLElement): HTMLElement | undefined {
-  for (let node = element.parentElement; node; node = node.parentElement) {
-    const { overflowY } = getComputedStyle(node);
-    if (overflowY === "auto" || overflowY === "scroll") return node;
-  }
-  return undefined;
-}
-
 function viewOf(scroller: HTMLElement | undefined): { top: number; height: number } {
   return scroller ? { top: scroller.getBoundingClientRect().top, height: scroller.clientHeight } : { top: 0, height: window.innerHeight };
 }
@@ -47,9 +39,11 @@ interface WindowedBodyProps<T> {
   children: (row: T, index: number) => ReactNode;
   /** The index of a row to scroll to the middle of the view, whether it is drawn or not. */
   reveal?: number;
+  /** Pixels at the bottom of the view that a panel covers: the row revealed goes to the middle of the rest. */
+  coveredBelow?: number;
 }
 
-export function WindowedBody<T>({ rows, columns, children: drawRow, reveal }: WindowedBodyProps<T>) {
+export function WindowedBody<T>({ rows, columns, children: drawRow, reveal, coveredBelow = 0 }: WindowedBodyProps<T>) {
   const body = useRef<HTMLTableSectionElement>(null);
   const rowHeight = useRef(GUESSED_ROW_HEIGHT);
   // Before the view is measured: the rows that fill the whole window as if the body began at its
@@ -83,13 +77,17 @@ export function WindowedBody<T>({ rows, columns, children: drawRow, reveal }: Wi
     };
   }, [measure]);
 
+  // Read when a row is revealed, so that a new size of the panel alone moves nothing.
+  const covered = useRef(coveredBelow);
+  covered.current = coveredBelow;
   useEffect(() => {
     const element = body.current;
     if (reveal === undefined || reveal < 0 || !element) return;
     const scroller = scrollerOf(element);
     const view = viewOf(scroller);
+    const shown = Math.max(rowHeight.current, view.height - covered.current);
     const rowTop = element.getBoundingClientRect().top - view.top + reveal * rowHeight.current;
-    const by = rowTop - view.height / 2 + rowHeight.current / 2;
+    const by = rowTop - shown / 2 + rowHeight.current / 2;
     (scroller ?? window).scrollBy({ top: by, behavior: "smooth" });
   }, [reveal]);
 

@@ -1,4 +1,5 @@
 // Screen settings kept in the address's query, so that a link or the back button restores them.
+import { useEffect, useRef, useState } from "react";
 import { useSearchParams } from "react-router";
 
 /** The query with one parameter set; an empty or absent value removes it. */
@@ -14,4 +15,32 @@ export function useAddressQuery() {
   const [query, setQuery] = useSearchParams();
   const change = (key: string, value: string | undefined) => setQuery((current) => withParam(current, key, value), { replace: true });
   return { query, change };
+}
+
+/**
+ * A typed text kept in the query under `key`. The field shows each keystroke at once; the address
+ * follows a little later, so its echoes of the field's own writes are passed over (taking one
+ * would undo the keystrokes typed since), and only a value from outside (a link, the back button)
+ * replaces the text.
+ */
+export function useAddressText(key: string): [string, (text: string) => void] {
+  const { query, change } = useAddressQuery();
+  const inAddress = query.get(key) ?? "";
+  const [text, setText] = useState(inAddress);
+  const written = useRef<string[]>([]);
+  useEffect(() => {
+    const echo = written.current.indexOf(inAddress);
+    if (echo >= 0) {
+      written.current = written.current.slice(echo + 1);
+      return;
+    }
+    written.current = [];
+    setText(inAddress);
+  }, [inAddress]);
+  const type = (next: string) => {
+    setText(next);
+    written.current.push(next);
+    change(key, next);
+  };
+  return [text, type];
 }

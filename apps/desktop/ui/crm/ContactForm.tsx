@@ -1,6 +1,6 @@
 // The form in which a contact is created or edited, on its own route or inline in the list's
 // bottom editor. What is typed is kept as a draft until it is saved or given up.
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { Link, useNavigate, useParams, useSearchParams } from "react-router";
 import { apiRequest } from "../core/api";
 import { DateInput } from "../core/DateInput";
@@ -9,6 +9,7 @@ import { ErrorNotice } from "../core/ErrorNotice";
 import { errorText } from "../core/errorText";
 import { KeptNotice } from "../core/KeptNotice";
 import { LockNotice } from "../core/LockNotice";
+import { scrollerOf } from "../core/scroller";
 import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet, type ApiGet } from "../core/useApiGet";
 import { userName, useUsers } from "../core/users";
@@ -70,6 +71,7 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
   const relations = useDraft<PendingRelations>(`${key}:relations`);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<unknown>();
+  const footer = useRef<HTMLElement>(null);
 
   const newType: ContactType = query.get("type") === "person" ? "person" : "company";
   const { draft, start } = form;
@@ -89,9 +91,27 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
   };
   const edit = (changes: Partial<ContactFormData>) => form.edit((current) => ({ ...current!, ...changes }));
 
-  if (record.error) return <ErrorNotice error={record.error} />;
-  if (record.data?.deletedAt) return <p data-testid="contact-deleted">{errorText("common.deleted", t)}</p>;
-  if (!draft) return <p>{t("common.loading")}</p>;
+  if (record.error || record.data?.deletedAt) {
+    const notice = record.error ? <ErrorNotice error={record.error} /> : <p data-testid="contact-deleted">{errorText("common.deleted", t)}</p>;
+    if (!inline) return notice;
+    // In the list's panel: a way out, and for a deleted contact the way to its page, where it is restored.
+    return (
+      <div className="space-y-3 pb-4">
+        {notice}
+        <div className="flex flex-wrap items-center gap-3">
+          {record.data && id && (
+            <Link to={contactPagePath(id)} state={{ from: backTo }} className={secondaryButton}>
+              {t("crm.openContact")}
+            </Link>
+          )}
+          <button type="button" className={secondaryButton} onClick={() => onDone(false)}>
+            {t("common.close")}
+          </button>
+        </div>
+      </div>
+    );
+  }
+  if (!draft) return <p className="pb-4">{t("common.loading")}</p>;
 
   const finish = (saved: Contact) => {
     relations.forget();
@@ -155,6 +175,7 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
         event.preventDefault();
         void save();
       }}
+      onFocus={(event) => keepAboveFooter(event.target, footer.current)}
     >
       {!inline && (
         <Link to={backTarget} onClick={forgetBoth} className="text-sm underline">
@@ -208,7 +229,7 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
           onChange={(event) => edit({ notes: event.target.value })}
         />
       </Section>
-      <footer className="sticky bottom-0 flex flex-wrap items-center gap-3 border-t border-slate-200 bg-white py-3">
+      <footer ref={footer} className="sticky bottom-0 flex flex-wrap items-center gap-3 border-t border-slate-200 bg-white py-3">
         <ErrorNotice error={error} onReload={reloadAfterConflict} />
         <button type="submit" className={primaryButton} disabled={saving}>
           {t("common.save")}
@@ -220,6 +241,21 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
     </form>
   );
 }
+
+/**
+ * A field that takes the focus behind the footer, which stays over the form's foot, is scrolled
+ * up above it. Measured a frame later, once the browser has scrolled the field into its view.
+ */
+function keepAboveFooter(field: Element, footer: HTMLElement | null): void {
+  if (!footer || footer.contains(field)) return;
+  requestAnimationFrame(() => {
+    const hidden = field.getBoundingClientRect().bottom - footer.getBoundingClientRect().top;
+    if (hidden > 0) (scrollerOf(field) ?? window).scrollBy({ top: hidden + FOCUS_GAP });
+  });
+}
+
+/** Room left between a focused field and the footer, in pixels. */
+const FOCUS_GAP = 8;
 
 function TypeSwitch({ value, onChange }: { value: ContactType; onChange: (type: ContactType) => void }) {
   const t = useText();

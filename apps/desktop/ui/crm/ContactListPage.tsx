@@ -1,9 +1,9 @@
 // The contact list: search and filters kept in the address, and the form of the chosen contact in
-// a panel fixed to the bottom of the window.
-import { memo, useEffect, useMemo, useState } from "react";
+// a panel at the bottom of the view.
+import { memo, useEffect, useMemo, useRef } from "react";
 import { Link, useLocation } from "react-router";
 import { Building2, User } from "lucide-react";
-import { useAddressQuery } from "../core/addressQuery";
+import { useAddressQuery, useAddressText } from "../core/addressQuery";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { useApiGet } from "../core/useApiGet";
 import { WindowedBody } from "../core/WindowedBody";
@@ -53,11 +53,27 @@ const ContactRow = memo(function ContactRow({ contact, edited, leadLabel }: { co
   );
 });
 
+/** The editor panel's greatest share of the window's height. */
+const PANEL_SHARE = 0.7;
+
+/** Escape closes the editor as leaving the screen does: what was typed stays kept for the next opening. */
+function useEscapeCloses(open: boolean, close: () => void): void {
+  const closeNow = useRef(close);
+  closeNow.current = close;
+  useEffect(() => {
+    if (!open) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === "Escape" && !event.defaultPrevented) closeNow.current();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [open]);
+}
+
 export function ContactListPage() {
   const t = useText();
   const location = useLocation();
   const { query, change } = useAddressQuery();
-  const q = query.get("q") ?? "";
   const type = query.get("type");
   const group = query.get("group");
   const deleted = query.get("deleted") === "true";
@@ -65,20 +81,20 @@ export function ContactListPage() {
   const contacts = useApiGet<Contact[]>(contactsPaths.list({ deleted }));
   const lists = useCrmLists();
   const { groups } = lists;
-  const [search, setSearch] = useState(q);
-  // A new q from outside (back button, a link) replaces what the field holds.
-  useEffect(() => setSearch(q), [q]);
+  const [search, setSearch] = useAddressText("q");
+  useEscapeCloses(editing !== null, () => change("edit", undefined));
 
-  const rows = useMemo(() => shownRows(contacts.data ?? [], q, type, group), [contacts.data, q, type, group]);
+  const rows = useMemo(() => shownRows(contacts.data ?? [], search, type, group), [contacts.data, search, type, group]);
   const withoutEdit = new URLSearchParams(query);
   withoutEdit.delete("edit");
   const listAddress = `${location.pathname}${withoutEdit.size ? `?${withoutEdit}` : ""}`;
 
-  // The row being edited is scrolled to the middle of the view, whether it is drawn yet or not.
+  // The row being edited is scrolled to the middle of what the panel leaves in view, whether it is
+  // drawn yet or not.
   const editedRow = editing ? rows.findIndex((contact) => contact.id === editing) : -1;
 
   return (
-    <div className="space-y-4 p-6" data-testid="contact-list">
+    <div className="flex min-h-full flex-col space-y-4 p-6" data-testid="contact-list">
       <header className="flex flex-wrap items-center gap-3">
         <h1 className="text-xl font-semibold">{t("crm.contacts")}</h1>
         {contacts.data && <span className="text-sm text-slate-500">{t("crm.count", {}, rows.length)}</span>}
@@ -105,10 +121,7 @@ export function ContactListPage() {
           placeholder={t("crm.search")}
           aria-label={t("crm.search")}
           value={search}
-          onChange={(event) => {
-            setSearch(event.target.value);
-            change("q", event.target.value);
-          }}
+          onChange={(event) => setSearch(event.target.value)}
         />
         <select aria-label={t("crm.types.all")} className={sizedInput("w-auto")} value={type ?? ""} onChange={(event) => change("type", event.target.value)}>
           <option value="">{t("crm.types.all")}</option>
@@ -151,18 +164,21 @@ export function ContactListPage() {
               <th>{t("crm.fields.phone")}</th>
             </tr>
           </thead>
-          <WindowedBody rows={rows} columns={5} reveal={editedRow}>
+          <WindowedBody rows={rows} columns={5} reveal={editedRow} coveredBelow={editing ? PANEL_SHARE * window.innerHeight : 0}>
             {(contact) => <ContactRow key={contact.id} contact={contact} edited={contact.id === editing} leadLabel={t("crm.lead")} />}
           </WindowedBody>
         </table>
       )}
       {editing && (
         <>
-          <div style={{ height: "70vh" }} aria-hidden />
+          <div style={{ height: `${PANEL_SHARE * 100}vh` }} aria-hidden />
+          {/* Inside the main column, so that the side bar stays free; sticky at the foot of the
+              view, and down to the column's bottom edge whatever the page's padding. */}
           <section
             aria-label={t("crm.editTitle")}
-            className="fixed inset-x-0 bottom-0 z-10 overflow-y-auto border-t border-slate-300 bg-white p-4 shadow-lg"
-            style={{ maxHeight: "70vh" }}
+            data-testid="contact-editor"
+            className="sticky bottom-0 z-10 -mx-6 -mb-6 mt-auto overflow-y-auto border-t border-slate-300 bg-white px-4 pt-4 shadow-lg"
+            style={{ maxHeight: `${PANEL_SHARE * 100}vh` }}
           >
             <ContactForm
               key={editing}
