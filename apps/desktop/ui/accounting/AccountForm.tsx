@@ -63,6 +63,10 @@ export function AccountForm({ initial, account, tree, vatRegistered, pageError, 
           <Field label={t("accounting.chart.name")}>
             <input className={inputClass} value={form.name} onChange={(e) => set({ name: e.target.value })} />
           </Field>
+          <label className="col-span-2 flex items-center gap-2 self-end pb-2 text-sm">
+            <input type="checkbox" checked={form.group} onChange={(e) => set({ group: e.target.checked })} />
+            {t("accounting.chart.group")}
+          </label>
           <Field label={t("accounting.chart.parent")}>
             <select className={inputClass} value={form.parentId} onChange={(e) => set({ parentId: e.target.value })}>
               <option value="">{t("accounting.chart.top")}</option>
@@ -80,10 +84,6 @@ export function AccountForm({ initial, account, tree, vatRegistered, pageError, 
             </select>
           </Field>
         </div>
-        <label className="flex items-center gap-2 text-sm">
-          <input type="checkbox" checked={form.group} onChange={(e) => set({ group: e.target.checked })} />
-          {t("accounting.chart.group")}
-        </label>
         {!form.group && (
           <div className="grid grid-cols-2 gap-3 md:grid-cols-4">
             <Field label={t("accounting.chart.role")}>
