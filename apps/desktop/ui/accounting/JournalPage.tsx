@@ -12,6 +12,7 @@ import type { Entry } from "../records/types";
 import { AccountingPage } from "./AccountingPage";
 import { DescriptionLines } from "./DescriptionLines";
 import { entryAmount } from "./entryAmount";
+import { useJournalAddressFilters } from "./journalAddress";
 import { JournalEntryDetail } from "./JournalEntryDetail";
 import { formatUnitAmount, journalInitialSort, journalPageSize, journalSortAccessors, rowsToInclude, sameEntries } from "./journalList";
 import { JournalSearchBar } from "./JournalSearchBar";
@@ -34,7 +35,8 @@ export function JournalPage() {
   const [params] = useSearchParams();
   const back = (useLocation().state as { back?: BackLink } | null)?.back;
   const entryToOpen = params.get("open") ?? undefined;
-  const search = useJournalSearch("", entryToOpen);
+  const kept = useJournalAddressFilters();
+  const search = useJournalSearch("", entryToOpen, kept);
   const { scaleOf } = search;
   const { sort, toggle, apply } = useSortState(journalInitialSort);
   const [openId, setOpenId] = useState(entryToOpen);

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Entry, FiscalYear } from "../records/types";
-import { filterJournal, initialYearFilter, type JournalFilters } from "./useJournalSearch";
+import { filterJournal, initialYearFilter, knownYearFilter, type JournalFilters } from "./useJournalSearch";
 
 const year = (start: string, end: string): FiscalYear => ({ start, end, status: "open" });
 const years = [year("2025-01-01", "2025-12-31"), year("2023-07-01", "2024-12-31")];
@@ -21,6 +21,19 @@ describe("initialYearFilter", () => {
     ["the entries outside the years when it lies in none", "2023-06-30", "outside"],
   ])("starts an entry to open on %s", (_case, day, expected) => {
     expect(initialYearFilter(years, "", day, true)).toBe(expected);
+  });
+});
+
+describe("knownYearFilter", () => {
+  it.each([
+    ["all years", "", years, ""],
+    ["a year's first day", "2023-07-01", years, "2023-07-01"],
+    ["the entries outside the years", "outside", years, "outside"],
+    ["a day that starts no year", "2024-01-01", years, undefined],
+    ["the entries outside when there are no years", "outside", [], undefined],
+    ["nothing chosen", undefined, years, undefined],
+  ])("takes %s", (_case, chosen, given, expected) => {
+    expect(knownYearFilter(chosen, given)).toBe(expected);
   });
 });
 

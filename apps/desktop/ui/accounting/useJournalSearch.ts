@@ -29,6 +29,13 @@ export function initialYearFilter(years: readonly FiscalYear[], initialQuery: st
   return years.reduce((last, year) => (year.start > last.start ? year : last)).start;
 }
 
+/** A chosen year filter that still names something of these years; else none (the starting rule decides). */
+export function knownYearFilter(chosen: YearFilter | undefined, years: readonly FiscalYear[]): YearFilter | undefined {
+  if (chosen === "") return chosen;
+  if (chosen === OUTSIDE_YEARS) return years.length > 0 ? chosen : undefined;
+  return years.some((year) => year.start === chosen) ? chosen : undefined;
+}
+
 function inYearFilter(date: DateString, year: YearFilter, years: readonly FiscalYear[]): boolean {
   if (year === "") return true;
   if (year === OUTSIDE_YEARS) return !years.some((candidate) => candidate.start <= date && date <= candidate.end);
@@ -103,7 +110,31 @@ export interface JournalSearch {
   setFiles: (files: FilesFilter) => void;
 }
 
-export function useJournalSearch(initialQuery = "", entryToOpen?: string): JournalSearch {
+/** The filters as the user set them, wherever the screen keeps them. */
+export interface JournalFilterState {
+  query: string;
+  setQuery: (query: string) => void;
+  /** Undefined until the user chooses: the starting rule decides. */
+  year: YearFilter | undefined;
+  setYear: (year: YearFilter) => void;
+  files: FilesFilter;
+  setFiles: (files: FilesFilter) => void;
+}
+
+/** Filters that live as long as the screen that shows them. */
+function useOwnJournalFilters(initialQuery: string): JournalFilterState {
+  const [query, setQuery] = useState(initialQuery);
+  const [year, setYear] = useState<YearFilter>();
+  const [files, setFiles] = useState<FilesFilter>("all");
+  return { query, setQuery, year, setYear, files, setFiles };
+}
+
+/**
+ * The journal narrowed by the filters of `kept`, or by filters of its own starting on
+ * `initialQuery`. A year kept from before wins over the starting rule, except that an entry to
+ * open starts on its own year.
+ */
+export function useJournalSearch(initialQuery = "", entryToOpen?: string, kept?: JournalFilterState): JournalSearch {
   const me = useMe();
   const currency = me ? accountingCurrency(me.tenant) : "CHF";
   // Asked in this order, which is the order they go out in when the four slots are taken: the
@@ -114,17 +145,25 @@ export function useJournalSearch(initialQuery = "", entryToOpen?: string): Journ
   const years = useApiGet<FiscalYear[]>(fiscalYearsPaths.list());
   const { scaleOf, error: scaleError } = useScaleOf();
   const accounts = useLiveAccountNames();
-  const [query, setQuery] = useState(initialQuery);
-  const [year, setYear] = useState<YearFilter>();
-  const [files, setFiles] = useState<FilesFilter>("all");
+  const own = useOwnJournalFilters(initialQuery);
+  const filters = kept ?? own;
+  const { query, files, setQuery, setFiles } = filters;
 
   // Decided once: later reloads of the years or entries never move the user's choice.
+  const [start, setStart] = useState<{ year: YearFilter; ofEntry: boolean }>();
+  const [chosenHere, setChosenHere] = useState(false);
   const waitingForEntry = entryToOpen !== undefined && entries.data === undefined;
   useEffect(() => {
-    if (year !== undefined || years.data === undefined || waitingForEntry) return;
+    if (start !== undefined || years.data === undefined || waitingForEntry) return;
     const opened = entryToOpen === undefined ? undefined : entries.data?.find((entry) => entry.id === entryToOpen);
-    setYear(initialYearFilter(years.data, initialQuery, opened?.date ?? today(), opened !== undefined));
-  }, [year, years.data, waitingForEntry, entryToOpen, entries.data, initialQuery]);
+    setStart({ year: initialYearFilter(years.data, initialQuery, opened?.date ?? today(), opened !== undefined), ofEntry: opened !== undefined });
+  }, [start, years.data, waitingForEntry, entryToOpen, entries.data, initialQuery]);
+  const chosen = knownYearFilter(filters.year, years.data ?? []);
+  const year = start === undefined ? undefined : chosen === undefined || (start.ofEntry && !chosenHere) ? start.year : chosen;
+  const setYear = (next: YearFilter) => {
+    setChosenHere(true);
+    filters.setYear(next);
+  };
 
   const { nameOf } = accounts;
   const counts = useMemo(() => attachmentCounts(attachments.data ?? []), [attachments.data]);
