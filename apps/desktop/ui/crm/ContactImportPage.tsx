@@ -26,12 +26,15 @@ interface Sheet {
   rows: string[][];
   /** The file line of a quote that is never closed: all after it is in one cell. */
   unclosedQuoteLine?: number;
+  /** The data row holding that cell. */
+  unclosedQuoteRow?: number;
 }
 
 async function readSheet(file: File): Promise<Sheet | undefined> {
   try {
-    const { rows: [titles, ...rows], unclosedQuoteLine } = readCsv(decodeTextFile(new Uint8Array(await file.arrayBuffer())));
-    return rows.length > 0 ? { fileName: file.name, titles, rows, unclosedQuoteLine } : undefined;
+    const { rows: [titles, ...rows], unclosedQuoteLine, unclosedQuoteRow } = readCsv(decodeTextFile(new Uint8Array(await file.arrayBuffer())));
+    const dataRow = unclosedQuoteRow === undefined ? undefined : unclosedQuoteRow - 1;
+    return rows.length > 0 ? { fileName: file.name, titles, rows, unclosedQuoteLine, unclosedQuoteRow: dataRow } : undefined;
   } catch {
     return undefined;
   }
@@ -118,7 +121,7 @@ export function ContactImportPage() {
   const importLists = useMemo(() => ({ groups, industries, salutations, titles }), [groups, industries, salutations, titles]);
   const values = useMemo(() => shownValueMappings(distinct, importLists, overrides), [distinct, importLists, overrides]);
   const rows = useMemo(
-    () => (sheet ? buildImportRows(sheet.rows, mapping, values, { defaultType }, contacts.data ?? []) : []),
+    () => (sheet ? buildImportRows(sheet.rows, mapping, values, { defaultType, unclosedQuoteRow: sheet.unclosedQuoteRow }, contacts.data ?? []) : []),
     [sheet, mapping, values, defaultType, contacts.data],
   );
   const picked = rows.filter((row) => isPicked(row, outcomes[row.line], ticks[row.line]));
@@ -153,7 +156,7 @@ export function ContactImportPage() {
         rebuild: (created) => {
           const completed = withOverrides(overrides, created);
           setOverrides(completed);
-          return buildImportRows(sheet.rows, mapping, shownValueMappings(distinct, importLists, completed), { defaultType }, []);
+          return buildImportRows(sheet.rows, mapping, shownValueMappings(distinct, importLists, completed), { defaultType, unclosedQuoteRow: sheet.unclosedQuoteRow }, []);
         },
         createContact: (contact) => apiRequest<Contact>("POST", contactsPaths.list(), contact),
         onOutcome: report.outcome,

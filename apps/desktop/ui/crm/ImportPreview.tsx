@@ -91,14 +91,18 @@ const PreviewLine = memo(function PreviewLine({ row, index, fields, mapping, out
 export function ImportPreview({ rows, mapping, outcomes, ticks, onTick, sample, onSample, nameOf }: ImportPreviewProps) {
   const t = useText();
   const fields = useMemo(() => previewFields(rows, mapping), [rows, mapping]);
-  const duplicates = useMemo(() => rows.filter((row) => row.duplicateOf).length, [rows]);
+  // A line just imported is like the contact it became, which it is not said to be.
+  const imported = useMemo(() => rows.filter((row) => outcomes[row.line]?.done).length, [rows, outcomes]);
+  const duplicates = useMemo(() => rows.filter((row) => row.duplicateOf && !outcomes[row.line]?.done).length, [rows, outcomes]);
   const problems = useMemo(() => rows.filter((row) => row.problems.length > 0).length, [rows]);
   const columns = fields.length + 3;
 
   return (
     <Section title={t("crm.import.preview")}>
       <p className="mb-2 text-sm" data-testid="import-summary">
-        {t("crm.import.summary", { duplicates, problems }, rows.length)}
+        {imported > 0
+          ? t("crm.import.summaryImported", { imported, duplicates, problems }, rows.length)
+          : t("crm.import.summary", { duplicates, problems }, rows.length)}
       </p>
       <div className="overflow-auto" style={{ maxHeight: `${VIEW_SHARE * 100}vh` }}>
         <table className="w-full text-left text-sm" data-testid="import-preview">

@@ -85,12 +85,17 @@ describe("files as spreadsheets write them", () => {
   });
 
   it.each([
-    ["in a data line", 'Name;Notes\r\nMuster;ok\r\nBeispiel;"says ""hi\r\nBeta;x\r\nGamma;y\r\n', 3],
-    ["after a closed quoted cell of several lines", 'Name;Notes\n"Muster";"two\nlines"\nBeta;"open\nGamma;y\n', 4],
-    ["counting the sep= line", 'sep=,\nName,Notes\nMuster,"open\n', 3],
-    ["with CR and CRLF line ends mixed", 'Name,Notes\rMuster,ok\r\n"Beta,x\n', 3],
-  ])("flags the line where an unclosed quote opens %s", (_, text, line) => {
-    expect(readCsv(text).unclosedQuoteLine).toBe(line);
+    ["in a data line", 'Name;Notes\r\nMuster;ok\r\nBeispiel;"says ""hi\r\nBeta;x\r\nGamma;y\r\n', 3, 2],
+    ["after a closed quoted cell of several lines", 'Name;Notes\n"Muster";"two\nlines"\nBeta;"open\nGamma;y\n', 4, 2],
+    ["counting the sep= line", 'sep=,\nName,Notes\nMuster,"open\n', 3, 1],
+    ["with CR and CRLF line ends mixed", 'Name,Notes\rMuster,ok\r\n"Beta,x\n', 3, 2],
+    ["after a line of only blanks", 'Name,Notes\n   \nMuster,"open\n', 3, 1],
+  ])("flags the line where an unclosed quote opens %s, and the row it runs on in", (_, text, line, row) => {
+    expect(readCsv(text)).toMatchObject({ unclosedQuoteLine: line, unclosedQuoteRow: row });
+  });
+
+  it("flags no row when the unclosed quote holds nothing", () => {
+    expect(readCsv('Name,Notes\nMuster,ok\n"')).toEqual({ rows: [["Name", "Notes"], ["Muster", "ok"]], unclosedQuoteLine: 3 });
   });
 
   it("flags nothing when every quote is closed", () => {
@@ -125,6 +130,7 @@ describe("parseCsv", () => {
   it.each([
     ["a quote in the middle of a cell starts a quoted stretch", 'a,b\nx"1,2"y,z', [["a", "b"], ["x1,2y", "z"]]],
     ["a quoted empty cell alone on a line is a blank line", 'a\n""\nb', [["a"], ["b"]]],
+    ["a line of only blanks is a blank line", "a;b\n  \t \n1;2\n \u00a0", [["a", "b"], ["1", "2"]]],
     ["an unclosed quote runs to the end", 'a,b\n"open,x\ny', [["a", "b"], ["open,x\ny", ""]]],
     ["an empty text has no rows", "", []],
     ["the delimiter is detected when not given", "a;b\n1;2", [["a", "b"], ["1", "2"]]],

@@ -48,17 +48,19 @@ export interface CsvText {
   rows: string[][];
   /** The file line (from 1) where a quoted stretch opens that the file never closes. */
   unclosedQuoteLine?: number;
+  /** The index in `rows` of the row that the unclosed quote runs to the end of the file in. */
+  unclosedQuoteRow?: number;
 }
 
-/** Rows of cells, blank lines and rows of only delimiters dropped, every row padded with empty cells to the longest. */
+/** Rows of cells, blank lines and rows of only delimiters and blanks dropped, every row padded with empty cells to the longest. */
 export function parseCsv(text: string, delimiter: string = detectDelimiter(text)): string[][] {
   return readCsv(text, delimiter).rows;
 }
 
 /**
  * Rows of cells as `parseCsv` gives them, and where an unclosed quote swallowed the rest of the
- * file into one cell. A first "sep=" line is left out; so are blank lines and rows of only
- * delimiters, which spreadsheets write for empty rows.
+ * file into one cell. A first "sep=" line is left out; so are blank lines, lines of only blanks
+ * and rows of only delimiters, which spreadsheets write for empty rows.
  */
 export function readCsv(text: string, delimiter: string = detectDelimiter(text)): CsvText {
   const rows: string[][] = [];
@@ -82,7 +84,7 @@ export function readCsv(text: string, delimiter: string = detectDelimiter(text))
   };
   const endRow = () => {
     endCell();
-    if (row.some((value) => value !== "")) rows.push(row);
+    if (row.some((value) => value.trim() !== "")) rows.push(row);
     row = [];
     started = false;
   };
@@ -120,9 +122,11 @@ export function readCsv(text: string, delimiter: string = detectDelimiter(text))
     }
   }
   take(text.length, text.length);
+  const lastRow = rows.length;
   if (started) endRow();
 
   const width = rows.reduce((longest, cells) => Math.max(longest, cells.length), 0);
   const padded = rows.map((cells) => [...cells, ...Array<string>(width - cells.length).fill("")]);
-  return quoted ? { rows: padded, unclosedQuoteLine: quoteOpenedOn } : { rows: padded };
+  if (!quoted) return { rows: padded };
+  return rows.length > lastRow ? { rows: padded, unclosedQuoteLine: quoteOpenedOn, unclosedQuoteRow: lastRow } : { rows: padded, unclosedQuoteLine: quoteOpenedOn };
 }

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Contact } from "../records/types";
+import { readCsv } from "./csvImport";
 import { guessColumnMapping } from "./importFields";
 import { buildImportRows, isSameContact, parseImportDate, splitStreetLine, type DefaultType } from "./importRows";
 import { NEW_ENTRY, type ValueMappings } from "./importValues";
@@ -120,6 +121,15 @@ describe("buildImportRows", () => {
     );
     expect(row.problems).toEqual(["nameMissing", "dateInvalid", "countryUnknown", "emailInvalid"]);
     expect(row.contact).toEqual({ type: "company", email: "anna(at)muster.example", emailSecondary: "x y@z" });
+  });
+
+  it("marks the line that an unclosed quote runs on in, though its name and type are there", () => {
+    const { rows: [titles, ...data], unclosedQuoteRow } = readCsv('Firma;Notizen\nAlpha AG;ok\nBeta AG;"sagt ""hallo\nGamma AG;x\n');
+    const rows = buildImportRows(data, guessColumnMapping(titles), {}, { defaultType: "guess", unclosedQuoteRow: unclosedQuoteRow! - 1 }, []);
+    expect(rows.map((row) => [row.contact.name, row.problems])).toEqual([
+      ["Alpha AG", []],
+      ["Beta AG", ["quoteUnclosed"]],
+    ]);
   });
 
   it.each<[string, string[][], object | undefined]>([

@@ -8,7 +8,7 @@ import { meaningIn, NEW_ENTRY, type ValueMappings } from "./importValues";
 /** The body of POST "/crm/contacts"; only fields with a value are present. */
 export type ImportContact = Omit<Partial<Contact>, "type"> & { type: ContactType };
 
-export type ImportProblem = "typeMissing" | "nameMissing" | "dateInvalid" | "countryUnknown" | "emailInvalid";
+export type ImportProblem = "quoteUnclosed" | "typeMissing" | "nameMissing" | "dateInvalid" | "countryUnknown" | "emailInvalid";
 
 export interface NewListEntry {
   target: ListField;
@@ -28,6 +28,12 @@ export interface ContactImportRow {
 
 /** Used only when no column gives the type. */
 export type DefaultType = "guess" | ContactType;
+
+export interface ImportRowOptions {
+  defaultType: DefaultType;
+  /** The index of the data row that an unclosed quote runs on in to the end of the file. */
+  unclosedQuoteRow?: number;
+}
 
 export interface StreetLine {
   street: string;
@@ -230,10 +236,12 @@ function addCommunication(row: RowBuilder, read: LineReader): void {
   row.set("notes", read.cell("notes"));
 }
 
-function buildRow(cells: readonly string[], line: number, mapping: ColumnMapping, values: ValueMappings, defaultType: DefaultType): ContactImportRow {
+function buildRow(cells: readonly string[], line: number, mapping: ColumnMapping, values: ValueMappings, defaultType: DefaultType, swallowing: boolean): ContactImportRow {
   const read = lineReader(cells, mapping, values);
   const type = typeOf(read, defaultType);
   const row = new RowBuilder(type === "company" ? "company" : "person");
+  // Its last cell holds the rest of the file, the lines of other contacts with it.
+  if (swallowing) row.problem("quoteUnclosed");
   if (type !== "company" && type !== "person") row.problem("typeMissing");
   addNames(row, read);
   addListValues(row, read, cells, mapping);
@@ -253,7 +261,7 @@ export function buildImportRows(
   rows: readonly string[][],
   mapping: ColumnMapping,
   values: ValueMappings,
-  options: { defaultType: DefaultType },
+  options: ImportRowOptions,
   existing: readonly Contact[],
 ): ContactImportRow[] {
   const contacts = new DuplicateIndex();
@@ -262,7 +270,7 @@ export function buildImportRows(
   }
   const earlierLines = new DuplicateIndex();
   return rows.map((cells, index) => {
-    const row = buildRow(cells, index + 2, mapping, values, options.defaultType);
+    const row = buildRow(cells, index + 2, mapping, values, options.defaultType, index === options.unclosedQuoteRow);
     const keys = matchKeys(row.contact);
     const duplicateOf = contacts.find(keys) ?? earlierLines.find(keys);
     if (row.problems.length === 0) earlierLines.add(keys, { line: row.line });

@@ -18,6 +18,8 @@ export interface CrmLists {
   reload: (kind: LookupList) => void;
   /** The first load failure, in the order of the lists. */
   error: unknown;
+  /** Every list has answered: until then an entry that exists looks new. */
+  loaded: boolean;
 }
 
 export function sortedByName(entries: readonly ListEntry[] | undefined, locale: string): ListEntry[] {
@@ -59,5 +61,6 @@ export function useCrmLists(ask = true): CrmLists {
     [reloadGroups, reloadIndustries, reloadSalutations, reloadTitles],
   );
   const error = LOOKUP_LISTS.map((kind) => reads[kind].error).find((failure) => failure !== undefined);
-  return { ...sorted, nameOf, reload, error };
+  const loaded = LOOKUP_LISTS.every((kind) => reads[kind].data !== undefined);
+  return { ...sorted, nameOf, reload, error, loaded };
 }
