@@ -44,12 +44,15 @@ export function ContactsStep({ read, runner, onNext }: StepProps) {
     [read],
   );
   const distinct = useMemo(() => distinctMappedValues(sheet, bexioContactColumns), [sheet]);
+  // Built only once the contacts and the four lists are in and none failed: before, every
+  // salutation, title and group would look new and be created a second time.
+  const dataIn = contacts.data !== undefined && lists.loaded && contacts.error === undefined && lists.error === undefined;
   const rows = useMemo(
     () =>
-      contacts.data
+      dataIn && contacts.data
         ? buildImportRows(sheet, bexioContactColumns, shownValueMappings(distinct, importLists, {}), { defaultType: "guess" }, contacts.data)
         : undefined,
-    [sheet, distinct, importLists, contacts.data],
+    [dataIn, sheet, distinct, importLists, contacts.data],
   );
   const fresh = rows?.filter(isFresh) ?? [];
 
@@ -79,7 +82,7 @@ export function ContactsStep({ read, runner, onNext }: StepProps) {
           <DetailRow label={t("bexioImport.contacts.problems")} value={String(rows.filter((row) => row.problems.length > 0).length)} />
         </dl>
       ) : (
-        contacts.error === undefined && <p className="text-sm text-slate-500">{t("common.loading")}</p>
+        contacts.error === undefined && lists.error === undefined && <p className="text-sm text-slate-500">{t("common.loading")}</p>
       )}
       <p className="text-sm text-slate-600">{t("bexioImport.contacts.help")}</p>
       <ImportTallyLine tally={runner.tally("contacts")} />
