@@ -4,7 +4,7 @@ import { contactsPaths } from "../records/paths";
 import type { Contact } from "../records/types";
 import { assistantGet } from "./assistantGet";
 import { limitArg, optionalStringArg, requiredStringArg } from "./toolArguments";
-import { toolContactName } from "./toolReads";
+import { pathId, toolContactName } from "./toolReads";
 
 function searchText(contact: Contact): string {
   return [
@@ -49,7 +49,7 @@ export async function searchContactsTool(args: unknown) {
 /** The record as the service keeps it, without its bookkeeping of changes. */
 export async function contactTool(args: unknown) {
   const id = requiredStringArg(args, "id");
-  const contact = await assistantGet<Contact>(contactsPaths.one(id));
+  const contact = await assistantGet<Contact>(contactsPaths.one(pathId(id, "common.notFound")));
   const { revision: _revision, createdAt: _createdAt, updatedAt: _updatedAt, updatedBy: _updatedBy, ...record } = contact;
   return { ...record, name: toolContactName(contact) };
 }
