@@ -1,5 +1,6 @@
 // Contacts found by words of their name, number, addresses of mail and phone, city or business
 // number, and one contact's record.
+import { searchForm } from "../accounting/journalSearch";
 import { contactsPaths } from "../records/paths";
 import type { Contact } from "../records/types";
 import { assistantGet } from "./assistantGet";
@@ -7,23 +8,24 @@ import { limitArg, optionalStringArg, requiredStringArg } from "./toolArguments"
 import { pathId, toolContactName } from "./toolReads";
 
 function searchText(contact: Contact): string {
-  return [
-    toolContactName(contact),
-    contact.number?.toString(),
-    contact.email,
-    contact.emailSecondary,
-    contact.phone,
-    contact.mobile,
-    contact.address?.city,
-    contact.uid,
-  ]
-    .filter((part) => part)
-    .join(" ")
-    .toLowerCase();
+  return searchForm(
+    [
+      toolContactName(contact),
+      contact.number?.toString(),
+      contact.email,
+      contact.emailSecondary,
+      contact.phone,
+      contact.mobile,
+      contact.address?.city,
+      contact.uid,
+    ]
+      .filter((part) => part)
+      .join(" "),
+  );
 }
 
 export async function searchContactsTool(args: unknown) {
-  const words = (optionalStringArg(args, "text") ?? "").toLowerCase().split(/\s+/).filter((word) => word !== "");
+  const words = searchForm(optionalStringArg(args, "text") ?? "").split(/\s+/).filter((word) => word !== "");
   const limit = limitArg(args);
   const contacts = await assistantGet<Contact[]>(contactsPaths.list());
   const found = contacts.filter((contact) => {
