@@ -140,6 +140,7 @@ describe("the logo for documents", () => {
   it.each([
     ['width="120px" height="40"', 900],
     ['viewBox="0 0 200 100"', 600],
+    ['width="100%" height="100%" viewBox="0 0 300 100"', 900],
     ["", 1200],
   ])("an SVG with %s is drawn %i pixels wide and 300 high", async (attributes, width) => {
     const svg = `<svg xmlns="http://www.w3.org/2000/svg" ${attributes}><rect width="10" height="10" fill="#172d43"/></svg>`;

@@ -82,6 +82,26 @@ describe("entryMatchesQuery", () => {
     expect(matches(query)).toBe(expected);
   });
 
+  // The same words composed (NFC: "ä" one code point) and decomposed (NFD: "a" and U+0308).
+  const composed = "Sägerei Küng";
+  const decomposed = composed.normalize("NFD");
+  it.each([
+    ["NFC", "NFC", "sägerei", true, composed],
+    ["NFC", "NFD", "sägerei".normalize("NFD"), true, composed],
+    ["NFD", "NFC", "küng", true, decomposed],
+    ["NFD", "NFD", "KÜNG".normalize("NFD"), true, decomposed],
+    ["NFC", "NFC", "sagerei", false, composed],
+    ["NFD", "NFC", "sagerei", false, decomposed],
+    ["NFD", "NFC", "kung", false, decomposed],
+  ])("a description in %s, a query in %s: %j matches %s", (_text, _query, query, expected, description) => {
+    expect(entryMatchesQuery({ ...entry, description }, parseJournalQuery(query), context)).toBe(expected);
+  });
+
+  it("finds an account's decomposed name by its composed form", () => {
+    const named = { ...context, accountName: (number: string) => (number === "6000" ? "Gebäudeunterhalt".normalize("NFD") : undefined) };
+    expect(entryMatchesQuery(entry, parseJournalQuery("gebäude"), named)).toBe(true);
+  });
+
   it("tries no text or amount for a day, so a day never matches by number", () => {
     const numbered = { ...entry, description: "Beleg 2024-03-13" };
     expect(entryMatchesQuery(numbered, parseJournalQuery("2024-03-13"), context)).toBe(false);

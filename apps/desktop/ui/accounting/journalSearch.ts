@@ -34,9 +34,17 @@ export function parseSearchDate(word: string): { day: string } | { month: string
   return undefined;
 }
 
+/**
+ * Lower case in Unicode's composed form (NFC), in which a search and the texts it looks in are
+ * compared: a letter written with a combining accent finds the same letter precomposed, while
+ * accents still count ("sagerei" does not find "Sägerei").
+ */
+export function searchForm(text: string): string {
+  return text.toLowerCase().normalize("NFC");
+}
+
 export function parseJournalQuery(text: string): JournalQueryWord[] {
-  return text
-    .toLowerCase()
+  return searchForm(text)
     .split(/\s+/)
     .filter((word) => word !== "")
     .map((word) => ({ text: word, amount: parseSearchAmount(word), ...parseSearchDate(word) }));
@@ -44,7 +52,7 @@ export function parseJournalQuery(text: string): JournalQueryWord[] {
 
 function entryText(entry: Entry, context: JournalMatchContext): string {
   const accounts = entry.postings.map((posting) => `${posting.account} ${context.accountName(posting.account) ?? ""}`);
-  return [entry.description, String(entry.number), ...accounts].join(" ").toLowerCase();
+  return searchForm([entry.description, String(entry.number), ...accounts].join(" "));
 }
 
 function hasAmount(entry: Entry, amount: number, context: JournalMatchContext): boolean {

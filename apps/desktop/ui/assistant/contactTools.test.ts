@@ -22,6 +22,20 @@ describe("search_contacts", () => {
     expect(result.contacts.map((contact) => contact.id)).toEqual(ids);
   });
 
+  // A name composed (NFC: "ä" one code point) or decomposed (NFD: "a" and U+0308), on either side.
+  it.each([
+    ["NFC", "Sägerei Küng AG", "sägerei", ["c-9"]],
+    ["NFC", "Sägerei Küng AG", "sägerei".normalize("NFD"), ["c-9"]],
+    ["NFD", "Sägerei Küng AG".normalize("NFD"), "KÜNG", ["c-9"]],
+    ["NFD", "Sägerei Küng AG".normalize("NFD"), "küng".normalize("NFD"), ["c-9"]],
+    ["NFC", "Sägerei Küng AG", "sagerei", []],
+    ["NFD", "Sägerei Küng AG".normalize("NFD"), "kung", []],
+  ])("finds a name in %s by %j: %j", async (_form, name, text, ids) => {
+    vi.mocked(assistantGet).mockImplementation(readFrom({ ...books, "/crm/contacts": [{ id: "c-9", number: 9, type: "company", name, revision: 1 }] }));
+    const result = await searchContactsTool({ text });
+    expect(result.contacts.map((contact) => contact.id)).toEqual(ids);
+  });
+
   it("counts all it found, shows the limit's worth, with the mobile where the phone is empty", async () => {
     expect(asSent(await searchContactsTool({ text: "thun", limit: 1 }))).toEqual({
       found: 2,

@@ -2,7 +2,8 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../core/api";
 import { assistantGet } from "./assistantGet";
 import { invoicesTool } from "./invoiceTools";
-import { admin, asSent, books, readFrom, type ServiceAnswers } from "./toolFixture";
+import type { Me } from "../records/types";
+import { admin, asSent, books, invoices, readFrom, type ServiceAnswers } from "./toolFixture";
 
 vi.mock("./assistantGet", () => ({ assistantGet: vi.fn() }));
 const serve = (answers: ServiceAnswers = {}) => vi.mocked(assistantGet).mockImplementation(readFrom({ ...books, ...answers }));
@@ -63,5 +64,35 @@ describe("invoices", () => {
     serve({ "/crm/contacts": new ApiError(403, "common.forbidden") });
     const { invoices } = asSent(await invoicesTool({}, admin)) as unknown as Listed;
     expect(invoices.map((invoice) => invoice.customer)).toEqual([undefined, undefined, undefined, "Bergbahnen Thun AG, Talstation"]);
+  });
+
+  describe("in the invoice's own currency", () => {
+    const inEuro = { ...invoices[1], id: "i-5", number: "2026-004", date: "2026-12-01", currency: "EUR", totals: { ...invoices[1].totals, grossTotal: 123456 } };
+    const inYen = { ...invoices[1], id: "i-6", number: "2026-005", date: "2026-12-02", currency: "JPY", totals: { ...invoices[1].totals, grossTotal: 123456 } };
+    const billingClerk: Me = { ...admin, userId: "u-beat", groups: ["billing"] };
+    const refused = new ApiError(403, "common.forbidden");
+    const totalsOf = (result: unknown) => (asSent(result) as unknown as { invoices: { id: string; currency: string; total: string }[] }).invoices.map(({ id, currency, total }) => ({ id, currency, total }));
+
+    it.each([
+      ["the service's scales", { "/accounting/currencies": [{ code: "CHF", scale: 2 }, { code: "EUR", scale: 2 }, { code: "JPY", scale: 0 }] }],
+      ["the currencies' own decimals, when the service refuses the scales", { "/accounting/currencies": refused, "/accounting/units": refused, "/accounting/units?deleted=true": refused }],
+    ])("labels and scales each invoice by its currency, with %s", async (_case, answers) => {
+      serve({ ...answers, "/billing/invoices": [inYen, inEuro, invoices[0]] });
+      expect(totalsOf(await invoicesTool({}, billingClerk))).toEqual([
+        { id: "i-6", currency: "JPY", total: "123456" },
+        { id: "i-5", currency: "EUR", total: "1234.56" },
+        { id: "i-1", currency: "CHF", total: "3640.27" },
+      ]);
+    });
+
+    it("writes one invoice's lines in its currency", async () => {
+      serve({ "/accounting/currencies": refused, "/billing/invoices/i-6": { ...inYen, lines: [{ description: "Hobel", quantity: 2, unitPrice: 4500, vatRate: 0, net: 9000 }] } });
+      expect(asSent(await invoicesTool({ id: "i-6" }, billingClerk))).toMatchObject({ currency: "JPY", total: "123456", lines: [{ unitPrice: "4500", net: "9000" }] });
+    });
+
+    it("still fails when the scales cannot be read for another reason than a refusal", async () => {
+      serve({ "/accounting/currencies": new ApiError(0, "common.unreachable") });
+      await expect(invoicesTool({}, billingClerk)).rejects.toMatchObject({ code: "common.unreachable" });
+    });
   });
 });

@@ -1,15 +1,38 @@
-// Invoices newest first, or one invoice with its lines; amounts in the invoicing currency.
+// Invoices newest first, or one invoice with its lines; each invoice's amounts in its own currency.
+import { ApiError } from "../core/api";
+import { currencyDecimals } from "../core/format";
 import { invoicingCurrency } from "../records/helpers";
 import { invoicesPaths } from "../records/paths";
 import type { Invoice, InvoiceLine, Me } from "../records/types";
 import { assistantGet } from "./assistantGet";
 import { limitArg, optionalStringArg } from "./toolArguments";
-import { loadContactNames, loadScaleOf } from "./toolReads";
+import { loadContactNames, loadScaleOf, pathId } from "./toolReads";
 import { amount, percent } from "./toolShapes";
 
 type Money = (value: number | null | undefined) => string | undefined;
 
-function invoiceSummary(invoice: Invoice, currency: string, money: Money, names: ReadonlyMap<string, string>) {
+/** An invoice's currency and its amounts written at that currency's decimals. */
+interface InvoiceMoney {
+  currency: string;
+  money: Money;
+}
+
+type MoneyOf = (invoice: Invoice) => InvoiceMoney;
+
+/**
+ * The decimals of each currency from the service's scales; a user with billing rights and no
+ * accounting rights is refused those, and takes the currency's own decimals instead.
+ */
+async function loadCurrencyScale(): Promise<(currency: string) => number> {
+  try {
+    return await loadScaleOf();
+  } catch (failure) {
+    if (failure instanceof ApiError && failure.status === 403) return currencyDecimals;
+    throw failure;
+  }
+}
+
+function invoiceSummary(invoice: Invoice, { currency, money }: InvoiceMoney, names: ReadonlyMap<string, string>) {
   return {
     id: invoice.id,
     number: invoice.number ?? undefined,
@@ -48,17 +71,20 @@ function compareInvoicesNewestFirst(a: Invoice, b: Invoice): number {
 }
 
 export async function invoicesTool(args: unknown, me: Me) {
-  const scaleOf = await loadScaleOf();
-  const currency = invoicingCurrency(me.tenant);
-  const money: Money = (value) => amount(value, scaleOf(currency));
+  const scaleOf = await loadCurrencyScale();
+  const moneyOf: MoneyOf = (invoice) => {
+    const currency = invoice.currency || invoicingCurrency(me.tenant);
+    return { currency, money: (value) => amount(value, scaleOf(currency)) };
+  };
   const id = optionalStringArg(args, "id");
   const names = await loadContactNames();
   if (id !== undefined) {
-    const invoice = await assistantGet<Invoice>(invoicesPaths.one(id));
+    const invoice = await assistantGet<Invoice>(invoicesPaths.one(pathId(id, "common.notFound")));
+    const money = moneyOf(invoice);
     return {
-      ...invoiceSummary(invoice, currency, money, names),
+      ...invoiceSummary(invoice, money, names),
       notes: invoice.notes || undefined,
-      lines: (invoice.lines ?? []).map((line) => invoiceLine(line, money)),
+      lines: (invoice.lines ?? []).map((line) => invoiceLine(line, money.money)),
     };
   }
   const customerId = optionalStringArg(args, "customerId");
@@ -69,5 +95,5 @@ export async function invoicesTool(args: unknown, me: Me) {
     .filter((invoice) => (customerId === undefined || invoice.customerId === customerId) && (status === undefined || invoice.status === status))
     .sort(compareInvoicesNewestFirst);
   const shown = Math.min(found.length, limit);
-  return { found: found.length, shown, invoices: found.slice(0, shown).map((invoice) => invoiceSummary(invoice, currency, money, names)) };
+  return { found: found.length, shown, invoices: found.slice(0, shown).map((invoice) => invoiceSummary(invoice, moneyOf(invoice), names)) };
 }

@@ -8,7 +8,7 @@ import type { Attachment, Entry, Me } from "../records/types";
 import { assistantGet } from "./assistantGet";
 import { limitArg, optionalDateArg, optionalStringArg, requiredStringArg } from "./toolArguments";
 import { AssistantToolError } from "./toolError";
-import { loadChartForTools, loadScaleOf } from "./toolReads";
+import { loadChartForTools, loadScaleOf, pathId } from "./toolReads";
 import { amount, compareEntriesNewestFirst, entrySummary, nonZeroAmount } from "./toolShapes";
 
 const readEntries = () => assistantGet<Entry[]>(entriesPaths.list());
@@ -42,7 +42,7 @@ export async function searchEntriesTool(args: unknown, me: Me) {
 }
 
 export async function entryTool(args: unknown, me: Me) {
-  const id = requiredStringArg(args, "id");
+  const id = pathId(requiredStringArg(args, "id"), "accounting.entryUnknown");
   const [entry, attachments, chart, scaleOf] = await Promise.all([
     assistantGet<Entry>(entriesPaths.one(id)),
     assistantGet<Attachment[]>(entriesPaths.attachments(id)),

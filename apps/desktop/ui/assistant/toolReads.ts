@@ -1,6 +1,7 @@
 // The reads several tools share: the chart with each account's type, the decimals of every
 // currency and unit, and the contacts' names.
 import { compareAccountNumbers } from "../accounting/accounts";
+import { ApiError } from "../core/api";
 import { scaleLookup, type ScaleOf } from "../accounting/scale";
 import { accountsPaths, contactsPaths, currenciesPath, unitsPaths } from "../records/paths";
 import type { Account, AccountType, Contact, Currency, Unit } from "../records/types";
@@ -72,4 +73,13 @@ export async function loadContactNames(): Promise<Map<string, string>> {
   } catch {
     return new Map();
   }
+}
+
+/**
+ * An id as a path segment. "." and ".." would be resolved away and read another path (the list,
+ * or the resource above), so they name no record: the refusal the service gives an unknown id.
+ */
+export function pathId(id: string, unknownCode: string): string {
+  if (id === "." || id === "..") throw new ApiError(404, unknownCode);
+  return id;
 }

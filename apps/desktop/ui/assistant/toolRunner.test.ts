@@ -39,6 +39,23 @@ describe("answering a tool call", () => {
     expect(replies()).toEqual([{ id: 1, text, isError: true }]);
   });
 
+  // "." and ".." would be resolved out of the path: the contact list read as one contact, or
+  // the resource above the entries. The scales and names an invoice needs are read before its id.
+  it.each([
+    ["contact", ".", "common.notFound: Not found: it may have been deleted."],
+    ["contact", "..", "common.notFound: Not found: it may have been deleted."],
+    ["contact", " .. ", "common.notFound: Not found: it may have been deleted."],
+    ["entry", ".", "accounting.entryUnknown: This entry doesn't exist."],
+    ["entry", "..", "accounting.entryUnknown: This entry doesn't exist."],
+    ["invoices", ".", "common.notFound: Not found: it may have been deleted."],
+    ["invoices", "..", "common.notFound: Not found: it may have been deleted."],
+  ])("answers %s with the id %j as an unknown record, without reading it", async (name, id, text) => {
+    await answerAssistantCall({ id: 9, name, arguments: { id } });
+    expect(replies()).toEqual([{ id: 9, text, isError: true }]);
+    const shared = ["/accounting/currencies", "/accounting/units", "/accounting/units?deleted=true", "/crm/contacts"];
+    expect(read.mock.calls.map(([path]) => path).filter((path) => !shared.includes(path))).toEqual([]);
+  });
+
   it("answers that the user is signed out when nobody is signed in", async () => {
     sessionStore.setState({ status: "loggedOut", me: undefined });
     await answerAssistantCall({ id: 2, name: "company", arguments: {} });

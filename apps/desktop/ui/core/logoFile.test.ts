@@ -75,6 +75,14 @@ describe("logo sizes", () => {
     ["only stroke-width and data-height", '<svg stroke-width="2" data-height="1" viewBox="0 0 50 100">', 150],
     ["a data-viewBox beside the viewBox", '<svg data-viewBox="0 0 1 100" viewBox="0 0 200 100">', 600],
     ["attributes on lines of their own", '<svg\n  width="120"\n\theight="40">', 900],
+    // A size in percent is relative to where the file is shown: the viewBox gives the shape.
+    ["width and height 100% and a 3:1 viewBox", '<svg width="100%" height="100%" viewBox="0 0 300 100">', 900],
+    ["a width of 100% and a height in px", '<svg width="100%" height="40px" viewBox="0 0 50 100">', 150],
+    ["a height of 50 % with a blank", '<svg width="120" height="50 %" viewBox="0 0 200 100">', 600],
+    ["sizes in percent and no viewBox", '<svg width="100%" height="100%">', 1200],
+    ["sizes in em", '<svg width="12em" height="4em" viewBox="0 0 1 1">', 900],
+    ["sizes in px", '<svg width="300px" height="150px" viewBox="0 0 1 1">', 600],
+    ["a viewBox only, with decimals", '<svg viewBox="0 0 12.5 10">', 375],
   ])("an SVG with %s is drawn %i by 300", (_name, text, width) => {
     expect(svgCanvasSize(text, 300)).toEqual({ width, height: 300 });
   });

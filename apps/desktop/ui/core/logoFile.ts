@@ -58,10 +58,13 @@ function attributeValue(tag: string, attribute: string): string | undefined {
   return new RegExp(`\\s${attribute}\\s*=\\s*["']([^"']*)["']`, "i").exec(tag)?.[1];
 }
 
-/** The first run of digits and points of the attribute's value, so that units after it are ignored. */
+/**
+ * The first run of digits and points of the attribute's value, so that units after it are ignored;
+ * a percentage is of a box that the file does not give, so it is no size.
+ */
 function firstNumberOf(tag: string, attribute: string): number {
-  const match = /^\s*([\d.]+)/.exec(attributeValue(tag, attribute) ?? "");
-  return match ? Number(match[1]) : Number.NaN;
+  const match = /^\s*([\d.]+)\s*(%?)/.exec(attributeValue(tag, attribute) ?? "");
+  return match && match[2] === "" ? Number(match[1]) : Number.NaN;
 }
 
 /** Width over height of an SVG, from its width and height or else its viewBox. */

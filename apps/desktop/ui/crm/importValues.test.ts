@@ -1,4 +1,6 @@
+import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
+import { normalizeHeader } from "./importFields";
 import { countryCodeByName, countryOptions, languageCodeOf, mapImportValues, meaningIn, NEW_ENTRY, type ImportLists } from "./importValues";
 
 const entry = (id: string, name: string) => ({ id, name, revision: 1 });
@@ -51,5 +53,59 @@ describe("countries and languages", () => {
   it("gives empty for a text that is none of the four languages", () => {
     expect(languageCodeOf("")).toBe("");
     expect(languageCodeOf("  Italiano ")).toBe("it");
+  });
+});
+
+describe("country codes", () => {
+  // Debian's iso-codes data: the assigned codes, kept by others than this program.
+  const assigned: string[] = JSON.parse(readFileSync("/usr/share/iso-codes/json/iso_3166-1.json", "utf8"))["3166-1"].map(
+    (country: { alpha_2: string }) => country.alpha_2,
+  );
+  const codes = countryCodeByName();
+
+  it("are the assigned ISO 3166-1 codes and Kosovo's XK, nothing else", () => {
+    expect([...new Set(codes.values())].sort()).toEqual([...assigned, "XK"].sort());
+  });
+
+  // The names the platform gives withdrawn, reserved and made-up codes, in English, French, German and Italian.
+  it.each([
+    ["FX", "FR", ["France", "France", "Frankreich", "Francia"]],
+    ["UK", "GB", ["United Kingdom", "Royaume-Uni", "Vereinigtes Königreich", "Regno Unito"]],
+    ["SU", "RU", ["Russia", "Russie", "Russland", "Russia"]],
+    ["YU, CS", "RS", ["Serbia", "Serbie", "Serbien", "Serbia"]],
+    ["HV", "BF", ["Burkina Faso", "Burkina Faso", "Burkina Faso", "Burkina Faso"]],
+    ["DY", "BJ", ["Benin", "Bénin", "Benin", "Benin"]],
+    ["ZR", "CD", ["Congo - Kinshasa", "Congo-Kinshasa", "Kongo-Kinshasa", "Congo - Kinshasa"]],
+    ["DD", "DE", ["Germany", "Allemagne", "Deutschland", "Germania"]],
+    ["BU", "MM", ["Myanmar (Burma)", "Myanmar (Birmanie)", "Myanmar", "Myanmar (Birmania)"]],
+    ["AN", "CW", ["Curaçao", "Curaçao", "Curaçao", "Curaçao"]],
+    ["NH", "VU", ["Vanuatu", "Vanuatu", "Vanuatu", "Vanuatu"]],
+    ["RH", "ZW", ["Zimbabwe", "Zimbabwe", "Simbabwe", "Zimbabwe"]],
+    ["TP", "TL", ["Timor-Leste", "Timor oriental", "Timor-Leste", "Timor Est"]],
+    ["VD", "VN", ["Vietnam", "Viêt Nam", "Vietnam", "Vietnam"]],
+    ["YD", "YE", ["Yemen", "Yémen", "Jemen", "Yemen"]],
+    ["XK", "XK", ["Kosovo", "Kosovo", "Kosovo", "Kosovo"]],
+    ["EU", "", ["European Union", "Union européenne", "Europäische Union", "Unione europea"]],
+    ["EZ", "", ["Eurozone", "zone euro", "Eurozone", "Eurozona"]],
+    ["UN", "", ["United Nations", "Nations Unies", "Vereinte Nationen", "Nazioni Unite"]],
+    ["ZZ", "", ["Unknown Region", "région inconnue", "Unbekannte Region", "Regione sconosciuta"]],
+    ["XA", "", ["Pseudo-Accents", "pseudo-accents", "Pseudo-Akzente", "Pseudo-accenti"]],
+    ["XB", "", ["Pseudo-Bidi", "pseudo-bidi", "Pseudo-Bidi", "Pseudo-bidi"]],
+    ["QO", "", ["Outlying Oceania", "régions éloignées de l’Océanie", "Äußeres Ozeanien", "Oceania lontana"]],
+    ["AC", "", ["Ascension Island", "Île de l’Ascension", "Ascension", "Isola Ascensione"]],
+    ["IC", "", ["Canary Islands", "Îles Canaries", "Kanarische Inseln", "Isole Canarie"]],
+    ["EA", "", ["Ceuta & Melilla", "Ceuta et Melilla", "Ceuta und Melilla", "Ceuta e Melilla"]],
+  ])("the names of %s give %j", (_, code, names) => {
+    expect(names.map((name) => codes.get(normalizeHeader(name)) ?? "")).toEqual(names.map(() => code));
+  });
+
+  it.each(["fx", "uk", "su", "yu", "hv", "dy", "zr", "eu", "un", "zz", "xa"])("the code %s itself is unknown", (code) => {
+    expect(codes.get(code)).toBeUndefined();
+  });
+
+  it.each(["en", "fr", "de", "it"])("are offered in %s with one entry per name", (language) => {
+    const options = countryOptions(language);
+    expect(options.map((option) => option.code).sort()).toEqual([...assigned, "XK"].sort());
+    expect(new Set(options.map((option) => option.name)).size).toBe(options.length);
   });
 });

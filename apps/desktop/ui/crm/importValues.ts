@@ -3,6 +3,7 @@
 import { collator, displayNames } from "../core/format";
 import type { Language } from "../i18n";
 import type { ListEntry } from "../records/types";
+import { countryCodes } from "./countryCodes";
 import { listKindOfField, normalizeHeader, type MappableField } from "./importFields";
 
 /** For each raw value: "company"/"person", "true"/"false", a country or language code, an entry id or NEW_ENTRY; empty for unknown or ignored. */
@@ -28,34 +29,21 @@ const YES_WORDS = ["oui", "yes", "ja", "si", "true", "1", "x", "vrai", "wahr", "
 
 const regionNames = (language: string) => displayNames(language, { type: "region", fallback: "none" });
 
-let countryCodes: Map<string, string> | undefined;
-
-/** Every region code that has a name in one of the four languages. */
-function regionCodes(): string[] {
-  const namers = NAME_LANGUAGES.map(regionNames);
-  const codes: string[] = [];
-  for (let first = 65; first <= 90; first += 1) {
-    for (let second = 65; second <= 90; second += 1) {
-      const code = String.fromCharCode(first, second);
-      if (namers.some((namer) => namer.of(code) !== undefined)) codes.push(code);
-    }
-  }
-  return codes;
-}
+let codesByName: Map<string, string> | undefined;
 
 /** Normalised codes and region names in four languages to codes: "schweiz", "svizzera" and "ch" give CH. */
 export function countryCodeByName(): ReadonlyMap<string, string> {
-  if (countryCodes) return countryCodes;
+  if (codesByName) return codesByName;
   const namers = NAME_LANGUAGES.map(regionNames);
-  countryCodes = new Map();
-  for (const code of regionCodes()) {
-    countryCodes.set(normalizeHeader(code), code);
+  codesByName = new Map();
+  for (const code of countryCodes) {
+    codesByName.set(normalizeHeader(code), code);
     for (const namer of namers) {
       const name = namer.of(code);
-      if (name !== undefined) countryCodes.set(normalizeHeader(name), code);
+      if (name !== undefined) codesByName.set(normalizeHeader(name), code);
     }
   }
-  return countryCodes;
+  return codesByName;
 }
 
 /** "de" for "de", "German", "allemand", "Deutsch" or "tedesco"; empty when none of the four. */
@@ -72,7 +60,7 @@ export function languageCodeOf(text: string): Language | "" {
 export function countryOptions(language: string): { code: string; name: string }[] {
   const namer = regionNames(language);
   const byName = collator(language);
-  return [...new Set(countryCodeByName().values())]
+  return countryCodes
     .map((code) => ({ code, name: namer.of(code) ?? code }))
     .sort((a, b) => byName.compare(a.name, b.name));
 }
