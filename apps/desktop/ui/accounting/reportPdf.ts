@@ -1,7 +1,7 @@
 // A computed financial report as an A4 PDF in the application's palette. Coordinates are PDF
 // points from the bottom-left corner.
 import { PDFDocument, PDFFont, PDFPage, StandardFonts, rgb, type RGB } from "pdf-lib";
-import { cleanForFont } from "../billing/pdfText";
+import { advanceWidth, cleanForFont } from "../billing/pdfText";
 
 export interface ReportRow {
   kind: "group" | "account" | "line" | "total";
@@ -37,6 +37,10 @@ const right = pageWidth - margin;
 const top = pageHeight - margin;
 const columnWidth = 85;
 const indent = 12;
+/** Least room between a label or title and the figure or title beside it. */
+const gap = 8;
+/** Baseline to baseline of a column title that takes a second line. */
+const titlePitch = 10.5;
 
 const greyOf = (t: number) => rgb(t, t, t);
 
@@ -107,19 +111,30 @@ function rowStyle(row: ReportRow, palette: Palette): RowStyle {
   }
 }
 
+/**
+ * The width of the text as it prints. The text is drawn glyph after glyph without kerning, so a
+ * right-aligned text measured with kerning would end past its edge.
+ */
+const widthOf = (text: string, font: PDFFont, size: number) => advanceWidth(text, font) * size;
+
 /** The label cut at its end, with "...", until it fits the room. */
 export function fitLabel(label: string, font: PDFFont, size: number, room: number): string {
-  if (font.widthOfTextAtSize(label, size) <= room) return label;
+  if (widthOf(label, font, size) <= room) return label;
   let kept = label;
-  while (kept.length > 1 && font.widthOfTextAtSize(`${kept}...`, size) > room) kept = kept.slice(0, -1);
+  while (kept.length > 1 && widthOf(`${kept}...`, font, size) > room) kept = kept.slice(0, -1);
   return `${kept}...`;
+}
+
+/** The text in lines that keep within the room, word by word; a word too wide alone is cut. */
+export function wrapLabel(text: string, font: PDFFont, size: number, room: number): string[] {
+  return fillLines(text, font, size, room).map((line) => fitLabel(line, font, size, room));
 }
 
 class ReportWriter {
   private page: PDFPage;
   private y = top;
   private readonly columnRight: number[];
-  private readonly labelLimit: number;
+  private readonly columnTitles: string[][];
 
   constructor(
     private readonly doc: PDFDocument,
@@ -131,7 +146,8 @@ class ReportWriter {
     this.page = doc.addPage([pageWidth, pageHeight]);
     const count = report.columns.length;
     this.columnRight = report.columns.map((_, i) => right - (count - 1 - i) * columnWidth);
-    this.labelLimit = this.columnRight[0] - (columnWidth - 8);
+    // A period's two days are wider than a column: its title takes two lines instead.
+    this.columnTitles = report.columns.map((title) => wrapLabel(this.clean(title), bold, 9, columnWidth - gap));
   }
 
   private clean(text: string): string {
@@ -140,7 +156,7 @@ class ReportWriter {
 
   private text(text: string, x: number, y: number, font: PDFFont, size: number, colour: RGB, align: "left" | "right" = "left") {
     const cleaned = this.clean(text);
-    const left = align === "right" ? x - font.widthOfTextAtSize(cleaned, size) : x;
+    const left = align === "right" ? x - widthOf(cleaned, font, size) : x;
     this.page.drawText(cleaned, { x: left, y, size, font, color: colour });
   }
 
@@ -176,11 +192,15 @@ class ReportWriter {
 
   private tableHeading(table: ReportTable): void {
     const { palette } = this;
-    this.text(table.heading, margin, this.y, this.bold, 12, palette.midnight);
-    this.report.columns.forEach((title, i) => {
-      this.text(title, this.columnRight[i], this.y, this.bold, 9, i === 0 ? palette.midnight : palette.grey, "right");
+    const titlesLeft = this.columnRight[0] - Math.max(...this.columnTitles[0].map((line) => widthOf(line, this.bold, 9)));
+    const heading = fitLabel(this.clean(table.heading), this.bold, 12, titlesLeft - gap - margin);
+    this.text(heading, margin, this.y, this.bold, 12, palette.midnight);
+    this.columnTitles.forEach((lines, i) => {
+      lines.forEach((line, n) => {
+        this.text(line, this.columnRight[i], this.y - titlePitch * n, this.bold, 9, i === 0 ? palette.midnight : palette.grey, "right");
+      });
     });
-    this.y -= 6;
+    this.y -= titlePitch * (Math.max(...this.columnTitles.map((lines) => lines.length)) - 1) + 6;
     this.rule(this.y, 0.75, palette.grey);
     this.y -= 13;
   }
@@ -206,34 +226,43 @@ class ReportWriter {
     });
   }
 
+  /**
+   * A row's label keeps clear of the row's own figures and wraps onto further lines where it is
+   * still too long, so that a long name is printed whole.
+   */
   private row(table: ReportTable, row: ReportRow): void {
     const style = rowStyle(row, this.palette);
     const font = style.bold ? this.bold : this.regular;
-    if (this.y - style.before < margin + 30) this.continuation(table);
+    const values = row.values
+      .map((value, i) => (value === null || value === undefined || i >= this.columnRight.length ? undefined : { text: this.clean(this.report.format(value)), i }))
+      .filter((value): value is { text: string; i: number } => value !== undefined);
+    const start = margin + 3 + (style.indented ? indent * row.depth : 0);
+    const number = row.number ? this.clean(row.number) : "";
+    const labelX = number ? start + widthOf(number, font, style.size) + 6 : start;
+    const labelEnd = Math.min(right, ...values.map((value) => this.columnRight[value.i] - widthOf(value.text, font, style.size) - gap));
+    const label = this.clean(style.capitals ? row.label.toUpperCase() : row.label);
+    const lines = wrapLabel(label, font, style.size, labelEnd - labelX);
+    const lineHeight = style.size * 1.2;
+    const extra = lineHeight * (lines.length - 1);
+
+    if (this.y - style.before - extra < margin + 30) this.continuation(table);
     this.y -= style.before;
     const y = this.y;
     if (style.band) {
       this.page.drawRectangle({
-        x: margin, y: y - 4, width: right - margin, height: style.size + 7,
+        x: margin, y: y - 4 - extra, width: right - margin, height: style.size + 7 + extra,
         color: style.band.colour, opacity: style.band.opacity,
       });
     }
     if (row.kind === "total") this.rule(y + style.size + 3, 1.5, this.palette.midnight);
-    let x = margin + 3 + (style.indented ? indent * row.depth : 0);
-    if (row.number) {
-      const number = this.clean(row.number);
-      this.text(number, x, y, font, style.size, row.kind === "account" ? greyOf(0.6) : style.colour);
-      x += font.widthOfTextAtSize(number, style.size) + 6;
+    if (number) this.text(number, start, y, font, style.size, row.kind === "account" ? greyOf(0.6) : style.colour);
+    lines.forEach((line, n) => this.text(line, labelX, y - lineHeight * n, font, style.size, style.colour));
+    for (const value of values) {
+      const colour = value.i === 0 ? style.colour : this.palette.grey;
+      this.text(value.text, this.columnRight[value.i], y, font, style.size, colour, "right");
     }
-    const label = this.clean(style.capitals ? row.label.toUpperCase() : row.label);
-    this.text(fitLabel(label, font, style.size, this.labelLimit - x), x, y, font, style.size, style.colour);
-    row.values.forEach((value, i) => {
-      if (value === null || value === undefined || i >= this.columnRight.length) return;
-      const colour = i === 0 ? style.colour : this.palette.grey;
-      this.text(this.report.format(value), this.columnRight[i], y, font, style.size, colour, "right");
-    });
-    if (style.rule) this.rule(y - 4, style.rule.thickness, style.rule.colour);
-    this.y -= style.advance;
+    if (style.rule) this.rule(y - 4 - extra, style.rule.thickness, style.rule.colour);
+    this.y -= style.advance + extra;
   }
 
   notes(): void {
@@ -265,7 +294,7 @@ function fillLines(text: string, font: PDFFont, size: number, width: number): st
   let line = "";
   for (const word of text.split(" ").filter((w) => w)) {
     const candidate = line ? `${line} ${word}` : word;
-    if (line && font.widthOfTextAtSize(candidate, size) > width) {
+    if (line && widthOf(candidate, font, size) > width) {
       lines.push(line);
       line = word;
     } else {
