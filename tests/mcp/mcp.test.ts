@@ -231,6 +231,16 @@ describe("raw lines", () => {
     ]);
   });
 
+  it("answers a request whose text JavaScript cut inside an emoji, reading the lone half as U+FFFD", async () => {
+    await desktop.start(dataHome);
+    const cut = "Caf😀".slice(0, 4);
+    const line = JSON.stringify({ jsonrpc: "2.0", id: 7, method: "tools/call", params: { name: "search_contacts", arguments: { text: cut } } });
+    expect(line).toContain('"Caf\\ud83d"');
+    const run = await runRaw(dataHome, `${line}\n`);
+    expect(run.lines).toEqual(['{"id":7,"jsonrpc":"2.0","result":{"content":[{"text":"ok","type":"text"}],"isError":false}}']);
+    expect(desktop.requests.map((request) => request.body)).toEqual(['{"name":"search_contacts","arguments":{"text":"Caf\uFFFD"}}']);
+  });
+
   it("ends with exit code 0 and no output when its input ends or its output is gone", async () => {
     const empty = await runRaw(dataHome, "");
     expect([empty.code, empty.stdout, empty.stderr]).toEqual([0, "", ""]);

@@ -1,15 +1,15 @@
 // A real update check against the update stand-in: the banner offers the release, and the
-// installation replaces the program (APPIMAGE names a program file of the test's own) and starts
-// it anew; a release whose signature does not hold is never installed. The native save dialog
+// installation replaces the program (a program file of the test's own, named by APPIMAGE or run
+// as the executable) and starts it anew; a release whose signature does not hold is never installed. The native save dialog
 // cannot be driven through WebDriver and is left to manual use.
 
-import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { chmodSync, copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { UpdateStandIn } from "../../stand-ins/update/server";
-import { invokeFromPage, startApp, type App } from "./harness";
+import { executable, invokeFromPage, startApp, type App } from "./harness";
 import { localConfig } from "./standIns";
 import { waitFor, type Session } from "./webdriver";
 
@@ -44,6 +44,16 @@ async function startWithOwnProgram(): Promise<Started> {
   return { app, dataHome, program };
 }
 
+/** The app run from a copy of the executable under test, without APPIMAGE, which an installation replaces. */
+async function startFromOwnExecutable(): Promise<Started> {
+  const dataHome = mkdtempSync(join(tmpdir(), "vantorix-window-"));
+  const program = join(dataHome, "vantorix-desktop");
+  copyFileSync(executable, program);
+  chmodSync(program, 0o755);
+  app = await startApp({ dataHome, executable: program });
+  return { app, dataHome, program };
+}
+
 const bannerText = (session: Session) =>
   session.execute<string | null>("return document.querySelector('[data-testid=update-banner]')?.textContent ?? null");
 
@@ -58,11 +68,15 @@ const logOf = (started: App) => {
 const offered = en.update.available.replace("{{version}}", "0.3.0");
 
 describe("updates", () => {
-  it("offers the newer release, installs it over the program and starts it anew", async () => {
+  it.each([
+    { runningFrom: "an application image", start: startWithOwnProgram, image: true },
+    { runningFrom: "its executable, the program's file replaced under it", start: startFromOwnExecutable, image: false },
+  ])("offers the newer release, installs it over the program and starts it anew, running from $runningFrom", async ({ start, image }) => {
+    expect(process.env.APPIMAGE).toBeUndefined();
     const marker = join(tmpdir(), `vantorix-restarted-${process.pid}`);
-    const newProgram = `#!/bin/sh\necho "$APPIMAGE" > "${marker}"\n`;
+    const newProgram = `#!/bin/sh\necho "$0|$APPIMAGE" > "${marker}"\n`;
     updates.offer({ version: "0.3.0", program: newProgram });
-    const { app: running, program } = await startWithOwnProgram();
+    const { app: running, program } = await start();
 
     await waitFor("the update banner", async () => ((await bannerText(running.session)) === `${offered}${en.update.install}` ? true : undefined));
     await clickInstall(running.session);
@@ -71,7 +85,7 @@ describe("updates", () => {
     expect(readFileSync(program, "utf8")).toBe(newProgram);
     const restartedWith = await waitFor("the new program to run", async () => (existsSync(marker) ? readFileSync(marker, "utf8") : undefined));
     rmSync(marker, { force: true });
-    expect(restartedWith.trim()).toBe(program);
+    expect(restartedWith.trim()).toBe(`${program}|${image ? program : ""}`);
     expect(updates.log()).toEqual([
       { method: "GET", path: "/latest.json" },
       { method: "GET", path: "/release" },

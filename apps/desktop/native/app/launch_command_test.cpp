@@ -1,7 +1,9 @@
 #include "app/launch_command.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -53,6 +55,28 @@ TEST(LaunchCommand, IgnoresALauncherThatIsNotUtf8) {
   ::unsetenv("VANTORIX_MCP_LAUNCHER");
   ASSERT_TRUE(launch);
   EXPECT_EQ(launch->args, (std::vector<std::string>{"mcp"}));
+}
+
+// A package upgrade or an installed update puts a new file in the program's place while it runs;
+// the program still names the path it started from, which now holds the new program.
+TEST(LaunchCommand, KeepsTheProgramsPathOnceItsFileIsReplaced) {
+  char pattern[] = "/tmp/program-path-XXXXXX";
+  const std::filesystem::path folder = ::mkdtemp(pattern);
+  const auto program = folder / "vantorix-desktop";
+  const auto new_program = folder / "vantorix-desktop.new";
+  std::filesystem::copy_file(PROGRAM_PATH_PROBE, program);
+  std::filesystem::copy_file(PROGRAM_PATH_PROBE, new_program);
+  const std::string command = "env -u APPIMAGE -u VANTORIX_MCP_LAUNCHER " + program.string() + " " +
+                              new_program.string() + " " + program.string();
+  std::string output;
+  if (FILE* probe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, probe) != nullptr) output += buffer;
+    EXPECT_EQ(::pclose(probe), 0) << output;
+  }
+  EXPECT_EQ(output, program.string() + " mcp\n");
+  EXPECT_FALSE(std::filesystem::exists(new_program));
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ asio::awaitable<CommandResult> save_file(std::string name, Bytes bytes, SavePath
   if (!chosen) co_return reject(chosen.error());
   if (!*chosen) co_return nlohmann::json(false);
   auto write = [path = **chosen, bytes = std::move(bytes)] {
-    return write_whole_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return save_file_atomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   };
   auto written = co_await shell::on_file_thread(std::move(write));
   // The path goes into the rejection as text the page can show, whatever bytes it is made of.

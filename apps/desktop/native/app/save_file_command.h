@@ -1,7 +1,8 @@
 #pragma once
 // save_file: saves a document that the web application made (an invoice or report PDF) where
 // the user chooses in the desktop's save dialog. Answers true when written, false when the user
-// cancelled; rejects with the error's text. Nothing is logged.
+// cancelled; rejects with the error's text, leaving a file that was there as it was. Nothing is
+// logged.
 
 #include "app/command.h"
 #include "shell/application.h"

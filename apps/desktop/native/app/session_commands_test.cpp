@@ -11,9 +11,12 @@
 #include <asio/use_future.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <thread>
 
@@ -107,6 +110,40 @@ class SessionTest : public ::testing::Test {
   }
 
   fs::path session_file() const { return folder / "session.json"; }
+
+  // Another process of the program, killed while it replaces session.json with one holding the
+  // token: the limit on its file sizes ends it (SIGXFSZ) after the temporary got all but the last
+  // byte. Answers whether it died so.
+  bool killed_while_storing(const std::string& refresh_token) const {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const rlimit no_core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);
+      std::signal(SIGXFSZ, SIG_DFL);
+      asio::io_context own;
+      auto loaded = shell::Store::load(session_file(), own.get_executor(), 100ms);
+      if (!loaded) ::_exit(1);
+      auto& store = **loaded;
+      store.set("refresh_token", refresh_token);
+      const rlim_t all_but_one = json({{"refresh_token", refresh_token}}).dump(2).size() - 1;
+      const rlimit limit{all_but_one, all_but_one};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      (void)store.save();
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+  }
+
+  // The files of the data folder that hold the text.
+  std::vector<std::string> files_holding(const std::string& text) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.is_regular_file() && text_of(entry.path()).find(text) != std::string::npos)
+        names.push_back(entry.path().filename().string());
+    return names;
+  }
   json stored() const { return json::parse(text_of(session_file())); }
   void store_file(const std::string& text) { std::ofstream(session_file()) << text; }
 
@@ -469,6 +506,24 @@ TEST_F(SessionTest, LogoutForgetsTokensChallengeAndStoredToken) {
   EXPECT_FALSE(challenge_waits());
   EXPECT_EQ(text_of(session_file()), "{}");
   EXPECT_EQ(token(), "rejected: notLoggedIn");
+}
+
+TEST_F(SessionTest, NoTemporaryOfAKilledProcessKeepsARefreshTokenPastTheNextStartOrALogout) {
+  EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), R"("done")");
+  const std::string refresh_token = *tokens_in_memory()->refresh_token;
+  const std::string others_file = "session.json.bak";
+  std::ofstream(folder / others_file) << "kept";
+
+  ASSERT_TRUE(killed_while_storing(refresh_token));
+  EXPECT_EQ(files_holding(refresh_token).size(), 2u);  // session.json and the temporary
+  fresh_state();
+  EXPECT_THAT(token(), ::testing::StartsWith("\"ey"));  // the start's refresh
+  EXPECT_EQ(files_holding(refresh_token), std::vector<std::string>{"session.json"});
+
+  ASSERT_TRUE(killed_while_storing(refresh_token));
+  EXPECT_EQ(answer_text(drive(logout(*state, *store))), "null");
+  EXPECT_TRUE(files_holding(refresh_token).empty());
+  EXPECT_EQ(text_of(folder / others_file), "kept");
 }
 
 TEST_F(SessionTest, LogoutWhenSignedOutStillSavesAnEmptyStore) {

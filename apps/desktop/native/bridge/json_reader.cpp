@@ -1,5 +1,7 @@
 #include "bridge/json_reader.h"
 
+#include "http/percent_decode.h"
+
 #include <locale.h>
 
 #include <algorithm>
@@ -90,6 +92,61 @@ std::string with_readable_numbers(std::string_view text, const std::vector<Numbe
   return readable.append(text.substr(copied));
 }
 
+// The four hexadecimal digits at that place as a number.
+std::optional<unsigned> hex_quad(std::string_view text, std::size_t at) {
+  if (at + 4 > text.size()) return std::nullopt;
+  unsigned value = 0;
+  for (char c : text.substr(at, 4)) {
+    const int digit = hex_digit_value(c);
+    if (digit < 0) return std::nullopt;
+    value = value * 16 + static_cast<unsigned>(digit);
+  }
+  return value;
+}
+
+bool is_high_surrogate(unsigned code) { return code >= 0xD800 && code <= 0xDBFF; }
+bool is_low_surrogate(unsigned code) { return code >= 0xDC00 && code <= 0xDFFF; }
+
+// The code of the \u escape at that place, when there is one.
+std::optional<unsigned> unicode_escape(std::string_view text, std::size_t at) {
+  if (at + 1 >= text.size() || text[at] != '\\' || text[at + 1] != 'u') return std::nullopt;
+  return hex_quad(text, at + 2);
+}
+
+// The text with each \u escape of an unpaired surrogate written \ufffd, of the same length, so
+// that the places of the numbers stay; none when there is no such escape. JSON allows them (a
+// JavaScript string cut inside an emoji is written so), the library refuses them.
+std::optional<std::string> with_lone_surrogates_replaced(std::string_view text) {
+  constexpr std::size_t kEscapeLength = 6;
+  std::optional<std::string> replaced;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') {
+      in_string = !in_string;
+      continue;
+    }
+    if (!in_string || text[i] != '\\') continue;
+    const auto code = unicode_escape(text, i);
+    if (!code) {
+      ++i;  // the escaped character
+      continue;
+    }
+    if (is_high_surrogate(*code)) {
+      const auto next = unicode_escape(text, i + kEscapeLength);
+      if (next && is_low_surrogate(*next)) {
+        i += 2 * kEscapeLength - 1;
+        continue;
+      }
+    }
+    if (is_high_surrogate(*code) || is_low_surrogate(*code)) {
+      if (!replaced) replaced.emplace(text);
+      replaced->replace(i + 2, 4, "fffd");
+    }
+    i += kEscapeLength - 1;
+  }
+  return replaced;
+}
+
 // Builds the value like the library's own reader, and refuses what read_json refuses.
 class CheckingReader {
  public:
@@ -175,6 +232,8 @@ std::optional<JsonDocument> read_json_document(std::string_view text,
                                                std::initializer_list<std::string_view> unique_fields) {
   // The library stops at a NUL as at the end of the input; what follows must not be taken as read.
   if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  const auto paired = with_lone_surrogates_replaced(text);
+  if (paired) text = *paired;
   const auto numbers = number_tokens(text);
   const bool all_fit = std::all_of(numbers.begin(), numbers.end(), [](const auto& n) { return n.fits_double; });
   const std::string rewritten = all_fit ? std::string() : with_readable_numbers(text, numbers);

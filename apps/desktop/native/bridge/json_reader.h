@@ -7,6 +7,9 @@
 // Numbers are taken as JSON has them, of any size: one that no double can hold (1e400) is read as
 // null, as a JavaScript peer would write it again; the original text of the top-level members'
 // numbers is kept for peers that must see a number unchanged (a JSON-RPC id).
+//
+// A \u escape of an unpaired surrogate, which JSON allows and a JavaScript peer writes for a
+// string cut inside an emoji, is read as U+FFFD.
 
 #include <nlohmann/json.hpp>
 

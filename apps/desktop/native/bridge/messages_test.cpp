@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vantorix {
 namespace {
@@ -116,6 +117,39 @@ TEST(JsonReader, TakesNumbersOfAnySizeAndKeepsTheTextOfTopLevelOnes) {
   EXPECT_TRUE(repeated->member_number_texts.empty());
   EXPECT_TRUE(read_json("1e400"));
   for (const std::string broken : {"1e", "-", "01", "1.", "[1e400 2]", "{\"a\":1-2}", "1e400x"}) {
+    EXPECT_FALSE(read_json(broken)) << broken;
+  }
+}
+
+// JavaScript writes a string cut inside an emoji with a lone surrogate escape; JSON allows it.
+TEST(JsonReader, ReadsAnUnpairedSurrogateEscapeAsTheReplacementCharacter) {
+  struct Case {
+    std::string text;
+    std::string read;
+  };
+  for (const auto& [text, read] : std::vector<Case>{
+           {R"("Caf\ud83d")", "Caf\uFFFD"},
+           {R"("\uDE00 after")", "\uFFFD after"},
+           {R"("\ude00\ud83d")", "\uFFFD\uFFFD"},
+           {R"("\ud83d\ud83d\ude00")", "\uFFFD\U0001F600"},
+           {R"("\ud83d\u0041")", "\uFFFDA"},
+           {R"("\ud83D\uDe00")", "\U0001F600"},
+           {R"("\\ud83d")", "\\ud83d"},
+           {R"("\"\ud83d")", "\"\uFFFD"},
+       }) {
+    const auto value = read_json(text);
+    ASSERT_TRUE(value) << text;
+    EXPECT_EQ(value->get<std::string>(), read) << text;
+  }
+  const auto document = read_json_document(R"({"id":7,"params":{"text":"Caf\ud83d","n":1e400},"k\udc00":2})");
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->member_number_texts.at("id"), "7");
+  EXPECT_EQ(document->value.at("params"), nlohmann::json({{"text", "Caf\uFFFD"}, {"n", nullptr}}));
+  EXPECT_EQ(document->value.at("k\uFFFD"), 2);
+  const auto call = parse_call(R"({"name":"search_contacts","arguments":{"text":"Caf\ud83d"}})");
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->arguments.at("text"), "Caf\uFFFD");
+  for (const std::string broken : {R"("\ud83d)", R"("\ud83")", R"("\ud83d\u")", R"("\uZZZZ")", R"(\ud83d)"}) {
     EXPECT_FALSE(read_json(broken)) << broken;
   }
 }

@@ -1,18 +1,30 @@
 #include "bridge/private_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <system_error>
-#include <vector>
 
 namespace vantorix {
 namespace {
 
-std::string os_error_text() { return std::system_category().message(errno); }
+namespace fs = std::filesystem;
+
+std::string os_error_text(int code = errno) { return std::system_category().message(code); }
+
+constexpr std::string_view kNotRegular = "not a regular file";
+// The characters and the length of a temporary's suffix, as mkstemp makes them.
+constexpr std::string_view kSuffixCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kSuffixLength = 6;
+// How many links a path may pass through before the chain counts as a loop (Linux's own limit).
+constexpr int kMaxLinks = 40;
 
 bool write_all(int fd, std::string_view content) {
   while (!content.empty()) {
@@ -24,7 +36,67 @@ bool write_all(int fd, std::string_view content) {
   return true;
 }
 
-constexpr std::string_view kNotRegular = "not a regular file";
+std::expected<std::string, std::string> random_suffix() {
+  std::array<unsigned char, kSuffixLength> bytes{};
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::unexpected(os_error_text());
+    filled += static_cast<std::size_t>(got);
+  }
+  std::string suffix;
+  for (unsigned char byte : bytes) suffix += kSuffixCharacters[byte % kSuffixCharacters.size()];
+  return suffix;
+}
+
+struct Temporary {
+  int fd;
+  std::string path;
+};
+
+// A new file beside the target, created exclusively as a plain create with that mode would be.
+std::expected<Temporary, std::string> create_temporary(const fs::path& target, mode_t create_mode) {
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    auto suffix = random_suffix();
+    if (!suffix) return std::unexpected(suffix.error());
+    std::string path = target.string() + "." + *suffix;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode);
+    if (fd >= 0) return Temporary{fd, std::move(path)};
+    if (errno != EEXIST) return std::unexpected(os_error_text());
+  }
+  return std::unexpected(os_error_text(EEXIST));
+}
+
+// Writes a temporary beside the target, syncs it and renames it over the target; exact_mode, when
+// given, is set before a byte is written. On failure the temporary is removed.
+std::expected<void, std::string> write_and_rename(const fs::path& target, std::string_view content,
+                                                  mode_t create_mode, std::optional<mode_t> exact_mode) {
+  auto temporary = create_temporary(target, create_mode);
+  if (!temporary) return std::unexpected(temporary.error());
+  const int fd = temporary->fd;
+  const bool written = (!exact_mode || ::fchmod(fd, *exact_mode) == 0) && write_all(fd, content) && ::fsync(fd) == 0;
+  std::string failure = written ? std::string() : os_error_text();
+  if (::close(fd) != 0 && failure.empty()) failure = os_error_text();
+  if (failure.empty() && std::rename(temporary->path.c_str(), target.c_str()) != 0) failure = os_error_text();
+  if (failure.empty()) return {};
+  ::unlink(temporary->path.c_str());
+  return std::unexpected(failure);
+}
+
+// The path that a chain of symbolic links at the path leads to; the path itself when it is no link.
+std::expected<fs::path, std::string> follow_links(fs::path path) {
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    std::error_code error;
+    fs::path next = fs::read_symlink(path, error);
+    if (error) return std::unexpected(error.message());
+    path = next.is_absolute() ? std::move(next) : path.parent_path() / next;
+  }
+  return std::unexpected(os_error_text(ELOOP));
+}
 
 // The descriptor was opened without blocking, so that a FIFO or a device in the file's place never
 // holds the writer: such a file is refused, and a regular one is written as usual.
@@ -37,9 +109,39 @@ std::string regular_file_failure(int fd) {
   return {};
 }
 
-// Writes the content to a descriptor newly opened with O_NONBLOCK (a negative one is the open's
-// failure) and closes it.
-std::expected<void, std::string> write_and_close(int fd, std::string_view content) {
+bool is_temporary_name(std::string_view name, std::string_view target_name) {
+  if (name.size() != target_name.size() + 1 + kSuffixLength || !name.starts_with(target_name)) return false;
+  if (name[target_name.size()] != '.') return false;
+  return std::all_of(name.end() - kSuffixLength, name.end(),
+                     [](char c) { return kSuffixCharacters.find(c) != std::string_view::npos; });
+}
+
+}  // namespace
+
+std::expected<void, std::string> write_private_file(const fs::path& target, std::string_view content) {
+  return replace_file_atomically(target, content, 0600);
+}
+
+std::expected<void, std::string> replace_file_atomically(const fs::path& target, std::string_view content, mode_t mode) {
+  return write_and_rename(target, content, 0600, mode);
+}
+
+std::expected<void, std::string> save_file_atomically(const fs::path& chosen, std::string_view content) {
+  auto target = follow_links(chosen);
+  if (!target) return std::unexpected(target.error());
+  struct stat existing {};
+  if (::lstat(target->c_str(), &existing) != 0) {
+    if (errno != ENOENT) return std::unexpected(os_error_text());
+    return write_and_rename(*target, content, 0666, std::nullopt);
+  }
+  if (S_ISDIR(existing.st_mode)) return std::unexpected(os_error_text(EISDIR));
+  if (!S_ISREG(existing.st_mode)) return std::unexpected(std::string(kNotRegular));
+  return write_and_rename(*target, content, 0600, existing.st_mode & 07777);
+}
+
+std::expected<void, std::string> write_whole_file_at(int folder_fd, const std::string& name, std::string_view content) {
+  const int fd =
+      ::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0666);
   // A FIFO without a reader refuses a non-blocking open for writing.
   if (fd < 0) return std::unexpected(errno == ENXIO ? std::string(kNotRegular) : os_error_text());
   std::string failure = regular_file_failure(fd);
@@ -49,37 +151,17 @@ std::expected<void, std::string> write_and_close(int fd, std::string_view conten
   return std::unexpected(failure);
 }
 
-}  // namespace
-
-std::expected<void, std::string> write_private_file(const std::filesystem::path& target, std::string_view content) {
-  return replace_file_atomically(target, content, 0600);
-}
-
-std::expected<void, std::string> replace_file_atomically(const std::filesystem::path& target, std::string_view content,
-                                                         mode_t mode) {
-  std::string pattern = target.string() + ".XXXXXX";
-  std::vector<char> temp_name(pattern.begin(), pattern.end());
-  temp_name.push_back('\0');
-  // mkstemp creates the file exclusively with mode 0600.
-  const int fd = ::mkstemp(temp_name.data());
-  if (fd < 0) return std::unexpected(os_error_text());
-  const bool written = ::fchmod(fd, mode) == 0 && write_all(fd, content) && ::fsync(fd) == 0;
-  std::string failure = written ? std::string() : os_error_text();
-  if (::close(fd) != 0 && failure.empty()) failure = os_error_text();
-  if (failure.empty() && std::rename(temp_name.data(), target.c_str()) != 0) failure = os_error_text();
-  if (failure.empty()) return {};
-  ::unlink(temp_name.data());
-  return std::unexpected(failure);
-}
-
-std::expected<void, std::string> write_whole_file(const std::filesystem::path& target, std::string_view content) {
-  return write_and_close(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666), content);
-}
-
-std::expected<void, std::string> write_whole_file_at(int folder_fd, const std::string& name, std::string_view content) {
-  return write_and_close(
-      ::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0666),
-      content);
+void remove_replacement_leftovers(const fs::path& target) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const std::string target_name = target.filename().string();
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    const fs::path& path = entry->path();
+    if (!is_temporary_name(path.filename().string(), target_name)) continue;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) continue;
+    ::unlink(path.c_str());
+  }
 }
 
 }  // namespace vantorix

@@ -1,7 +1,8 @@
 #pragma once
-// Writing files whole. A file that holds a secret is readable by the user alone and replaced
-// atomically, so that a reader sees either the old content or the whole new one; a program file
-// is replaced atomically with the permissions it needs.
+// Writing files whole. A file is replaced atomically: the content goes into a temporary beside it
+// (the file's name, "." and six letters or digits), synced, then renamed over it, so that a reader
+// sees either the old content or the whole new one, and a failure at any point leaves the old file
+// as it was. A file that holds a secret is readable by the user alone.
 
 #include <sys/types.h>
 
@@ -12,20 +13,29 @@
 
 namespace vantorix {
 
-// Writes a temporary file (mode 0600) beside the target, syncs it and renames it over the
-// target. Fails with the operating system's text.
+// Replaces the target with a file of mode 0600. Fails with the operating system's text.
 std::expected<void, std::string> write_private_file(const std::filesystem::path& target, std::string_view content);
 
 // The same with the given permissions on the new file.
 std::expected<void, std::string> replace_file_atomically(const std::filesystem::path& target, std::string_view content,
                                                          mode_t mode);
 
-// Creates the file or cuts an existing one to nothing (keeping its permissions), then writes the
-// content. Anything but a regular file at the target (a FIFO, a device) is refused with "not a
-// regular file" and never waited on. Fails with the operating system's text.
-std::expected<void, std::string> write_whole_file(const std::filesystem::path& target, std::string_view content);
+// Saves a file at a path the user chose. A symbolic link there stays a link: the file it leads to is
+// replaced, its temporary beside it. A replaced file keeps its permissions; a new one gets those of
+// a plain create (0666 less the umask). Anything but a regular file at the path is refused without
+// being opened: a folder with the system's "Is a directory", a FIFO or a device with "not a regular
+// file". Fails with the operating system's text.
+std::expected<void, std::string> save_file_atomically(const std::filesystem::path& chosen, std::string_view content);
 
-// The same for a file of the open folder, refusing to follow a symbolic link at that name.
+// Creates the file or cuts an existing one to nothing (keeping its permissions), then writes the
+// content, refusing to follow a symbolic link at that name of the open folder. Anything but a
+// regular file there (a FIFO, a device) is refused with "not a regular file" and never waited on.
+// Fails with the operating system's text.
 std::expected<void, std::string> write_whole_file_at(int folder_fd, const std::string& name, std::string_view content);
+
+// Removes what a replacement of the target left behind when its process was killed between
+// writing and renaming: the regular files of this user named as its temporaries are. Every failure
+// is ignored. Call it only while no replacement of the same file runs: its temporary would go too.
+void remove_replacement_leftovers(const std::filesystem::path& target);
 
 }  // namespace vantorix

@@ -12,8 +12,8 @@ namespace vantorix {
 inline constexpr std::string_view kDefaultExportName = "Vantorix";
 
 // Creates a new folder in the chosen one, named by the cleaned name ("Vantorix" when nothing of
-// it is left), with " (2)", " (3)", … added while the name is taken. Answers the new folder;
-// fails with the system's text.
+// it is left), with " (2)", " (3)", … added while the name is taken (a long name cut so that they
+// fit). Answers the new folder; fails with the system's text.
 std::expected<std::filesystem::path, std::string> create_export_folder(const std::filesystem::path& chosen,
                                                                        std::string_view name);
 

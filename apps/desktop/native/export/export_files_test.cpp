@@ -67,6 +67,24 @@ TEST_F(ExportFilesTest, CountsOnPastEveryNameAlreadyTaken) {
   EXPECT_EQ(*next, chosen() / "Export (5)");
 }
 
+// A company named in Japanese: its folder name is cut to 255 bytes, and so is the stem before the
+// count of a second and a third export.
+TEST_F(ExportFilesTest, ALongNameIsCutSoThatTheCountFits) {
+  std::string company;
+  for (int i = 0; i < 40; ++i) company += "日本語";
+  const std::string name = "Vantorix " + company + " 2026-12-16";
+  const auto characters = [&](std::size_t count) { return "Vantorix " + company.substr(0, 3 * count); };
+  const std::vector<std::string> expected{characters(82), characters(80) + " (2)", characters(80) + " (3)"};
+  for (const auto& folder : expected) {
+    auto created = create_export_folder(chosen(), name);
+    ASSERT_TRUE(created) << created.error();
+    EXPECT_EQ(*created, chosen() / folder);
+    EXPECT_TRUE(fs::is_directory(*created));
+    EXPECT_LE(folder.size(), 255u);
+  }
+  EXPECT_EQ(expected[0].size(), 255u);
+}
+
 TEST_F(ExportFilesTest, CreatesAChosenFolderThatIsGone) {
   auto created = create_export_folder(chosen() / "new" / "deeper", "Export");
   ASSERT_TRUE(created) << created.error();

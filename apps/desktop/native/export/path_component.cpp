@@ -90,4 +90,13 @@ std::optional<std::string> clean_path_component(std::string_view name) {
   return std::string(text);
 }
 
+std::string with_suffix_within_limits(std::string_view name, std::string_view suffix) {
+  std::size_t kept = name.size();
+  if (kept + suffix.size() > kMaxComponentBytes) {
+    kept = kMaxComponentBytes - std::min(suffix.size(), kMaxComponentBytes);
+    while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
+  }
+  return std::string(name.substr(0, kept)).append(suffix);
+}
+
 }  // namespace vantorix

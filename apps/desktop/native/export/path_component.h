@@ -18,4 +18,8 @@ inline constexpr std::size_t kMaxComponentBytes = 255;
 // well-formed UTF-8.
 std::optional<std::string> clean_path_component(std::string_view name);
 
+// A clean name with a suffix such as " (2)" after it, the name cut at the end of a character where
+// the whole would pass 255 bytes.
+std::string with_suffix_within_limits(std::string_view name, std::string_view suffix);
+
 }  // namespace vantorix

@@ -60,6 +60,8 @@ std::expected<std::optional<std::string>, std::string> read_private(const std::f
 std::expected<std::shared_ptr<Store>, std::string> Store::load(std::filesystem::path path,
                                                                asio::any_io_executor executor,
                                                                std::chrono::milliseconds auto_save) {
+  // No store of this file saves yet: the plugin loads each file once.
+  remove_replacement_leftovers(path);
   auto text = read_private(path);
   if (!text) return std::unexpected(text.error());
   nlohmann::json entries = nlohmann::json::object();
@@ -108,6 +110,7 @@ void Store::erase(std::string_view key) {
 }
 
 std::expected<void, std::string> Store::save() {
+  std::lock_guard saving(save_mutex_);
   std::string text;
   {
     std::lock_guard guard(mutex_);
@@ -117,6 +120,7 @@ std::expected<void, std::string> Store::save() {
   std::filesystem::create_directories(path_.parent_path(), error);
   if (error) return std::unexpected("cannot create " + path_.parent_path().string() + ": " + error.message());
   auto written = write_private_file(path_, text);
+  remove_replacement_leftovers(path_);
   if (!written) return std::unexpected("cannot write " + path_.string() + ": " + written.error());
   return {};
 }

@@ -23,7 +23,8 @@ namespace vantorix::shell {
 class Store : public std::enable_shared_from_this<Store> {
  public:
   // Reads the file (a missing one is an empty store); a file with permissions wider than 0600 is
-  // narrowed first. A file that is not a JSON object is an empty store (with a WARN record) until
+  // narrowed first. The temporaries that an earlier process killed while saving left beside it
+  // (which may hold credentials) are removed first too. A file that is not a JSON object is an empty store (with a WARN record) until
   // the next save replaces it. Fails with a description when it cannot be read or is no regular file.
   static std::expected<std::shared_ptr<Store>, std::string> load(std::filesystem::path path,
                                                                  asio::any_io_executor executor,
@@ -32,7 +33,8 @@ class Store : public std::enable_shared_from_this<Store> {
   std::optional<nlohmann::json> get(std::string_view key) const;
   void set(const std::string& key, nlohmann::json value);
   void erase(std::string_view key);
-  // Writes the whole store now: two-space indentation, mode 0600, atomic replace.
+  // Writes the whole store now: two-space indentation, mode 0600, atomic replace; then removes any
+  // temporary of an earlier save that was killed before it ended.
   std::expected<void, std::string> save();
 
   const std::filesystem::path& path() const { return path_; }
@@ -48,6 +50,8 @@ class Store : public std::enable_shared_from_this<Store> {
   asio::steady_timer timer_;  // touched on the strand only
   mutable std::mutex mutex_;
   nlohmann::json entries_;
+  // One save at a time, so that removing the leftovers never takes another save's temporary.
+  std::mutex save_mutex_;
 };
 
 class StorePlugin {
