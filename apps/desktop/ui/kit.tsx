@@ -58,6 +58,19 @@ export function DetailRow({ label, value }: { label: string; value: ReactNode })
   );
 }
 
+/**
+ * A link to an address outside the application (mailto:, tel:, http:, https:). The window hands a
+ * plain click on a link meant for a new window to the desktop's default handler, so such links
+ * open only with that target.
+ */
+export function OutsideLink({ href, className, children }: { href: string; className?: string; children: ReactNode }) {
+  return (
+    <a href={href} target="_blank" rel="noreferrer" className={className}>
+      {children}
+    </a>
+  );
+}
+
 export type BadgeTone = "gray" | "amber" | "red" | "green";
 
 const toneClass: Record<BadgeTone, string> = {

@@ -9,7 +9,7 @@ import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet, type ApiGet } from "../core/useApiGet";
 import { useUsers, type UsersView } from "../core/users";
 import { isLanguage, languages, useText } from "../i18n";
-import { Badge, dangerButton, DetailRow, primaryButton, secondaryButton, Section } from "../kit";
+import { Badge, dangerButton, DetailRow, OutsideLink, primaryButton, secondaryButton, Section } from "../kit";
 import { canUseModule } from "../modules";
 import { activitiesPaths, contactsPaths } from "../records/paths";
 import type { Activity, ActivityType, Contact } from "../records/types";
@@ -191,7 +191,7 @@ function DetailsSection({ contact }: { contact: Contact }) {
   return (
     <Section title={t("crm.sections.details")}>
       <dl className="grid grid-cols-[auto_1fr] gap-x-4 gap-y-1">
-        <DetailRow label={field("email")} value={contact.email && <a href={`mailto:${contact.email}`} className="underline">{contact.email}</a>} />
+        <DetailRow label={field("email")} value={contact.email && <OutsideLink href={`mailto:${contact.email}`} className="underline">{contact.email}</OutsideLink>} />
         <DetailRow label={field("emailSecondary")} value={contact.emailSecondary} />
         <DetailRow label={field("phone")} value={contact.phone} />
         <DetailRow label={field("phoneSecondary")} value={contact.phoneSecondary} />
