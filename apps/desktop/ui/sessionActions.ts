@@ -1,15 +1,16 @@
 // Signing in and out as the frame sees it: the session store follows the service's answer to
-// "who am I", and a sign-out forgets everything cached for the user.
-import { ApiError, apiRequest, forgetReadsAhead } from "./core/api";
-import { forgetAllDrafts } from "./core/drafts";
-import { forgetLogo } from "./core/logo";
+// "who am I", and a sign-out forgets everything kept for the user.
+import { ApiError, apiRequest } from "./core/api";
 import { invoke } from "./core/native";
 import { sessionStore } from "./core/session";
-import { forgetUsers } from "./core/users";
+import { forgetSignedIn, keptUntilSignOut, stopSignedInWork } from "./core/signOut";
 import { applyTenantLanguage } from "./i18n";
 import { mePath } from "./records/paths";
 import type { Me } from "./records/types";
 import { runCloseFlushes } from "./close";
+
+// The address holds the last screen of the user who signs out: the next sign-in opens the home.
+keptUntilSignOut({ forget: () => window.history.replaceState(null, "", "/") });
 
 /** A missing or refused session is no error: the sign-in screen then shows nothing extra. */
 function keptError(failure: unknown): string | undefined {
@@ -33,19 +34,18 @@ export async function restore(asked?: Promise<Me>, beforeShown?: (me: Me) => Pro
 }
 
 /**
- * The side bar's "Log out". Held edit locks are released first, while the session still
- * allows it; when the native side refuses to sign out, the user stays signed in.
+ * The side bar's "Log out". Running work ends and held edit locks are released first, while the
+ * session still allows it; when the native side refuses to sign out, the user stays signed in
+ * with everything kept. Otherwise all that was kept for the user goes.
  */
 export async function logout(): Promise<void> {
+  await stopSignedInWork();
   await runCloseFlushes();
   try {
     await invoke("logout");
   } catch {
     return;
   }
-  forgetUsers();
-  forgetLogo();
-  forgetReadsAhead();
-  forgetAllDrafts();
+  forgetSignedIn();
   sessionStore.setState({ status: "loggedOut", me: undefined, error: undefined });
 }

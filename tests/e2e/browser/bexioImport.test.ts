@@ -57,10 +57,11 @@ async function answerBexioByPath(page: Page): Promise<void> {
   }, bexio);
 }
 
-async function openWizard(token = "token-anna", answers = {}): Promise<Page> {
+async function openWizard(token = "token-anna", answers = {}, tokensByEmail: Record<string, string> = {}): Promise<Page> {
   const page = await browser.context.newPage();
   await installNativeFake(page, {
     token,
+    tokensByEmail,
     signedIn: true,
     answers: { bexio_connect: { value: "Muster Treuhand AG" }, bexio_get: { value: null }, bexio_disconnect: { value: null }, ...answers },
   });
@@ -203,5 +204,41 @@ describe("the bexio import wizard", () => {
     await page.getByText(en.errors.bexio.rateLimited).waitFor();
     expect(await page.getByLabel(texts.connect.token).inputValue()).toBe("");
     expect(await page.getByText(en.errors.bexio.unauthorized).count()).toBe(0);
+  });
+});
+
+describe("signing out between two companies", () => {
+  const chiara = "chiara.bianchi@seeblick.example";
+
+  it("stops the run after the contact under way and leaves the next user nothing of the first company's bexio", async () => {
+    const page = await openWizard("token-anna", { logout: { value: null }, sign_in: { value: "done" } }, { [chiara]: "token-chiara" });
+    await connect(page);
+    await stepButton(page, texts.steps.contacts).click();
+    await service.control("POST", "script", { method: "POST", path: "/v1/crm/contacts", hold: true });
+    await page.getByRole("button", { name: texts.contacts.import.replace("{{total}}", "2") }).click();
+    await page.getByTestId("side-bar").getByRole("status").waitFor();
+
+    await page.getByTestId("side-bar").getByRole("button", { name: en.layout.logout }).click();
+    await expect.poll(async () => (await service.control("POST", "release")) as { released: number }).toEqual({ released: 1 });
+    await page.locator("form[data-step=signIn]").waitFor();
+    expect(await postedBodies("/v1/crm/contacts")).toHaveLength(1);
+    const readBeforeSignOut = (await argumentsOf(page, "bexio_get")).length;
+
+    await page.getByLabel(en.login.email).fill(chiara);
+    await page.getByLabel(en.login.password, { exact: true }).fill("Correct-horse-3");
+    await page.getByRole("button", { name: en.login.submit.signIn }).click();
+    await page.getByTestId("home").waitFor();
+    expect(await page.evaluate(() => location.pathname)).toBe("/");
+    await page.getByTestId("side-bar").getByRole("img", { name: "Seeblick Velos AG" }).waitFor(); // the second company's logo
+
+    await page.getByTestId("side-bar").getByRole("link", { name: en.layout.settings }).click();
+    await page.getByRole("link", { name: texts.open }).click();
+    await page.getByLabel(texts.connect.token).waitFor();
+    expect(await page.getByText("Muster Treuhand AG").count()).toBe(0);
+    expect(await stepButton(page, texts.steps.contacts).isDisabled()).toBe(true);
+    expect(await page.getByRole("button", { name: /^Import \d+ contacts$/ }).count()).toBe(0);
+    expect(await page.getByTestId("bexio-contact-counts").count()).toBe(0);
+    expect(await argumentsOf(page, "bexio_get")).toHaveLength(readBeforeSignOut);
+    expect(await postedBodies("/v1/crm/contacts")).toHaveLength(1);
   });
 });

@@ -1,6 +1,6 @@
 // The fake native side of the suite, installed as window.__VANTORIX_IPC__ before any page script
 // runs. It keeps a session like the real one: a sign-in step answered "done" signs in (api_token
-// then answers the token), logout signs out. Other commands answer as scripted (unscripted ones
+// then answers the token, or the token of the signed-in address), logout signs out. Other commands answer as scripted (unscripted ones
 // reject with "unknown command"); the answers can change while the page runs, every invocation is
 // kept, and native events can be sent to the page.
 import type { Page } from "playwright-core";
@@ -17,6 +17,8 @@ export interface NativeAnswer {
 export interface NativeFakeOptions {
   /** The bearer token that api_token answers while signed in. */
   token: string;
+  /** Other users: a sign_in with one of these addresses signs in with its token. */
+  tokensByEmail?: Record<string, string>;
   signedIn?: boolean;
   apiUrl?: string;
   answers?: Record<string, NativeAnswer>;
@@ -27,11 +29,18 @@ interface PageFake {
 }
 
 export async function installNativeFake(page: Page, options: NativeFakeOptions): Promise<void> {
-  const setup = { token: options.token, signedIn: options.signedIn ?? false, apiUrl: options.apiUrl ?? inject("apiUrl"), answers: options.answers ?? {} };
+  const setup = {
+    token: options.token,
+    tokensByEmail: options.tokensByEmail ?? {},
+    signedIn: options.signedIn ?? false,
+    apiUrl: options.apiUrl ?? inject("apiUrl"),
+    answers: options.answers ?? {},
+  };
   await page.addInitScript((given: typeof setup) => {
     const calls: { command: string; payload: unknown; headers?: Record<string, string> }[] = [];
     const fake = { answers: given.answers };
     let signedIn = given.signedIn;
+    let token = given.token;
     const answer = (command: string) => {
       const scripted = fake.answers[command];
       if (!scripted) return Promise.reject("unknown command");
@@ -51,7 +60,7 @@ export async function installNativeFake(page: Page, options: NativeFakeOptions):
               return given.apiUrl;
             case "api_token":
               if (!signedIn) throw "notLoggedIn";
-              return given.token;
+              return token;
             case "logout":
               await answer(command);
               signedIn = false;
@@ -61,7 +70,10 @@ export async function installNativeFake(page: Page, options: NativeFakeOptions):
               return null;
             default: {
               const value = await answer(command);
-              if (value === "done") signedIn = true;
+              if (value !== "done") return value;
+              signedIn = true;
+              const email = command === "sign_in" ? String((payload as { email?: unknown }).email ?? "").trim() : "";
+              token = given.tokensByEmail[email] ?? token;
               return value;
             }
           }

@@ -8,7 +8,7 @@ import { demoCompany } from "../../stand-ins/service/demo";
 import type { Fixture } from "../../stand-ins/service/store";
 import { requestClose } from "./closeRequest";
 import { invokeFromPage, startApp, type App } from "./harness";
-import { useStandIns } from "./standIns";
+import { keepSession, localConfig, useStandIns } from "./standIns";
 import { waitFor, type Session } from "./webdriver";
 
 /** The service's users for the identity stand-in's accounts, found by their e-mail. */
@@ -142,6 +142,37 @@ describe("signing in from the window", () => {
     expect(await app.session.elementText(await element(app.session, "[role=status]"))).toBe(en.login.resetDone);
     await type(app.session, "input[autocomplete=current-password]", "Fresh-password-34");
     await submit(app.session);
+    await signedIn(app.session);
+  });
+});
+
+describe("an offline start with a stored session", () => {
+  const identityPort = Number(new URL(localConfig.identity_endpoint).port);
+
+  it("says on the sign-in screen that the server can't be reached, and signs in without a password once it can", async () => {
+    const kept = standIns.identity.issueRefreshToken("anna@example.ch");
+    const dataHome = await (async () => {
+      await standIns.identity.close();
+      try {
+        const down = await startApp({ prepare: (folder) => keepSession(folder, kept) });
+        app = down;
+        await step(down.session, "signIn");
+        expect(await alertText(down.session)).toBe(en.errors.common.unreachable);
+        await quit(down);
+        return down.dataHome;
+      } finally {
+        await standIns.identity.listen(identityPort);
+      }
+    })();
+
+    // Both refreshes of a start (the native side's own and the page's) meet a failing provider.
+    standIns.identity.script({ operation: "InitiateAuth", status: 503, rawBody: "Service Unavailable", times: 2 });
+    app = await startApp({ dataHome });
+    await step(app.session, "signIn");
+    expect(await alertText(app.session)).toBe(en.errors.common.unreachable);
+    await quit(app);
+
+    app = await startApp({ dataHome });
     await signedIn(app.session);
   });
 });

@@ -2,6 +2,7 @@
 
 #include "app/command_args.h"
 #include "app/dispatcher.h"
+#include "bexio/bexio_commands.h"
 #include "bridge/data_folder.h"
 #include "shell/log.h"
 #include "shell/store.h"
@@ -196,7 +197,7 @@ asio::awaitable<CommandResult> reset_password(SessionServices services, std::str
   co_return json(nullptr);
 }
 
-asio::awaitable<CommandResult> logout(SessionState& state, SessionStore& store) {
+asio::awaitable<CommandResult> logout(SessionState& state, SessionStore& store, BexioState& bexio) {
   {
     auto tokens = co_await state.tokens.lock();
     *tokens = std::nullopt;
@@ -205,6 +206,9 @@ asio::awaitable<CommandResult> logout(SessionState& state, SessionStore& store) 
     auto challenge = co_await state.challenge.lock();
     *challenge = std::nullopt;
   }
+  // The bexio connection was made for the company of the user who leaves: the next user must
+  // connect with a token of their own.
+  co_await bexio_disconnect(bexio);
   co_await store.forget_refresh_token();
   co_return json(nullptr);
 }
@@ -222,8 +226,12 @@ asio::awaitable<CommandResult> api_token(SessionState& state, SessionServices se
   if (!refreshed) {
     log::warn(log::kLib, "refresh failed: " + auth::display(refreshed.error()));
     *tokens = std::nullopt;
-    if (ends_stored_session(refreshed.error())) co_await services.store.forget_refresh_token();
-    co_return reject("notLoggedIn");
+    if (ends_stored_session(refreshed.error())) {
+      co_await services.store.forget_refresh_token();
+      co_return reject("notLoggedIn");
+    }
+    // The session is kept for the next try; the page tells the user why it cannot go on now.
+    co_return reject("unreachable");
   }
   if (!refreshed->refresh_token) refreshed->refresh_token = std::move(current.refresh_token);
   current = std::move(*refreshed);
@@ -287,7 +295,7 @@ asio::awaitable<CommandResult> reset_password_command(shell::Application& app, s
 asio::awaitable<CommandResult> logout_command(shell::Application& app, shell::Invocation) {
   auto& state = app.state<SessionState>();
   SessionWiring wiring(app, state);
-  co_return co_await logout(state, wiring.store);
+  co_return co_await logout(state, wiring.store, app.state<BexioState>());
 }
 
 asio::awaitable<CommandResult> api_token_command(shell::Application& app, shell::Invocation) {

@@ -4,12 +4,13 @@
 // Each rejects with an error key; the sign-in keys are shown under "login.errors.".
 //
 // Locks of SessionState: a finishing sign-in step takes the challenge lock and, inside it, the
-// token lock; api_token holds the token lock across a whole refresh; logout takes the token lock
-// and then the challenge lock, one after the other.
+// token lock; api_token holds the token lock across a whole refresh; logout takes the token lock,
+// then the challenge lock, then the bexio lock, one after the other.
 
 #include "app/command.h"
 #include "app/session_state.h"
 #include "app/session_store.h"
+#include "bexio/bexio_state.h"
 #include "shell/application.h"
 
 #include <platform_auth/cognito.h>
@@ -36,7 +37,10 @@ asio::awaitable<CommandResult> sign_in_mfa(SessionState& state, SessionServices 
 asio::awaitable<CommandResult> forgot_password(SessionServices services, std::string email);
 asio::awaitable<CommandResult> reset_password(SessionServices services, std::string email, std::string code,
                                               std::string password);
-asio::awaitable<CommandResult> logout(SessionState& state, SessionStore& store);
+// Forgets the session and drops the bexio connection, as bexio_disconnect does.
+asio::awaitable<CommandResult> logout(SessionState& state, SessionStore& store, BexioState& bexio);
+// The identity token, refreshed first when needed. Rejects with "unreachable" when a refresh failed
+// but the stored session is kept (the provider could not be reached or failed), else "notLoggedIn".
 asio::awaitable<CommandResult> api_token(SessionState& state, SessionServices services);
 
 // The stored session refreshed at start, as the page's first token request would refresh it: the

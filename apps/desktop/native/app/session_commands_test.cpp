@@ -156,6 +156,7 @@ class SessionTest : public ::testing::Test {
                                 .endpoint = stand_in->endpoint()},
                                transport};
   fs::path folder;
+  BexioState bexio;
   std::unique_ptr<SessionState> state;
   std::unique_ptr<shell::StorePlugin> stores;
   std::unique_ptr<SessionStore> store;
@@ -399,7 +400,7 @@ TEST_F(SessionTest, ARefreshWithoutNetworkKeepsTheStoredSession) {
   store_file(R"({"refresh_token": "kept-offline"})");
   stand_in->script({{"operation", "InitiateAuth"}, {"stall", true}});
   auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(token(), "rejected: notLoggedIn");
+  EXPECT_EQ(token(), "rejected: unreachable");
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
   EXPECT_FALSE(tokens_in_memory().has_value());
   EXPECT_EQ(stored()["refresh_token"], "kept-offline");
@@ -430,7 +431,7 @@ TEST_F(SessionTest, OnlyARefusalOfTheTokenOrItsUserForgetsTheStoredSession) {
     json script = c.answer;
     script["operation"] = "InitiateAuth";
     stand_in->script(script);
-    EXPECT_EQ(token(), "rejected: notLoggedIn") << c.answer;
+    EXPECT_EQ(token(), c.forgets ? "rejected: notLoggedIn" : "rejected: unreachable") << c.answer;
     EXPECT_FALSE(tokens_in_memory().has_value());
     if (c.forgets) {
       EXPECT_EQ(stored(), json::object()) << c.answer;
@@ -501,7 +502,7 @@ TEST_F(SessionTest, NothingStoredOrAStoredNumberIsNotLoggedInWithoutARequest) {
 TEST_F(SessionTest, LogoutForgetsTokensChallengeAndStoredToken) {
   EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), R"("done")");
   EXPECT_EQ(sign_in("mfa@example.ch", "Correct-horse-2"), R"("mfa")");
-  EXPECT_EQ(answer_text(drive(logout(*state, *store))), "null");
+  EXPECT_EQ(answer_text(drive(logout(*state, *store, bexio))), "null");
   EXPECT_FALSE(tokens_in_memory().has_value());
   EXPECT_FALSE(challenge_waits());
   EXPECT_EQ(text_of(session_file()), "{}");
@@ -527,7 +528,7 @@ TEST_F(SessionTest, NoTemporaryOfAKilledProcessKeepsARefreshTokenPastTheNextStar
 }
 
 TEST_F(SessionTest, LogoutWhenSignedOutStillSavesAnEmptyStore) {
-  EXPECT_EQ(answer_text(drive(logout(*state, *store))), "null");
+  EXPECT_EQ(answer_text(drive(logout(*state, *store, bexio))), "null");
   EXPECT_EQ(text_of(session_file()), "{}");
 }
 

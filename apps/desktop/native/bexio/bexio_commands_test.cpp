@@ -1,6 +1,7 @@
 #include "bexio/bexio_commands.h"
 
 #include "app/dispatcher.h"
+#include "app/session_commands.h"
 #include "bexio/bexio_client.h"
 #include "http/loopback_test_support.h"
 #include "shell/log.h"
@@ -221,6 +222,27 @@ TEST_F(BexioCommands, FewRequestsLeftHoldTheAnswerBackForTheResetPlusOneSecond) 
   const auto asked = std::chrono::steady_clock::now();
   EXPECT_EQ(get("/2.0/title"), R"([{"id":1,"name":"Dr."}])");
   EXPECT_GE(std::chrono::steady_clock::now() - asked, 1s);
+}
+
+// One computer, several companies: the next user who signs in finds no connection to the
+// previous one's bexio, while bexio's pace and a 429's pause stay as they were.
+TEST_F(BexioCommands, ASignOutDropsTheConnectionAsADisconnectDoes) {
+  EXPECT_EQ(connect(std::string(kToken)), "\"Muster Treuhand AG\"");
+  EXPECT_EQ(get("/2.0/title"), R"([{"id":1,"name":"Dr."}])");
+  const auto last_request_at = connection().last_request_at;
+  const auto rate_limited_at = std::chrono::steady_clock::now() - 10s;
+  connection().rate_limited_at = rate_limited_at;
+
+  SessionState session(Config{.client_id = "local-desktop-client", .api_url = "http://127.0.0.1:17102"});
+  shell::StorePlugin stores(io_.get_executor());
+  SessionStore store(stores, *folder_);
+  EXPECT_EQ(text_of(run_to_end(io_, logout(session, store, state_))), "null");
+
+  EXPECT_EQ(get("/2.0/title"), "rejected: bexio.notConnected");
+  EXPECT_EQ(download("/3.0/files/5007/download"), "rejected: bexio.notConnected");
+  EXPECT_EQ(requests().size(), 2u);
+  EXPECT_EQ(connection().last_request_at, last_request_at);
+  EXPECT_EQ(connection().rate_limited_at, rate_limited_at);
 }
 
 TEST_F(BexioCommands, After429EveryRequestWaitsSixHundredSecondsAcrossDisconnectAndConnect) {

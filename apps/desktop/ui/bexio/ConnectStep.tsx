@@ -4,22 +4,29 @@ import { useState, type FormEvent } from "react";
 import { useText } from "../i18n";
 import { Field, inputClass, primaryButton, secondaryButton } from "../kit";
 import { bexioCollections, connectBexio, disconnectBexio, readBexioLists } from "./bexioRead";
-import { bexioImportStore, resetBexioImport, type StepId } from "./importStore";
+import { bexioImportStore, resetBexioImport, sameSignIn, type BexioImportState, type StepId } from "./importStore";
 
-/** Connects and reads the fifteen collections; any failure keeps nothing and is shown above the step. */
+/**
+ * Connects and reads the fifteen collections; any failure keeps nothing and is shown above the
+ * step. After a sign-out meanwhile, nothing of it is kept, not even its failure.
+ */
 async function connectAndRead(token: string, emptyField: () => void, nextStep: StepId): Promise<void> {
-  const store = bexioImportStore;
-  store.setState({ error: undefined, reading: { done: 0, of: bexioCollections.length } });
+  const current = sameSignIn();
+  const update = (change: Partial<BexioImportState>) => {
+    if (current()) bexioImportStore.setState(change);
+  };
+  update({ error: undefined, reading: { done: 0, of: bexioCollections.length } });
   try {
     const company = await connectBexio(token);
     emptyField();
-    const lists = await readBexioLists((done, of) => store.setState({ reading: { done, of } }));
+    const lists = await readBexioLists((done, of) => update({ reading: { done, of } }));
+    if (!current()) return;
     resetBexioImport();
-    store.setState({ read: { company, ...lists }, step: nextStep });
+    update({ read: { company, ...lists }, step: nextStep });
   } catch (failure) {
-    store.setState({ error: failure });
+    update({ error: failure });
   } finally {
-    store.setState({ reading: undefined });
+    update({ reading: undefined });
   }
 }
 

@@ -1,8 +1,10 @@
-// The wizard's state for the life of the page, so that leaving the screen keeps what was read and
-// a running import goes on; and the runner of a step's import with its tally, progress and stop.
+// The wizard's state while the user stays signed in, so that leaving the screen keeps what was
+// read and a running import goes on; and the runner of a step's import with its tally, progress
+// and stop.
 import { create } from "zustand";
 import { addCloseQuestion } from "../close";
 import { ApiError } from "../core/api";
+import { keptUntilSignOut } from "../core/signOut";
 import type { BexioData, BexioRecord } from "./bexioRead";
 
 export type StepId = "connect" | "chart" | "contacts" | "journal" | "files" | "done";
@@ -48,13 +50,22 @@ const startState = (): BexioImportState => ({ step: "connect", tallies: {}, unpl
 
 export const bexioImportStore = create<BexioImportState>(startState);
 
-/** bexio file id → the usages bexio gave for it: asked once per page life. */
+/** bexio file id → the usages bexio gave for it: asked once while the user stays signed in. */
 export const fileUsageCache = new Map<string, unknown[]>();
 
 /** Back to the start: nothing read, no tallies, no chosen workbook, no unplaced files. */
 export function resetBexioImport(): void {
   fileUsageCache.clear();
   bexioImportStore.setState(startState(), true);
+}
+
+// Raised at sign-out: a connect still reading then belongs to the previous user and keeps nothing.
+let signOuts = 0;
+
+/** Tells, for a connect started now, whether the user who started it is still the one signed in. */
+export function sameSignIn(): () => boolean {
+  const started = signOuts;
+  return () => started === signOuts;
 }
 
 /** Failures after which further items would fail alike: they end a run instead of counting. */
@@ -69,6 +80,7 @@ const emptyTally = (): ImportTally => ({ done: 0, already: 0, skipped: 0, failed
 
 let stopRequested = false;
 let closeQuestionAdded = false;
+let currentRun: Promise<void> | undefined;
 
 // Registered once and kept: it only speaks while a step runs.
 function addImportCloseQuestion(): void {
@@ -77,8 +89,18 @@ function addImportCloseQuestion(): void {
   addCloseQuestion(() => (bexioImportStore.getState().running ? "bexioImport.closeQuestion" : undefined));
 }
 
+async function runJob(job: () => Promise<void>): Promise<void> {
+  try {
+    await job();
+  } catch (failure) {
+    bexioImportStore.setState({ error: failure });
+  } finally {
+    bexioImportStore.setState({ running: undefined, progress: undefined });
+  }
+}
+
 /** Runs a step's import with a fresh tally; a failure that escapes the job is shown above the step. */
-export async function runImportStep(step: StepId, job: () => Promise<void>): Promise<void> {
+export function runImportStep(step: StepId, job: () => Promise<void>): Promise<void> {
   addImportCloseQuestion();
   stopRequested = false;
   bexioImportStore.setState((state) => ({
@@ -87,13 +109,8 @@ export async function runImportStep(step: StepId, job: () => Promise<void>): Pro
     progress: undefined,
     tallies: { ...state.tallies, [step]: emptyTally() },
   }));
-  try {
-    await job();
-  } catch (failure) {
-    bexioImportStore.setState({ error: failure });
-  } finally {
-    bexioImportStore.setState({ running: undefined, progress: undefined });
-  }
+  currentRun = runJob(job);
+  return currentRun;
 }
 
 export const setProgress = (done: number, of: number) => bexioImportStore.setState({ progress: { done, of } });
@@ -111,6 +128,21 @@ export function count(kind: TallyKind, error?: unknown): void {
 
 export const stop = () => void (stopRequested = true);
 export const stopped = () => stopRequested;
+
+/** A step still running stops after the item under way, before the session it imports with goes. */
+async function stopRunningImport(): Promise<void> {
+  if (bexioImportStore.getState().running === undefined) return;
+  stop();
+  await currentRun;
+}
+
+keptUntilSignOut({
+  stop: stopRunningImport,
+  forget: () => {
+    signOuts += 1;
+    resetBexioImport();
+  },
+});
 
 export interface ImportRunner {
   running: boolean;

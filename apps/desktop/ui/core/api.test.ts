@@ -85,17 +85,22 @@ describe("apiRequest: what it sends", () => {
     expect(asked.filter((command) => command === "api_url").length).toBeLessThanOrEqual(2);
   });
 
-  it("sends nothing and fails as not logged in when api_token rejects", async () => {
+  it.each<[string, unknown, number, string]>([
+    ["no session", "notLoggedIn", 401, "common.notLoggedIn"],
+    ["a session kept through a refresh that could not reach the provider", "unreachable", 0, "common.unreachable"],
+    ["a rejection of another kind", "failed", 401, "common.notLoggedIn"],
+    ["a rejection that is no key", new Error("bridge gone"), 401, "common.notLoggedIn"],
+  ])("sends nothing when api_token rejects for %s", async (_case, rejection, status, code) => {
     const api = await loadApi();
     invoke.mockImplementation(async (command: string) => {
       if (command === "api_url") return "http://127.0.0.1:17102";
-      throw "notLoggedIn";
+      throw rejection;
     });
     const fetch = vi.fn();
     vi.stubGlobal("fetch", fetch);
     const error = await failureOf(api.apiRequest("GET", "/core/me"));
     expect(error).toBeInstanceOf(api.ApiError);
-    expect(error).toMatchObject({ status: 401, code: "common.notLoggedIn", details: {} });
+    expect(error).toMatchObject({ status, code, details: {} });
     expect(fetch).not.toHaveBeenCalled();
   });
 

@@ -1,6 +1,7 @@
 // The one way to the accounting service: every read and write goes through apiRequest, every
 // failure ends as an ApiError with an error code.
 import { invoke } from "./native";
+import { keptUntilSignOut } from "./signOut";
 
 /** The failure of a service call: the answer's status (0 when none came), a code and details. */
 export class ApiError extends Error {
@@ -40,7 +41,9 @@ async function serviceBase(): Promise<string> {
 async function bearerToken(): Promise<string> {
   try {
     return await invoke<string>("api_token");
-  } catch {
+  } catch (rejection) {
+    // The session is kept, but its refresh could not reach the identity provider: no sign-out.
+    if (rejection === "unreachable") throw unreachable();
     throw new ApiError(401, "common.notLoggedIn");
   }
 }
@@ -268,6 +271,8 @@ export function readAhead(paths: readonly string[]): Promise<void> {
 export function forgetReadsAhead(): void {
   readsAhead.clear();
 }
+
+keptUntilSignOut({ forget: forgetReadsAhead });
 
 function takeReadAhead(path: string): Promise<Answer> | undefined {
   const answer = readsAhead.get(path);

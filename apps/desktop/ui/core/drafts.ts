@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { create } from "zustand";
 import { addCloseQuestion } from "../close";
+import { keptUntilSignOut } from "./signOut";
 
 export interface KeptDraft {
   state: unknown;
@@ -33,6 +34,8 @@ function drop(key: string): void {
 export function forgetAllDrafts(): void {
   draftStore.setState({ drafts: {} });
 }
+
+keptUntilSignOut({ forget: forgetAllDrafts });
 
 function anyDraftKept(): boolean {
   return Object.keys(draftStore.getState().drafts).length > 0;

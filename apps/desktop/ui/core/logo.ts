@@ -4,6 +4,7 @@ import { create } from "zustand";
 import { tenantLogoPath } from "../records/paths";
 import type { Logo, LogoType } from "../records/types";
 import { apiRequest } from "./api";
+import { keptUntilSignOut } from "./signOut";
 
 export interface LogoState {
   /** Absent while not known, null when the company has none. */
@@ -45,6 +46,8 @@ export function forgetLogo(): void {
   generation += 1;
   logoStore.setState({ logo: undefined, loading: undefined });
 }
+
+keptUntilSignOut({ forget: forgetLogo });
 
 /** The cached logo (null: none, undefined: not known yet); asks for it on first use. */
 export function useLogo(): Logo | null | undefined {

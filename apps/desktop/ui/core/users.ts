@@ -3,6 +3,7 @@ import { useCallback, useLayoutEffect, useState } from "react";
 import { usersPaths } from "../records/paths";
 import type { User } from "../records/types";
 import { apiRequest } from "./api";
+import { keptUntilSignOut } from "./signOut";
 
 type Listener = (users: User[]) => void;
 
@@ -35,6 +36,8 @@ export function forgetUsers(): void {
   generation += 1;
   remembered = undefined;
 }
+
+keptUntilSignOut({ forget: forgetUsers });
 
 /** The given and family name joined by a blank, else the e-mail. */
 export function userName(user: Pick<User, "givenName" | "familyName" | "email">): string {
