@@ -92,6 +92,8 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
   if (record.error) return <ErrorNotice error={record.error} />;
   if (record.data?.deletedAt) return <p data-testid="contact-deleted">{errorText("common.deleted", t)}</p>;
   if (!draft) return <p>{t("common.loading")}</p>;
+  // The discount's refusal goes once the discount reads (set while drawing: drawn again at once).
+  if (error === "crm.discountInvalid" && !("error" in buildContactBody(draft))) setError(undefined);
 
   const finish = (saved: Contact) => {
     relations.forget();
