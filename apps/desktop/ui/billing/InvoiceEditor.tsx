@@ -32,6 +32,7 @@ import {
   draftTotals,
   invoiceToDraft,
   newInvoiceDraft,
+  refusalStands,
   validateInvoiceDraft,
   type InvoiceForm,
 } from "./invoiceForm";
@@ -98,6 +99,8 @@ export function InvoiceEditor() {
   const isCredit = draft.creditFor !== undefined;
   const customer = contacts.data?.find((contact) => contact.id === draft.customerId);
   const totals = draftTotals(draft, facts);
+  // A refusal of the check goes once its field is valid (set while drawing: drawn again at once).
+  if (error && "check" in error && !refusalStands(draft, { error: error.check, line: error.line }, facts)) setError(undefined);
   const money = (amount: number) => formatMoney(amount, facts.currency, locale);
   const leftToCredit = credited.data ? creditableAmount(credited.data) : undefined;
 
@@ -133,14 +136,8 @@ export function InvoiceEditor() {
   const title = isCredit ? (id ? "billing.credit.edit" : "billing.credit.new") : id ? "billing.editDraft" : "billing.newInvoice";
   return (
     <BillingPageFrame title={t(title)}>
-      <form
-        className="space-y-4"
-        data-testid="invoice-editor"
-        onSubmit={(event) => {
-          event.preventDefault();
-          void save();
-        }}
-      >
+      {/* Not a form: Enter in a field never saves; only the button does. */}
+      <div className="space-y-4" data-testid="invoice-editor">
         <Link to={backTo} onClick={form.forget} className="text-sm underline">
           {t("common.cancel")}
         </Link>
@@ -155,7 +152,7 @@ export function InvoiceEditor() {
               contacts={contacts}
               value={draft.customerId}
               country={facts.country}
-              onChange={(contact) => edit((current) => withCustomer(current, contact, facts.defaultLanguage))}
+              onChange={(contact) => edit((current) => withCustomer(current, contact, facts.defaultLanguage, contacts.data?.find((one) => one.id === current.customerId)))}
             />
           )}
         </Section>
@@ -193,7 +190,7 @@ export function InvoiceEditor() {
         <InternalNotesField value={draft.notes} onChange={(notes) => edit({ notes })} />
         <EditorErrorNotice error={error} onReload={reloadAfterConflict} />
         <footer className="flex flex-wrap items-center gap-3">
-          <button type="submit" className={primaryButton} disabled={busy}>
+          <button type="button" className={primaryButton} disabled={busy} onClick={() => void save()}>
             {t("billing.saveDraft")}
           </button>
           <Link to={backTo} onClick={form.forget} className={secondaryButton}>
@@ -201,7 +198,7 @@ export function InvoiceEditor() {
           </Link>
         </footer>
         <p className="text-sm text-slate-500">{t(isCredit ? "billing.credit.draftHelp" : "billing.draftHelp")}</p>
-      </form>
+      </div>
     </BillingPageFrame>
   );
 }

@@ -1,9 +1,10 @@
 // The lines of an invoice as a table of typed fields, with the amount each comes to, and the
 // ways to add a blank line or one made from a product.
-import { useMemo } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { Trash2 } from "lucide-react";
 import { AccountPicker } from "../accounting/AccountPicker";
 import { invoiceIncomeAccounts } from "../accounting/accounts";
+import { enterMovesOn } from "../core/focusNext";
 import { formatMoney } from "../core/format";
 import { useFormatLocale } from "../core/session";
 import { useText } from "../i18n";
@@ -36,12 +37,22 @@ export interface InvoiceLinesEditorProps {
 // Below the widest window the columns do not fit side by side: each line becomes two rows of a
 // grid, its description and income account above its figures, so every field keeps the width
 // its content needs. The header row follows the same grid, so each label stays above its field.
-const narrowRow = (vat: boolean) => `max-xl:grid ${vat ? "max-xl:grid-cols-[4.5rem_6.5rem_9.5rem_6rem_1fr_2.5rem]" : "max-xl:grid-cols-[4.5rem_6.5rem_9.5rem_1fr_2.5rem]"}`;
+// Every column has a width of its own in both layouts, the description taking what is left, so
+// nothing moves while a figure is typed; the unit price holds 12'500'000.50.
+const narrowRow = (vat: boolean) =>
+  `max-xl:grid ${vat ? "max-xl:grid-cols-[4.5rem_8.5rem_9.5rem_6rem_minmax(0,1fr)_2.5rem]" : "max-xl:grid-cols-[4.5rem_8.5rem_9.5rem_minmax(0,1fr)_2.5rem]"}`;
 // The description is placed first by line and column: the account, placed by its row only, then follows it.
 const narrowDescription = (vat: boolean, account: boolean) =>
   `max-xl:row-start-1 max-xl:col-start-1 ${account ? (vat ? "max-xl:col-span-4" : "max-xl:col-span-3") : "max-xl:col-span-full"}`;
 const narrowAccount = "max-xl:row-start-1 max-xl:col-span-2";
 const narrowFigure = "max-xl:row-start-2";
+// The widths of the wide layout, on the header cells of a fixed table.
+const wide = { quantity: "xl:w-20", price: "xl:w-36", discount: "xl:w-40", vat: "xl:w-28", account: "xl:w-48", net: "xl:w-36", remove: "xl:w-10" };
+
+interface Layout {
+  row: string;
+  description: string;
+}
 
 export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, products }: InvoiceLinesEditorProps) {
   const t = useText();
@@ -49,86 +60,77 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
   const incomeAccounts = useMemo(() => (accounts ? invoiceIncomeAccounts(accounts).map((row) => row.account) : undefined), [accounts]);
   const choices = useMemo(() => productChoices(products ?? []), [products]);
   const money = (amount: number) => formatMoney(amount, ctx.currency, locale);
+  const { currency, country, scale, vatRegistered, defaultVat, discount } = ctx;
+  const context = useMemo(() => ({ currency, country, scale, vatRegistered, defaultVat, discount }), [currency, country, scale, vatRegistered, defaultVat, discount]);
+  const layout = useMemo(
+    () => ({ row: narrowRow(vatRegistered), description: narrowDescription(vatRegistered, incomeAccounts !== undefined) }),
+    [vatRegistered, incomeAccounts],
+  );
 
-  const change = (index: number, changes: Partial<InvoiceLineForm>) =>
-    onChange(lines.map((line, at) => (at === index ? { ...line, ...changes } : line)));
+  // A keystroke redraws its own line only: the rows get handlers that stay the same from one
+  // draw to the next and read the latest lines when called.
+  const latest = useRef({ lines, onChange });
+  latest.current = { lines, onChange };
+  const change = useCallback((index: number, changes: Partial<InvoiceLineForm>) => {
+    const { lines: current, onChange: report } = latest.current;
+    report(current.map((line, at) => (at === index ? { ...line, ...changes } : line)));
+  }, []);
+  const remove = useCallback((index: number) => {
+    const { lines: current, onChange: report } = latest.current;
+    report(current.filter((_, at) => at !== index));
+  }, []);
+
+  const body = useRef<HTMLTableSectionElement>(null);
+  const focusAddedLine = useRef(false);
+  useEffect(() => {
+    if (!focusAddedLine.current) return;
+    focusAddedLine.current = false;
+    body.current?.querySelector<HTMLInputElement>("tr:last-child input")?.focus();
+  }, [lines.length]);
+  const addLine = () => {
+    focusAddedLine.current = true;
+    onChange([...lines, emptyInvoiceLine(ctx.defaultVat, ctx.discount)]);
+  };
 
   const addProduct = (id: string) => {
     const product = choices.find((one) => one.id === id);
     if (product) onChange(withProductLine(lines, product, ctx.scale, ctx.discount));
   };
 
-  const row = narrowRow(ctx.vatRegistered);
-  const description = narrowDescription(ctx.vatRegistered, incomeAccounts !== undefined);
   return (
     <div className="space-y-2">
-      <table className="w-full text-sm max-xl:block" data-testid="invoice-lines">
+      <table className="w-full text-sm max-xl:block xl:table-fixed" data-testid="invoice-lines">
         <thead className="max-xl:block">
-          <tr className={`text-left text-xs text-slate-500 ${row}`}>
-            <th className={`w-full px-1 font-normal ${description}`}>{t("billing.description")}</th>
-            <th className={`px-1 font-normal ${narrowFigure}`}>{t("billing.quantity")}</th>
-            <th className={`px-1 font-normal ${narrowFigure}`}>{t("billing.unitPrice")}</th>
-            <th className={`px-1 font-normal ${narrowFigure}`}>{t("billing.discount")}</th>
-            {ctx.vatRegistered && <th className={`px-1 font-normal ${narrowFigure}`}>{t("billing.vatRate")}</th>}
-            {incomeAccounts && <th className={`px-1 font-normal ${narrowAccount}`}>{t("billing.account")}</th>}
-            <th className={`px-1 text-right font-normal ${narrowFigure}`}>{t("billing.net")}</th>
-            <th className={narrowFigure} />
+          <tr className={`text-left text-xs text-slate-500 ${layout.row}`}>
+            <th className={`px-1 font-normal ${layout.description}`}>{t("billing.description")}</th>
+            <th className={`px-1 font-normal ${wide.quantity} ${narrowFigure}`}>{t("billing.quantity")}</th>
+            <th className={`px-1 font-normal ${wide.price} ${narrowFigure}`}>{t("billing.unitPrice")}</th>
+            <th className={`px-1 font-normal ${wide.discount} ${narrowFigure}`}>{t("billing.discount")}</th>
+            {ctx.vatRegistered && <th className={`px-1 font-normal ${wide.vat} ${narrowFigure}`}>{t("billing.vatRate")}</th>}
+            {incomeAccounts && <th className={`px-1 font-normal ${wide.account} ${narrowAccount}`}>{t("billing.account")}</th>}
+            <th className={`px-1 text-right font-normal ${wide.net} ${narrowFigure}`}>{t("billing.net")}</th>
+            <th className={`${wide.remove} ${narrowFigure}`} />
           </tr>
         </thead>
-        <tbody className="max-xl:block">
-          {lines.map((line, index) => {
-            const n = index + 1;
-            const net = shownLineNet(line, ctx.scale);
-            return (
-              <tr key={index} className={`align-top ${row} ${n === lineError ? "bg-red-50" : ""}`} data-testid="invoice-line">
-                <td className={`p-1 ${description}`}>
-                  <input className={`${inputClass} min-w-32`} aria-label={t("billing.lineDescription", { n })} value={line.description} onChange={(event) => change(index, { description: event.target.value })} />
-                </td>
-                <td className={`p-1 ${narrowFigure}`}>
-                  <input className={sizedInput("w-16")} aria-label={t("billing.lineQuantity", { n })} value={line.quantity} onChange={(event) => change(index, { quantity: event.target.value })} />
-                </td>
-                <td className={`p-1 ${narrowFigure}`}>
-                  <input className={sizedInput("w-24")} aria-label={t("billing.linePrice", { n })} value={line.unitPrice} onChange={(event) => change(index, { unitPrice: event.target.value })} />
-                </td>
-                <td className={`p-1 ${narrowFigure}`}>
-                  <DiscountField line={line} n={n} ctx={ctx} onChange={(changes) => change(index, changes)} />
-                </td>
-                {ctx.vatRegistered && (
-                  <td className={`p-1 ${narrowFigure}`}>
-                    <VatField value={line.vatRate} label={t("billing.lineVat", { n })} country={ctx.country} onChange={(vatRate) => change(index, { vatRate })} />
-                  </td>
-                )}
-                {incomeAccounts && (
-                  <td className={`p-1 ${narrowAccount}`}>
-                    {/* A width of its own: beside the description, which takes what is left, a cell would shrink to nothing. */}
-                    <div className="w-44 max-xl:w-full">
-                      <AccountPicker label={t("billing.lineAccount", { n })} value={line.account} accounts={incomeAccounts} onChange={(account) => change(index, { account })} />
-                    </div>
-                  </td>
-                )}
-                <td className={`whitespace-nowrap p-1 pt-2.5 text-right tabular-nums ${narrowFigure}`} data-testid="line-net">
-                  {net !== undefined && money(net)}
-                </td>
-                <td className={`p-1 ${narrowFigure}`}>
-                  {lines.length > 1 && (
-                    <button
-                      type="button"
-                      className="rounded p-1.5 text-slate-500 hover:bg-slate-100 hover:text-red-700"
-                      aria-label={t("billing.removeLine", { n })}
-                      title={t("billing.removeLine", { n })}
-                      onClick={() => onChange(lines.filter((_, at) => at !== index))}
-                    >
-                      <Trash2 size={16} aria-hidden />
-                    </button>
-                  )}
-                </td>
-              </tr>
-            );
-          })}
+        <tbody ref={body} className="max-xl:block" onKeyDown={enterMovesOn}>
+          {lines.map((line, index) => (
+            <LineRow
+              key={index}
+              line={line}
+              index={index}
+              refused={index + 1 === lineError}
+              removable={lines.length > 1}
+              ctx={context}
+              layout={layout}
+              incomeAccounts={incomeAccounts}
+              onChange={change}
+              onRemove={remove}
+            />
+          ))}
         </tbody>
       </table>
       <div className="flex flex-wrap items-center gap-3">
-        <button type="button" className={secondaryButton} onClick={() => onChange([...lines, emptyInvoiceLine(ctx.defaultVat, ctx.discount)])}>
+        <button type="button" className={secondaryButton} onClick={addLine}>
           {t("billing.addLine")}
         </button>
         {choices.length > 0 && (
@@ -145,6 +147,69 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
     </div>
   );
 }
+
+interface LineRowProps {
+  line: InvoiceLineForm;
+  index: number;
+  /** The check refused this line. */
+  refused: boolean;
+  removable: boolean;
+  ctx: LinesContext;
+  layout: Layout;
+  incomeAccounts: Account[] | undefined;
+  onChange: (index: number, changes: Partial<InvoiceLineForm>) => void;
+  onRemove: (index: number) => void;
+}
+
+const LineRow = memo(function LineRow({ line, index, refused, removable, ctx, layout, incomeAccounts, onChange, onRemove }: LineRowProps) {
+  const t = useText();
+  const locale = useFormatLocale();
+  const n = index + 1;
+  const net = shownLineNet(line, ctx.scale);
+  const change = (changes: Partial<InvoiceLineForm>) => onChange(index, changes);
+  return (
+    <tr className={`align-top ${layout.row} ${refused ? "bg-red-50" : ""}`} data-testid="invoice-line">
+      <td className={`p-1 ${layout.description}`}>
+        <input className={`${inputClass} min-w-32`} aria-label={t("billing.lineDescription", { n })} value={line.description} onChange={(event) => change({ description: event.target.value })} />
+      </td>
+      <td className={`p-1 ${narrowFigure}`}>
+        <input className={inputClass} aria-label={t("billing.lineQuantity", { n })} value={line.quantity} onChange={(event) => change({ quantity: event.target.value })} />
+      </td>
+      <td className={`p-1 ${narrowFigure}`}>
+        <input className={inputClass} aria-label={t("billing.linePrice", { n })} value={line.unitPrice} onChange={(event) => change({ unitPrice: event.target.value })} />
+      </td>
+      <td className={`p-1 ${narrowFigure}`}>
+        <DiscountField line={line} n={n} ctx={ctx} onChange={change} />
+      </td>
+      {ctx.vatRegistered && (
+        <td className={`p-1 ${narrowFigure}`}>
+          <VatField value={line.vatRate} label={t("billing.lineVat", { n })} country={ctx.country} onChange={(vatRate) => change({ vatRate })} />
+        </td>
+      )}
+      {incomeAccounts && (
+        <td className={`p-1 ${narrowAccount}`}>
+          <AccountPicker label={t("billing.lineAccount", { n })} value={line.account} accounts={incomeAccounts} onChange={(account) => change({ account })} />
+        </td>
+      )}
+      <td className={`overflow-hidden text-ellipsis whitespace-nowrap p-1 pt-2.5 text-right tabular-nums ${narrowFigure}`} data-testid="line-net">
+        {net !== undefined && formatMoney(net, ctx.currency, locale)}
+      </td>
+      <td className={`p-1 ${narrowFigure}`}>
+        {removable && (
+          <button
+            type="button"
+            className="rounded p-1.5 text-slate-500 hover:bg-slate-100 hover:text-red-700"
+            aria-label={t("billing.removeLine", { n })}
+            title={t("billing.removeLine", { n })}
+            onClick={() => onRemove(index)}
+          >
+            <Trash2 size={16} aria-hidden />
+          </button>
+        )}
+      </td>
+    </tr>
+  );
+});
 
 function DiscountField({ line, n, ctx, onChange }: { line: InvoiceLineForm; n: number; ctx: LinesContext; onChange: (changes: Partial<InvoiceLineForm>) => void }) {
   const t = useText();
@@ -171,19 +236,59 @@ function DiscountField({ line, n, ctx, onChange }: { line: InvoiceLineForm; n: n
   );
 }
 
-/** A Swiss rate that is offered as a choice, any other rate as free text. */
+/** The choice of the select that turns it into a text field, for a rate not offered (7.7 of a service before 2024). */
+const otherRate = "other";
+
+/**
+ * A Swiss rate that is offered as a choice, any other rate as free text. The field keeps its kind
+ * while it has the focus, so that emptying a rate to type another does not swap it under the keys.
+ */
 export function VatField({ value, label, country, onChange }: { value: string; label: string; country: string; onChange: (value: string) => void }) {
+  const t = useText();
+  const [focused, setFocused] = useState<"select" | "text">();
   const shown = vatChoice(value, country);
-  if (shown === undefined) {
-    return <input className={sizedInput("w-20")} aria-label={label} value={value} onChange={(event) => onChange(event.target.value)} />;
+  const kind = focused ?? (shown === undefined ? "text" : "select");
+  const text = useRef<HTMLInputElement>(null);
+  const [typeOther, setTypeOther] = useState(false);
+  useLayoutEffect(() => {
+    if (!typeOther) return;
+    setTypeOther(false);
+    text.current?.focus();
+    text.current?.select();
+  }, [typeOther]);
+
+  if (kind === "text") {
+    return (
+      <input
+        ref={text}
+        className={sizedInput("w-20")}
+        aria-label={label}
+        value={value}
+        onFocus={() => setFocused("text")}
+        onBlur={() => setFocused(undefined)}
+        onChange={(event) => onChange(event.target.value)}
+      />
+    );
   }
   return (
-    <select className={sizedInput("w-auto")} aria-label={label} value={shown} onChange={(event) => onChange(event.target.value)}>
+    <select
+      className={sizedInput("w-auto")}
+      aria-label={label}
+      value={shown ?? otherRate}
+      onFocus={() => setFocused("select")}
+      onBlur={() => setFocused(undefined)}
+      onChange={(event) => {
+        if (event.target.value !== otherRate) return onChange(event.target.value);
+        setFocused("text");
+        setTypeOther(true);
+      }}
+    >
       {offeredVatRates.map((rate) => (
         <option key={rate} value={formatRate(rate)}>
           {formatRate(rate)} %
         </option>
       ))}
+      <option value={otherRate}>{t("billing.otherVatRate")}</option>
     </select>
   );
 }

@@ -79,13 +79,8 @@ export function InvoiceMailComposer({ inv, contact, credited, logo, reminder, on
   return (
     <section aria-label={title} className="space-y-3 rounded border border-slate-200 p-4">
       <h3 className="font-semibold">{title}</h3>
-      <form
-        className="space-y-3"
-        onSubmit={(event) => {
-          event.preventDefault();
-          if (!problem) send();
-        }}
-      >
+      {/* Not a form: Enter in a field sends nothing; only the button does. */}
+      <div className="space-y-3">
         <Field label={t("billing.mail.to")}>
           <input className={inputClass} placeholder={t("billing.mail.toPlaceholder")} value={to} onChange={(event) => setTo(event.target.value)} />
         </Field>
@@ -109,7 +104,7 @@ export function InvoiceMailComposer({ inv, contact, credited, logo, reminder, on
           </p>
         )}
         <div className="flex gap-2">
-          <button type="submit" className={primaryButton} disabled={!!problem || busy}>
+          <button type="button" className={primaryButton} disabled={!!problem || busy} onClick={send}>
             {t(busy ? "billing.mail.sending" : "billing.mail.send")}
           </button>
           <button type="button" className={secondaryButton} disabled={busy} onClick={onClose}>
@@ -117,7 +112,7 @@ export function InvoiceMailComposer({ inv, contact, credited, logo, reminder, on
           </button>
         </div>
         <ErrorNotice error={error} />
-      </form>
+      </div>
     </section>
   );
 }

@@ -33,6 +33,7 @@ import {
   recurringChange,
   recurringDraftKey,
   recurringIntervals,
+  recurringRefusalStands,
   recurringToDraft,
   validateRecurringDraft,
   type RecurringForm,
@@ -73,6 +74,8 @@ export function RecurringEditor() {
   const archived = Boolean(id && template.data?.deletedAt);
   const customer = contacts.data?.find((contact) => contact.id === draft.customerId);
   const totals = draftTotals(draft, facts);
+  // A refusal of the check goes once its field is valid (set while drawing: drawn again at once).
+  if (error && "check" in error && !recurringRefusalStands(draft, { error: error.check, line: error.line }, facts)) setError(undefined);
   const money = (amount: number) => formatMoney(amount, facts.currency, locale);
   const dueEntry = id ? due.data?.find((entry) => entry.id === id) : undefined;
   const previewDate = dueEntry ? (dueEntry.due[0] ?? dueEntry.next ?? undefined) : draft.startDate || undefined;
@@ -118,14 +121,8 @@ export function RecurringEditor() {
 
   return (
     <BillingPageFrame title={t(id ? "billing.recurring.edit" : "billing.recurring.new")}>
-      <form
-        className="space-y-4"
-        data-testid="recurring-editor"
-        onSubmit={(event) => {
-          event.preventDefault();
-          if (!archived) save();
-        }}
-      >
+      {/* Not a form: Enter in a field never saves; only the button does. */}
+      <div className="space-y-4" data-testid="recurring-editor">
         <Link to={recurringListPath()} onClick={form.forget} className="text-sm underline">
           {t("billing.recurring.back")}
         </Link>
@@ -146,7 +143,7 @@ export function RecurringEditor() {
                 contacts={contacts}
                 value={draft.customerId}
                 country={facts.country}
-                onChange={(contact) => edit((current) => withCustomer(current, contact, facts.defaultLanguage))}
+                onChange={(contact) => edit((current) => withCustomer(current, contact, facts.defaultLanguage, contacts.data?.find((one) => one.id === current.customerId)))}
               />
             </div>
           </Section>
@@ -187,7 +184,7 @@ export function RecurringEditor() {
         )}
         <footer className="flex flex-wrap items-center gap-3">
           {!archived && (
-            <button type="submit" className={primaryButton} disabled={busy}>
+            <button type="button" className={primaryButton} disabled={busy} onClick={save}>
               {t("billing.recurring.save")}
             </button>
           )}
@@ -208,7 +205,7 @@ export function RecurringEditor() {
             </span>
           )}
         </footer>
-      </form>
+      </div>
     </BillingPageFrame>
   );
 }

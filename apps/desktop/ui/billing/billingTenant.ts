@@ -3,7 +3,7 @@ import { currencyDecimals } from "../core/format";
 import { isLanguage } from "../i18n";
 import { invoicingCurrency, isVatRegistered } from "../records/helpers";
 import type { Tenant } from "../records/types";
-import { formatRate, offeredVatRates, roundingStep } from "./calc";
+import { chargesSwissVat, formatRate, offeredVatRates, roundingStep } from "./calc";
 
 export interface BillingTenant {
   currency: string;
@@ -29,7 +29,7 @@ export function billingTenant(tenant: Tenant | undefined): BillingTenant {
     vatRegistered,
     scale: currencyDecimals(currency),
     step: roundingStep(currency),
-    defaultVat: formatRate(vatRegistered && country === "CH" ? offeredVatRates[0] : 0),
+    defaultVat: formatRate(vatRegistered && chargesSwissVat(country) ? offeredVatRates[0] : 0),
     defaultLanguage: isLanguage(tenant?.defaultLanguage) ? tenant.defaultLanguage : "",
   };
 }

@@ -20,6 +20,11 @@ export interface Totals {
 
 export const invoiceNotesMax = 2000;
 export const offeredVatRates = [810, 380, 260, 0] as const;
+
+/** Liechtenstein is in the Swiss VAT area: its companies charge the Swiss rates. */
+export function chargesSwissVat(country: string): boolean {
+  return country === "CH" || country === "LI";
+}
 export const defaultPaymentDays = 30;
 
 /** The step (in minor units) to which the gross total is rounded: 0.05 for francs. */
@@ -95,6 +100,10 @@ export function computeInvoiceTotals(lines: readonly CalcLine[], step: number): 
   for (const line of lines) {
     bases.set(line.vatRate, (bases.get(line.vatRate) ?? 0n) + discountedNetBig(line));
   }
+  return totalsOfBases(bases, step);
+}
+
+function totalsOfBases(bases: ReadonlyMap<number, bigint>, step: number): Totals {
   let net = 0n;
   let vat = 0n;
   const vatByRate: VatByRate[] = [];
@@ -114,6 +123,36 @@ export function computeInvoiceTotals(lines: readonly CalcLine[], step: number): 
     gross: toSafeNumber(gross, "gross total"),
     vatByRate,
   };
+}
+
+/**
+ * Totals taken one line at a time, each line only when the totals with it are still numbers (safe
+ * integers) at every one of the steps. A line costs the work of its VAT rates, not of the lines
+ * before it, so a long invoice is checked in one pass.
+ */
+export class RunningTotals {
+  private readonly bases = new Map<number, bigint>();
+
+  constructor(private readonly steps: readonly number[]) {}
+
+  /** Takes the line and answers true, or leaves the totals as they were and answers false. */
+  add(line: CalcLine): boolean {
+    const before = this.bases.get(line.vatRate);
+    try {
+      this.bases.set(line.vatRate, (before ?? 0n) + discountedNetBig(line));
+      for (const step of this.steps) totalsOfBases(this.bases, step);
+      return true;
+    } catch (error) {
+      if (!(error instanceof RangeError)) throw error;
+      if (before === undefined) this.bases.delete(line.vatRate);
+      else this.bases.set(line.vatRate, before);
+      return false;
+    }
+  }
+
+  totals(step: number): Totals {
+    return totalsOfBases(this.bases, step);
+  }
 }
 
 /** Hundredths of a percent as form text: always a point, no trailing zero (810 → 8.1). */

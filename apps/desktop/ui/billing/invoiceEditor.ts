@@ -19,13 +19,21 @@ export function withDate(form: InvoiceForm, date: string, dueDateTouched: boolea
   return { ...form, date, ...(moves ? { dueDate: addDays(date, defaultPaymentDays) } : {}) };
 }
 
-/** The chosen customer with its language (else the company's) and its standing discount. */
-export function withCustomer<F extends Pick<InvoiceForm, "customerId" | "language" | "lines">>(form: F, contact: Contact, defaultLanguage: string): F {
+/**
+ * The chosen customer with its language (else the company's) and its standing discount, which
+ * replaces the previous customer's where a line still holds that one.
+ */
+export function withCustomer<F extends Pick<InvoiceForm, "customerId" | "language" | "lines">>(
+  form: F,
+  contact: Contact,
+  defaultLanguage: string,
+  previous?: Contact,
+): F {
   return {
     ...form,
     customerId: contact.id,
     language: customerLanguage(contact, defaultLanguage || form.language),
-    lines: applyCustomerDiscount(form.lines, contact),
+    lines: applyCustomerDiscount(form.lines, contact, previous),
   };
 }
 

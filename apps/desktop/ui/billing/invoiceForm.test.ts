@@ -253,6 +253,19 @@ describe("form model", () => {
     expect(customerDiscountText(null)).toBe("");
   });
 
+  // A line as it stands when the customer changes from one of 5 % to the next customer.
+  it.each([
+    ["the previous customer's discount, to the new one's", "5", "rate", 1000, ["10", "rate"]],
+    ["the previous customer's discount, to none", "5", "rate", undefined, ["", "rate"]],
+    ["a blank discount, to the new one's", "", "rate", 1000, ["10", "rate"]],
+    ["a rate typed by the user, kept", "3", "rate", 1000, ["3", "rate"]],
+    ["an amount of the same figure, kept", "5", "amount", 1000, ["5", "amount"]],
+    ["the same figure written otherwise, kept", "5.0", "rate", undefined, ["5.0", "rate"]],
+  ] as const)("on a change of customer, %s", (_case, discount, discountKind, next, expected) => {
+    const [changed] = applyCustomerDiscount([line({ discount, discountKind })], { discount: next }, { discount: 500 });
+    expect([changed.discount, changed.discountKind]).toEqual(expected);
+  });
+
   it.each([
     [{ rate: 1000 }, { discount: "10", discountKind: "rate" }],
     [{ amount: 5 }, { discount: "0.05", discountKind: "amount" }],

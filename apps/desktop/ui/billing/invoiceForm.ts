@@ -4,14 +4,13 @@ import { parsePercent } from "../core/format";
 import type { Contact, Invoice, InvoiceLine, LineDiscount, Product } from "../records/types";
 import {
   addDays,
-  computeInvoiceTotals,
   defaultPaymentDays,
   exactDecimal,
   formatRate,
   formatSignedAmount,
   invoiceNotesMax,
   lineNet,
-  type CalcLine,
+  RunningTotals,
   type Totals,
 } from "./calc";
 
@@ -118,33 +117,45 @@ function lineVatRate(text: string, vatRegistered: boolean): number | undefined {
   return percent.kind === "value" ? percent.value : 0;
 }
 
-/** The request body of a form, or the first problem in the order the editor reports them. */
-export function validateInvoiceDraft(form: InvoiceForm, { scale, vatRegistered }: DraftSettings): DraftCheck {
-  if (!form.customerId) return { error: "billing.customerMissing" };
-  const lines: InvoiceLineBody[] = [];
-  for (const [index, line] of form.lines.entries()) {
-    const number = index + 1;
-    const description = line.description.trim();
-    if (!description && !line.unitPrice.trim()) continue;
-    if (!description) return { error: "billing.lineDescription", line: number };
-    const quantity = parseQuantity(line.quantity);
-    if (quantity === undefined) return { error: "billing.lineQuantity", line: number };
-    const unitPrice = parseSignedAmount(line.unitPrice, scale);
-    if (unitPrice === undefined) return { error: "billing.linePrice", line: number };
-    const vatRate = lineVatRate(line.vatRate, vatRegistered);
-    if (vatRate === undefined) return { error: "billing.lineVat", line: number };
-    const discount = parseDiscount(line, safeLineNet(quantity, unitPrice), scale);
-    if (discount === "invalid") return { error: "billing.lineDiscount", line: number };
-    const account = line.account.trim().split(/\s+/)[0];
-    if (!totalsInRange([...lines, { quantity, unitPrice, vatRate, discount }], allSteps)) return { error: "billing.lineTooLarge", line: number };
-    lines.push({
+/** A line's own check: skipped when blank, else its body or its first problem. */
+function checkLine(line: InvoiceLineForm, { scale, vatRegistered }: DraftSettings): "blank" | { error: string } | { body: InvoiceLineBody } {
+  const description = line.description.trim();
+  if (!description && !line.unitPrice.trim()) return "blank";
+  if (!description) return { error: "billing.lineDescription" };
+  const quantity = parseQuantity(line.quantity);
+  if (quantity === undefined) return { error: "billing.lineQuantity" };
+  const unitPrice = parseSignedAmount(line.unitPrice, scale);
+  if (unitPrice === undefined) return { error: "billing.linePrice" };
+  const vatRate = lineVatRate(line.vatRate, vatRegistered);
+  if (vatRate === undefined) return { error: "billing.lineVat" };
+  const discount = parseDiscount(line, safeLineNet(quantity, unitPrice), scale);
+  if (discount === "invalid") return { error: "billing.lineDiscount" };
+  const account = line.account.trim().split(/\s+/)[0];
+  return {
+    body: {
       description,
       quantity,
       unitPrice,
       vatRate,
       ...(account ? { account } : {}),
       ...(discount ? { discount } : {}),
-    });
+    },
+  };
+}
+
+/** The request body of a form, or the first problem in the order the editor reports them. */
+export function validateInvoiceDraft(form: InvoiceForm, settings: DraftSettings): DraftCheck {
+  if (!form.customerId) return { error: "billing.customerMissing" };
+  const lines: InvoiceLineBody[] = [];
+  // A form that passes holds its totals in any currency, whatever its rounding step.
+  const totals = new RunningTotals([1, 5]);
+  for (const [index, line] of form.lines.entries()) {
+    const number = index + 1;
+    const check = checkLine(line, settings);
+    if (check === "blank") continue;
+    if ("error" in check) return { error: check.error, line: number };
+    if (!totals.add(check.body)) return { error: "billing.lineTooLarge", line: number };
+    lines.push(check.body);
   }
   if (lines.length === 0) return { error: "billing.linesMissing" };
   const notes = form.notes.trim();
@@ -162,12 +173,33 @@ export function validateInvoiceDraft(form: InvoiceForm, { scale, vatRegistered }
   };
 }
 
+export interface Refusal {
+  error: string;
+  line?: number;
+}
+
+/**
+ * Whether what the check refused is still wrong in the form as it is now: the refusal of a field
+ * (the customer, a line's field) goes once that field is valid, whatever else the form holds.
+ */
+export function refusalStands(form: InvoiceForm, refusal: Refusal, settings: DraftSettings): boolean {
+  if (refusal.error === "billing.customerMissing") return !form.customerId;
+  if (refusal.line !== undefined && refusal.error !== "billing.lineTooLarge") {
+    const line = form.lines[refusal.line - 1];
+    const check = line && checkLine(line, settings);
+    return typeof check === "object" && "error" in check && check.error === refusal.error;
+  }
+  // The lines, the notes: a missing customer, a refusal of its own, must not hide these.
+  const check = validateInvoiceDraft({ ...form, customerId: form.customerId || "-" }, settings);
+  return "error" in check && check.error === refusal.error && check.line === refusal.line;
+}
+
 /** Preview totals of the lines that can be read; an unreadable discount counts as none. */
 export function draftTotals(
   form: Pick<InvoiceForm, "lines">,
   { scale, vatRegistered, step }: DraftSettings & { step: number },
 ): Totals {
-  const lines: CalcLine[] = [];
+  const totals = new RunningTotals([step]);
   for (const line of form.lines) {
     const quantity = parseQuantity(line.quantity);
     const unitPrice = parseSignedAmount(line.unitPrice, scale);
@@ -177,25 +209,10 @@ export function draftTotals(
     // A line whose amount no number holds cannot be previewed; the service refuses it.
     if (net === undefined) continue;
     const discount = parseDiscount(line, net, scale);
-    const candidate = { quantity, unitPrice, vatRate, discount: discount === "invalid" ? null : discount };
-    // Nor one that takes the totals past what a number holds: the form check refuses it.
-    if (totalsInRange([...lines, candidate], [step])) lines.push(candidate);
+    // Nor one that takes the totals past what a number holds (left out): the form check refuses it.
+    totals.add({ quantity, unitPrice, vatRate, discount: discount === "invalid" ? null : discount });
   }
-  return computeInvoiceTotals(lines, step);
-}
-
-/** Every rounding step a currency has: a form that passes holds its totals in any currency. */
-const allSteps = [1, 5];
-
-/** Whether the totals of the lines are numbers (safe integers) at each of the rounding steps. */
-function totalsInRange(lines: readonly CalcLine[], steps: readonly number[]): boolean {
-  try {
-    for (const step of steps) computeInvoiceTotals(lines, step);
-    return true;
-  } catch (error) {
-    if (error instanceof RangeError) return false;
-    throw error;
-  }
+  return totals.totals(step);
 }
 
 function safeLineNet(quantity: number, unitPrice: number): number | undefined {
@@ -280,11 +297,22 @@ export function productToLine(product: Product, scale: number, discount = ""): I
   };
 }
 
-/** Lines without a discount of their own get the customer's standing discount. */
-export function applyCustomerDiscount(lines: InvoiceLineForm[], contact: Pick<Contact, "discount"> | null | undefined): InvoiceLineForm[] {
+/**
+ * Lines without a discount of their own get the customer's standing discount. When the customer
+ * changes, a line that holds the previous customer's standing discount as it came (the same
+ * text, in percent) takes the new customer's, or none; every other discount stays as typed.
+ */
+export function applyCustomerDiscount(
+  lines: InvoiceLineForm[],
+  contact: Pick<Contact, "discount"> | null | undefined,
+  previous?: Pick<Contact, "discount"> | null,
+): InvoiceLineForm[] {
   const discount = customerDiscountText(contact);
-  if (!discount) return lines;
-  return lines.map((line) => (line.discount.trim() ? line : { ...line, discount, discountKind: "rate" }));
+  const previousDiscount = customerDiscountText(previous);
+  if (!discount && !previousDiscount) return lines;
+  const follows = (line: InvoiceLineForm) =>
+    line.discount.trim() === "" || (previousDiscount !== "" && line.discountKind === "rate" && line.discount === previousDiscount);
+  return lines.map((line) => (follows(line) && line.discount !== discount ? { ...line, discount, discountKind: "rate" } : line));
 }
 
 export function customerLanguage(contact: Pick<Contact, "language"> | null | undefined, fallback: string): string {

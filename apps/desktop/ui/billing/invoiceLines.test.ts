@@ -15,6 +15,8 @@ describe("vatChoice", () => {
     ["0", "CH", "0"],
     ["7.7", "CH", undefined],
     ["eight", "CH", undefined],
+    ["8.1", "LI", "8.1"],
+    ["7.7", "LI", undefined],
     ["8.1", "DE", undefined],
   ])("%s in %s: %s", (text, country, expected) => {
     expect(vatChoice(text, country)).toBe(expected);

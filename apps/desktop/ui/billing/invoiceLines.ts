@@ -1,15 +1,15 @@
 // The rules of the lines table that the invoice and recurring editors share.
 import { parsePercent } from "../core/format";
 import type { Product } from "../records/types";
-import { discountedNet, formatRate, lineNet, offeredVatRates } from "./calc";
+import { chargesSwissVat, discountedNet, formatRate, lineNet, offeredVatRates } from "./calc";
 import { parseDiscount, parseQuantity, parseSignedAmount, productToLine, type InvoiceLineForm } from "./invoiceForm";
 
 /**
- * The offered rate that a Swiss line's VAT text reads as (blank counts as 0), as the choice to show;
- * none for another rate, such as 7.7, which stays a free text, and for a company abroad.
+ * The offered rate that a Swiss (or Liechtenstein) line's VAT text reads as (blank counts as 0), as
+ * the choice to show; none for another rate, such as 7.7, which stays a free text, and for a company abroad.
  */
 export function vatChoice(vatText: string, country: string): string | undefined {
-  if (country !== "CH") return undefined;
+  if (!chargesSwissVat(country)) return undefined;
   const percent = parsePercent(vatText);
   const rate = percent.kind === "blank" ? 0 : percent.kind === "value" ? percent.value : undefined;
   return rate !== undefined && (offeredVatRates as readonly number[]).includes(rate) ? formatRate(rate) : undefined;

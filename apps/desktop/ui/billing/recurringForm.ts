@@ -4,7 +4,17 @@
 import type { Translate } from "../i18n";
 import type { RecurringInvoice } from "../records/types";
 import { addDays, defaultPaymentDays } from "./calc";
-import { emptyInvoiceLine, linesToForm, validateInvoiceDraft, type DraftSettings, type InvoiceBody, type InvoiceLineForm } from "./invoiceForm";
+import {
+  emptyInvoiceLine,
+  linesToForm,
+  refusalStands,
+  validateInvoiceDraft,
+  type DraftSettings,
+  type InvoiceBody,
+  type InvoiceForm,
+  type InvoiceLineForm,
+  type Refusal,
+} from "./invoiceForm";
 
 /** The intervals offered under "Every", in months. */
 export const recurringIntervals = [1, 3, 6, 12] as const;
@@ -70,16 +80,27 @@ export function recurringToDraft(template: RecurringInvoice, scale: number): Rec
 }
 
 /** The request body, or the first problem: the invoice's checks first, then the schedule's. */
+const invoicePart = (form: RecurringForm): InvoiceForm => ({
+  customerId: form.customerId,
+  date: "",
+  dueDate: "",
+  language: form.language,
+  lines: form.lines,
+  notes: form.notes,
+});
+
+/** The schedule's own refusals, each while its field is wrong. */
+const scheduleRefusals: Record<string, (form: RecurringForm) => boolean> = {
+  "billing.recurringStartMissing": (form) => !form.startDate,
+  "billing.recurringEndBeforeStart": (form) => Boolean(form.endDate && form.startDate && form.endDate < form.startDate),
+  "billing.paymentDaysInvalid": (form) => readPaymentDays(form.paymentDays) === undefined,
+};
+
 export function validateRecurringDraft(form: RecurringForm, settings: DraftSettings): RecurringCheck {
-  const invoice = validateInvoiceDraft(
-    { customerId: form.customerId, date: "", dueDate: "", language: form.language, lines: form.lines, notes: form.notes },
-    settings,
-  );
+  const invoice = validateInvoiceDraft(invoicePart(form), settings);
   if ("error" in invoice) return invoice;
-  if (!form.startDate) return { error: "billing.recurringStartMissing" };
-  if (form.endDate && form.endDate < form.startDate) return { error: "billing.recurringEndBeforeStart" };
-  const paymentDays = readPaymentDays(form.paymentDays);
-  if (paymentDays === undefined) return { error: "billing.paymentDaysInvalid" };
+  for (const [error, stands] of Object.entries(scheduleRefusals)) if (stands(form)) return { error };
+  const paymentDays = readPaymentDays(form.paymentDays)!;
   return {
     body: {
       ...invoice.body,
@@ -90,6 +111,12 @@ export function validateRecurringDraft(form: RecurringForm, settings: DraftSetti
       paymentDays,
     },
   };
+}
+
+/** Whether what the check refused is still wrong: it goes once its field is valid. */
+export function recurringRefusalStands(form: RecurringForm, refusal: Refusal, settings: DraftSettings): boolean {
+  const schedule = scheduleRefusals[refusal.error];
+  return schedule ? schedule(form) : refusalStands(invoicePart(form), refusal, settings);
 }
 
 function readPaymentDays(text: string): number | undefined {

@@ -112,6 +112,8 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
     );
   }
   if (!draft) return <p className="pb-4">{t("common.loading")}</p>;
+  // The discount's refusal goes once the discount reads (set while drawing: drawn again at once).
+  if (error === "crm.discountInvalid" && !("error" in buildContactBody(draft))) setError(undefined);
 
   const finish = (saved: Contact) => {
     relations.forget();

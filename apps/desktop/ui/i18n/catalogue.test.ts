@@ -32,7 +32,7 @@ const familySizes: Record<string, number> = {
   layout: 10,
   home: 26,
   crm: 198,
-  billing: 224,
+  billing: 225,
   accounting: 435,
   settings: 75,
   bexioImport: 77,
