@@ -90,8 +90,9 @@ export interface PageTab {
   label: string;
 }
 
+// A tab keeps its label on one line; where the tabs don't fit, the bar takes a second row.
 const tabClass = ({ isActive }: { isActive: boolean }) =>
-  `-mb-px border-b-2 px-2 py-2 text-sm ${isActive ? "border-crimson font-medium text-midnight" : "border-transparent text-slate-500 hover:text-slate-700"}`;
+  `-mb-px whitespace-nowrap border-b-2 px-2 py-2 text-sm ${isActive ? "border-crimson font-medium text-midnight" : "border-transparent text-slate-500 hover:text-slate-700"}`;
 
 export interface TabbedPageProps {
   tabs: readonly PageTab[];

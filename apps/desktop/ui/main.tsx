@@ -9,6 +9,9 @@ import { UpdateBanner } from "./update/UpdateBanner";
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
     <UpdateBanner />
-    <App />
+    {/* The frame takes what the banner leaves of the window. */}
+    <div className="min-h-0 flex-1">
+      <App />
+    </div>
   </StrictMode>,
 );

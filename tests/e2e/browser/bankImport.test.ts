@@ -88,10 +88,12 @@ describe("the bank screen", () => {
     const row = page.getByTestId("bank-account").filter({ hasText: IBAN_SHOWN });
     await row.getByText(texts.notLinked).waitFor();
     await row.getByRole("button", { name: texts.link }).click();
-    await row.getByText(texts.currencyHelp.replaceAll("{{currency}}", "CHF")).waitFor();
-    await row.getByLabel(texts.ledgerAccount).selectOption("1020");
-    await row.getByLabel(texts.name).fill("  Main account ");
-    await row.getByRole("button", { name: en.common.save }).click();
+    // The editor opens in its own row below the bank account's.
+    const editor = page.getByTestId("bank-link-editor");
+    await editor.getByText(texts.currencyHelp.replaceAll("{{currency}}", "CHF")).waitFor();
+    await editor.getByLabel(texts.ledgerAccount).selectOption("1020");
+    await editor.getByLabel(texts.name).fill("  Main account ");
+    await editor.getByRole("button", { name: en.common.save }).click();
     await row.getByText("Main account").waitFor();
     await row.getByRole("link", { name: "1020 Bank" }).waitFor();
     expect((await logged("PUT", `/v1/accounting/bank-accounts/${IBAN}`)).map((request) => request.body)).toEqual([{ account: "1020", currency: "CHF", name: "Main account" }]);
@@ -124,6 +126,21 @@ describe("the bank screen", () => {
     await chooseFiles(page, [{ name: "again.xml", buffer: camt(FIRST) }]);
     await expect.poll(() => readStates(page)).toEqual([texts.states.already]);
     expect(await logged("POST", "/v1/accounting/bank-statements")).toHaveLength(1);
+  });
+
+  it("reads a file chosen again after it was corrected, under the chooser's own button and the chosen name", async () => {
+    await setUpBooks();
+    const page = await openBank();
+    await page.getByText(texts.noAccounts).waitFor();
+    await chooseFiles(page, [{ name: "März.xml", buffer: Buffer.from("<Document>") }]);
+    await page.getByTestId("file-problem").waitFor();
+    // Emptied after reading: the browser reports the same file chosen again as a new choice.
+    expect(await page.getByLabel(texts.chooseFiles).inputValue()).toBe("");
+    await chooseFiles(page, [{ name: "März.xml", buffer: camt(FIRST) }]);
+    await expect.poll(() => readStates(page)).toEqual([texts.states.unlinked]);
+    expect(await page.getByTestId("file-problem").count()).toBe(0);
+    expect(await page.getByRole("button", { name: texts.chooseFiles, exact: true }).count()).toBe(1);
+    expect(await page.getByTestId("chosen-files").textContent()).toBe("März.xml");
   });
 
   it("shows the problem of each refused file and imports a statement chosen twice once", { timeout: 90_000 }, async () => {

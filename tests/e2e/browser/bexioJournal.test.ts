@@ -115,6 +115,9 @@ describe("the bexio journal from its export workbook, once the books hold entrie
 
     await chooseExport(page, Buffer.from("Id;Datum;Betrag\n1010;14.02.2025;4200\n"), "Journal.xlsx");
     await page.getByText(en.accounting.import.unreadable).waitFor();
+    // Emptied after reading, so the same file chosen again once corrected is read again.
+    expect(await page.getByLabel(texts.files.exportFile).inputValue()).toBe("");
+    expect(await page.getByTestId("chosen-files").textContent()).toBe("Journal.xlsx");
     await chooseExport(page, bexioExportWorkbook({ withoutId: true }));
     await page.getByText(en.accounting.journalImport.problems.columnMissing.replace("{{value}}", "Id")).waitFor();
     await chooseExport(page, bexioExportWorkbook({ ids: 50_000 }));

@@ -137,6 +137,18 @@ describe("the contact import", () => {
     expect(await page.getByTestId("preview-row").textContent()).toContain("Zürcher € AG");
   });
 
+  it("reads a file chosen again after it was corrected, under the chooser's own button and the chosen name", async () => {
+    const page = await openImport();
+    await chooseFile(page, ["Firma;Ort", "Alpha AG;Bern"]);
+    await expect.poll(() => page.getByTestId("import-read").textContent()).toBe("contacts.csv: 1 row, 2 columns.");
+    // Emptied after reading: the browser reports the same file chosen again as a new choice.
+    expect(await page.getByLabel(texts.choose).inputValue()).toBe("");
+    await chooseFile(page, ["Firma;Ort", "Alpha AG;Bern", "Beta AG;Thun"]);
+    await expect.poll(() => page.getByTestId("import-read").textContent()).toBe("contacts.csv: 2 rows, 2 columns.");
+    expect(await page.getByRole("button", { name: texts.choose, exact: true }).count()).toBe(1);
+    expect(await page.getByTestId("chosen-files").textContent()).toBe("contacts.csv");
+  });
+
   it.each([
     ["a blank first line", Buffer.concat([Buffer.from("\r\n"), pythonCsv([["Firma", "Straße", "PLZ", "Ort"], ["Alpha AG", "Hauptstrasse 5", "3000", "Bern"], ["Beta AG", "Seeweg 1", "8000", "Zürich"]], ";")])],
     ["a sep= line and Excel's empty rows", Buffer.concat([Buffer.from("sep=;\r\n"), pythonCsv([["Firma", "Straße", "PLZ", "Ort"], ["", "", "", ""], ["Alpha AG", "Hauptstrasse 5", "3000", "Bern"], ["", "", "", ""], ["Beta AG", "Seeweg 1", "8000", "Zürich"], ["", "", "", ""]], ";")])],

@@ -81,7 +81,7 @@ async function journalEntries(page: Page, search: string): Promise<{ description
     const row = page.getByTestId("journal-row").nth(index);
     const description = (await row.locator("td").nth(2).innerText()).replace(/\n/g, " · ");
     await row.click();
-    const postings = page.getByTestId("entry-detail").getByTestId("entry-postings").locator("tr");
+    const postings = page.getByTestId("entry-detail").getByTestId("entry-postings").locator("tbody tr");
     await postings.first().waitFor();
     const cells = await postings.evaluateAll((trs) => trs.map((tr) => [...tr.querySelectorAll("td")].slice(0, 4).map((td) => td.textContent ?? "")));
     found.push({ description, postings: cells.map(([account, name, debit, credit]) => [account, name, plain(debit), plain(credit)]) });

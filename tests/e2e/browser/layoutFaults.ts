@@ -2,16 +2,20 @@
 // browser suite, the real window's web view in the window suite). It reads the laid-out DOM and
 // names every place where a user would not see what is there:
 // - a form control narrower than its text (the typed value, the chosen option, the placeholder);
+// - a word broken inside, a figure (a code, number, date or amount) broken at all, a button or tab
+//   whose label takes two lines;
 // - a table cell whose content does not fit in it, or whose text runs into the next cell's;
-// - text or controls drawn over each other;
-// - content cut off: an element that scrolls or clips sideways, content beyond the window;
+// - text or controls drawn over each other, or covered by a bar fixed to the window;
+// - content cut off: an element that scrolls or clips sideways (a picture or a code block may
+//   scroll, as may a wide table whose first column stays in place, when all of it can be scrolled
+//   to), a shortened text squeezed to nothing, content beyond the window;
 // - content standing out of its bordered card.
 //
 // The function is sent to the page as its source text, so it uses nothing from outside its body
 // and declares no named inner functions (a bundler could wrap those in helpers the page lacks).
 
 export interface LayoutFault {
-  kind: "control" | "cell" | "columns" | "overlap" | "cut" | "card";
+  kind: "control" | "cell" | "columns" | "break" | "overlap" | "cut" | "card";
   /** The element (and the other one, for a pair) as tag, test id or label, and text. */
   where: string;
   detail: string;
@@ -86,22 +90,99 @@ export const layoutFaults = (): LayoutFault[] => {
     }
   }
 
-  // Whether an element stays in place while the page scrolls (a sticky bar, a fixed notice): its
-  // opaque background covers what scrolls beneath it, by design.
+  // Line breaks: between words only; figures and the labels of buttons and tabs on one line.
+  const lineRange = document.createRange();
+  const charBox = (node: Text, at: number): DOMRect => {
+    lineRange.setStart(node, at);
+    lineRange.setEnd(node, at + 1);
+    return lineRange.getBoundingClientRect();
+  };
+  const wordChar = /[\p{L}\p{N}]/u;
+  const longestWord = 24;
+  const texts = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = texts.nextNode() as Text | null; node; node = texts.nextNode() as Text | null) {
+    const owner = node.parentElement;
+    const text = node.data.trim();
+    if (!owner || text === "" || owner.closest("select, option, script, style, pre, [aria-hidden=true]") || !shown(owner)) continue;
+    lineRange.selectNodeContents(node);
+    const tops = [...lineRange.getClientRects()].filter((box) => box.width > slack).map((box) => box.top);
+    const lineHeight = parseFloat(getComputedStyle(owner).fontSize);
+    if (!tops.some((top) => Math.abs(top - tops[0]) > lineHeight / 2)) continue;
+    const where = `${name(owner)} «${text.slice(0, 50)}»`;
+    if (/\d/.test(text) && !/\p{L}{5,}/u.test(text)) {
+      // A period of two dates may take a line for each, after its dash.
+      if (!/^\S+ – \S+$/.test(text) || tops.filter((top) => Math.abs(top - tops[0]) > lineHeight / 2).length > 1) {
+        faults.push({ kind: "break", where, detail: "a figure broken over two lines" });
+      }
+    } else if (owner.closest("button, [role=tab], [data-testid$=-tabs] a")) {
+      faults.push({ kind: "break", where, detail: "a label broken over two lines" });
+    } else {
+      for (let at = 1, before = charBox(node, 0); at < node.data.length; at += 1) {
+        const box = charBox(node, at);
+        if (wordChar.test(node.data[at - 1]) && wordChar.test(node.data[at]) && box.width > 0 && before.width > 0 && box.top >= before.bottom - slack) {
+          // An address, a path or a word longer than any column is broken where it must be.
+          const word = node.data.slice(node.data.lastIndexOf(" ", at) + 1).split(" ")[0];
+          if (!/@|\/|:\/\//.test(word) && word.length <= longestWord) {
+            faults.push({ kind: "break", where, detail: `a word broken after «${node.data.slice(Math.max(0, at - 12), at)}»` });
+            break;
+          }
+        }
+        before = box;
+      }
+    }
+  }
+
+  // Whether an element stays in place while its part of the page scrolls (a sticky header or
+  // footer): its opaque background covers what scrolls beneath it, by design.
   const pinnedCache = new Map<Element, boolean>();
   const pinned = (element: Element | null): boolean => {
     if (!element || element === document.body) return false;
     let known = pinnedCache.get(element);
     if (known === undefined) {
-      known = ["sticky", "fixed"].includes(getComputedStyle(element).position) || pinned(element.parentElement);
+      known = getComputedStyle(element).position === "sticky" || pinned(element.parentElement);
       pinnedCache.set(element, known);
     }
     return known;
   };
 
-  // What a user sees of an element: its text pieces and its controls and images, as boxes.
-  const contentBoxes = (root: Element): { box: DOMRect; owner: Element }[] => {
+  // The part of the window in which an element's content can be seen: inside every ancestor
+  // (and itself) that clips or scrolls what it holds.
+  const clipCache = new Map<Element, DOMRect>();
+  const clipOf = (element: Element | null): DOMRect => {
+    if (!element || element === document.documentElement) return new DOMRect(-1e6, -1e6, 2e6, 2e6);
+    let known = clipCache.get(element);
+    if (!known) {
+      const outer = clipOf(element.parentElement);
+      if (getComputedStyle(element).overflowX === "visible" && getComputedStyle(element).overflowY === "visible") {
+        known = outer;
+      } else {
+        const own = element.getBoundingClientRect();
+        const left = Math.max(outer.left, own.left + element.clientLeft);
+        const top = Math.max(outer.top, own.top + element.clientTop);
+        const right = Math.min(outer.right, own.left + element.clientLeft + element.clientWidth);
+        const bottom = Math.min(outer.bottom, own.top + element.clientTop + element.clientHeight);
+        known = new DOMRect(left, top, Math.max(0, right - left), Math.max(0, bottom - top));
+      }
+      clipCache.set(element, known);
+    }
+    return known;
+  };
+  const seen = (box: DOMRect, clip: DOMRect): DOMRect | undefined => {
+    const left = Math.max(box.left, clip.left);
+    const top = Math.max(box.top, clip.top);
+    const right = Math.min(box.right, clip.right);
+    const bottom = Math.min(box.bottom, clip.bottom);
+    return right - left > slack && bottom - top > slack ? new DOMRect(left, top, right - left, bottom - top) : undefined;
+  };
+
+  // What a user sees of an element: its text pieces and its controls and images, as boxes, each
+  // cut to where it can be seen (`whole` keeps them as laid out, for what is checked against its card).
+  const contentBoxes = (root: Element, whole = false): { box: DOMRect; owner: Element }[] => {
     const boxes: { box: DOMRect; owner: Element }[] = [];
+    const add = (box: DOMRect, owner: Element, clipper: Element | null) => {
+      const shownPart = whole ? box : seen(box, clipOf(clipper));
+      if (shownPart) boxes.push({ box: shownPart, owner });
+    };
     const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT | NodeFilter.SHOW_ELEMENT);
     for (let node: Node | null = walker.currentNode; node; node = walker.nextNode()) {
       if (node instanceof Text) {
@@ -109,10 +190,10 @@ export const layoutFaults = (): LayoutFault[] => {
         if (!owner || node.data.trim() === "" || !shown(owner) || owner.closest("select, option, script, style, [aria-hidden=true]")) continue;
         const range = document.createRange();
         range.selectNodeContents(node);
-        for (const box of range.getClientRects()) if (box.width > slack && box.height > slack) boxes.push({ box, owner });
-      } else if (node instanceof Element && node.matches("input, select, textarea, img, svg") && shown(node)) {
+        for (const box of range.getClientRects()) if (box.width > slack && box.height > slack) add(box, owner, owner);
+      } else if (node instanceof Element && node.matches("input, select, textarea, img, svg, canvas") && shown(node)) {
         if (node instanceof HTMLInputElement && node.type === "hidden") continue;
-        boxes.push({ box: node.getBoundingClientRect(), owner: node });
+        add(node.getBoundingClientRect(), node, node.parentElement);
       }
     }
     return boxes;
@@ -126,7 +207,8 @@ export const layoutFaults = (): LayoutFault[] => {
     let previous: { cell: Element; boxes: DOMRect[] } | undefined;
     for (const cell of row.children) {
       if (!shown(cell)) continue;
-      if (cell.scrollWidth > cell.clientWidth + slack) {
+      const cutByDesign = getComputedStyle(cell).textOverflow === "ellipsis" && cell.hasAttribute("title");
+      if (cell.scrollWidth > cell.clientWidth + slack && !cutByDesign) {
         faults.push({ kind: "cell", where: name(cell), detail: `content ${cell.scrollWidth} px in a cell of ${cell.clientWidth} px` });
       }
       const boxes = contentBoxes(cell).map((one) => one.box);
@@ -143,22 +225,72 @@ export const layoutFaults = (): LayoutFault[] => {
     }
   }
 
-  // Nothing drawn over anything else.
-  const all = contentBoxes(document.body);
+  // What an element is drawn in: the page, a bar fixed to the window, a part that sticks while the
+  // page scrolls, or a panel or list opened over the page (which covers it by design).
+  const barCache = new Map<Element, boolean>();
+  const inBar = (element: Element | null): boolean => {
+    if (!element || element === document.body) return false;
+    let known = barCache.get(element);
+    if (known === undefined) {
+      known = getComputedStyle(element).position === "fixed" || inBar(element.parentElement);
+      barCache.set(element, known);
+    }
+    return known;
+  };
+  // A part fixed to the window that holds a form is an editor opened over the page, not a bar.
+  const panelCache = new Map<Element, boolean>();
+  const inPanel = (element: Element | null): boolean => {
+    if (!element || element === document.body) return false;
+    let known = panelCache.get(element);
+    if (known === undefined) {
+      known = (getComputedStyle(element).position === "fixed" && !!element.querySelector("input, select, textarea")) || inPanel(element.parentElement);
+      panelCache.set(element, known);
+    }
+    return known;
+  };
+  const layer = (element: Element) => {
+    const base = element.closest("[role=dialog], [role=listbox]") || inPanel(element) ? "popup" : inBar(element) ? "bar" : "page";
+    return base !== "bar" && pinned(element) ? `${base} pinned` : base;
+  };
+
+  // Nothing drawn over anything else, and no bar fixed to the window over the page at its top.
+  const all = contentBoxes(document.body).map((one) => ({ ...one, layer: layer(one.owner) }));
   for (let i = 0; i < all.length; i += 1) {
     for (let j = i + 1; j < all.length; j += 1) {
       const a = all[i];
       const b = all[j];
-      if (apart(a.box, b.box) || a.owner.contains(b.owner) || b.owner.contains(a.owner) || pinned(a.owner) !== pinned(b.owner)) continue;
-      faults.push({ kind: "overlap", where: `${name(a.owner)} / ${name(b.owner)}`, detail: "drawn over each other" });
+      if (apart(a.box, b.box) || a.owner.contains(b.owner) || b.owner.contains(a.owner)) continue;
+      if (a.layer === b.layer) {
+        faults.push({ kind: "overlap", where: `${name(a.owner)} / ${name(b.owner)}`, detail: "drawn over each other" });
+      } else if ([a.layer, b.layer].includes("bar") && [a.layer, b.layer].includes("page")) {
+        const [bar, below] = a.layer === "bar" ? [a, b] : [b, a];
+        faults.push({ kind: "overlap", where: `${name(bar.owner)} / ${name(below.owner)}`, detail: "a bar fixed to the window covers it" });
+      }
     }
   }
 
   // Nothing cut off: no element scrolls or clips sideways, nothing stands beyond the window.
   for (const element of document.querySelectorAll("body *")) {
-    if (element.matches("input, select, textarea, option, svg *") || !shown(element)) continue;
+    if (element.matches("input, select, textarea, option, svg *")) continue;
     const style = getComputedStyle(element);
-    if (style.overflowX !== "visible" && element.scrollWidth > element.clientWidth + slack) {
+    // A text shortened to its width, with the whole of it as its tooltip, must still show some of it.
+    if (style.textOverflow === "ellipsis" && element.hasAttribute("title") && style.display !== "none") {
+      const least = Math.min(element.scrollWidth, 4 * parseFloat(style.fontSize));
+      if (element.clientWidth < least - slack) faults.push({ kind: "cut", where: name(element), detail: `a shortened text squeezed to ${element.clientWidth} px` });
+      continue;
+    }
+    if (!shown(element) || style.overflowX === "visible") continue;
+    const scrolls = style.overflowX === "auto" || style.overflowX === "scroll";
+    const edge = element.getBoundingClientRect();
+    const start = edge.left + element.clientLeft;
+    if (scrolls && element.scrollLeft === 0 && contentBoxes(element, true).some(({ box }) => box.left < start - slack)) {
+      faults.push({ kind: "cut", where: name(element), detail: "content beyond its left edge, where it can't be scrolled to" });
+    } else if (element.scrollWidth > element.clientWidth + slack) {
+      // A code block, and a picture larger than its frame, are scrolled through by design.
+      const picture = [...element.querySelectorAll("canvas, img")].some((one) => one.getBoundingClientRect().width > element.clientWidth);
+      // So is a wide table whose first column stays in place while it scrolls sideways.
+      const grid = [...element.querySelectorAll("tr > :first-child")].some((cell) => getComputedStyle(cell).position === "sticky");
+      if (scrolls && (element.matches("pre") || picture || grid)) continue;
       faults.push({ kind: "cut", where: name(element), detail: `${element.scrollWidth} px of content in ${element.clientWidth} px (overflow ${style.overflowX})` });
     }
   }
@@ -173,7 +305,11 @@ export const layoutFaults = (): LayoutFault[] => {
     const style = getComputedStyle(card);
     if (parseFloat(style.borderLeftWidth) === 0 || parseFloat(style.borderRightWidth) === 0) continue;
     const edge = card.getBoundingClientRect();
-    for (const { box, owner } of contentBoxes(card)) {
+    for (const { box, owner } of contentBoxes(card, true)) {
+      // What a scrolling part of the card holds is seen by scrolling it (checked above).
+      let clipped = false;
+      for (let up = owner.parentElement; up && up !== card && !clipped; up = up.parentElement) clipped = getComputedStyle(up).overflowX !== "visible";
+      if (clipped) continue;
       if (box.left < edge.left - slack || box.right > edge.right + slack) {
         faults.push({ kind: "card", where: `${name(owner)} in ${name(card)}`, detail: `stands ${Math.round(Math.max(edge.left - box.left, box.right - edge.right))} px out of its card` });
         break;

@@ -3,7 +3,9 @@
 // account with a statement and a reminded invoice, so that every list and form has rows to show.
 import { addDays, demoCompany } from "../../stand-ins/service/demo";
 import { todayDate } from "../../stand-ins/service/resources/books";
+import { templateAccounts } from "../../stand-ins/service/resources/chartTemplate";
 import type { Fixture } from "../../stand-ins/service/store";
+import type { Said, Step } from "./layoutSteps";
 
 /** The window's usual size and its smallest. */
 export const WINDOW_SIZES = [
@@ -12,6 +14,9 @@ export const WINDOW_SIZES = [
 ] as const;
 
 export const LAYOUT_IBAN = "CH9300762011623852957";
+/** The journal entry that carries a supporting file, and that file's name. */
+export const LAYOUT_ATTACHED = "e-2";
+export const LAYOUT_FILE_NAME = "Rechnung Sägerei Thun AG Rundholz und Schnittholz Dezember 2026.pdf";
 
 type DemoInvoice = { id: string; status: string; reminders?: unknown[] };
 const demoInvoices = demoCompany().tenants[0].records!.invoices as DemoInvoice[];
@@ -19,17 +24,50 @@ const demoInvoices = demoCompany().tenants[0].records!.invoices as DemoInvoice[]
 export const LAYOUT_REMINDED = demoInvoices.find((invoice) => invoice.status === "issued" && invoice.reminders?.length === 1)!.id;
 export const LAYOUT_DRAFT = demoInvoices.find((invoice) => invoice.status === "draft")!.id;
 
+export interface LayoutState {
+  /** Added to the screenshot's file name. */
+  name: string;
+  /** What the user does, from the state before, to reach this one. */
+  steps: Step[];
+}
+
 export interface LayoutScreen {
   /** The screenshot's file name. */
   name: string;
   path: string;
   /** Buttons clicked, in this order, to show the screen's forms: catalogue keys with their values. */
-  buttons?: { key: string; values?: Record<string, string> }[];
+  buttons?: Said[];
+  /** The states a user opens on the screen, each checked after the screen at rest, one after the other. */
+  states?: LayoutState[];
 }
+
+/** The longest names a user meets: of the chart's bookable accounts, of a company, and an amount. */
+const chartAccounts = templateAccounts("de").filter((account) => account.group !== true);
+const byLength = (names: string[]) => [...names].sort((a, b) => b.length - a.length);
+export const [LONGEST_ACCOUNT, SECOND_LONGEST_ACCOUNT] = byLength(chartAccounts.map((account) => `${account.number} ${account.name as string}`));
+export const LONG_COMPANY = "Schreinerei und Zimmerei Alpenblick Gebrüder von Grünigen GmbH, Thun";
+export const LARGE_AMOUNT = "12'500'000.50";
+/** A contact list as a bexio export names its columns, with a row of long values. */
+const CONTACT_FILE = [
+  "Kontaktart;Firmenname / Nachname;Vorname / Namenszusatz;Strasse;Hausnummer;PLZ;Ort;Land;E-Mail-Adresse;Telefon Festnetz;Telefon mobil;Webseite;Bemerkungen",
+  `Firma;${LONG_COMPANY};Verwaltung und Betrieb;Hauptstrasse der Talstation;12a;3713;Reichenbach im Kandertal;Schweiz;verwaltung.betrieb@bergbahnen-berner-oberland.example;+41 33 676 77 11;+41 79 123 45 67;https://bergbahnen-berner-oberland.example;Winter- und Sommerbetrieb`,
+].join("\n");
+
+const line = (n: number) => ({ line: String(n) });
 
 export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   { name: "contacts", path: "/crm/contacts" },
-  { name: "contact-new", path: "/crm/contacts/new" },
+  { name: "contacts-panel", path: "/crm/contacts?edit=c-1" },
+  {
+    name: "contact-import",
+    path: "/crm/contacts/import",
+    states: [{ name: "file", steps: [{ file: { key: "crm.import.choose" }, name: "bexio Kontakte.csv", mime: "text/csv", content: CONTACT_FILE }, { until: "[data-testid=import-read]" }] }],
+  },
+  {
+    name: "contact-new",
+    path: "/crm/contacts/new",
+    states: [{ name: "typed", steps: [{ type: { key: "crm.fields.companyName" }, value: LONG_COMPANY }] }],
+  },
   { name: "contact-edit", path: "/crm/contacts/c-1/edit" },
   { name: "contact-detail", path: "/crm/contacts/c-1" },
   { name: "lookup-lists", path: "/crm/lists" },
@@ -53,10 +91,66 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   { name: "vat", path: "/accounting/vat" },
   { name: "postings", path: "/accounting/postings" },
   { name: "journal", path: "/accounting/journal" },
-  { name: "manual-entry", path: "/accounting/journal/new" },
+  {
+    name: "journal-viewer",
+    path: `/accounting/journal?open=${LAYOUT_ATTACHED}`,
+    states: [{ name: "viewer", steps: [{ click: LAYOUT_FILE_NAME }, { until: "[data-testid=attachment-viewer] canvas" }] }],
+  },
+  {
+    name: "manual-entry",
+    path: "/accounting/journal/new",
+    states: [
+      {
+        name: "typed",
+        steps: [
+          { type: { key: "accounting.manualEntry.accountOf", values: line(1) }, value: LONGEST_ACCOUNT },
+          { type: { key: "accounting.manualEntry.debitOf", values: line(1) }, value: LARGE_AMOUNT },
+          { type: { key: "accounting.manualEntry.accountOf", values: line(2) }, value: SECOND_LONGEST_ACCOUNT },
+          { type: { key: "accounting.manualEntry.creditOf", values: line(2) }, value: LARGE_AMOUNT },
+        ],
+      },
+      {
+        name: "foreign",
+        steps: [
+          { click: { key: "accounting.manualEntry.addLine" } },
+          { choose: { key: "accounting.manualEntry.unitOf", values: line(3) }, option: "EUR" },
+          { type: { key: "accounting.manualEntry.rateOf", values: line(3) }, value: "0.93125" },
+          { type: { key: "accounting.manualEntry.debitOf", values: line(3) }, value: LARGE_AMOUNT },
+          { focus: { key: "accounting.manualEntry.accountOf", values: line(3) } },
+        ],
+      },
+    ],
+  },
   { name: "ledger", path: "/accounting/ledger/1020" },
-  { name: "bank", path: "/accounting/bank" },
-  { name: "reconcile", path: `/accounting/bank/${LAYOUT_IBAN}`, buttons: [{ key: "accounting.reconcile.book" }] },
+  {
+    name: "bank",
+    path: "/accounting/bank",
+    states: [
+      {
+        name: "link-editor",
+        steps: [
+          { click: { key: "accounting.bank.change" } },
+          { choose: { key: "accounting.bank.ledgerAccount" }, option: "longest" },
+          { type: { key: "accounting.bank.name" }, value: "Berner Kantonalbank Geschäftskonto" },
+        ],
+      },
+    ],
+  },
+  {
+    name: "reconcile",
+    path: `/accounting/bank/${LAYOUT_IBAN}`,
+    buttons: [{ key: "accounting.reconcile.book" }],
+    states: [
+      {
+        name: "typed",
+        steps: [
+          { type: { key: "accounting.account" }, value: LONGEST_ACCOUNT },
+          { type: { key: "accounting.reconcile.amount" }, value: LARGE_AMOUNT },
+          { focus: { key: "accounting.account" } },
+        ],
+      },
+    ],
+  },
   { name: "settings", path: "/settings" },
 ];
 
@@ -64,7 +158,10 @@ const STANDARD_RATE = 810;
 
 export function layoutFixture(): Fixture {
   const fixture = demoCompany();
-  const records = fixture.tenants[0].records!;
+  const company = fixture.tenants[0];
+  // A long company name, and the assistant allowed, so that the settings show its set-up help.
+  company.tenant = { ...company.tenant, name: LONG_COMPANY, assistant: true };
+  const records = company.records!;
   records.products = [
     { id: "p-1", name: "Sitzbank Eiche", unitPrice: 85000, vatRate: STANDARD_RATE, account: "3000", revision: 1 },
     { id: "p-2", name: "Montage pro Stunde", unitPrice: 9500, vatRate: STANDARD_RATE, account: "3000", revision: 1 },

@@ -37,14 +37,18 @@ describe("the update banner", () => {
     expect(await banner(page).count()).toBe(0);
   });
 
-  it("offers the new version at the top of the window, on the sign-in screen too", async () => {
+  it("offers the new version at the top of the window, above the frame and the sign-in screen, covering neither", async () => {
     for (const signedIn of [true, false]) {
       const page = await openApp({ check_update: { value: "0.3.0" } }, signedIn);
       await expect.poll(() => banner(page).textContent()).toBe(`${offered("0.3.0")}${en.update.install}`);
-      const box = await banner(page).boundingBox();
+      const box = (await banner(page).boundingBox())!;
       const width = await page.evaluate(() => window.innerWidth);
       expect(box).toMatchObject({ x: 0, y: 0, width });
-      expect(await banner(page).evaluate((element) => getComputedStyle(element).position)).toBe("fixed");
+      // What the window shows below the banner starts where the banner ends, and ends at the window's bottom.
+      const below = signedIn ? page.getByTestId("side-bar") : page.locator("main");
+      const frame = (await below.boundingBox())!;
+      expect(frame.y).toBeCloseTo(box.height, 0);
+      expect(frame.y + frame.height).toBeLessThanOrEqual((await page.evaluate(() => window.innerHeight)) + 1);
       expect(await checksMade(page)).toBe(1);
     }
   });

@@ -1,15 +1,18 @@
 // A few main screens in the real window, at its usual size and at its smallest, in the four
-// languages: the same geometric check as the browser suite's, in the application's own engine
-// and fonts. A screenshot of every screen is kept under build/layout-screens/window (or the
-// folder in VANTORIX_SCREENS) to look at.
+// languages, at rest and in the states a user opens on them, with an update offered by the update
+// stand-in: the same geometric check and the same steps as the browser suite's, in the
+// application's own engine and fonts. A screenshot of every screen is kept under
+// build/layout-screens/window (or the folder in VANTORIX_SCREENS) to look at.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { layoutFaults } from "../browser/layoutFaults";
-import { layoutFixture, LAYOUT_DRAFT, WINDOW_SIZES } from "../browser/layoutScreens";
+import { layoutFixture, LAYOUT_SCREENS, WINDOW_SIZES } from "../browser/layoutScreens";
+import { performStep, resolveStep, type Language } from "../browser/layoutSteps";
+import { UpdateStandIn } from "../../stand-ins/update/server";
 import { startApp, type App } from "./harness";
-import { keepSession, useStandIns } from "./standIns";
+import { keepSession, localConfig, useStandIns } from "./standIns";
 import { waitFor, type Session } from "./webdriver";
 
 const EMAIL = "anna@example.ch";
@@ -22,26 +25,25 @@ function fixture() {
 }
 
 const standIns = useStandIns(fixture());
+const updates = new UpdateStandIn();
 let app: App | undefined;
 
 beforeAll(async () => {
+  await updates.listen(Number(new URL(localConfig.updates_url).port));
+  updates.offer({ version: "0.3.0", program: "#!/bin/sh\n" });
   app = await startApp({ prepare: (folder) => keepSession(folder, standIns.identity.issueRefreshToken(EMAIL)) });
   await waitFor("the side bar", async () => ((await app!.session.execute<boolean>("return !!document.querySelector('[data-testid=side-bar]')")) ? true : undefined), 30_000);
 }, 90_000);
 
 afterAll(async () => {
   await app?.close();
+  await updates.close();
 });
 
 const screens = process.env.VANTORIX_SCREENS ?? fileURLToPath(new URL("../../../build/layout-screens/window", import.meta.url));
 mkdirSync(screens, { recursive: true });
 
-const WINDOW_SCREENS = [
-  { name: "invoice-edit", path: `/billing/invoices/${LAYOUT_DRAFT}/edit` },
-  { name: "manual-entry", path: "/accounting/journal/new" },
-  { name: "bank", path: "/accounting/bank" },
-  { name: "contact-edit", path: "/crm/contacts/c-2/edit" },
-];
+const WINDOW_SCREENS = LAYOUT_SCREENS.filter((screen) => ["invoice-edit", "manual-entry", "bank", "reconcile", "contact-edit", "contact-import"].includes(screen.name));
 
 /** Goes to an address of the application as a link inside it would. */
 const go = (session: Session, address: string) =>
@@ -60,25 +62,43 @@ async function settled(session: Session): Promise<void> {
 
 async function chooseLanguage(session: Session, language: string): Promise<void> {
   await session.execute("localStorage.setItem('vantorix.language', arguments[0]); location.reload();", [language]);
-  await waitFor("the side bar", async () => ((await session.execute<boolean>("return !!document.querySelector('[data-testid=side-bar]')")) ? true : undefined), 30_000);
+  await waitFor("the side bar and the update banner", async () =>
+    (await session.execute<boolean>("return !!document.querySelector('[data-testid=side-bar]') && !!document.querySelector('[data-testid=update-banner]')")) ? true : undefined,
+  30_000);
 }
 
-describe.each(["en", "fr", "de", "it"])("the window in %s", (language) => {
-  it("shows everything of its main screens at both window sizes", async () => {
+/** The faults of the window as it stands, at both sizes, with a screenshot of each. */
+async function faultsAtBothSizes(session: Session, shot: string): Promise<string[]> {
+  const found: string[] = [];
+  for (const size of WINDOW_SIZES) {
+    await session.setWindowSize(size.width, size.height);
+    await settled(session);
+    writeFileSync(join(screens, `${shot}-${size.width}x${size.height}.png`), await session.screenshot());
+    const faults = await session.execute<{ kind: string; where: string; detail: string }[]>(`return (${layoutFaults.toString()})()`);
+    const inner = await session.execute<string>("return innerWidth + 'x' + innerHeight");
+    found.push(...faults.map((fault) => `${size.width}x${size.height} (page ${inner}) ${fault.kind}: ${fault.where}: ${fault.detail}`));
+  }
+  return found;
+}
+
+describe.each(["en", "fr", "de", "it"] as Language[])("the window in %s", (language) => {
+  it("shows everything of its main screens at both window sizes, at rest and as a user fills them", async () => {
     const { session } = app!;
     await chooseLanguage(session, language);
     const found: string[] = [];
     for (const screen of WINDOW_SCREENS) {
       await go(session, screen.path);
-      for (const size of WINDOW_SIZES) {
-        await session.setWindowSize(size.width, size.height);
-        await settled(session);
-        writeFileSync(join(screens, `${screen.name}-${language}-${size.width}x${size.height}.png`), await session.screenshot());
-        const faults = await session.execute<{ kind: string; where: string; detail: string }[]>(`return (${layoutFaults.toString()})()`);
-        const inner = await session.execute<string>("return innerWidth + 'x' + innerHeight");
-        found.push(...faults.map((fault) => `${screen.name} ${size.width}x${size.height} (page ${inner}) ${fault.kind}: ${fault.where}: ${fault.detail}`));
+      await settled(session);
+      for (const button of screen.buttons ?? []) await session.execute(`return (${performStep.toString()})(arguments[0])`, [resolveStep({ click: button }, language)]);
+      found.push(...(await faultsAtBothSizes(session, `${screen.name}-${language}`)).map((fault) => `${screen.name} ${fault}`));
+      for (const state of screen.states ?? []) {
+        for (const step of state.steps) {
+          await session.execute(`return (${performStep.toString()})(arguments[0])`, [resolveStep(step, language)]);
+          await settled(session);
+        }
+        found.push(...(await faultsAtBothSizes(session, `${screen.name}-${state.name}-${language}`)).map((fault) => `${screen.name} ${state.name} ${fault}`));
       }
     }
     expect(found).toEqual([]);
-  }, 180_000);
+  }, 300_000);
 });

@@ -38,14 +38,15 @@ export function AttachmentViewer({ file, onClose }: { file: Attachment; onClose:
   const failure = openError ?? loaded?.error;
   return (
     <div className="flex h-[80vh] flex-col rounded border border-slate-300 bg-white" data-testid="attachment-viewer">
-      <div className="flex items-center gap-2 border-b border-slate-200 p-2">
-        <span className="min-w-0 flex-1 truncate" title={file.name}>
+      {/* The name keeps room to be read: where the window is narrow, the buttons go to a second row. */}
+      <div className="flex flex-wrap items-center gap-2 border-b border-slate-200 p-2 *:whitespace-nowrap">
+        <span className="min-w-32 flex-[1_1_12rem] truncate" title={file.name}>
           {file.name}
         </span>
         <button type="button" className={secondaryButton} onClick={() => setZoom(zoomOut)}>
           {t("accounting.viewer.zoomOut")}
         </button>
-        <span className="w-14 text-center">{`${Math.round(zoom * 100)} %`}</span>
+        <span className="min-w-14 text-center">{`${Math.round(zoom * 100)} %`}</span>
         <button type="button" className={secondaryButton} onClick={() => setZoom(zoomIn)}>
           {t("accounting.viewer.zoomIn")}
         </button>
@@ -132,7 +133,8 @@ export function PdfPageView({ bytes, zoom, onError }: { bytes: Uint8Array; zoom:
 
   if (!document) return <p>{t("common.loading")}</p>;
   return (
-    <div className="flex flex-col items-center gap-2">
+    // As wide as the page at least, so that a page wider than the panel is scrolled to from its left edge.
+    <div className="flex w-max min-w-full flex-col items-center gap-2">
       {document.numPages > 1 && (
         <div className="flex items-center gap-2">
           <button type="button" className={secondaryButton} disabled={page === 1} onClick={() => setPage(page - 1)}>

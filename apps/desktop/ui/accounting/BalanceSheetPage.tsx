@@ -71,7 +71,8 @@ export function BalanceSheetPage() {
           {shown.map((answer, i) => (
             <UnvaluedNotice key={i} items={answer.unvalued ?? []} at={answer.at} scaleOf={scaleOf} loc={locale} />
           ))}
-          <div className="grid gap-6 lg:grid-cols-2">
+          {/* Assets beside liabilities only where both tables have room for their labels. */}
+          <div className="grid grid-cols-[repeat(auto-fit,minmax(min(100%,34rem),1fr))] gap-6">
             {tables.map((table) => (
               <ReportTable
                 key={table.heading}

@@ -130,7 +130,7 @@ interface ChartTableProps {
 function ChartTable({ tree, vatRegistered, editingId, onEdit, onArchive }: ChartTableProps) {
   const t = useText();
   return (
-    <table className="w-full text-sm [overflow-wrap:anywhere]">
+    <table className="w-full text-sm">
       <thead className="text-left text-slate-500">
         <tr>
           <th className="py-1">{t("accounting.chart.account")}</th>

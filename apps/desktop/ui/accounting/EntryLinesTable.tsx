@@ -1,5 +1,7 @@
 // The lines of a manual entry: account, debit and credit, and, when they matter, unit, rate and
-// VAT code; the totals per unit below them.
+// VAT code; the totals per unit below them. Each line takes two rows, the account (with the VAT
+// code) across the whole table above its amounts, so that a long account name and a large amount
+// both show whole, with a foreign-currency line too, in the smallest window.
 import { Trash2 } from "lucide-react";
 import { formatScaled } from "../core/format";
 import { useText } from "../i18n";
@@ -44,34 +46,38 @@ export function EntryLinesTable({ entry, accounts, check, tried, currency, units
   return (
     <table className="w-full text-sm">
       <thead className="text-left text-slate-500">
+        <tr>
+          <th colSpan={columnCount(columns)} className="pt-1">
+            <div className="flex justify-between gap-2">
+              <span>{t("accounting.account")}</span>
+              {columns.vat && <span>{t("accounting.manualEntry.vat")}</span>}
+            </div>
+          </th>
+        </tr>
         <tr className="*:pr-2">
-          <th className="py-1">{t("accounting.account")}</th>
-          <th className="text-right">{t("accounting.debit")}</th>
-          <th className="text-right">{t("accounting.credit")}</th>
-          {columns.unit && <th>{t("accounting.unit")}</th>}
-          {columns.rate && <th>{t("accounting.manualEntry.rate", { currency })}</th>}
-          {columns.vat && <th>{t("accounting.manualEntry.vat")}</th>}
+          <th className="w-36 py-1 text-right">{t("accounting.debit")}</th>
+          <th className="w-36 text-right">{t("accounting.credit")}</th>
+          {columns.unit && <th className="w-24">{t("accounting.unit")}</th>}
+          {columns.rate && <th className="w-32">{t("accounting.manualEntry.rate", { currency })}</th>}
           <th />
         </tr>
       </thead>
-      <tbody>
-        {lines.map((line, index) => (
-          <LineRow
-            key={index}
-            index={index}
-            line={line}
-            entry={entry}
-            accounts={accounts}
-            columns={columns}
-            troubled={troubled.has(index)}
-            tried={tried}
-            currency={currency}
-            units={units}
-            locale={locale}
-            onAccountFocus={onAccountFocus}
-          />
-        ))}
-      </tbody>
+      {lines.map((line, index) => (
+        <LineRow
+          key={index}
+          index={index}
+          line={line}
+          entry={entry}
+          accounts={accounts}
+          columns={columns}
+          troubled={troubled.has(index)}
+          tried={tried}
+          currency={currency}
+          units={units}
+          locale={locale}
+          onAccountFocus={onAccountFocus}
+        />
+      ))}
       <tfoot>
         {check.totals.map((total) => (
           <TotalRow key={total.unit} total={total} scale={scaleOf(total.unit)} locale={locale} columns={columns} />
@@ -87,6 +93,9 @@ interface LineColumns {
   vat: boolean;
   remove: boolean;
 }
+
+/** The cells of a line's amounts row: debit, credit, the optional unit and rate, and the remove button's. */
+const columnCount = (columns: LineColumns) => 3 + [columns.unit, columns.rate].filter(Boolean).length;
 
 interface LineRowProps {
   index: number;
@@ -107,69 +116,76 @@ function LineRow({ index, line, entry, accounts, columns, troubled, tried, curre
   const number = { line: index + 1 };
   const rateBlank = (line.rate ?? "").trim() === "";
   return (
-    <tr className={`border-t border-slate-100 ${troubled ? "bg-red-50" : ""}`}>
-      <td className="py-1 pr-2">
-        <AccountPicker
-          value={line.account}
-          accounts={accounts}
-          label={t("accounting.manualEntry.accountOf", number)}
-          onChange={(account) => entry.setLine(index, { account })}
-          onFocus={() => onAccountFocus(index)}
-        />
-      </td>
-      <td className="pr-2">
-        <input className={`${inputClass} text-right`} inputMode="decimal" aria-label={t("accounting.manualEntry.debitOf", number)} value={line.debit} onChange={(event) => entry.setSide(index, "debit", event.target.value)} />
-      </td>
-      <td className="pr-2">
-        <input className={`${inputClass} text-right`} inputMode="decimal" aria-label={t("accounting.manualEntry.creditOf", number)} value={line.credit} onChange={(event) => entry.setSide(index, "credit", event.target.value)} />
-      </td>
-      {columns.unit && (
-        <td className="pr-2">
-          <select className={sizedInput("w-auto")} aria-label={t("accounting.manualEntry.unitOf", number)} value={line.unit} onChange={(event) => entry.setUnit(index, event.target.value)}>
-            <option value="">{currency}</option>
-            {/* A copied line may be in a unit no longer offered (archived): it still shows as chosen. */}
-            {(line.unit === "" || units.includes(line.unit) ? units : [line.unit, ...units]).map((code) => (
-              <option key={code} value={code}>
-                {code}
-              </option>
-            ))}
-          </select>
+    <tbody className={`border-t border-slate-100 ${troubled ? "bg-red-50" : ""}`}>
+      <tr>
+        <td colSpan={columnCount(columns)} className="pt-1 pb-1">
+          {/* The VAT code beside the account, which keeps room for a long name: where the window is narrow, below it. */}
+          <div className="flex flex-wrap gap-2">
+            <div className="min-w-[min(100%,28rem)] flex-1">
+              <AccountPicker
+                value={line.account}
+                accounts={accounts}
+                label={t("accounting.manualEntry.accountOf", number)}
+                onChange={(account) => entry.setLine(index, { account })}
+                onFocus={() => onAccountFocus(index)}
+              />
+            </div>
+            {columns.vat && (
+              <select className={`${sizedInput("w-auto")} max-w-full`} aria-label={t("accounting.manualEntry.vatOf", number)} title={t("accounting.manualEntry.vatHelp")} value={line.vat ?? ""} onChange={(event) => entry.setLine(index, { vat: event.target.value })}>
+                <option value="">{t("accounting.manualEntry.vatFromAccount")}</option>
+                {turnoverVatCodes.map((code) => (
+                  <option key={code} value={code}>
+                    {vatChoiceLabel(t(`accounting.vatCodes.${code}`), vatRateOn(code, entry.form.date), locale)}
+                  </option>
+                ))}
+              </select>
+            )}
+          </div>
         </td>
-      )}
-      {columns.rate && (
+      </tr>
+      <tr>
+        <td className="pb-1 pr-2">
+          <input className={`${inputClass} min-w-32 text-right`} inputMode="decimal" aria-label={t("accounting.manualEntry.debitOf", number)} value={line.debit} onChange={(event) => entry.setSide(index, "debit", event.target.value)} />
+        </td>
         <td className="pr-2">
-          {isForeign(line, currency) && (
-            <input
-              className={`${inputClass} text-right ${invalidClass(tried && rateBlank)}`}
-              inputMode="decimal"
-              aria-label={t("accounting.manualEntry.rateOf", number)}
-              title={t("accounting.manualEntry.rateHelp", { unit: line.unit, currency })}
-              value={line.rate ?? ""}
-              onChange={(event) => entry.setLine(index, { rate: event.target.value })}
-            />
+          <input className={`${inputClass} min-w-32 text-right`} inputMode="decimal" aria-label={t("accounting.manualEntry.creditOf", number)} value={line.credit} onChange={(event) => entry.setSide(index, "credit", event.target.value)} />
+        </td>
+        {columns.unit && (
+          <td className="pr-2">
+            <select className={sizedInput("w-auto")} aria-label={t("accounting.manualEntry.unitOf", number)} value={line.unit} onChange={(event) => entry.setUnit(index, event.target.value)}>
+              <option value="">{currency}</option>
+              {/* A copied line may be in a unit no longer offered (archived): it still shows as chosen. */}
+              {(line.unit === "" || units.includes(line.unit) ? units : [line.unit, ...units]).map((code) => (
+                <option key={code} value={code}>
+                  {code}
+                </option>
+              ))}
+            </select>
+          </td>
+        )}
+        {columns.rate && (
+          <td className="pr-2">
+            {isForeign(line, currency) && (
+              <input
+                className={`${inputClass} min-w-24 text-right ${invalidClass(tried && rateBlank)}`}
+                inputMode="decimal"
+                aria-label={t("accounting.manualEntry.rateOf", number)}
+                title={t("accounting.manualEntry.rateHelp", { unit: line.unit, currency })}
+                value={line.rate ?? ""}
+                onChange={(event) => entry.setLine(index, { rate: event.target.value })}
+              />
+            )}
+          </td>
+        )}
+        <td>
+          {columns.remove && (
+            <button type="button" className="p-1" title={t("accounting.manualEntry.removeLine")} aria-label={t("accounting.manualEntry.removeLine")} onClick={() => entry.removeLine(index)}>
+              <Trash2 size={14} />
+            </button>
           )}
         </td>
-      )}
-      {columns.vat && (
-        <td className="pr-2">
-          <select className={sizedInput("w-auto")} aria-label={t("accounting.manualEntry.vatOf", number)} title={t("accounting.manualEntry.vatHelp")} value={line.vat ?? ""} onChange={(event) => entry.setLine(index, { vat: event.target.value })}>
-            <option value="">{t("accounting.manualEntry.vatFromAccount")}</option>
-            {turnoverVatCodes.map((code) => (
-              <option key={code} value={code}>
-                {vatChoiceLabel(t(`accounting.vatCodes.${code}`), vatRateOn(code, entry.form.date), locale)}
-              </option>
-            ))}
-          </select>
-        </td>
-      )}
-      <td>
-        {columns.remove && (
-          <button type="button" className="p-1" title={t("accounting.manualEntry.removeLine")} aria-label={t("accounting.manualEntry.removeLine")} onClick={() => entry.removeLine(index)}>
-            <Trash2 size={14} />
-          </button>
-        )}
-      </td>
-    </tr>
+      </tr>
+    </tbody>
   );
 }
 
@@ -178,15 +194,20 @@ const vatChoiceLabel = (text: string, rate: number | undefined, locale: string) 
 function TotalRow({ total, scale, locale, columns }: { total: UnitTotal; scale: number; locale: string; columns: LineColumns }) {
   const t = useText();
   const difference = Math.abs(total.debit - total.credit);
-  const trailing = [columns.unit, columns.rate, columns.vat].filter(Boolean).length + 1;
   return (
-    <tr className="border-t border-slate-200 font-medium" data-testid={`total-${total.unit}`}>
-      <td className="py-1">{t("accounting.manualEntry.total", { unit: total.unit })}</td>
-      <td className="pr-2 text-right">{formatScaled(total.debit, scale, locale)}</td>
-      <td className="pr-2 text-right">{formatScaled(total.credit, scale, locale)}</td>
-      <td colSpan={trailing} className={difference === 0 ? "text-green-700" : "text-amber-700"}>
-        {difference === 0 ? t("accounting.manualEntry.balanced") : formatScaled(difference, scale, locale)}
-      </td>
-    </tr>
+    <>
+      <tr className="border-t border-slate-200 font-medium">
+        <td colSpan={columnCount(columns)} className="pt-1">
+          {t("accounting.manualEntry.total", { unit: total.unit })}
+        </td>
+      </tr>
+      <tr className="font-medium" data-testid={`total-${total.unit}`}>
+        <td className="whitespace-nowrap pb-1 pr-2 text-right">{formatScaled(total.debit, scale, locale)}</td>
+        <td className="whitespace-nowrap pr-2 text-right">{formatScaled(total.credit, scale, locale)}</td>
+        <td colSpan={columnCount(columns) - 2} className={`whitespace-nowrap ${difference === 0 ? "text-green-700" : "text-amber-700"}`}>
+          {difference === 0 ? t("accounting.manualEntry.balanced") : formatScaled(difference, scale, locale)}
+        </td>
+      </tr>
+    </>
   );
 }

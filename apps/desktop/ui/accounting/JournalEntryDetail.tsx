@@ -45,14 +45,16 @@ export function JournalEntryDetail({ entry, entries, loc, scaleOf, onFilesChange
   const books = useMemo<Books>(() => ({ currency: me ? accountingCurrency(me.tenant) : "CHF", scaleOf, nameOf, loc }), [me, scaleOf, nameOf, loc]);
 
   return (
-    <div className={shown ? "grid grid-cols-5 gap-4" : ""} data-testid="entry-detail">
-      <div className="col-span-2 flex flex-col gap-4">
+    // The viewer beside the postings where the window is wide, below them where it is not; either
+    // column no wider than its share, so a page at 100 % scrolls inside the viewer.
+    <div className={shown ? "grid gap-4 xl:grid-cols-5" : ""} data-testid="entry-detail">
+      <div className="flex min-w-0 flex-col gap-4 xl:col-span-2">
         <Reversal entry={entry} entries={entries} books={books} onBooked={onBooked} />
         <PostingsTable postings={entry.postings} books={books} />
         <EntryFiles entryId={entry.id} shown={shown} onShow={setShown} onFilesChanged={onFilesChanged} />
       </div>
       {shown && (
-        <div className="col-span-3">
+        <div className="min-w-0 xl:col-span-3">
           <AttachmentViewer file={shown} onClose={() => setShown(undefined)} />
         </div>
       )}
@@ -146,6 +148,17 @@ function PostingsTable({ postings, books }: { postings: readonly Posting[]; book
   const side = (amount: number | null | undefined, unit: string) => (amount ? formatScaled(amount, books.scaleOf(unit), books.loc) : "");
   return (
     <table className="w-full text-sm" data-testid="entry-postings">
+      <thead className="text-left text-xs text-slate-500">
+        <tr>
+          <th colSpan={2} className="py-1 pr-2 font-normal">
+            {t("accounting.account")}
+          </th>
+          <th className="pr-2 text-right font-normal">{t("accounting.debit")}</th>
+          <th className="pr-2 text-right font-normal">{t("accounting.credit")}</th>
+          <th className="pr-2 font-normal">{t("accounting.unit")}</th>
+          <th />
+        </tr>
+      </thead>
       <tbody>
         {postings.map((posting, index) => {
           const unit = posting.unit ?? books.currency;

@@ -96,7 +96,7 @@ function ReportTableRow({ row, columns, scale, loc, accountLink }: ReportTableRo
   const linked = row.kind === "account" && row.number && accountLink;
   return (
     <tr className={style.row} data-testid="report-row">
-      <td className={`${style.cell} [overflow-wrap:anywhere]`} style={labelIndent(row)}>
+      <td className={`${style.cell} break-words`} style={labelIndent(row)}>
         {linked ? (
           <Link to={accountLink(row.number!)} className="hover:underline">
             {label}

@@ -1,6 +1,7 @@
 // The file field for bexio's journal export workbook: its rows go into the wizard's store, where
 // the journal and files steps both find them. Whatever keeps it from being read shows one text.
-import { useState, type ChangeEvent } from "react";
+import { useState } from "react";
+import { FileChooser } from "../core/FileChooser";
 import { useText } from "../i18n";
 import { bexioImportStore } from "./importStore";
 import { readXlsxSheet } from "./workbook";
@@ -10,9 +11,7 @@ const WORKBOOK_TYPE = "application/vnd.openxmlformats-officedocument.spreadsheet
 export function JournalExportInput({ disabled }: { disabled: boolean }) {
   const t = useText();
   const [unreadable, setUnreadable] = useState(false);
-  const choose = async (event: ChangeEvent<HTMLInputElement>) => {
-    const file = event.target.files?.[0];
-    if (!file) return;
+  const choose = async ([file]: File[]) => {
     bexioImportStore.setState({ sheet: undefined });
     setUnreadable(false);
     try {
@@ -24,14 +23,7 @@ export function JournalExportInput({ disabled }: { disabled: boolean }) {
   };
   return (
     <div className="space-y-1">
-      <input
-        type="file"
-        accept={`.xlsx,${WORKBOOK_TYPE}`}
-        aria-label={t("bexioImport.files.exportFile")}
-        disabled={disabled}
-        onChange={(event) => void choose(event)}
-        className="text-sm"
-      />
+      <FileChooser label={t("bexioImport.files.exportFile")} accept={`.xlsx,${WORKBOOK_TYPE}`} disabled={disabled} onChosen={(files) => void choose(files)} />
       {unreadable && <p className="text-sm text-red-700">{t("accounting.import.unreadable")}</p>}
     </div>
   );

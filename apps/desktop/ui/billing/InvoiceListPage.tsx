@@ -138,18 +138,19 @@ const InvoiceRow = memo(function InvoiceRow({ inv, customer, paid, today, locale
   const gross = inv.creditFor ? -inv.totals.grossTotal : inv.totals.grossTotal;
   return (
     <tr data-testid="invoice-row" className="cursor-pointer border-t border-slate-100 hover:bg-slate-50" onClick={() => navigate(invoicePagePath(inv.id))}>
-      <td className="py-1.5">
+      {/* Numbers, dates and amounts never break; the customer's name gives way. */}
+      <td className="whitespace-nowrap py-1.5">
         <Link to={invoicePagePath(inv.id)} className="underline" onClick={(event) => event.stopPropagation()}>
           {inv.status === "draft" ? draftLabel : inv.number}
         </Link>
       </td>
-      <td>{inv.date && formatDate(inv.date, locale)}</td>
+      <td className="whitespace-nowrap">{inv.date && formatDate(inv.date, locale)}</td>
       <td>{customer}</td>
-      <td>{inv.dueDate && formatDate(inv.dueDate, locale)}</td>
+      <td className="whitespace-nowrap">{inv.dueDate && formatDate(inv.dueDate, locale)}</td>
       <td>
         <InvoiceStatusBadge inv={inv} paid={paid} today={today} />
       </td>
-      <td className="text-right tabular-nums">{formatMoney(gross, currency, locale)}</td>
+      <td className="whitespace-nowrap text-right tabular-nums">{formatMoney(gross, currency, locale)}</td>
     </tr>
   );
 });

@@ -81,7 +81,8 @@ export function SuggestionField<T>({ label, placeholder, value, suggestions, key
         onKeyDown={onKeyDown}
       />
       {shown && (
-        <ul id={listId} role="listbox" className={`absolute z-20 mt-1 ${listHeight} w-full overflow-y-auto rounded border border-slate-200 bg-white shadow`}>
+        // As wide as its entries need (at least the field's width), so that long names show whole.
+        <ul id={listId} role="listbox" className={`absolute z-20 mt-1 ${listHeight} w-max min-w-full max-w-[36rem] overflow-y-auto rounded border border-slate-200 bg-white shadow`}>
           {suggestions.map((item, index) => (
             <li
               key={keyOf(item)}

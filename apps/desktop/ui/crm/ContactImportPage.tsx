@@ -4,9 +4,10 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { Link } from "react-router";
 import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
+import { FileChooser } from "../core/FileChooser";
 import { useApiGet } from "../core/useApiGet";
 import { useText } from "../i18n";
-import { inputClass, primaryButton, secondaryButton } from "../kit";
+import { primaryButton, secondaryButton } from "../kit";
 import { contactsPaths, lookupListPaths } from "../records/paths";
 import type { Contact, ListEntry } from "../records/types";
 import { decodeTextFile, readCsv } from "./csvImport";
@@ -197,14 +198,7 @@ export function ContactImportPage() {
       </Link>
       <h1 className="text-xl font-semibold">{t("crm.import.title")}</h1>
       <p className="text-sm text-slate-600">{t("crm.import.help")}</p>
-      <input
-        type="file"
-        accept=".csv,.txt,text/csv"
-        aria-label={t("crm.import.choose")}
-        className={`${inputClass} max-w-md`}
-        disabled={running}
-        onChange={(event) => void chooseFile(event.target.files?.[0])}
-      />
+      <FileChooser label={t("crm.import.choose")} accept=".csv,.txt,text/csv" disabled={running} onChosen={([file]) => void chooseFile(file)} />
       {unreadable && (
         <p role="alert" className="text-sm text-red-700">
           {t("crm.import.unreadable")}

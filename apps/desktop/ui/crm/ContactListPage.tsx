@@ -38,7 +38,8 @@ const ContactRow = memo(function ContactRow({ contact, edited, leadLabel }: { co
       data-testid="contact-row"
       className={`cursor-pointer border-t border-slate-100 hover:bg-slate-50 ${edited ? "bg-sky-50" : ""}`}
     >
-      <td className="py-1.5">{contact.number}</td>
+      {/* Numbers never break; the name, place and address give way. */}
+      <td className="whitespace-nowrap py-1.5">{contact.number}</td>
       <td>
         <span className="inline-flex items-center gap-2">
           <TypeIcon type={contact.type} />
@@ -48,7 +49,7 @@ const ContactRow = memo(function ContactRow({ contact, edited, leadLabel }: { co
       </td>
       <td>{contact.address?.city}</td>
       <td>{contact.email}</td>
-      <td>{contact.phone || contact.mobile}</td>
+      <td className="whitespace-nowrap">{contact.phone || contact.mobile}</td>
     </tr>
   );
 });

@@ -1,7 +1,7 @@
 // Which column of the file fills which contact field, seen on one line of the file at a time.
 import { memo, useEffect, type Ref } from "react";
 import { useText } from "../i18n";
-import { inputClass, secondaryButton, Section } from "../kit";
+import { secondaryButton, Section, sizedInput } from "../kit";
 import { cleanCell, columnLetter, contactImportFields, type ColumnMapping, type ImportField } from "./importFields";
 import type { ContactImportRow, DefaultType } from "./importRows";
 import { onOneLine, previewCell } from "./importScreen";
@@ -117,26 +117,34 @@ function FieldTable({ fields, titles, rows, built, mapping, onMap, sample, nameO
     return `${columnLetter(column)} · ${title || "—"}${cell ? ` (${cut(cell, CHOICE_CELL_LENGTH)})` : ""}`;
   };
   return (
+    // Each field takes two rows: its column's select across the table, as wide as the chosen
+    // column's title and value need, and below it what the file holds and what the contact gets.
     <table className="w-full text-left text-sm" data-testid="column-mapping">
       <thead className="text-slate-500">
         <tr>
-          <th className="py-1">{t("crm.import.field")}</th>
-          <th>{t("crm.import.column")}</th>
-          <th>{t("crm.import.inFile")}</th>
-          <th>{t("crm.import.becomes")}</th>
+          <th rowSpan={2} className="py-1 align-bottom">
+            {t("crm.import.field")}
+          </th>
+          <th colSpan={2}>{t("crm.import.column")}</th>
+        </tr>
+        <tr>
+          <th className="w-1/3 pb-1">{t("crm.import.inFile")}</th>
+          <th className="w-1/3">{t("crm.import.becomes")}</th>
         </tr>
       </thead>
-      <tbody>
-        {fields.map((field) => {
-          const column = mapping[field];
-          const label = t(`crm.import.targets.${field}`);
-          return (
-            <tr key={field} className="border-t border-slate-100 align-top">
-              <td className="py-1.5 pr-2">{label}</td>
-              <td className="pr-2">
+      {fields.map((field) => {
+        const column = mapping[field];
+        const label = t(`crm.import.targets.${field}`);
+        return (
+          <tbody key={field} className="border-t border-slate-100">
+            <tr>
+              <td rowSpan={2} className="py-1.5 pr-2 align-top">
+                {label}
+              </td>
+              <td colSpan={2} className="pt-1">
                 <select
                   aria-label={label}
-                  className={`${inputClass} max-w-64`}
+                  className={`${sizedInput("w-auto")} max-w-full`}
                   value={column ?? ""}
                   onChange={(event) => onMap(field, event.target.value === "" ? undefined : Number(event.target.value))}
                 >
@@ -148,12 +156,17 @@ function FieldTable({ fields, titles, rows, built, mapping, onMap, sample, nameO
                   ))}
                 </select>
               </td>
-              <td className="pr-2 text-slate-600">{column === undefined ? "" : shownCell(sampleRow[column])}</td>
-              <td data-testid={`becomes-${field}`}>{built[sample] ? previewCell(field, built[sample], mapping, nameOf) : ""}</td>
             </tr>
-          );
-        })}
-      </tbody>
+            <tr className="align-top">
+              {/* A file's values may be long addresses and e-mails without a space: they wrap, the table stays in its card. */}
+              <td className="pb-1.5 pr-2 text-slate-600 [overflow-wrap:anywhere]">{column === undefined ? "" : shownCell(sampleRow[column])}</td>
+              <td className="[overflow-wrap:anywhere]" data-testid={`becomes-${field}`}>
+                {built[sample] ? previewCell(field, built[sample], mapping, nameOf) : ""}
+              </td>
+            </tr>
+          </tbody>
+        );
+      })}
     </table>
   );
 }

@@ -1,4 +1,5 @@
-// The bar above every screen that offers a newer release, asked for once per page load.
+// The bar above every screen that offers a newer release, asked for once per page load. It takes
+// its own row above the frame, so nothing of the screen lies under it.
 import { useEffect, useState } from "react";
 import { invoke } from "../core/native";
 import { useText } from "../i18n";
@@ -27,7 +28,7 @@ export function UpdateBanner() {
     <div
       role="status"
       data-testid="update-banner"
-      className="fixed inset-x-0 top-0 z-50 flex items-center justify-center gap-3 bg-sand px-4 py-2 text-sm shadow"
+      className="z-10 flex shrink-0 flex-wrap items-center justify-center gap-3 bg-sand px-4 py-2 text-sm shadow"
     >
       <span>{status === "failed" ? t("update.failed") : t("update.available", { version })}</span>
       {status !== "failed" && (

@@ -1,5 +1,7 @@
 // The ledger account a bank account (its IBAN) is booked in: shown as a link to its ledger, and
-// chosen among the asset and liability accounts with an optional name for the bank account.
+// chosen among the asset and liability accounts with an optional name for the bank account. The
+// editor is the table's own row below the bank account, so its select, as wide as its longest
+// account name, never widens the table's columns.
 import { useState } from "react";
 import { Link } from "react-router";
 import { apiRequest } from "../../core/api";
@@ -11,64 +13,64 @@ import { bankAccountsPaths } from "../../records/paths";
 import type { Account, BankAccount } from "../../records/types";
 import { ledgerLink } from "../ledgerAddress";
 
+export interface BankLinkShownProps {
+  link?: BankAccount;
+  names: (number: string) => string | undefined;
+  onChange: () => void;
+}
+
+const smallButton = `${secondaryButton} px-2 py-0.5 text-xs`;
+
+/** The linked ledger account, or that there is none, with the button that opens the editor. */
+export function BankLinkShown({ link, names, onChange }: BankLinkShownProps) {
+  const t = useText();
+  return (
+    <div className="flex flex-wrap items-center gap-2">
+      {link ? (
+        <Link to={ledgerLink(link.account, {})} className="underline">
+          {link.account} {names(link.account) ?? ""}
+        </Link>
+      ) : (
+        <Badge tone="amber">{t("accounting.bank.notLinked")}</Badge>
+      )}
+      <button type="button" className={smallButton} onClick={onChange}>
+        {t(link ? "accounting.bank.change" : "accounting.bank.link")}
+      </button>
+    </div>
+  );
+}
+
 export interface BankLinkEditorProps {
   iban: string;
   /** The currency the link is saved in. */
   currency: string;
   link?: BankAccount;
   options: readonly Account[];
-  names: (number: string) => string | undefined;
   onSaved: () => void;
+  onClose: () => void;
 }
 
-const smallButton = `${secondaryButton} px-2 py-0.5 text-xs`;
-
-export function BankLinkEditor({ iban, currency, link, options, names, onSaved }: BankLinkEditorProps) {
+export function BankLinkEditor({ iban, currency, link, options, onSaved, onClose }: BankLinkEditorProps) {
   const t = useText();
-  const [editing, setEditing] = useState(false);
-  const [account, setAccount] = useState("");
-  const [name, setName] = useState("");
-  const { busy, error, setError, submit } = useSubmit();
-
-  const open = () => {
-    setAccount(link?.account ?? "");
-    setName(link?.name ?? "");
-    setError(undefined);
-    setEditing(true);
-  };
+  const [account, setAccount] = useState(link?.account ?? "");
+  const [name, setName] = useState(link?.name ?? "");
+  const { busy, error, submit } = useSubmit();
 
   const save = () => {
     const body = { account, currency, ...(name.trim() !== "" ? { name: name.trim() } : {}) };
     void submit(
       () => apiRequest("PUT", bankAccountsPaths.one(iban), body),
       () => {
-        setEditing(false);
+        onClose();
         onSaved();
       },
     );
   };
 
-  if (!editing) {
-    return (
-      <div className="flex flex-wrap items-center gap-2">
-        {link ? (
-          <Link to={ledgerLink(link.account, {})} className="underline">
-            {link.account} {names(link.account) ?? ""}
-          </Link>
-        ) : (
-          <Badge tone="amber">{t("accounting.bank.notLinked")}</Badge>
-        )}
-        <button type="button" className={smallButton} onClick={open}>
-          {t(link ? "accounting.bank.change" : "accounting.bank.link")}
-        </button>
-      </div>
-    );
-  }
-
   return (
     <div className="flex flex-col gap-2" data-testid="bank-link-editor">
       <div className="flex flex-wrap gap-2">
-        <select className={sizedInput("w-auto")} aria-label={t("accounting.bank.ledgerAccount")} value={account} onChange={(event) => setAccount(event.target.value)}>
+        <select className={`${sizedInput("w-auto")} max-w-full`} aria-label={t("accounting.bank.ledgerAccount")} value={account} onChange={(event) => setAccount(event.target.value)}>
           <option value="">{t("accounting.bank.chooseAccount")}</option>
           {options.map((option) => (
             <option key={option.id} value={option.number}>
@@ -76,11 +78,11 @@ export function BankLinkEditor({ iban, currency, link, options, names, onSaved }
             </option>
           ))}
         </select>
-        <input className={sizedInput("w-48")} aria-label={t("accounting.bank.name")} placeholder={t("accounting.bank.name")} value={name} onChange={(event) => setName(event.target.value)} />
+        <input className={`${sizedInput("w-72")} max-w-full`} aria-label={t("accounting.bank.name")} placeholder={t("accounting.bank.name")} value={name} onChange={(event) => setName(event.target.value)} />
         <button type="button" className={primaryButton} disabled={account === "" || busy} onClick={save}>
           {t("common.save")}
         </button>
-        <button type="button" className={secondaryButton} onClick={() => setEditing(false)}>
+        <button type="button" className={secondaryButton} onClick={onClose}>
           {t("common.cancel")}
         </button>
       </div>

@@ -1,6 +1,6 @@
 // The bank screen: each bank account with its ledger account, its last statement beside the
 // books, the transactions left to reconcile, the gaps between statements, and the import.
-import { useMemo, useState } from "react";
+import { Fragment, useMemo, useState } from "react";
 import { Link } from "react-router";
 import { errorText } from "../../core/errorText";
 import { formatDate } from "../../core/format";
@@ -14,7 +14,7 @@ import { accountsPaths, bankAccountsPaths, bankMatchesPaths, bankStatementsPath,
 import type { Account, BankAccount, BankMatch, BankStatement, Currency, Entry } from "../../records/types";
 import { AccountingPage } from "../AccountingPage";
 import { BankBookBalance } from "./BankBookBalance";
-import { BankLinkEditor } from "./BankLinkEditor";
+import { BankLinkEditor, BankLinkShown } from "./BankLinkEditor";
 import { bankMoney, type BankMoney } from "./bankMoney";
 import type { StatementFileResult } from "./camt053";
 import { StatementGapList } from "./StatementGapList";
@@ -91,6 +91,22 @@ function BankOverview({ links, stored, accounts, currencies, onLinked, onImporte
   );
 }
 
+/** An IBAN that wraps, where it must, only between its groups of four; a short last group stays with the one before. */
+function IbanText({ iban }: { iban: string }) {
+  const groups = formatIban(iban).split(" ");
+  if (groups.length > 1 && groups[groups.length - 1].length < 4) groups.splice(-2, 2, `${groups[groups.length - 2]}\u00a0${groups[groups.length - 1]}`);
+  return (
+    <div className="font-mono">
+      {groups.map((group, index) => (
+        <Fragment key={index}>
+          {index > 0 && " "}
+          <span className="whitespace-nowrap">{group}</span>
+        </Fragment>
+      ))}
+    </div>
+  );
+}
+
 interface BankAccountsTableProps {
   links: readonly BankAccount[];
   stored: readonly BankStatement[];
@@ -109,6 +125,7 @@ function BankAccountsTable({ links, stored, accounts, justRead, money, loc, onLi
   const read = justRead.flatMap((result) => ("statements" in result ? result.statements : []));
   const ibans = [...new Set([...links, ...stored, ...read].map((item) => item.iban))].sort();
   const latest = latestStatements(stored);
+  const [editing, setEditing] = useState<string>();
   const options = useMemo(() => bankLedgerOptions(accounts), [accounts]);
   const names = useMemo(() => {
     const byNumber = new Map(accounts.map((account) => [account.number, account.name]));
@@ -150,27 +167,36 @@ function BankAccountsTable({ links, stored, accounts, justRead, money, loc, onLi
               const link = links.find((candidate) => candidate.iban === iban);
               const last = latest.get(iban);
               return (
-                <tr key={iban} className="border-t border-slate-100 align-top" data-testid="bank-account">
-                  <td className="py-1">
-                    <div className="font-mono">{formatIban(iban)}</div>
-                    {link?.name && <div className="text-xs text-slate-500">{link.name}</div>}
-                  </td>
-                  <td>
-                    <BankLinkEditor iban={iban} currency={linkCurrency(iban, link)} link={link} options={options} names={names} onSaved={onLinked} />
-                  </td>
-                  <td>{last ? withStatementNumber(formatDate(last.to, loc), last, t) : "—"}</td>
-                  <td className="whitespace-nowrap text-right">{last && money(last.closing, last.currency)}</td>
-                  <td className="text-right">
-                    {last && link && <BankBookBalance account={link.account} unit={last.currency} at={last.to} bank={last.closing} money={money} />}
-                  </td>
-                  <td>
-                    {last && link && (
-                      <Link to={reconcileAddress(iban)} className="underline">
-                        {reconcileText(iban)}
-                      </Link>
-                    )}
-                  </td>
-                </tr>
+                <Fragment key={iban}>
+                  <tr className="border-t border-slate-100 align-top" data-testid="bank-account">
+                    <td className="py-1">
+                      <IbanText iban={iban} />
+                      {link?.name && <div className="text-xs text-slate-500">{link.name}</div>}
+                    </td>
+                    <td>
+                      <BankLinkShown link={link} names={names} onChange={() => setEditing(iban)} />
+                    </td>
+                    <td>{last ? withStatementNumber(formatDate(last.to, loc), last, t) : "—"}</td>
+                    <td className="whitespace-nowrap text-right">{last && money(last.closing, last.currency)}</td>
+                    <td className="text-right">
+                      {last && link && <BankBookBalance account={link.account} unit={last.currency} at={last.to} bank={last.closing} money={money} />}
+                    </td>
+                    <td>
+                      {last && link && (
+                        <Link to={reconcileAddress(iban)} className="underline">
+                          {reconcileText(iban)}
+                        </Link>
+                      )}
+                    </td>
+                  </tr>
+                  {editing === iban && (
+                    <tr>
+                      <td colSpan={6} className="pb-2">
+                        <BankLinkEditor iban={iban} currency={linkCurrency(iban, link)} link={link} options={options} onSaved={onLinked} onClose={() => setEditing(undefined)} />
+                      </td>
+                    </tr>
+                  )}
+                </Fragment>
               );
             })}
           </tbody>

@@ -77,8 +77,9 @@ export function BookTransactionForm({ iban, tx, ledger, options, suggested, scal
       {lines.map((line, index) => {
         const n = index + 1;
         return (
-          <div key={index} className="flex items-end gap-2">
-            <div className="flex-1">
+          // The account keeps room for a long name: where the row is narrow, the amount goes below it.
+          <div key={index} className="flex flex-wrap items-end gap-2">
+            <div className="min-w-[min(100%,28rem)] flex-1">
               <AccountPicker
                 label={several ? t("accounting.reconcile.accountN", { n }) : t("accounting.account")}
                 value={line.account}

@@ -27,7 +27,7 @@ export function ReconcileTransactionText({ tx }: { tx: BankTransaction }) {
           {detail.message && <span>{detail.message}</span>}
           {detail.reference && (
             <span className="font-mono">
-              {detail.referenceType} {detail.reference}
+              {detail.referenceType} <span className="whitespace-nowrap">{detail.reference}</span>
             </span>
           )}
         </div>

@@ -1,6 +1,7 @@
 // Choosing camt.053 files (or ZIPs of them), seeing what each statement is against those stored,
 // and posting the new ones one after the other.
-import { useState, type ChangeEvent } from "react";
+import { useState } from "react";
+import { FileChooser } from "../../core/FileChooser";
 import { apiRequest } from "../../core/api";
 import { errorText } from "../../core/errorText";
 import { useText, type Translate } from "../../i18n";
@@ -56,10 +57,7 @@ export function StatementImport({ results, onRead, stored, links, currencies, lo
   const fresh = classified.filter((row) => row.state === "new").map((row) => row.statement);
   const gapsAfter = fresh.length > 0 ? statementGaps([...stored, ...fresh]) : [];
 
-  const choose = async (event: ChangeEvent<HTMLInputElement>) => {
-    const files = [...(event.target.files ?? [])];
-    event.target.value = ""; // the same file chosen again is read again
-    if (files.length === 0) return;
+  const choose = async (files: File[]) => {
     setReading({ name: files[0].name, done: 0, of: 0 });
     setFailures(new Map());
     setProgress(undefined);
@@ -90,13 +88,12 @@ export function StatementImport({ results, onRead, stored, links, currencies, lo
     <Section title={t("accounting.bank.importTitle")}>
       <div className="flex flex-col gap-3">
         <p className="text-sm text-slate-600">{t("accounting.bank.importHelp")}</p>
-        <input
-          type="file"
+        <FileChooser
+          label={t("accounting.bank.chooseFiles")}
           multiple
           accept=".xml,.zip,application/xml,text/xml,application/zip"
-          aria-label={t("accounting.bank.chooseFiles")}
           disabled={reading !== undefined || importing}
-          onChange={(event) => void choose(event)}
+          onChosen={(files) => void choose(files)}
         />
         {reading !== undefined && (
           <p className="text-sm text-slate-600" role="status" data-testid="reading-progress">
