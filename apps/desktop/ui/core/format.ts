@@ -62,28 +62,34 @@ export function toDecimalString(amount: number, scale: number): string {
 // Intl formats a decimal string exactly, without a detour through binary fractions.
 export type DecimalText = `${number}`;
 
-const amountDecimals = new Map<string, string>();
+const decimalSigns = new Map<string, string>();
+
+function decimalSign(locale: string, options: Intl.NumberFormatOptions): string {
+  const key = `${locale}|${options.style ?? ""}`;
+  let sign = decimalSigns.get(key);
+  if (sign === undefined) {
+    sign = numberFormat(locale, options).formatToParts(1.5).find((part) => part.type === "decimal")?.value ?? ".";
+    decimalSigns.set(key, sign);
+  }
+  return sign;
+}
 
 /**
  * The decimal sign of the locale's currency style. fr-CH writes amounts with a currency with a
  * point and plain numbers with a comma, so one invoice would write its total two ways (its
  * payment part, like every QR-bill, has the point): plain numbers take the currency style's sign.
  */
-function amountDecimal(locale: string): string {
-  let sign = amountDecimals.get(locale);
-  if (sign === undefined) {
-    const parts = numberFormat(locale, { style: "currency", currency: "CHF" }).formatToParts(1.5);
-    sign = parts.find((part) => part.type === "decimal")?.value ?? ".";
-    amountDecimals.set(locale, sign);
-  }
-  return sign;
-}
+const amountDecimal = (locale: string) => decimalSign(locale, { style: "currency", currency: "CHF" });
 
 /** A number in the locale's grouping, with the decimal sign that its amounts have. */
 export function formatNumber(value: number | DecimalText, locale: string, options: Intl.NumberFormatOptions = {}): string {
-  return numberFormat(locale, options)
+  const format = numberFormat(locale, options);
+  const sign = amountDecimal(locale);
+  // Most locales agree with themselves: the plain format, which long lists call often, does.
+  if (decimalSign(locale, {}) === sign) return format.format(value as number);
+  return format
     .formatToParts(value as number)
-    .map((part) => (part.type === "decimal" ? amountDecimal(locale) : part.value))
+    .map((part) => (part.type === "decimal" ? sign : part.value))
     .join("");
 }
 
