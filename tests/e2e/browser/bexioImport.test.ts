@@ -121,7 +121,7 @@ describe("the bexio import wizard", () => {
     expect(await count(texts.contacts.duplicates).textContent()).toBe("1");
     expect(await count(texts.contacts.problems).textContent()).toBe("1");
 
-    await page.getByRole("button", { name: texts.contacts.import.replace("{{total}}", "2") }).click();
+    await page.getByRole("button", { name: texts.contacts.import_other.replace("{{count}}", "2") }).click();
     await page.getByText(texts.tally.replace("{{done}}", "2").replace("{{already}}", "0").replace("{{skipped}}", "0").replace("{{failed}}", "0")).waitFor();
     expect(await postedBodies("/v1/crm/groups")).toEqual([{ name: "Holz  Bau" }]);
     const groups = (await service.call("token-anna", "GET", "/crm/groups")).body as { id: string; name: string }[];
@@ -131,7 +131,7 @@ describe("the bexio import wizard", () => {
       expect.objectContaining({ type: "person", lastName: "Zbinden", firstName: "Lea", email: "lea@zbinden.example", language: "de", lead: true }),
     ]);
     await count(texts.contacts.duplicates).getByText("3", { exact: true }).waitFor();
-    expect(await page.getByRole("button", { name: texts.contacts.import.replace("{{total}}", "0") }).isDisabled()).toBe(true);
+    expect(await page.getByRole("button", { name: texts.contacts.import_other.replace("{{count}}", "0") }).isDisabled()).toBe(true);
   });
 
   it("holds the close while contacts are sent, shows the run in the side bar, and stops after the contact under way", async () => {
@@ -139,7 +139,7 @@ describe("the bexio import wizard", () => {
     await connect(page);
     await stepButton(page, texts.steps.contacts).click();
     await service.control("POST", "script", { method: "POST", path: "/v1/crm/contacts", hold: true });
-    await page.getByRole("button", { name: texts.contacts.import.replace("{{total}}", "2") }).click();
+    await page.getByRole("button", { name: texts.contacts.import_other.replace("{{count}}", "2") }).click();
     const status = page.getByTestId("side-bar").getByRole("status");
     await status.getByText(texts.status.replace("{{step}}", texts.steps.contacts).replace("{{done}}", "0").replace("{{of}}", "2")).waitFor();
     await emitNativeEvent(page, CLOSE_REQUESTED_EVENT);
@@ -151,7 +151,7 @@ describe("the bexio import wizard", () => {
     await page.getByText(texts.tally.replace("{{done}}", "1").replace("{{already}}", "0").replace("{{skipped}}", "0").replace("{{failed}}", "0")).waitFor();
     expect(await postedBodies("/v1/crm/contacts")).toHaveLength(1);
     expect(await status.count()).toBe(0);
-    await page.getByRole("button", { name: texts.contacts.import.replace("{{total}}", "1") }).waitFor();
+    await page.getByRole("button", { name: texts.contacts.import_one.replace("{{count}}", "1") }).waitFor();
     await emitNativeEvent(page, CLOSE_REQUESTED_EVENT); // the run is over: the wizard doesn't hold the close
     await expect.poll(async () => (await nativeCalls(page)).includes("plugin:window|destroy")).toBe(true);
   });

@@ -71,7 +71,7 @@ describe("the bexio journal read through the connection", () => {
     const first = await service.call(TOKEN, "POST", "/accounting/entries", invoice);
     expect(first.status).toBe(200);
     await service.control("DELETE", "log");
-    await page.getByRole("button", { name: texts.journal.import.replace("{{total}}", "24") }).click();
+    await page.getByRole("button", { name: texts.journal.import_other.replace("{{count}}", "24") }).click();
     await page.getByText(tally(23, 1, 0, 0)).waitFor({ timeout: 60_000 });
     expect(bexio.log()).toEqual(journal);
     const posted = (await entryPosts()).map((entry) => (entry as { body?: { source: string; revaluation?: boolean } }).body!);
@@ -80,7 +80,7 @@ describe("the bexio journal read through the connection", () => {
 
     expect(await bookedBalances()).toEqual(bexioBalances("9100"));
     await countOf(page, "bexio-journal-counts", texts.journal.todo).getByText("0", { exact: true }).waitFor();
-    expect(await page.getByRole("button", { name: texts.journal.import.replace("{{total}}", "0") }).isDisabled()).toBe(true);
+    expect(await page.getByRole("button", { name: texts.journal.import_other.replace("{{count}}", "0") }).isDisabled()).toBe(true);
 
     // The service books a source once: the same entry again answers the first one's id.
     const again = await service.call(TOKEN, "POST", "/accounting/entries", invoice);
@@ -130,7 +130,7 @@ describe("the bexio journal from its export workbook, once the books hold entrie
     expect(await page.getByText(en.accounting.import.unreadable).count()).toBe(0);
     expect(await countOf(page, "bexio-journal-counts", texts.journal.rows).textContent()).toBe("44");
     await service.control("DELETE", "log");
-    await page.getByRole("button", { name: texts.journal.import.replace("{{total}}", "23") }).click();
+    await page.getByRole("button", { name: texts.journal.import_other.replace("{{count}}", "23") }).click();
     await page.getByText(tally(23, 0, 0, 0)).waitFor({ timeout: 60_000 });
     const sources = (await entryPosts()).map((entry) => (entry as { body?: { source: string } }).body!.source);
     expect(sources.every((source) => /^import:bexio:\d+$/.test(source))).toBe(true);
@@ -157,7 +157,7 @@ describe("bexio's supporting files", () => {
     const page = await openWizard();
     await importChart(page);
     await stepButton(page, texts.steps.journal).click();
-    await page.getByRole("button", { name: texts.journal.import.replace("{{total}}", "24") }).click();
+    await page.getByRole("button", { name: texts.journal.import_other.replace("{{count}}", "24") }).click();
     await page.getByText(tally(24, 0, 0, 0)).waitFor({ timeout: 60_000 });
 
     await stepButton(page, texts.steps.files).click();
@@ -166,7 +166,7 @@ describe("bexio's supporting files", () => {
     expect(await countOf(page, "bexio-files-counts", texts.files.entriesFound).textContent()).toBe("24 / 24");
     await page.getByText(texts.files.time.replace("{{minutes}}", "1")).waitFor();
     bexio.reset();
-    await page.getByRole("button", { name: texts.files.import.replace("{{total}}", "6") }).click();
+    await page.getByRole("button", { name: texts.files.import_other.replace("{{count}}", "6") }).click();
     await page.getByText(tally(4, 0, 2, 0)).waitFor({ timeout: 60_000 });
 
     const asked = bexio.log().map((request) => request.path);
@@ -198,7 +198,7 @@ describe("bexio's supporting files", () => {
 
     // Only the oversized file is left; running again asks bexio nothing.
     bexio.reset();
-    await page.getByRole("button", { name: texts.files.import.replace("{{total}}", "1") }).click();
+    await page.getByRole("button", { name: texts.files.import_one.replace("{{count}}", "1") }).click();
     await page.getByText(tally(0, 0, 1, 0)).waitFor();
     expect(bexio.log()).toEqual([]);
   });

@@ -161,7 +161,7 @@ describe("the demo's books follow billing", walk, () => {
     await page.goto(`${inject("pageOrigin")}/accounting/postings`);
     const waiting = page.getByTestId("pending-invoices").locator("tbody tr").filter({ hasText: number });
     await waiting.waitFor();
-    expect(await waiting.locator("td").nth(2).textContent()).toBe(en.errors.accounting.roleMissing.replace("{{role}}", "debtors"));
+    expect(await waiting.locator("td").nth(2).textContent()).toBe(en.errors.accounting.roleMissing.replace("{{role}}", en.accounting.roles.debtors));
 
     await service.call("token-anna", "PUT", `/accounting/accounts/${debtors.id}`, { revision: debtors.revision + 1, role: "debtors" });
     await waiting.getByRole("button", { name: en.accounting.postings.post }).click();

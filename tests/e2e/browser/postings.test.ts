@@ -62,7 +62,7 @@ describe("awaiting posting", () => {
     await seedPending(invoices, payments);
     const page = await openPostings();
     await row(page, "2025-007").getByText(postings.notTried).waitFor();
-    expect(await row(page, "2025-008").locator("td").nth(2).textContent()).toBe(en.errors.accounting.roleMissing.replace("{{role}}", "debtors"));
+    expect(await row(page, "2025-008").locator("td").nth(2).textContent()).toBe(en.errors.accounting.roleMissing.replace("{{role}}", en.accounting.roles.debtors));
     expect(await row(page, "2025-008").getByText(postings.notTried).count()).toBe(0);
 
     const paid = row(page, "2025-003 · Bergbahn Niesen AG");
@@ -101,7 +101,7 @@ describe("awaiting posting", () => {
     });
     await row(page, "2025-007").getByRole("button", { name: postings.post }).click();
     const notice = page.getByTestId("error-notice");
-    await notice.getByText(en.errors.accounting.priceMissing.replace("{{unit}}", "GOLD").replace("{{date}}", "2025-03-03")).waitFor();
+    await notice.getByText(en.errors.accounting.priceMissing.replace("{{unit}}", "GOLD").replace("{{date}}", "3 Mar 2025")).waitFor();
     const above = await notice.evaluate((element) => {
       const table = document.querySelector("[data-testid=pending-invoices]");
       return table !== null && (element.compareDocumentPosition(table) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;

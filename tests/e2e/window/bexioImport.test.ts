@@ -120,17 +120,17 @@ describe("the bexio import in the window", () => {
   it("runs every step through the native relay: chart, contacts, journal, files, summary", { timeout: 240_000 }, async () => {
     const session = await startWithChart();
     await stepButton(session, texts.steps.contacts);
-    await clickButton(session, texts.contacts.import.replace("{{total}}", "2"));
+    await clickButton(session, texts.contacts.import_other.replace("{{count}}", "2"));
     await pageHas(session, tally(2, 0, 0, 0));
 
     await stepButton(session, texts.steps.journal);
-    await clickButton(session, texts.journal.import.replace("{{total}}", "24"));
+    await clickButton(session, texts.journal.import_other.replace("{{count}}", "24"));
     await pageHas(session, tally(24, 0, 0, 0), 120_000);
     expect(await bookedBalances()).toEqual(bexioBalances("9100"));
 
     await stepButton(session, texts.steps.files);
     bexio.reset();
-    await clickButton(session, texts.files.import.replace("{{total}}", "6"));
+    await clickButton(session, texts.files.import_other.replace("{{count}}", "6"));
     await pageHas(session, tally(4, 0, 2, 0), 120_000);
     expect(bexio.log().filter((request) => request.path.endsWith("/download")).map((request) => request.accept)).toEqual(["*/*", "*/*", "*/*", "*/*"]);
     const attachments = (await call("GET", "/accounting/attachments")) as { source?: string; name: string }[];
@@ -152,13 +152,13 @@ describe("the bexio import in the window", () => {
     await chooseWorkbook(session, bexioExportWorkbook().subarray(0, 1500));
     await pageHas(session, en.accounting.import.unreadable);
     await chooseWorkbook(session, bexioExportWorkbook());
-    await clickButton(session, texts.journal.import.replace("{{total}}", "23"));
+    await clickButton(session, texts.journal.import_other.replace("{{count}}", "23"));
     await pageHas(session, tally(23, 0, 0, 0), 120_000);
     expect(await bookedBalances()).toEqual(bexioBalances("9100"));
 
     await stepButton(session, texts.steps.files);
     await pageHas(session, `${en.bexioImport.files.entriesFound}`);
-    await clickButton(session, texts.files.import.replace("{{total}}", "6"));
+    await clickButton(session, texts.files.import_other.replace("{{count}}", "6"));
     await pageHas(session, tally(4, 0, 2, 0), 120_000);
   });
 });

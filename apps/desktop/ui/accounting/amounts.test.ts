@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { formatScaled } from "../core/format";
 import { firstWord, parseRate, parseScaledAmount, toPlainDecimal } from "./amounts";
 
 describe("parseScaledAmount", () => {
@@ -34,8 +35,9 @@ describe("parseScaledAmount", () => {
     expect(parseScaledAmount(text, scale)).toBeUndefined();
   });
 
-  // What the platform itself writes for a locale must read back as the same amount.
-  it.each(["de-CH", "fr-CH", "it-CH", "en-CH"])("reads back the platform's own %s formatting", (locale) => {
+  // What the platform itself writes for a locale, and what the screens show (a point in fr-CH
+  // where the platform's plain number has a comma), must read back as the same amount.
+  it.each(["de-CH", "fr-CH", "it-CH", "en-CH", "fr-LI"])("reads back the platform's and the screens' own %s formatting", (locale) => {
     const format = new Intl.NumberFormat(locale, { minimumFractionDigits: 2, maximumFractionDigits: 2 });
     for (const [decimal, minor] of [
       ["1234567.85", 123456785],
@@ -44,6 +46,7 @@ describe("parseScaledAmount", () => {
       ["98765432109.01", 9876543210901],
     ] as const) {
       expect(parseScaledAmount(format.format(decimal as `${number}`), 2)).toBe(minor);
+      expect(parseScaledAmount(formatScaled(minor, 2, locale), 2)).toBe(minor);
     }
   });
 

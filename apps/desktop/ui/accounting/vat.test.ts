@@ -37,7 +37,8 @@ describe("vatRateOn", () => {
 describe("formatVatRate", () => {
   it.each([
     [810, "en-CH", "8.1 %"],
-    [810, "fr-CH", "8,1 %"],
+    [810, "fr-CH", "8.1 %"],
+    [810, "fr-LI", "8,1 %"],
     [770, "de-CH", "7.7 %"],
     [250, "it-CH", "2.5 %"],
     [0, "en-CH", "0 %"],

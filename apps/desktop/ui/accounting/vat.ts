@@ -1,6 +1,6 @@
 // Swiss VAT: the rates by date, the calendar periods of a return and the net figure of a return.
 import type { DateString, VatFigureValues } from "../records/types";
-import { numberFormat, toDecimalString } from "../core/format";
+import { formatNumber, toDecimalString, type DecimalText } from "../core/format";
 import type { VatCode } from "./vocabulary";
 
 export interface VatRateRow {
@@ -29,7 +29,7 @@ export function vatRateOn(code: string, date: DateString): number | undefined {
 
 /** A rate for reading, in the locale's number format with at most two decimals (810 → "8.1 %"). */
 export function formatVatRate(rate: number, locale: string): string {
-  const number = numberFormat(locale, { maximumFractionDigits: 2 }).format(toDecimalString(rate, 2) as `${number}`);
+  const number = formatNumber(toDecimalString(rate, 2) as DecimalText, locale, { maximumFractionDigits: 2 });
   return `${number} %`;
 }
 

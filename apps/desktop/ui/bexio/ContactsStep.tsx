@@ -88,7 +88,7 @@ export function ContactsStep({ read, runner, onNext }: StepProps) {
       <ImportTallyLine tally={runner.tally("contacts")} />
       <ImportStepFooter
         runner={runner}
-        importLabel={t("bexioImport.contacts.import", { total: fresh.length })}
+        importLabel={t("bexioImport.contacts.import", {}, fresh.length)}
         canImport={fresh.length > 0}
         onImport={rows ? () => void importContacts() : undefined}
         onNext={onNext}

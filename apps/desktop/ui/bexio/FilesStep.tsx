@@ -57,7 +57,7 @@ function UnplacedList({ running, loc, onAttached }: { running: boolean; loc: str
   };
   return (
     <div className="space-y-2 text-sm">
-      <p>{t("bexioImport.files.unplaced", { total: unplaced.length })}</p>
+      <p>{t("bexioImport.files.unplaced", {}, unplaced.length)}</p>
       <ul className="space-y-2" data-testid="bexio-unplaced">
         {unplaced.map((item, index) => (
           <li key={String(item.file.id)} className="rounded border border-slate-200 p-2">
@@ -152,7 +152,7 @@ export function FilesStep({ read, runner, onNext }: StepProps) {
       <UnplacedList running={runner.running} loc={loc} onAttached={attachments.reload} />
       <ImportStepFooter
         runner={runner}
-        importLabel={t("bexioImport.files.import", { total: left.length })}
+        importLabel={t("bexioImport.files.import", {}, left.length)}
         canImport={clean && recognised.length > 0 && left.length > 0}
         onImport={loaded ? () => void importFiles() : undefined}
         onNext={onNext}

@@ -140,7 +140,7 @@ export function JournalStep({ read, runner, onNext }: StepProps) {
       <ImportTallyLine tally={runner.tally("journal")} />
       <ImportStepFooter
         runner={runner}
-        importLabel={t("bexioImport.journal.import", { total: toBook.length })}
+        importLabel={t("bexioImport.journal.import", {}, toBook.length)}
         canImport={clean && toBook.length > 0 && !foreignFile}
         onImport={result ? () => void importJournal() : undefined}
         onNext={onNext}

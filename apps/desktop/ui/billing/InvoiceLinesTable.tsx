@@ -1,5 +1,5 @@
 // The lines of a stored invoice as its page shows them.
-import { numberFormat } from "../core/format";
+import { formatNumber } from "../core/format";
 import { useText } from "../i18n";
 import type { InvoiceLine } from "../records/types";
 import { formatRate } from "./calc";
@@ -15,7 +15,7 @@ export function InvoiceLinesTable({ lines, locale, money, vatShown }: InvoiceLin
   const t = useText();
   const discountShown = lines.some((line) => line.discount);
   // The locale's plain number shows at most three decimals; the document shows all four.
-  const quantity = numberFormat(locale);
+  const quantity = (value: number) => formatNumber(value, locale);
   return (
     <table className="w-full text-left text-sm" data-testid="invoice-lines">
       <thead className="text-slate-500">
@@ -35,7 +35,7 @@ export function InvoiceLinesTable({ lines, locale, money, vatShown }: InvoiceLin
               {line.description}
               {line.account && <span className="ml-2 text-xs text-slate-500">{line.account}</span>}
             </td>
-            <td className="text-right tabular-nums">{quantity.format(line.quantity)}</td>
+            <td className="text-right tabular-nums">{quantity(line.quantity)}</td>
             <td className="text-right tabular-nums">{money(line.unitPrice)}</td>
             {discountShown && <td className="text-right tabular-nums">{discountText(line, money)}</td>}
             {vatShown && <td className="text-right tabular-nums">{`${formatRate(line.vatRate)} %`}</td>}

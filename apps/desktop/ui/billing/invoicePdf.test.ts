@@ -1,10 +1,10 @@
-import { describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import { fixedTranslator, type Language } from "../i18n";
 import type { Invoice, InvoiceLine } from "../records/types";
 import { buildInvoicePdf, buildReminderPdf, documentLanguage, pdfFileName, renderInvoicePdf, type InvoicePdfOptions } from "./invoicePdf";
 import { findText, imagePlacement, pdfFonts, pdfToText, qpdfCheck, readPdf, textsMm, writeTemp, type PageText } from "../../../../tests/support/pdfInspect";
 import { solidPng } from "../../../../tests/support/pngFixture";
-import { decodeQrCodes } from "../../../../tests/support/qrCodes";
+import { decodeQrCodes, decodeQrCodesOfEach, type Decoded } from "../../../../tests/support/qrCodes";
 import { qrFixtures, type QrFixture } from "../../../../tests/support/qrFixtures";
 
 const line = (change: Partial<InvoiceLine> = {}): InvoiceLine => ({
@@ -141,8 +141,8 @@ describe("invoice PDF layout", () => {
     const inv = invoiceOf(fixture, { lines: [line({ description: "Ωmega – 10\u202f000 l’arbre 🌲" })] });
     const [page] = (await render(options(inv, "fr"))).info.pages;
     expect(texts(page)).toContain("?mega – 10 000 l'arbre ?");
-    // fr-CH groups with a narrow no-break space: it prints as a blank.
-    expect(texts(page)).toContain("1 200,00");
+    // fr-CH groups with a narrow no-break space: it prints as a blank; amounts take the point.
+    expect(texts(page)).toContain("1 200.00");
   });
 
   it("scales the logo into 60 by 20 mm at the top left, in place of the name", async () => {
@@ -200,6 +200,58 @@ describe("payment part texts", () => {
     expect(text).toMatch(/VAT 8\.1 % on 1'200\.00\s+97\.20/);
     expect(text).toMatch(/Total CHF\s+1'297\.20/);
     expect(text).toMatch(/Payable by 1 Jun 2024\./);
+  });
+});
+
+describe("documents read back with pdftotext", () => {
+  const fixture = qrFixtures.qrReference;
+  const textOf = async (inv: Invoice, language: Language, name: string) =>
+    pdfToText(writeTemp(`${name}.pdf`, (await render(options(inv, language))).bytes));
+
+  it("keeps the sender's street and town on the return line and shortens a long name instead", async () => {
+    const name = "Bernasconi Holzbau, Zimmerei und Innenausbau Partner AG, Zweigniederl.";
+    expect(name).toHaveLength(70);
+    const address = { street: "Untere Bahnhofstrasse", houseNumber: "12", postalCode: "3800", city: "Interlaken", country: "CH" };
+    const text = await textOf(invoiceOf(fixture, { creditor: { ...fixture.invoice.creditor, name, address } }), "de", "return-line");
+    const returnLine = text.split("\n").find((row) => row.includes("Bernasconi") && row.includes("Bahnhofstrasse"))!;
+    expect(returnLine.trim()).toMatch(/^Bernasconi Holzbau, .+…, Untere Bahnhofstrasse 12, 3800 Interlaken$/);
+  });
+
+  it.each([
+    ["de", "Deutschland"],
+    ["fr", "Allemagne"],
+    ["it", "Germania"],
+    ["en", "Germany"],
+  ] as const)("ends a letter to Germany in %s with %j", async (language, country) => {
+    const customer = { ...fixture.invoice.customer, address: { street: "Marktplatz", houseNumber: "1", postalCode: "79539", city: "Lörrach", country: "DE" } };
+    const text = await textOf(invoiceOf(fixture, { customer }), language, `abroad-${language}`);
+    const window = text.split("\n").map((row) => row.trim());
+    expect(window[window.indexOf("79539 Lörrach") + 1]).toBe(country);
+    expect(window).not.toContain("DE");
+  });
+
+  it("writes each amount of a French invoice one way, in its table and on its payment part", async () => {
+    const inv = invoiceOf(fixture, {
+      lines: [line({ unitPrice: 278900, net: 278900, vatRate: 0 })],
+      totals: { netTotal: 278900, vatTotal: 0, grossTotal: 278900, rounding: 0, vatByRate: [{ rate: 0, base: 278900, amount: 0 }] },
+    });
+    const text = await textOf(inv, "fr", "french-amounts");
+    // The table's unit price and amount, the totals, and the receipt's and the payment part's amounts.
+    const amounts = text.match(/2\D?789[.,]00/g) ?? [];
+    expect(amounts.length).toBeGreaterThanOrEqual(5);
+    expect(new Set(amounts)).toEqual(new Set(["2 789.00"]));
+  });
+
+  it("prints an invoice in yen with the currency's own decimals", async () => {
+    const inv = invoiceOf(fixture, {
+      currency: "JPY",
+      lines: [line({ quantity: 1, unitPrice: 1000, net: 1000, vatRate: 0 })],
+      totals: { netTotal: 1000, vatTotal: 0, grossTotal: 1000, rounding: 0, vatByRate: [] },
+    });
+    const text = await textOf(inv, "de", "yen");
+    expect(text).toMatch(/Total JPY\s+1['’]000\n/);
+    expect(text).toMatch(/Oak table, solid, oiled\s+1\s+1['’]000\s+\S+\s+1['’]000\n/);
+    expect(text).not.toMatch(/10\.00/);
   });
 });
 
@@ -266,9 +318,18 @@ describe("file names", () => {
 });
 
 describe("QR-bill read back by an independent decoder", () => {
+  // Every fixture's document made once and all read in one run of the decoder, whose start is
+  // slow on a loaded machine.
+  const documents = new Map<string, { bytes: Uint8Array; decoded: Decoded[] }>();
+  beforeAll(async () => {
+    const made = await Promise.all(
+      Object.entries(qrFixtures).map(async ([name, fixture]) => ({ name, bytes: await renderInvoicePdf(options(invoiceOf(fixture), fixture.language)) })),
+    );
+    decodeQrCodesOfEach(made).forEach((decoded, i) => documents.set(made[i].name, { bytes: made[i].bytes, decoded }));
+  }, 120_000);
+
   it.each(Object.entries(qrFixtures))("%s", async (name, fixture) => {
-    const { bytes } = await render(options(invoiceOf(fixture), fixture.language));
-    const decoded = decodeQrCodes(bytes, name);
+    const { bytes, decoded } = documents.get(name)!;
     expect(decoded).toHaveLength(1);
     const [code] = decoded;
     // The code's bytes are the payload's UTF-8 bytes, exactly as written out by hand.

@@ -1,12 +1,12 @@
 // Invoice, credit-note and payment-reminder documents: A4 PDFs in the document's own language,
 // with the QR-bill at the foot of the last page where the document can be paid by it.
-import { formatCents, formatDate, formatPercent, localeOf, numberFormat } from "../core/format";
+import { formatAmount, formatDate, formatNumber, formatPercent, localeOf } from "../core/format";
 import { documentLogo } from "../core/logoFile";
 import { addressLines } from "../crm/contacts";
 import { fixedTranslator, isLanguage, type Language, type Translate } from "../i18n";
-import type { Invoice, Logo, Tenant } from "../records/types";
+import type { Address, Invoice, Logo, Tenant } from "../records/types";
 import { PdfCanvas, descentMm, grey, lightGrey } from "./pdfCanvas";
-import { fitText, largestSize, shortenLongest, type WrappedEntry } from "./pdfFit";
+import { fitText, largestSize, shortened, shortenLongest, type WrappedEntry } from "./pdfFit";
 import { qrBillData } from "./qrBill";
 import { drawQrBillSection, qrSectionTop } from "./qrBillDraw";
 
@@ -48,6 +48,8 @@ const qrClearance = qrSectionTop - 5;
 const letterheadName = { width: 93, sizes: [14, 13, 12, 11, 10], maxLines: 2 };
 const senderBlock = { left: 118, nameBaseline: 18, detailsBaseline: 22, lastBaseline: 44.8 };
 const addressWindow = { left: 118, firstBaseline: 55, bottom: 89, sizes: [10, 9, 8] };
+/** What a shortened sender's name keeps on the return line, in millimetres. */
+const leastNameRoom = 20;
 
 /** Baseline to baseline of a letterhead line. */
 const lineGap = (size: number) => (size * 1.15 * 25.4) / 72;
@@ -128,17 +130,23 @@ class InvoiceDocument {
     return value ? formatDate(value, this.options.loc) : "";
   }
 
-  cents(value: number): string {
-    return formatCents(value, this.options.loc);
+  /** An amount with its currency's own decimals (none for yen). */
+  amount(value: number): string {
+    return formatAmount(value, this.options.inv.currency ?? "CHF", this.options.loc);
   }
 
   percent(value: number): string {
     return `${formatPercent(value, this.options.loc)} %`;
   }
 
+  /** An address as a letter writes it: a foreign country by its name in the document's language. */
+  addressOf(address: Address | null | undefined): string[] {
+    return addressLines(address, this.options.home, this.options.loc);
+  }
+
   async letterhead(): Promise<void> {
     const { canvas } = this;
-    const { inv, logo, home } = this.options;
+    const { inv, logo } = this.options;
     const creditor = inv.creditor ?? {};
     const name = creditor.name ?? "";
     if (logo && logo.width > 0 && logo.height > 0) {
@@ -149,7 +157,7 @@ class InvoiceDocument {
       fitted.lines.forEach((text, i) => canvas.text(text, left, 22 + lineGap(fitted.size) * i, fitted.size, canvas.bold));
     }
     const details = [
-      ...addressLines(creditor.address, home),
+      ...this.addressOf(creditor.address),
       creditor.phone,
       creditor.email,
       creditor.website,
@@ -175,17 +183,14 @@ class InvoiceDocument {
 
   addressWindow(): void {
     const { canvas } = this;
-    const { inv, home } = this.options;
-    const creditorLines = addressLines(inv.creditor?.address, home);
-    const returnLine = [inv.creditor?.name, creditorLines[0], creditorLines[creditorLines.length - 1]].filter(
-      (entry, i, all): entry is string => !!entry && all.indexOf(entry) === i,
-    );
+    const { inv } = this.options;
+    const creditorLines = this.addressOf(inv.creditor?.address);
     const width = right - addressWindow.left;
-    const returned = fitText(canvas, returnLine.join(", "), { width, sizes: [6.5, 6, 5.5, 5], maxLines: 1, font: canvas.regular });
-    canvas.text(returned.lines[0] ?? "", addressWindow.left, 48, returned.size, canvas.regular, { colour: grey });
+    const returned = this.returnLine(inv.creditor?.name ?? "", [creditorLines[0], creditorLines[creditorLines.length - 1]], width);
+    canvas.text(returned.text, addressWindow.left, 48, returned.size, canvas.regular, { colour: grey });
     canvas.line(addressWindow.left, 49.2, right, 49.2, 0.3, lightGrey);
     const customer = inv.customer ?? {};
-    const recipient = [customer.name, customer.nameAddition, customer.address?.recipient, ...addressLines(customer.address, home)].filter(
+    const recipient = [customer.name, customer.nameAddition, customer.address?.recipient, ...this.addressOf(customer.address)].filter(
       (entry): entry is string => !!entry,
     );
     const { size, entries } = this.recipientLines(recipient, width);
@@ -196,6 +201,28 @@ class InvoiceDocument {
         y += 0.46 * size;
       }
     }
+  }
+
+  /**
+   * The sender's name, street and town on one line, smaller where need be. The post returns a
+   * letter by its address: where the line is still too long the name gives way first (down to
+   * a least room), then the street; the town stays whole.
+   */
+  returnLine(name: string, address: (string | undefined)[], width: number): { text: string; size: number } {
+    const { canvas } = this;
+    const font = canvas.regular;
+    const entries = [name, ...address].filter((entry, i, all): entry is string => !!entry && all.indexOf(entry) === i);
+    const separator = ", ";
+    const widthOf = (list: string[], size: number) => canvas.widthMm(list.join(separator), size, font);
+    const size = largestSize([6.5, 6, 5.5, 5], (one) => widthOf(entries, one) <= width);
+    const kept = [...entries];
+    for (let i = 0; i < kept.length - 1 && widthOf(kept, size) > width; i++) {
+      const others = widthOf([...kept.slice(0, i), "", ...kept.slice(i + 1)], size);
+      const room = Math.max(width - others, i === 0 ? leastNameRoom : 0);
+      kept[i] = shortened(canvas, kept[i], room, size, font);
+    }
+    const text = kept.join(separator);
+    return { text: widthOf(kept, size) <= width ? text : shortened(canvas, text, width, size, font), size };
   }
 
   /** The recipient's lines at the largest size that keeps them inside the window, shortened if need be. */
@@ -237,7 +264,7 @@ class InvoiceDocument {
         this.y += 1;
       }
       const font = row.total ? canvas.bold : canvas.regular;
-      const value = this.cents(row.value);
+      const value = this.amount(row.value);
       // A huge amount and a long label share the row: smaller first, then the label moves left.
       const width = (size: number) => ({ label: canvas.widthMm(row.label, size, font), value: canvas.widthMm(value, size, font) });
       const size = largestSize(row.total ? [10, 9, 8, 7, 6] : [9, 8, 7, 6], (one) => {
@@ -275,18 +302,18 @@ class InvoiceDocument {
   lines(columns: Columns): void {
     const { canvas } = this;
     const { inv, loc } = this.options;
-    const quantity = numberFormat(loc, { maximumFractionDigits: 4 });
+    const quantity = (value: number) => formatNumber(value, loc, { maximumFractionDigits: 4 });
     this.tableHead(columns);
     for (const line of inv.lines) {
       const cells: Cell[] = [
-        { text: quantity.format(line.quantity), x: columns.quantity },
-        { text: this.cents(line.unitPrice), x: columns.unitPrice },
+        { text: quantity(line.quantity), x: columns.quantity },
+        { text: this.amount(line.unitPrice), x: columns.unitPrice },
       ];
       if (columns.discount && line.discount) {
-        cells.push({ text: "rate" in line.discount ? this.percent(line.discount.rate) : this.cents(line.discount.amount), x: columns.discount });
+        cells.push({ text: "rate" in line.discount ? this.percent(line.discount.rate) : this.amount(line.discount.amount), x: columns.discount });
       }
       if (columns.vat) cells.push({ text: this.percent(line.vatRate), x: columns.vat });
-      cells.push({ text: this.cents(line.net ?? 0), x: columns.net });
+      cells.push({ text: this.amount(line.net ?? 0), x: columns.net });
       const row = this.placeCells(cells);
       const descriptionWidth = Math.min(columns.descriptionWidth, row.left - cellGap - left);
       const description = canvas.wrap(line.description, descriptionWidth, 9);
@@ -332,7 +359,7 @@ class InvoiceDocument {
       for (const entry of totals.vatByRate) {
         if (entry.rate <= 0) continue;
         rows.push({
-          label: t("billing.vatOn", { rate: formatPercent(entry.rate, this.options.loc), base: this.cents(entry.base) }),
+          label: t("billing.vatOn", { rate: formatPercent(entry.rate, this.options.loc), base: this.amount(entry.base) }),
           value: entry.amount,
         });
       }
@@ -440,7 +467,7 @@ export async function renderInvoicePdf(options: InvoicePdfOptions): Promise<Uint
       { label: t("billing.reminder.pdf.open", { currency }), value: open, total: true },
     ]);
     doc.y += 4;
-    doc.paragraph(t("billing.reminder.pdf.payBy", { currency, amount: doc.cents(open), date: doc.date(reminder.dueDate) }), true);
+    doc.paragraph(t("billing.reminder.pdf.payBy", { currency, amount: doc.amount(open), date: doc.date(reminder.dueDate) }), true);
     doc.y += 3;
     doc.paragraph(t("billing.reminder.pdf.closing"));
     if (open > 0) doc.qrBill(title, open);

@@ -6,7 +6,7 @@ import { fixedTranslator, languages, type Language } from "../i18n";
 import type { Invoice } from "../records/types";
 import { renderInvoicePdf } from "./invoicePdf";
 import { around, inside, overlap, overlaps, strokeBox, strokes, wordBoxes, type Box } from "../../../../tests/support/pdfLayout";
-import { decodeQrCodes } from "../../../../tests/support/qrCodes";
+import { decodeQrCodesOfEach } from "../../../../tests/support/qrCodes";
 import { qrFixtures, type QrFixture } from "../../../../tests/support/qrFixtures";
 
 const area = (text: string, left: number, top: number, right: number, bottom: number): Box => ({ text, left, top, right, bottom });
@@ -61,9 +61,18 @@ function invoiceOf(fixture: QrFixture): Invoice {
   };
 }
 
-async function render(fixture: QrFixture, language: Language) {
-  const inv = invoiceOf(fixture);
-  return renderInvoicePdf({ inv, t: fixedTranslator(language), loc: `${language}-CH`, home: "CH", vat: true });
+// Each document is made once: the layout case and the code's check share it.
+const rendered = new Map<string, Promise<Uint8Array>>();
+
+function render(name: keyof typeof qrFixtures, language: Language): Promise<Uint8Array> {
+  const key = `${name}-${language}`;
+  let bytes = rendered.get(key);
+  if (!bytes) {
+    const inv = invoiceOf(qrFixtures[name]);
+    bytes = renderInvoicePdf({ inv, t: fixedTranslator(language), loc: `${language}-CH`, home: "CH", vat: true });
+    rendered.set(key, bytes);
+  }
+  return bytes;
 }
 
 function outsideAreas(words: Box[], areas: Box[]): string[] {
@@ -76,7 +85,7 @@ const cases = longTextFixtures.flatMap((name) => languages.map((language) => [na
 describe("nothing prints over anything", () => {
   it.each(cases)("%s in %s", async (name, language) => {
     const fixture = qrFixtures[name];
-    const bytes = await render(fixture, language);
+    const bytes = await render(name, language);
     const pages = wordBoxes(bytes, `${name}-${language}`);
     expect(pages).toHaveLength(1);
     const [words] = pages;
@@ -106,11 +115,14 @@ describe("nothing prints over anything", () => {
     }
   });
 
-  it("keeps the code readable and its bytes whole when the texts are shrunk and shortened", async () => {
-    for (const name of longTextFixtures) {
-      const fixture = qrFixtures[name];
-      const [decoded] = decodeQrCodes(await render(fixture, fixture.language), `layout-${name}`);
-      expect(Buffer.from(decoded.codes[0], "utf8")).toEqual(Buffer.from(fixture.payload.join("\n"), "utf8"));
-    }
+  // Rendering pages and starting the decoder are slow on a loaded machine: all three in one run.
+  it("keeps the code readable and its bytes whole when the texts are shrunk and shortened", { timeout: 120_000 }, async () => {
+    const documents = await Promise.all(
+      longTextFixtures.map(async (name) => ({ name: `layout-${name}`, bytes: await render(name, qrFixtures[name].language) })),
+    );
+    decodeQrCodesOfEach(documents).forEach(([decoded], i) => {
+      const payload = qrFixtures[longTextFixtures[i]].payload.join("\n");
+      expect(Buffer.from(decoded.codes[0], "utf8")).toEqual(Buffer.from(payload, "utf8"));
+    });
   });
 });

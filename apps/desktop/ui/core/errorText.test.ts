@@ -20,6 +20,19 @@ describe("errorText", () => {
     expect(errorText(error)).toBe("There is no account 1020 in the chart of accounts.");
   });
 
+  it("writes a day in the user's date format and an automatic posting by its role's name", async () => {
+    await i18n.changeLanguage("de");
+    expect(errorText(new ApiError(400, "accounting.vatPeriodLocked", { from: "2026-01-01", to: "2026-03-31" }))).toContain(
+      "vom 01.01.2026 bis 31.03.2026",
+    );
+    expect(errorText(new ApiError(400, "accounting.roleMissing", { role: "debtors" }))).toBe(
+      "Im Kontenplan ist der automatischen Buchung «Debitoren» kein Konto zugewiesen: Weisen Sie eines zu.",
+    );
+    // A role this app does not know yet keeps its code; other details are not taken for roles.
+    expect(errorText(new ApiError(400, "accounting.roleMissing", { role: "payroll" }))).toContain("«payroll»");
+    expect(errorText(new ApiError(400, "accounting.accountUnknown", { account: "debtors" }))).toContain("debtors");
+  });
+
   it("leaves the placeholder as written when the detail is a number", () => {
     const error = new ApiError(400, "accounting.accountUnknown", { account: 1020 });
     expect(errorText(error)).toBe("There is no account {{account}} in the chart of accounts.");

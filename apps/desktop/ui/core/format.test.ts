@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import {
   currencyDecimals,
+  formatAmount,
   dateFieldOrder,
   dateToField,
   formatCents,
@@ -134,7 +135,25 @@ describe("money and scaled amounts", () => {
 
   it("formats cents with the locale's grouping and two decimals", () => {
     expect(formatCents(123450, "de-CH")).toBe(intlNumber("de-CH", 1234.5, { minimumFractionDigits: 2 }));
-    expect(formatCents(0, "fr-CH")).toBe(intlNumber("fr-CH", 0, { minimumFractionDigits: 2 }));
+    expect(formatCents(0, "en-CH")).toBe(intlNumber("en-CH", 0, { minimumFractionDigits: 2 }));
+  });
+
+  // fr-CH writes currency amounts with a point and plain numbers with a comma: an invoice would
+  // show its total two ways. Plain amounts take the decimal sign of the locale's currency style.
+  it.each([
+    ["fr-CH", "2\u202f789.00"],
+    ["fr-LI", "2\u202f789,00"],
+    ["en-CH", intlNumber("en-CH", 2789, { minimumFractionDigits: 2 })],
+  ])("writes an amount in %s as its currency style does: %j", (locale, text) => {
+    expect(formatCents(278900, locale)).toBe(text);
+    expect(formatMoney(278900, "CHF", locale)).toContain(text);
+    expect(formatScaled(278900, 2, locale)).toBe(text);
+  });
+
+  it("writes an amount without a currency in the currency's own decimals", () => {
+    expect(formatAmount(100000, "JPY", "en-US")).toBe("100,000");
+    expect(formatAmount(123450, "CHF", "fr-CH")).toBe("1\u202f234.50");
+    expect(formatAmount(1234, "KWD", "en-US")).toBe("1.234");
   });
 });
 
@@ -159,8 +178,9 @@ describe("percentages", () => {
 
   it.each([
     [810, "en-CH", "8.1"],
-    [810, "fr-CH", "8,1"],
-    [250, "fr-CH", "2,5"],
+    [810, "fr-CH", "8.1"],
+    [250, "fr-CH", "2.5"],
+    [250, "fr-LI", "2,5"],
     [505, "en-CH", "5.05"],
     [10000, "de-CH", "100"],
     [0, "de-CH", "0"],

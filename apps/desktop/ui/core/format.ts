@@ -1,5 +1,6 @@
 // Money, number, date and percent formats of the formatting locale, and the parsing of typed
-// dates and percentages. The platform's Intl data decides the exact output.
+// dates and percentages. The platform's Intl data decides the exact output, but for the decimal
+// sign of plain numbers (below).
 
 /** The formatting locale: the language and the company's country ("CH" when none). */
 export function localeOf(language: string, country?: string | null): string {
@@ -59,12 +60,41 @@ export function toDecimalString(amount: number, scale: number): string {
 }
 
 // Intl formats a decimal string exactly, without a detour through binary fractions.
-type DecimalText = `${number}`;
+export type DecimalText = `${number}`;
+
+const decimalSigns = new Map<string, string>();
+
+function decimalSign(locale: string, options: Intl.NumberFormatOptions): string {
+  const key = `${locale}|${options.style ?? ""}`;
+  let sign = decimalSigns.get(key);
+  if (sign === undefined) {
+    sign = numberFormat(locale, options).formatToParts(1.5).find((part) => part.type === "decimal")?.value ?? ".";
+    decimalSigns.set(key, sign);
+  }
+  return sign;
+}
+
+/**
+ * The decimal sign of the locale's currency style. fr-CH writes amounts with a currency with a
+ * point and plain numbers with a comma, so one invoice would write its total two ways (its
+ * payment part, like every QR-bill, has the point): plain numbers take the currency style's sign.
+ */
+const amountDecimal = (locale: string) => decimalSign(locale, { style: "currency", currency: "CHF" });
+
+/** A number in the locale's grouping, with the decimal sign that its amounts have. */
+export function formatNumber(value: number | DecimalText, locale: string, options: Intl.NumberFormatOptions = {}): string {
+  const format = numberFormat(locale, options);
+  const sign = amountDecimal(locale);
+  // Most locales agree with themselves: the plain format, which long lists call often, does.
+  if (decimalSign(locale, {}) === sign) return format.format(value as number);
+  return format
+    .formatToParts(value as number)
+    .map((part) => (part.type === "decimal" ? sign : part.value))
+    .join("");
+}
 
 function formatFixed(amount: number, scale: number, locale: string, options: Intl.NumberFormatOptions = {}): string {
-  return numberFormat(locale, { ...options, minimumFractionDigits: scale, maximumFractionDigits: scale }).format(
-    toDecimalString(amount, scale) as DecimalText,
-  );
+  return formatNumber(toDecimalString(amount, scale) as DecimalText, locale, { ...options, minimumFractionDigits: scale, maximumFractionDigits: scale });
 }
 
 /** An amount in minor units of a currency, with the currency's own decimals (¥1,000 for 1000 JPY). */
@@ -81,6 +111,11 @@ export function formatMoney(amount: number, currency: string, locale: string): s
 /** An amount in hundredths with exactly two decimals and grouping, no currency. */
 export function formatCents(amount: number, locale: string): string {
   return formatFixed(amount, 2, locale);
+}
+
+/** An amount in minor units of a currency with the currency's own decimals and grouping, no currency. */
+export function formatAmount(amount: number, currency: string, locale: string): string {
+  return formatFixed(amount, currencyDecimals(currency), locale);
 }
 
 /** An integer of a unit with `scale` decimals, shown with exactly that many decimals. */
@@ -195,14 +230,10 @@ export function parsePercent(text: string): PercentParse {
   return value > 10000 ? { kind: "invalid" } : { kind: "value", value };
 }
 
-function decimalSeparator(locale: string): string {
-  return numberFormat(locale, {}).formatToParts(1.5).find((part) => part.type === "decimal")?.value ?? ".";
-}
-
-/** Hundredths of a percent without grouping and with no trailing zero (810 → 8.1 or 8,1). */
+/** Hundredths of a percent without grouping and with no trailing zero (810 → 8.1, or 8,1 in fr-LI). */
 export function formatPercent(value: number, locale: string): string {
   const whole = Math.floor(value / 100);
   const rest = value - whole * 100;
   if (rest === 0) return String(whole);
-  return `${whole}${decimalSeparator(locale)}${String(rest).padStart(2, "0").replace(/0$/, "")}`;
+  return `${whole}${amountDecimal(locale)}${String(rest).padStart(2, "0").replace(/0$/, "")}`;
 }

@@ -115,7 +115,7 @@ describe("contactToDraft", () => {
 
   it.each([
     ["de-CH", 250, "2.5"],
-    ["fr-CH", 250, "2,5"],
+    ["fr-CH", 250, "2.5"],
     ["de-CH", 10000, "100"],
   ])("in %s shows the discount %d as %j", (locale, discount, expected) => {
     expect(contactToDraft(contact({ discount }), "CH", locale).discount).toBe(expected);

@@ -1,6 +1,6 @@
 // The contact model of the screens and documents: names, matching, duplicates, the form's
 // editable copy and the request body built from it, and the lines of a postal address.
-import { formatPercent, parsePercent } from "../core/format";
+import { displayNames, formatPercent, parsePercent } from "../core/format";
 import { translate } from "../i18n";
 import type { Address, Contact, ContactAddress, ContactType } from "../records/types";
 
@@ -262,12 +262,25 @@ export function buildContactBody(draft: ContactFormData): ContactBodyResult {
   };
 }
 
-/** The lines of a letter's address; the country only when it is not the home country. */
-export function addressLines(address: Address | null | undefined, homeCountry: string): string[] {
+/**
+ * The lines of an address; the country only when it is not the home country. A letter names the
+ * country in its language (the post routes by the name), the screens show its code.
+ */
+export function addressLines(address: Address | null | undefined, homeCountry: string, letterLocale?: string): string[] {
   if (!address) return [];
   const join = (...parts: (string | null | undefined)[]) => filled(parts).map((part) => part.trim()).join(" ");
-  const country = address.country && address.country !== homeCountry ? address.country : "";
+  const code = address.country && address.country !== homeCountry ? address.country : "";
+  const country = code && letterLocale ? countryName(code, letterLocale) : code;
   return [join(address.street, address.houseNumber), join(address.addition), join(address.postalCode, address.city), country].filter(
     (line) => line !== "",
   );
+}
+
+/** The country's name in the locale's language, or its code where the platform has no name for it. */
+function countryName(code: string, locale: string): string {
+  try {
+    return displayNames(locale, { type: "region" }).of(code.toUpperCase()) ?? code;
+  } catch {
+    return code; // not a region code at all
+  }
 }
