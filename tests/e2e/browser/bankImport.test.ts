@@ -165,6 +165,15 @@ describe("the bank screen", () => {
     expect((await logged("POST", "/v1/accounting/bank-statements")).map((request) => request.body?.fileName)).toEqual(["day.xml"]);
   });
 
+  it("says that a file chosen alone holds no statement when it has only its group header", async () => {
+    await setUpBooks();
+    const page = await openBank();
+    const header = `<?xml version="1.0" encoding="UTF-8"?><Document xmlns="urn:iso:std:iso:20022:tech:xsd:camt.053.001.08"><BkToCstmrStmt><GrpHdr><MsgId>M1</MsgId><CreDtTm>2024-03-02T06:00:00</CreDtTm></GrpHdr></BkToCstmrStmt></Document>`;
+    await chooseFiles(page, [{ name: "empty.xml", buffer: Buffer.from(header) }]);
+    await expect.poll(() => page.getByTestId("file-problem").allTextContents()).toEqual([`empty.xml: ${texts.problems.noStatement}`]);
+    expect(await page.getByTestId("read-statements").count()).toBe(0);
+  });
+
   it("shows a statement the service refuses in its row, imports the next, and warns of the gaps left", async () => {
     await setUpBooks();
     await linkIban();

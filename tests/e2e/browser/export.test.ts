@@ -112,6 +112,30 @@ describe("the data export", () => {
     await expect.poll(() => argumentsOf(page, "export_reveal")).toHaveLength(1);
   });
 
+  it("keeps the books of a company that names no accounting currency in francs, though it invoices in euros", async () => {
+    const fixture = structuredClone(demo) as unknown as Fixture;
+    const { accountingCurrency: _books, ...tenant } = fixture.tenants[0].tenant;
+    fixture.tenants[0].tenant = { ...tenant, currency: "EUR" };
+    fixture.tenants[0].records!.accounts = [
+      { id: "a-1", number: "1020", name: "Bank", type: "asset", revision: 1 },
+      { id: "a-2", number: "3200", name: "Ertrag Montage", type: "income", revision: 1 },
+    ];
+    await service.control("POST", "seed", fixture);
+    await bookEntryWithReceipt();
+    const page = await openSettings({ export_begin: { value: FOLDER } });
+    await page.getByRole("button", { name: texts.start }).click();
+    await page.getByTestId("export-result").waitFor();
+
+    const files = await writtenFiles(page);
+    expect(JSON.parse(files.get("company.json")!.toString("utf8"))).not.toHaveProperty("accountingCurrency");
+    expect(csvLines(files.get("accounting/journal.csv"))).toEqual([
+      "entry;number;date;description;account;accountName;unit;debit;credit;rate;valueCHF;vatCode;reversalOf;source",
+      expect.stringMatching(/;Zahlung Niesen;1020;Bank;;100\.00;;;;;;$/),
+      expect.stringMatching(/;Zahlung Niesen;3200;Ertrag Montage;;;100\.00;;;;;$/),
+    ]);
+    expect(files.has("accounting/vat-returns.json")).toBe(true);
+  });
+
   it("writes the PDF of a customer named in 70 emoji and a file named in 100 CJK characters, within 255 bytes and with .pdf", async () => {
     const fixture = structuredClone(demo) as unknown as Fixture;
     const records = fixture.tenants[0].records!;

@@ -30,6 +30,24 @@ describe("guessColumnMapping", () => {
     expect(guessColumnMapping(titles)).toEqual(mapping);
   });
 
+  it.each([
+    ["Firmenname", "name"],
+    ["Hausnr.", "houseNumber"],
+    ["Hausnr", "houseNumber"],
+    ["Wohnort", "city"],
+    ["Geburtsdatum", "birthday"],
+    ["Telefon Geschäft", "phone"],
+  ])("maps the German title %j to %s", (title, field) => {
+    expect(guessColumnMapping(["Kundennummer", title])).toEqual({ [field]: 1 });
+  });
+
+  it("maps a German address list of a company's contacts without help", () => {
+    const titles = ["Firmenname", "Anrede", "Vorname", "Nachname", "Strasse", "Hausnr.", "PLZ", "Wohnort", "Geburtsdatum", "Telefon Geschäft", "Telefon privat", "E-Mail"];
+    expect(guessColumnMapping(titles)).toEqual({
+      name: 0, salutation: 1, firstName: 2, lastName: 3, street: 4, houseNumber: 5, postalCode: 6, city: 7, birthday: 8, phone: 9, email: 11,
+    });
+  });
+
   it("takes the business address of an Outlook export before the private one, whatever their order", () => {
     expect(guessColumnMapping(["Straße privat", "Ort privat", "Straße geschäftlich", "Ort geschäftlich"])).toEqual({ street: 2, city: 3 });
   });

@@ -48,6 +48,25 @@ function build(sheet: string[][], values: ValueMappings = {}, defaultType: Defau
 }
 
 describe("buildImportRows", () => {
+  it("builds a company of a German list's titles with its name, address, founding date and phone", () => {
+    const [row] = build([
+      ["Firmenname", "Strasse", "Hausnr.", "PLZ", "Wohnort", "Geburtsdatum", "Telefon Geschäft"],
+      ["Sägerei Küng AG", "Dorfstrasse", "7", "3714", "Frutigen", "01.04.1962", "033 671 11 11"],
+    ]);
+    expect(row).toEqual({
+      line: 2,
+      contact: {
+        type: "company",
+        name: "Sägerei Küng AG",
+        birthday: "1962-04-01",
+        address: { street: "Dorfstrasse", houseNumber: "7", postalCode: "3714", city: "Frutigen" },
+        phone: "033 671 11 11",
+      },
+      problems: [],
+      newEntries: [],
+    });
+  });
+
   it("builds a company from a bexio-like line, with numbers, list values and the split street", () => {
     const [row] = build(
       [

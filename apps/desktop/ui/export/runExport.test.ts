@@ -182,6 +182,13 @@ describe("runExport", () => {
     expect(fake.written.has("accounting/vat-returns.json")).toBe(false);
   });
 
+  it("keeps the books in francs for a company that names no accounting currency, whatever it invoices in", async () => {
+    const fake = fakeExport({ tenant: { accountingCurrency: undefined, currency: "EUR" } });
+    await runExport(fake.context);
+    expect(csvLines(fake.written.get("accounting/journal.csv"))[0].split(";")[10]).toBe("valueCHF");
+    expect(fake.written.has("accounting/vat-returns.json")).toBe(true);
+  });
+
   it("notes each failed part, invoice and file, goes on and lists them in errors.txt", async () => {
     const fake = fakeExport({
       failWrites: ["billing/invoices/Holz AG (2).pdf"],

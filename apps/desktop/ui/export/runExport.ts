@@ -4,6 +4,7 @@
 // errors.txt stop the export when they cannot be written.
 import { currencyDecimals } from "../core/format";
 import { fromBase64 } from "../core/logoFile";
+import { accountingCurrency } from "../records/helpers";
 import {
   accountsPaths, activitiesPaths, attachmentsPath, bankAccountsPaths, bankMatchesPaths, bankStatementsPath, contactsPaths,
   currenciesPath, entriesPaths, fiscalYearsPaths, invoicesPaths, lookupListPaths, paymentsPaths, pricesPaths, productsPaths,
@@ -58,9 +59,9 @@ export function exportDecimals(code: string | null | undefined): number {
   return code && WELL_FORMED_CURRENCY.test(code) ? currencyDecimals(code) : 0;
 }
 
-/** Only a VAT-registered Swiss or Liechtenstein company in francs has VAT returns. */
+/** Only a VAT-registered Swiss or Liechtenstein company keeping its books in francs has VAT returns. */
 export function exportsVatReturns(tenant: Tenant): boolean {
-  return tenant.vatRegistered !== false && (tenant.country === "CH" || tenant.country === "LI") && tenant.accountingCurrency === "CHF";
+  return tenant.vatRegistered !== false && (tenant.country === "CH" || tenant.country === "LI") && accountingCurrency(tenant) === "CHF";
 }
 
 /** An error's message (an ApiError's is its code, a native rejection is its key), else the text. */
@@ -184,13 +185,13 @@ async function exportBilling(run: ExportRun): Promise<void> {
 
 async function exportBooks(run: ExportRun): Promise<void> {
   run.context.progress({ step: "accounting" });
-  const accountingCurrency = run.tenant.accountingCurrency ?? run.tenant.currency ?? "";
+  const booksCurrency = accountingCurrency(run.tenant);
   await run.part("accounting/journal", async () => {
     const accounts = await run.withDeleted<Account>(accountsPaths.list);
     await run.writeText("accounting/accounts.csv", accountsCsv(accounts));
     await run.writeJson("accounting/accounts.json", accounts);
     const entries = await run.get<Entry[]>(entriesPaths.list());
-    await run.writeText("accounting/journal.csv", journalCsv(entries, accounts, accountingCurrency, run.decimalsOf));
+    await run.writeText("accounting/journal.csv", journalCsv(entries, accounts, booksCurrency, run.decimalsOf));
     await run.writeJson("accounting/entries.json", entries);
   });
   const lists: [name: string, read: () => Promise<unknown>][] = [

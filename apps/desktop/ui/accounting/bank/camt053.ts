@@ -4,7 +4,7 @@ import type { BankStatement, BankTransaction, BankTransactionDetail } from "../.
 import { statementText, StatementTextError } from "./statementText";
 import { isZip, unzipFiles, ZipError } from "./zip";
 
-export type StatementFileProblem = "notXml" | "notStatement" | "unreadable" | "currency" | "zip" | "encoding" | "tooLarge";
+export type StatementFileProblem = "notXml" | "notStatement" | "noStatement" | "unreadable" | "currency" | "zip" | "encoding" | "tooLarge";
 
 /** What the problem's text names: the encoding that could not be read, the size allowed. */
 export type ProblemValues = Record<string, string | number>;
@@ -299,6 +299,8 @@ function* documentSteps(document: Document, scaleOf: CurrencyScale, fileName?: s
   const statements = root?.localName === "Document" ? child(root, "BkToCstmrStmt") : undefined;
   if (!statements) throw new StatementProblem("notStatement");
   const list = elementChildren(statements, "Stmt");
+  // a group header alone: without a word the choice would seem to have done nothing
+  if (list.length === 0) throw new StatementProblem("noStatement");
   let of = 0;
   for (const statement of list) of += (yield* elementChildrenInSteps(statement, "Ntry")).length;
   counted(of);
