@@ -234,7 +234,8 @@ describe("raw lines", () => {
   it("answers a request whose text JavaScript cut inside an emoji, reading the lone half as U+FFFD", async () => {
     await desktop.start(dataHome);
     const cut = "Caf😀".slice(0, 4);
-    const line = JSON.stringify({ jsonrpc: "2.0", id: 7, method: "tools/call", params: { name: "search_contacts", arguments: { text: cut } } });
+    const params = { name: "search_contacts", arguments: { text: cut } };
+    const line = JSON.stringify({ jsonrpc: "2.0", id: 7, method: "tools/call", params });
     expect(line).toContain('"Caf\\ud83d"');
     const run = await runRaw(dataHome, `${line}\n`);
     expect(run.lines).toEqual(['{"id":7,"jsonrpc":"2.0","result":{"content":[{"text":"ok","type":"text"}],"isError":false}}']);

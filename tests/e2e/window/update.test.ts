@@ -70,7 +70,7 @@ const offered = en.update.available.replace("{{version}}", "0.3.0");
 describe("updates", () => {
   it.each([
     { runningFrom: "an application image", start: startWithOwnProgram, image: true },
-    { runningFrom: "its executable, the program's file replaced under it", start: startFromOwnExecutable, image: false },
+    { runningFrom: "its own executable, without APPIMAGE", start: startFromOwnExecutable, image: false },
   ])("offers the newer release, installs it over the program and starts it anew, running from $runningFrom", async ({ start, image }) => {
     expect(process.env.APPIMAGE).toBeUndefined();
     const marker = join(tmpdir(), `vantorix-restarted-${process.pid}`);

@@ -134,6 +134,14 @@ TEST_F(SaveFileBodyTest, AFailedSaveLeavesTheOldFileByteForByte) {
   EXPECT_EQ(names_in_folder(), std::vector<std::string>{"old.pdf"});
 }
 
+TEST_F(SaveFileBodyTest, ANameAsLongAsTheFileSystemTakesIsSavedAndReplaced) {
+  const auto target = folder_ / (std::string(251, 'R') + ".pdf");
+  EXPECT_EQ(answer_text(save("long.pdf", "first", target)), "true");
+  EXPECT_EQ(answer_text(save("long.pdf", "second", target)), "true");
+  EXPECT_EQ(text_of(target), "second");
+  EXPECT_EQ(names_in_folder(), std::vector<std::string>{target.filename().string()});
+}
+
 TEST_F(SaveFileBodyTest, ANewFileGetsThePermissionsOfAPlainCreate) {
   for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
     const auto target = folder_ / ("new-" + std::to_string(mask) + ".pdf");

@@ -23,6 +23,8 @@ constexpr std::string_view kNotRegular = "not a regular file";
 // The characters and the length of a temporary's suffix, as mkstemp makes them.
 constexpr std::string_view kSuffixCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t kSuffixLength = 6;
+// What Linux file systems take for one name (NAME_MAX), in bytes.
+constexpr std::size_t kMaxNameBytes = 255;
 // How many links a path may pass through before the chain counts as a loop (Linux's own limit).
 constexpr int kMaxLinks = 40;
 
@@ -56,12 +58,15 @@ struct Temporary {
 };
 
 // A new file beside the target, created exclusively as a plain create with that mode would be.
+// Its name is the target's, cut where the suffix would make it too long for the file system.
 std::expected<Temporary, std::string> create_temporary(const fs::path& target, mode_t create_mode) {
   constexpr int kAttempts = 100;
+  std::string stem = target.filename().string();
+  stem.resize(std::min(stem.size(), kMaxNameBytes - 1 - kSuffixLength));
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     auto suffix = random_suffix();
     if (!suffix) return std::unexpected(suffix.error());
-    std::string path = target.string() + "." + *suffix;
+    std::string path = (target.parent_path() / (stem + "." + *suffix)).string();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode);
     if (fd >= 0) return Temporary{fd, std::move(path)};
     if (errno != EEXIST) return std::unexpected(os_error_text());

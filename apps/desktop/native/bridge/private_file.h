@@ -1,8 +1,9 @@
 #pragma once
 // Writing files whole. A file is replaced atomically: the content goes into a temporary beside it
-// (the file's name, "." and six letters or digits), synced, then renamed over it, so that a reader
-// sees either the old content or the whole new one, and a failure at any point leaves the old file
-// as it was. A file that holds a secret is readable by the user alone.
+// (the file's name, cut to leave room when it is long, "." and six letters or digits), synced,
+// then renamed over it, so that a reader sees either the old content or the whole new one, and a
+// failure at any point leaves the old file as it was. A file that holds a secret is readable by
+// the user alone.
 
 #include <sys/types.h>
 

@@ -56,7 +56,8 @@ std::expected<std::filesystem::path, std::string> create_export_folder(const std
   if (error) return std::unexpected("cannot create " + chosen.string() + ": " + error.message());
   // mkdir itself tells whether anything is at the name, so no other process can slip in between.
   for (unsigned long k = 1;; ++k) {
-    const auto candidate = chosen / (k == 1 ? base : with_suffix_within_limits(base, " (" + std::to_string(k) + ")"));
+    const std::string name = k == 1 ? base : with_suffix_within_limits(base, " (" + std::to_string(k) + ")");
+    const auto candidate = chosen / name;
     if (::mkdir(candidate.c_str(), 0777) == 0) return candidate;
     if (errno != EEXIST) return std::unexpected("cannot create " + candidate.string() + ": " + os_error_text());
   }

@@ -40,8 +40,8 @@ TEST(IpcRequest, PayloadsAreReadStrictly) {
   EXPECT_EQ(std::get<nlohmann::json>(*invocation_payload(json_headers, bytes(R"({"a":1})"), "x")),
             nlohmann::json({{"a", 1}}));
   // JSON.stringify of a text cut inside an emoji.
-  EXPECT_EQ(std::get<nlohmann::json>(*invocation_payload(json_headers, bytes(R"({"name":"Caf\ud83d.pdf"})"), "save_file")),
-            nlohmann::json({{"name", "Caf\uFFFD.pdf"}}));
+  const auto cut = invocation_payload(json_headers, bytes(R"({"name":"Caf\ud83d.pdf"})"), "save_file");
+  EXPECT_EQ(std::get<nlohmann::json>(*cut), nlohmann::json({{"name", "Caf\uFFFD.pdf"}}));
   for (const std::string text : {"{\"email\":\"a\"}\0{}"s, "{"s, std::string(200, '[') + std::string(200, ']')}) {
     EXPECT_EQ(invocation_payload(json_headers, bytes(text), "sign_in").error(), "invalid JSON payload for command sign_in");
   }
