@@ -27,7 +27,7 @@ import type { StepProps } from "./ContactsStep";
 import { ImportStepFooter, ImportTallyLine } from "./ImportStepParts";
 import { bexioImportStore, fileUsageCache, type UnplacedFile } from "./importStore";
 import { JournalExportInput } from "./JournalExportInput";
-import { bookedSources, useJournalBasis, useJournalResult } from "./useJournalBasis";
+import { useJournalBasis, useJournalResult } from "./useJournalBasis";
 
 const bexioFiles = { download: bexioDownloadFile, upload: uploadFile, attach: attachFile };
 
@@ -100,11 +100,14 @@ export function FilesStep({ read, runner, onNext }: StepProps) {
   const basis = useJournalBasis();
   const attachments = useApiGet<Pick<Attachment, "entryId" | "source">[]>(attachmentsPath());
   const built = useJournalResult(basis, read, "");
-  const booked = useMemo(() => bookedSources(basis.entries), [basis.entries]);
-  const recognised = built?.entries.filter((entry) => booked.has(entry.source)) ?? [];
-  const placing = useMemo(() => (built && basis.entries ? filePlacing(built.entries, basis.entries) : undefined), [built, basis.entries]);
+  const placing = useMemo(() => (built && basis.entries ? filePlacing(read, built.entries, basis.entries) : undefined), [read, built, basis.entries]);
+  const recognised = useMemo(() => (built && placing ? built.entries.filter((entry) => placing.bookedBySource.has(entry.source)) : []), [built, placing]);
   const attached = useMemo(() => attachedEntriesBySource(attachments.data ?? []), [attachments.data]);
-  const left = attachments.data ? filesLeft(read, attached, fileUsageCache, placing) : [];
+  // The usage cache grows only while a run goes on: its end is a change of what is left.
+  const left = useMemo(
+    () => (attachments.data ? filesLeft(read, attached, fileUsageCache, placing) : []),
+    [attachments.data, read, attached, placing, runner.running],
+  );
   const loaded = basis.loaded && attachments.data !== undefined;
   const clean = built !== undefined && built.problems.length === 0;
 
@@ -112,7 +115,6 @@ export function FilesStep({ read, runner, onNext }: StepProps) {
     runner.run("files", async () => {
       if (!placing) return;
       const deps: FilesRunDeps = {
-        data: read,
         placing,
         usageCache: fileUsageCache,
         getUsage: bexioGet,

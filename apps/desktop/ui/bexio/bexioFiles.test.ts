@@ -29,7 +29,7 @@ const built = [
   { ids: [30, 31], source: "import:bexio:api:30" },
   { ids: [40], source: "import:bexio:api:40" },
 ];
-const placing = filePlacing(built as never, books);
+const placing = filePlacing(data, built as never, books);
 
 const file = (id: number, more: BexioRecord = {}): BexioRecord => ({ id, name: `f${id}.pdf`, extension: "pdf", mime_type: "application/pdf", size_in_bytes: 10, is_referenced: true, ...more });
 const usages: Record<number, unknown[]> = {
@@ -45,7 +45,6 @@ function fakes(options: { failAttachTo?: string; downloadSize?: number } = {}) {
   const tally: [TallyKind, unknown][] = [];
   const attachments: { entryId: string; source: string }[] = [];
   const deps: FilesRunDeps = {
-    data,
     placing,
     usageCache: new Map(),
     getUsage: async (path) => (asked.push(path), usages[Number(path.split("/")[3])]),

@@ -2,6 +2,7 @@
 // files are left, which journal lines a file's usages point to, and the run that downloads,
 // stores and attaches them one after the other at bexio's pace.
 import { attachmentTypes, fileMimeType, maxAttachmentSize, type FileMetadata } from "../accounting/files";
+import { keptUntilSignOut } from "../core/signOut";
 import type { Attachment, Entry } from "../records/types";
 import type { BexioData, BexioRecord } from "./bexioRead";
 import type { TallyKind, UnplacedFile } from "./importStore";
@@ -27,50 +28,86 @@ function checkedFileId(id: unknown): string {
 
 const USAGE_CLASSES: Readonly<Record<string, string>> = { invoice: "KbInvoice", credit_voucher: "KbCreditVoucher", bill: "KbBill" };
 
-/** The bexio journal line ids behind a file's usages, distinct and ascending. */
-export function bexioFileJournalIds(usages: readonly unknown[], data: Pick<BexioData, "journal" | "manualEntries">): number[] {
+/** Where a usage may point in bexio's journal: built once per journal, then asked per file. */
+export interface JournalLineIndex {
+  /** ref_class + ":" + ref_id → the ids of the lines booked for that document. */
+  byDocument: Map<string, number[]>;
+  /** Manual entry id → the ids of its lines. */
+  manual: Map<string, number[]>;
+  lineIds: Set<number>;
+}
+
+export function journalLineIndex(data: Pick<BexioData, "journal" | "manualEntries">): JournalLineIndex {
   const byDocument = new Map<string, number[]>();
   for (const line of data.journal) {
     if (line.ref_class === null || line.ref_class === undefined) continue;
     const key = `${String(line.ref_class)}:${String(line.ref_id)}`;
-    byDocument.set(key, [...(byDocument.get(key) ?? []), Number(line.id)]);
+    const ids = byDocument.get(key);
+    if (ids) ids.push(Number(line.id));
+    else byDocument.set(key, [Number(line.id)]);
   }
   const manual = new Map(data.manualEntries.map((entry) => [String(entry.id), (Array.isArray(entry.entries) ? (entry.entries as BexioRecord[]) : []).map((line) => Number(line.id))]));
   const lineIds = new Set(data.journal.map((line) => Number(line.id)));
+  return { byDocument, manual, lineIds };
+}
+
+/** The journal line ids behind a file's usages, distinct and ascending. */
+function journalIdsOfUsages(usages: readonly unknown[], index: JournalLineIndex): number[] {
   const found = new Set<number>();
   for (const usage of usages as BexioRecord[]) {
     const id = String(usage?.id);
     const journalClass = USAGE_CLASSES[String(usage?.ref_class)];
-    const ofDocument = journalClass ? byDocument.get(`${journalClass}:${id}`) : undefined;
-    const ofManual = manual.get(id);
-    const ids = ofDocument ?? (ofManual && ofManual.length > 0 ? ofManual : lineIds.has(Number(id)) ? [Number(id)] : []);
+    const ofDocument = journalClass ? index.byDocument.get(`${journalClass}:${id}`) : undefined;
+    const ofManual = index.manual.get(id);
+    const ids = ofDocument ?? (ofManual && ofManual.length > 0 ? ofManual : index.lineIds.has(Number(id)) ? [Number(id)] : []);
     ids.forEach((lineId) => found.add(lineId));
   }
   return [...found].sort((a, b) => a - b);
 }
+
+/** The bexio journal line ids behind a file's usages, distinct and ascending. */
+export const bexioFileJournalIds = (usages: readonly unknown[], data: Pick<BexioData, "journal" | "manualEntries">) =>
+  journalIdsOfUsages(usages, journalLineIndex(data));
 
 /** The documents a file's usages name, for finding its entry by hand. */
 const usageDocuments = (usages: readonly unknown[]) =>
   (usages as BexioRecord[]).map((usage) => String(usage?.document_nr ?? "").trim()).filter((nr) => nr !== "");
 
 export interface FilePlacing {
+  /** Where the usages point in bexio's journal. */
+  lines: JournalLineIndex;
   /** bexio journal line id → the source of the built entry that holds it. */
   sourceOfLine: Map<number, string>;
   /** The books' entries by source. */
   bookedBySource: Map<string, Entry>;
 }
 
-export function filePlacing(built: readonly JournalImportEntry[], books: readonly Entry[]): FilePlacing {
+type JournalSide = Pick<FilePlacing, "lines" | "sourceOfLine">;
+
+// The journal's side of the placing, for the journal read and built last: the same while the
+// user stays signed in, whenever the step is drawn or opened again.
+let keptJournalSide: { data: unknown; built: unknown; side: JournalSide } | undefined;
+keptUntilSignOut({ forget: () => (keptJournalSide = undefined) });
+
+function journalSide(data: Pick<BexioData, "journal" | "manualEntries">, built: readonly JournalImportEntry[]): JournalSide {
+  if (keptJournalSide?.data === data && keptJournalSide.built === built) return keptJournalSide.side;
   const sourceOfLine = new Map<number, string>();
   for (const entry of built) for (const id of entry.ids) sourceOfLine.set(id, entry.source);
-  const bookedBySource = new Map(books.flatMap((entry) => (entry.source ? [[entry.source, entry] as const] : [])));
-  return { sourceOfLine, bookedBySource };
+  const side = { lines: journalLineIndex(data), sourceOfLine };
+  keptJournalSide = { data, built, side };
+  return side;
+}
+
+export function filePlacing(data: Pick<BexioData, "journal" | "manualEntries">, built: readonly JournalImportEntry[], books: readonly Entry[]): FilePlacing {
+  const bookedBySource = new Map<string, Entry>();
+  for (const entry of books) if (entry.source) bookedBySource.set(entry.source, entry);
+  return { ...journalSide(data, built), bookedBySource };
 }
 
 /** The books' entries that a file belongs on, each once. */
-export function entriesOfFile(usages: readonly unknown[], data: Pick<BexioData, "journal" | "manualEntries">, placing: FilePlacing): Entry[] {
+export function entriesOfFile(usages: readonly unknown[], placing: FilePlacing): Entry[] {
   const entries = new Map<string, Entry>();
-  for (const id of bexioFileJournalIds(usages, data)) {
+  for (const id of journalIdsOfUsages(usages, placing.lines)) {
     const source = placing.sourceOfLine.get(id);
     const entry = source === undefined ? undefined : placing.bookedBySource.get(source);
     if (entry) entries.set(entry.id, entry);
@@ -95,7 +132,7 @@ export const filesInUse = (data: Pick<BexioData, "files">) => data.files.filter(
  * visit knows and whose entries are not all attached yet (a run that failed half-way through one).
  */
 export function filesLeft(
-  data: Pick<BexioData, "files" | "journal" | "manualEntries">,
+  data: Pick<BexioData, "files">,
   attached: Map<string, Set<string>>,
   usageCache: ReadonlyMap<string, unknown[]>,
   placing: FilePlacing | undefined,
@@ -105,7 +142,7 @@ export function filesLeft(
     if (!holders) return true;
     const usages = usageCache.get(String(file.id));
     if (!usages || !placing) return false;
-    return entriesOfFile(usages, data, placing).some((entry) => !holders.has(entry.id));
+    return entriesOfFile(usages, placing).some((entry) => !holders.has(entry.id));
   });
 }
 
@@ -113,7 +150,6 @@ export const filesMinutes = (left: number) => Math.max(1, Math.ceil((left * 2.2)
 
 /** What the run needs from outside: bexio, the file store and the books. */
 export interface FilesRunDeps {
-  data: Pick<BexioData, "journal" | "manualEntries">;
   placing: FilePlacing;
   usageCache: Map<string, unknown[]>;
   getUsage: (path: string) => Promise<unknown>;
@@ -151,7 +187,7 @@ async function placeFile(record: BexioRecord, attached: Map<string, Set<string>>
   const type = fileMimeType({ name: bexioFileName(record), type: String(record.mime_type ?? "") });
   if (Number(record.size_in_bytes) > maxAttachmentSize || !acceptedType(type)) return deps.count("skipped");
   const usages = await usagesOf(record, deps);
-  const entries = entriesOfFile(usages, deps.data, deps.placing);
+  const entries = entriesOfFile(usages, deps.placing);
   if (entries.length === 0) {
     unplaced.push({ file: record, documents: usageDocuments(usages) });
     return deps.count("skipped");

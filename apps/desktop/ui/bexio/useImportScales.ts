@@ -8,6 +8,8 @@ import type { ImportScaleOf } from "./journalEntries";
 
 export interface ImportScales {
   scaleOf: ImportScaleOf;
+  /** Alike for alike scales, also across screens. */
+  key: string;
   ready: boolean;
   error: unknown;
 }
@@ -23,5 +25,6 @@ export function useImportScales(): ImportScales {
   const currencies = useApiGet<Currency[]>(currenciesPath());
   const units = useApiGet<Unit[]>(unitsPaths.list());
   const scaleOf = useMemo(() => importScaleLookup(currencies.data ?? [], units.data ?? []), [currencies.data, units.data]);
-  return { scaleOf, ready: currencies.data !== undefined && units.data !== undefined, error: currencies.error ?? units.error };
+  const key = useMemo(() => JSON.stringify([currencies.data ?? [], units.data ?? []]), [currencies.data, units.data]);
+  return { scaleOf, key, ready: currencies.data !== undefined && units.data !== undefined, error: currencies.error ?? units.error };
 }
