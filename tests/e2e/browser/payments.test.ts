@@ -182,4 +182,45 @@ describe("e-mail", () => {
     await composer.getByText(en.errors.billing.mailFailed).waitFor();
     expect(await composer.getByRole("button", { name: texts.mail.send }).isEnabled()).toBe(true);
   });
+
+  // The invoice's composer and a reminder's are one component: Enter in a field sends neither.
+  it.each([
+    ["the invoice's", texts.mail.to],
+    ["the invoice's", texts.mail.cc],
+    ["the invoice's", texts.mail.subjectLabel],
+    ["the invoice's", texts.mail.text],
+    ["reminder 1's", texts.mail.to],
+    ["reminder 1's", texts.mail.subjectLabel],
+  ])("sends nothing on Enter in %s composer's %s", async (composerOf, label) => {
+    const { id } = await issuedInvoice();
+    if (composerOf !== "the invoice's") await call("POST", `/billing/invoices/${id}/reminders`, { date: dayOffset(-9), dueDate: dayOffset(-2) });
+    const page = await openInvoice(id);
+    const opener = composerOf === "the invoice's" ? page.getByTestId("invoice-page") : page.getByTestId("reminder-1");
+    await opener.getByRole("button", { name: texts.mail.button, exact: true }).first().click();
+    const composer = page.getByRole("region", { name: composerOf === "the invoice's" ? texts.mail.title : "Send reminder 1 by email" });
+    const field = composer.getByLabel(label, { exact: true });
+    await expect.poll(() => composer.getByLabel(texts.mail.to, { exact: true }).inputValue()).toBe("info@niesen.example");
+    await field.click();
+    await page.keyboard.press("End");
+    await page.keyboard.type("x");
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("Enter");
+    // Give a send the time it would take to show, then see that none went.
+    await page.waitForTimeout(500);
+    expect(await requests("POST", `/billing/invoices/${id}/send`)).toHaveLength(0);
+    expect(await composer.isVisible()).toBe(true);
+    expect(await page.getByText(texts.mail.done).count()).toBe(0);
+  });
+
+  it.each([["Enter"], ["Space"]])("sends on %s pressed on the focused Send button", async (key) => {
+    const { id } = await issuedInvoice();
+    const page = await openInvoice(id);
+    await page.getByRole("button", { name: texts.mail.button }).click();
+    const composer = page.getByRole("region", { name: texts.mail.title });
+    await expect.poll(() => composer.getByLabel(texts.mail.to, { exact: true }).inputValue()).toBe("info@niesen.example");
+    await composer.getByRole("button", { name: texts.mail.send }).focus();
+    await page.keyboard.press(key);
+    await page.getByRole("heading", { name: texts.mail.history }).waitFor();
+    expect(await requests("POST", `/billing/invoices/${id}/send`)).toHaveLength(1);
+  });
 });

@@ -1,0 +1,313 @@
+// The billing editors as a bookkeeper works them with the keyboard, in a real browser against the
+// service stand-in: Enter in a field never saves or leaves (in a line it moves on), a button takes
+// Enter and Space, a VAT rate typed over keeps its field, the standing discount follows the
+// customer, Liechtenstein bills the Swiss rates, a refusal goes once its field is corrected, a new
+// line takes the focus, and the line columns keep their widths while figures are typed.
+import { beforeEach, describe, expect, it } from "vitest";
+import { inject } from "vitest";
+import type { Page } from "playwright-core";
+import en from "../../../apps/desktop/ui/i18n/en.json";
+import demo from "../../stand-ins/service/fixtures/demo.json";
+import type { Fixture } from "../../stand-ins/service/store";
+import { service, useSuiteBrowser } from "./browser";
+import { installNativeFake, signedInAs } from "./nativeFake";
+
+const browser = useSuiteBrowser();
+const billing = en.billing;
+const line = (key: "lineDescription" | "lineQuantity" | "linePrice" | "lineDiscount" | "lineDiscountKind" | "lineVat" | "lineAccount", n: number) =>
+  billing[key].replace("{{n}}", String(n));
+
+/** The demo company with customers of 5 %, 10 % and no standing discount, an income account, products and a draft at the old rate of 7.7 %. */
+function fixture(country = "CH"): Fixture {
+  const company = structuredClone(demo) as unknown as Fixture;
+  company.tenants[0].tenant.country = country;
+  const records = company.tenants[0].records!;
+  records.contacts.push(
+    { id: "c-4", number: 4, type: "company", name: "Atelier Roux SA", language: "fr", discount: 500, revision: 1 },
+    { id: "c-5", number: 5, type: "company", name: "Holzbau Meier GmbH", revision: 1 },
+    { id: "c-6", number: 6, type: "company", name: "Zaugg Innenausbau AG", discount: 1000, revision: 1 },
+  );
+  records.accounts = [{ id: "a-3000", number: "3000", name: "Produktionserlöse", type: "income", revision: 1 }];
+  records.products = [{ id: "p-1", name: "Beratung 2023", unitPrice: 15000, vatRate: 770, revision: 1 }];
+  records.invoices = [
+    {
+      id: "inv-old-rate",
+      status: "draft",
+      customerId: "c-1",
+      date: "2025-03-01",
+      dueDate: "2025-03-31",
+      lines: [{ description: "Beratung Dezember 2023", quantity: 1, unitPrice: 15000, vatRate: 770, net: 15000 }],
+      totals: { netTotal: 15000, vatTotal: 1155, rounding: 0, grossTotal: 16155, vatByRate: [{ rate: 770, base: 15000, amount: 1155 }] },
+      revision: 2,
+    },
+  ];
+  return company;
+}
+
+beforeEach(async () => {
+  await service.control("POST", "seed", fixture());
+});
+
+async function open(path: string, viewport = { width: 1400, height: 900 }): Promise<Page> {
+  const page = await browser.context.newPage();
+  await page.setViewportSize(viewport);
+  await installNativeFake(page, signedInAs("token-anna"));
+  await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
+  await page.goto(`${inject("pageOrigin")}${path}`);
+  await page.getByTestId("side-bar").waitFor();
+  return page;
+}
+
+type Logged = { method: string; path: string; body?: Record<string, unknown> };
+const requests = async (method: string, path: string) => ((await service.log()) as Logged[]).filter((entry) => entry.method === method && entry.path === `/v1${path}`);
+const writes = async () =>
+  ((await service.log()) as Logged[]).filter((entry) => !["GET", "OPTIONS"].includes(entry.method) && !entry.path.startsWith("/v1/core/locks"));
+
+const field = (page: Page, label: string) => page.getByLabel(label, { exact: true });
+/** A control whose label holds more than its name (a select's choices, a help text). */
+const labelled = (page: Page, label: string) => page.getByLabel(label).first();
+const focusedLabel = (page: Page) => page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.textContent ?? "");
+
+/** A new invoice for Bergbahn Niesen AG with one line a save would take. */
+async function filledInvoice(): Promise<Page> {
+  const page = await open("/billing/invoices/new?customer=c-1");
+  await field(page, line("lineDescription", 1)).fill("Hobelbank");
+  await field(page, line("linePrice", 1)).fill("300");
+  return page;
+}
+
+/** Waits the time a save would take to show, then answers what was written. */
+async function writesAfterAWhile(page: Page): Promise<Logged[]> {
+  await page.waitForTimeout(400);
+  return writes();
+}
+
+describe("Enter in the invoice editor", () => {
+  // Each line field moves on to the next one, as Tab does.
+  it.each([
+    [line("lineDescription", 1), line("lineQuantity", 1)],
+    [line("lineQuantity", 1), line("linePrice", 1)],
+    [line("linePrice", 1), line("lineDiscount", 1)],
+    [line("lineDiscount", 1), line("lineDiscountKind", 1)],
+    [line("lineDiscountKind", 1), line("lineVat", 1)],
+    [line("lineVat", 1), line("lineAccount", 1)],
+  ])("in %s moves the focus to %s and saves nothing", async (label, next) => {
+    const page = await filledInvoice();
+    await field(page, label).focus();
+    await page.keyboard.press("Enter");
+    await expect.poll(() => focusedLabel(page)).toBe(next);
+    expect(await writesAfterAWhile(page)).toEqual([]);
+    expect(page.url()).toMatch(/\/billing\/invoices\/new\?customer=c-1$/);
+  });
+
+  it.each([
+    [billing.date, ""],
+    [billing.dueDate, ""],
+    [billing.language, ""],
+    [line("lineAccount", 1), ""],
+    [billing.changeCustomer, "no such customer"],
+  ])("in %s (typed: %j) saves nothing and stays", async (label, typed) => {
+    const page = await filledInvoice();
+    await labelled(page, label).focus();
+    if (typed) await page.keyboard.type(typed);
+    await page.keyboard.press("Enter");
+    expect(await writesAfterAWhile(page)).toEqual([]);
+    expect(page.url()).toMatch(/\/billing\/invoices\/new\?customer=c-1$/);
+    expect(await page.getByTestId("chosen-customer").textContent()).toContain("Bergbahn Niesen AG");
+  });
+
+  it("in the notes starts a new line", async () => {
+    const page = await filledInvoice();
+    await labelled(page, billing.notes.title).focus();
+    await page.keyboard.type("Lieferung");
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("im April");
+    expect(await labelled(page, billing.notes.title).inputValue()).toBe("Lieferung\nim April");
+    expect(await writesAfterAWhile(page)).toEqual([]);
+  });
+
+  it.each([["Enter"], ["Space"]])("on the focused save button (%s) saves the draft and opens it", async (key) => {
+    const page = await filledInvoice();
+    await page.getByRole("button", { name: billing.saveDraft }).focus();
+    await page.keyboard.press(key);
+    await expect.poll(() => page.url()).toMatch(/\/billing\/invoices\/inv-1$/);
+    expect(await requests("POST", "/billing/invoices")).toHaveLength(1);
+  });
+
+  it.each([["Enter"], ["Space"]])("on the focused add button (%s) adds a line and moves the focus into it", async (key) => {
+    const page = await filledInvoice();
+    await page.getByRole("button", { name: billing.addLine }).focus();
+    await page.keyboard.press(key);
+    await expect.poll(() => focusedLabel(page)).toBe(line("lineDescription", 2));
+    await page.keyboard.type("Montage");
+    expect(await field(page, line("lineDescription", 2)).inputValue()).toBe("Montage");
+    expect(await writes()).toEqual([]);
+  });
+});
+
+describe("Enter in the recurring editor", () => {
+  it.each([[billing.recurring.name], [billing.recurring.paymentDays], [line("lineQuantity", 1)]])("in %s saves nothing and stays", async (label) => {
+    const page = await open("/billing/recurring/new");
+    await page.getByRole("combobox", { name: billing.findCustomer }).fill("niesen");
+    await page.keyboard.press("Enter");
+    await field(page, line("lineDescription", 1)).fill("Miete {period}");
+    await field(page, line("linePrice", 1)).fill("1800");
+    await field(page, label).focus();
+    await page.keyboard.press("Enter");
+    expect(await writesAfterAWhile(page)).toEqual([]);
+    expect(page.url()).toMatch(/\/billing\/recurring\/new$/);
+
+    await page.getByRole("button", { name: billing.recurring.save }).focus();
+    await page.keyboard.press("Enter");
+    await expect.poll(() => page.url()).toMatch(/\/billing\/recurring$/);
+    expect(await requests("POST", "/billing/recurring")).toHaveLength(1);
+  });
+});
+
+describe("the VAT rate of a line", () => {
+  // Typed as a user does: Backspace through the rate, then another; the field keeps its kind meanwhile.
+  it.each([
+    ["7.7 typed over with 8.1", "/billing/invoices/inv-old-rate/edit", ["Backspace", "Backspace", "Backspace"], "8.1", 810],
+    ["7.7 emptied", "/billing/invoices/inv-old-rate/edit", ["Backspace", "Backspace", "Backspace"], "", 0],
+    ["7.7 corrected to 7.5", "/billing/invoices/inv-old-rate/edit", ["Backspace"], "5", 750],
+  ])("%s is saved as typed", async (_case, path, keys, typed, saved) => {
+    const page = await open(path);
+    const vat = field(page, line("lineVat", 1));
+    await expect.poll(() => vat.inputValue()).toBe("7.7");
+    await vat.click();
+    await page.keyboard.press("End");
+    for (const key of keys) await page.keyboard.press(key);
+    await page.keyboard.type(typed);
+    expect(await page.evaluate(() => document.activeElement?.tagName)).toBe("INPUT");
+    await page.keyboard.press("Tab");
+    await page.getByRole("button", { name: billing.saveDraft }).click();
+    await expect.poll(() => page.url()).toMatch(/\/billing\/invoices\/inv-old-rate$/);
+    const [put] = await requests("PUT", "/billing/invoices/inv-old-rate");
+    expect((put.body!.lines as { vatRate: number }[])[0].vatRate).toBe(saved);
+  });
+
+  it.each([["CH"], ["LI"]])("of a new line of a company in %s offers another rate, typed in the field it turns into", async (country) => {
+    await service.control("POST", "seed", fixture(country));
+    const page = await filledInvoice();
+    const vat = field(page, line("lineVat", 1));
+    expect(await vat.inputValue()).toBe("8.1");
+    await vat.selectOption({ label: billing.otherVatRate });
+    await expect.poll(() => focusedLabel(page)).toBe(line("lineVat", 1));
+    await page.keyboard.type("7.7");
+    await page.keyboard.press("Tab");
+    expect(await vat.evaluate((element) => element.tagName)).toBe("INPUT");
+    await page.getByRole("button", { name: billing.saveDraft }).click();
+    await expect.poll(async () => (await requests("POST", "/billing/invoices")).length).toBe(1);
+    const [post] = await requests("POST", "/billing/invoices");
+    expect((post.body!.lines as { vatRate: number }[])[0].vatRate).toBe(770);
+  });
+
+  it.each([
+    ["CH", "SELECT", "8.1"],
+    ["LI", "SELECT", "8.1"],
+    ["DE", "INPUT", "0"],
+  ])("of a new line of a company in %s is a %s at %s", async (country, kind, rate) => {
+    await service.control("POST", "seed", fixture(country));
+    const page = await open("/billing/invoices/new");
+    const vat = field(page, line("lineVat", 1));
+    expect(await vat.evaluate((element) => element.tagName)).toBe(kind);
+    expect(await vat.inputValue()).toBe(rate);
+  });
+
+  it.each([
+    ["a product at 7.7 typed over with 8.1", "edit", "8.1", 810],
+    ["a new product at another rate", "new", "3.7", 370],
+  ])("of %s is saved as typed", async (_case, row, typed, saved) => {
+    const page = await open("/billing/products");
+    if (row === "edit") {
+      await page.getByRole("button", { name: billing.edit }).click();
+      const vat = field(page, billing.vatRate);
+      await vat.click();
+      await page.keyboard.press("End");
+      for (let count = 0; count < 3; count++) await page.keyboard.press("Backspace");
+    } else {
+      await page.getByRole("button", { name: billing.newProduct }).click();
+      await page.keyboard.type("Montage");
+      await field(page, billing.unitPrice).fill("95");
+      await field(page, billing.vatRate).selectOption({ label: billing.otherVatRate });
+      await expect.poll(() => focusedLabel(page)).toBe(billing.vatRate);
+    }
+    await page.keyboard.type(typed);
+    await page.keyboard.press("Tab");
+    await page.getByRole("button", { name: en.common.save }).click();
+    const method = row === "edit" ? "PUT" : "POST";
+    const path = row === "edit" ? "/billing/products/p-1" : "/billing/products";
+    await expect.poll(async () => (await requests(method, path)).length).toBe(1);
+    expect((await requests(method, path))[0].body!.vatRate).toBe(saved);
+  });
+});
+
+describe("the standing discount on a change of customer", () => {
+  // Line 1 keeps the first customer's 5 %; line 2 has the user's own 3 %.
+  it.each([
+    ["one without", "holzbau", "", "3"],
+    ["one of 10 percent", "zaugg", "10", "3"],
+  ])("from a customer of 5 percent to %s (searched as %j) gives the lines that had 5 the new discount and keeps the typed one", async (_case, search, first, second) => {
+    const page = await open("/billing/invoices/new?customer=c-4");
+    expect(await field(page, line("lineDiscount", 1)).inputValue()).toBe("5");
+    await field(page, line("lineDescription", 1)).fill("Hobelbank");
+    await page.getByRole("button", { name: billing.addLine }).click();
+    await field(page, line("lineDiscount", 2)).fill("3");
+    await page.getByRole("combobox", { name: billing.changeCustomer }).fill(search);
+    await page.keyboard.press("Enter");
+    await expect.poll(() => page.getByTestId("chosen-customer").textContent()).not.toContain("Atelier Roux SA");
+    expect(await field(page, line("lineDiscount", 1)).inputValue()).toBe(first);
+    expect(await field(page, line("lineDiscount", 2)).inputValue()).toBe(second);
+  });
+});
+
+describe("a refusal", () => {
+  it.each([
+    ["the customer, once one is chosen", "/billing/invoices/new", en.errors.billing.customerMissing, async (page: Page) => {
+      await page.getByRole("combobox", { name: billing.findCustomer }).fill("niesen");
+      await page.keyboard.press("Enter");
+    }],
+    ["a quantity, once it reads", "/billing/invoices/new?customer=c-1", `${en.errors.billing.lineQuantity} (line 1)`, async (page: Page) => {
+      await field(page, line("lineQuantity", 1)).fill("2");
+    }],
+    ["a contact's discount, once it reads", "/crm/contacts/new", en.errors.crm.discountInvalid, async (page: Page) => {
+      await field(page, en.crm.fields.discount).fill("10");
+    }],
+  ])("of %s goes", async (_case, path, text, correct) => {
+    const page = await open(path);
+    if (path.startsWith("/billing")) {
+      await field(page, line("lineDescription", 1)).fill("Hobelbank");
+      await field(page, line("linePrice", 1)).fill("300");
+      if (path.includes("customer")) await field(page, line("lineQuantity", 1)).fill("0");
+      await page.getByRole("button", { name: billing.saveDraft }).click();
+    } else {
+      await field(page, en.crm.fields.companyName).fill("Sägerei Brügger AG");
+      await field(page, en.crm.fields.discount).fill("100.5");
+      await page.getByRole("button", { name: en.common.save }).click();
+    }
+    await page.getByText(text).waitFor();
+    await correct(page);
+    await expect.poll(() => page.getByText(text).count()).toBe(0);
+  });
+});
+
+describe("the line table", () => {
+  const widths = (page: Page) =>
+    page.getByTestId("invoice-line").first().locator("td").evaluateAll((cells) => cells.map((cell) => Math.round(cell.getBoundingClientRect().width)));
+
+  it.each([
+    [{ width: 900, height: 600 }],
+    [{ width: 1400, height: 900 }],
+  ])("keeps its column widths while the longest figures are typed, at %o", async (viewport) => {
+    const page = await open("/billing/invoices/new?customer=c-1", viewport);
+    const before = await widths(page);
+    await field(page, line("lineDescription", 1)).fill("Hobelbank aus Eiche, geölt, mit Schubladen");
+    await field(page, line("lineQuantity", 1)).fill("2");
+    await field(page, line("linePrice", 1)).fill("12'500'000.50");
+    await field(page, line("lineDiscount", 1)).fill("12.5");
+    await expect.poll(() => page.getByTestId("line-net").first().textContent()).not.toBe("");
+    expect(await widths(page)).toEqual(before);
+    const price = field(page, line("linePrice", 1));
+    expect(await price.evaluate((input: HTMLInputElement) => input.scrollWidth <= input.clientWidth)).toBe(true);
+  });
+});

@@ -1,0 +1,163 @@
+// The e-mail composer and the invoice editor in the real window, keys sent as a user types them:
+// Enter in a field sends and saves nothing (in an invoice line it moves on), Enter on the focused
+// button does, in the application's own engine.
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import en from "../../../apps/desktop/ui/i18n/en.json";
+import demo from "../../stand-ins/service/fixtures/demo.json";
+import type { Fixture } from "../../stand-ins/service/store";
+import { startApp, type App } from "./harness";
+import { go } from "./pageActions";
+import { keepSession, useStandIns } from "./standIns";
+import { waitFor, type Session } from "./webdriver";
+
+const EMAIL = "anna@example.ch";
+const ENTER = "\uE007";
+const billing = en.billing;
+
+/** The demo company in English, its administrator the identity stand-in's Anna. */
+function company(): Fixture {
+  const fixture = structuredClone(demo) as unknown as Fixture;
+  const [tenant] = fixture.tenants;
+  tenant.tenant = { ...tenant.tenant, defaultLanguage: "en" };
+  tenant.users = tenant.users.map((user) => (user.userId === "u-anna" ? { ...user, email: EMAIL, language: "en" } : user));
+  return fixture;
+}
+
+const standIns = useStandIns(company());
+let app: App;
+let invoiceId: string;
+
+async function call(method: string, path: string, body?: unknown): Promise<Record<string, unknown>> {
+  const response = await fetch(`${standIns.service.apiUrl}/v1${path}`, {
+    method,
+    headers: { Authorization: "Bearer token-anna", "Content-Type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  if (!response.ok) throw new Error(`${method} ${path} answered ${response.status}`);
+  return response.json() as Promise<Record<string, unknown>>;
+}
+
+beforeAll(async () => {
+  const draft = await call("POST", "/billing/invoices", {
+    customerId: "c-1",
+    language: "en",
+    lines: [{ description: "Treppe", quantity: 1, unitPrice: 10000, vatRate: 0 }],
+  });
+  invoiceId = draft.id as string;
+  await call("POST", `/billing/invoices/${invoiceId}/issue`);
+  app = await startApp({ prepare: (folder) => keepSession(folder, standIns.identity.issueRefreshToken(EMAIL)) });
+  await waitFor("the side bar", () => app.session.findElement("[data-testid=side-bar]"));
+});
+
+afterAll(async () => {
+  await app?.close();
+});
+
+const control = (method: string, path: string) => fetch(`${standIns.service.apiUrl}/__control/${path}`, { method });
+
+beforeEach(async () => {
+  await control("DELETE", "log");
+});
+
+type Logged = { method: string; path: string };
+async function written(): Promise<Logged[]> {
+  const log = (await (await control("GET", "log")).json()) as Logged[];
+  return log.filter((entry) => entry.method !== "GET" && entry.path !== "/v1/core/locks");
+}
+
+const element = (session: Session, css: string) => waitFor(css, () => session.findElement(css).catch(() => undefined));
+
+/** The control under a label's text inside a container. */
+async function labelled(session: Session, container: string, label: string): Promise<string> {
+  return waitFor(`the field ${label}`, async () => {
+    const found = await session.execute<Record<string, string> | null>(
+      "return [...document.querySelectorAll(arguments[0] + ' label')].find((l) => l.firstChild.textContent === arguments[1])?.querySelector('input, textarea, select') ?? null",
+      [container, label],
+    );
+    return found ? Object.values(found)[0] : undefined;
+  });
+}
+
+const buttonNamed = (session: Session, name: string) =>
+  waitFor(`the button ${name}`, async () => {
+    const found = await session.execute<Record<string, string> | null>(
+      "return [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === arguments[0] && !b.disabled) ?? null",
+      [name],
+    );
+    return found ? Object.values(found)[0] : undefined;
+  });
+
+const focusedLabel = (session: Session) => session.execute<string>("return document.activeElement?.getAttribute('aria-label') ?? ''");
+
+/** Gives a send or save the time it would take to be asked, and answers what was written. */
+async function writtenAfterAWhile(): Promise<Logged[]> {
+  await new Promise((resolve) => setTimeout(resolve, 800));
+  return written();
+}
+
+const composer = `section[aria-label="${billing.mail.title}"]`;
+
+async function openComposer(session: Session): Promise<void> {
+  await go(session, `/billing/invoices/${invoiceId}`);
+  await element(session, "[data-testid=invoice-page]");
+  await session.click(await buttonNamed(session, billing.mail.button));
+  await waitFor("the customer's address in To", async () =>
+    (await session.execute<string>("return arguments[0].value", [await labelled(session, composer, billing.mail.to)])) === "info@niesen.example" ? true : undefined,
+  );
+}
+
+describe("the e-mail composer in the window", () => {
+  it.each([[billing.mail.to], [billing.mail.cc], [billing.mail.subjectLabel]])("sends nothing on Enter in %s", async (label) => {
+    const { session } = app;
+    await openComposer(session);
+    await session.sendKeys(await labelled(session, composer, label), `x${ENTER}`);
+    expect(await writtenAfterAWhile()).toEqual([]);
+    await element(session, composer);
+  });
+
+  it("sends on Enter on the focused Send button", async () => {
+    const { session } = app;
+    await openComposer(session);
+    await session.sendKeys(await buttonNamed(session, billing.mail.send), ENTER);
+    await waitFor("the e-mail sent", async () => ((await written()).some((entry) => entry.path === `/v1/billing/invoices/${invoiceId}/send`) ? true : undefined));
+  });
+});
+
+describe("the invoice editor in the window", () => {
+  const field = (n: string) => `[aria-label="${n}"]`;
+  const lineField = (key: "lineDescription" | "lineQuantity" | "linePrice", n = 1) => billing[key].replace("{{n}}", String(n));
+
+  async function openFilled(session: Session): Promise<void> {
+    await go(session, "/billing/invoices/new?customer=c-1");
+    await session.sendKeys(await element(session, field(lineField("lineDescription"))), "Hobelbank");
+    await session.sendKeys(await element(session, field(lineField("linePrice"))), "300");
+  }
+
+  it.each([
+    [lineField("lineDescription"), lineField("lineQuantity")],
+    [lineField("lineQuantity"), lineField("linePrice")],
+    [lineField("linePrice"), billing.lineDiscount.replace("{{n}}", "1")],
+  ])("Enter in %s moves on to %s and saves nothing", async (label, next) => {
+    const { session } = app;
+    await openFilled(session);
+    await session.sendKeys(await element(session, field(label)), ENTER);
+    await waitFor(`the focus on ${next}`, async () => ((await focusedLabel(session)) === next ? true : undefined));
+    expect(await writtenAfterAWhile()).toEqual([]);
+  });
+
+  it("Enter in the customer search without a hit saves nothing", async () => {
+    const { session } = app;
+    await openFilled(session);
+    await session.sendKeys(await element(session, field(billing.changeCustomer)), `no such customer${ENTER}`);
+    expect(await writtenAfterAWhile()).toEqual([]);
+    await element(session, "[data-testid=invoice-editor]");
+  });
+
+  it("Enter on the focused save button saves the draft", async () => {
+    const { session } = app;
+    await openFilled(session);
+    await session.sendKeys(await buttonNamed(session, billing.saveDraft), ENTER);
+    await waitFor("the saved draft", async () => ((await written()).some((entry) => entry.method === "POST" && entry.path === "/v1/billing/invoices") ? true : undefined));
+    await element(session, "[data-testid=invoice-page]");
+  });
+});
