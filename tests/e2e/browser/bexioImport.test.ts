@@ -6,6 +6,7 @@ import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { service, useSuiteBrowser } from "./browser";
+import { holdReads } from "./heldReads";
 import { CLOSE_REQUESTED_EVENT } from "../../../apps/desktop/ui/core/native";
 import { argumentsOf, emitNativeEvent, installNativeFake, nativeCalls, setAnswer } from "./nativeFake";
 
@@ -204,6 +205,47 @@ describe("the bexio import wizard", () => {
     await page.getByText(en.errors.bexio.rateLimited).waitFor();
     expect(await page.getByLabel(texts.connect.token).inputValue()).toBe("");
     expect(await page.getByText(en.errors.bexio.unauthorized).count()).toBe(0);
+  });
+
+  const importButton = (page: Page, total: number) => page.getByRole("button", { name: texts.contacts.import.replace("{{total}}", String(total)) });
+  const contactsRead = async () => (await service.log()).some((entry) => entry.method === "GET" && entry.path === "/v1/crm/contacts");
+
+  it.each(["/crm/salutations", "/crm/titles", "/crm/groups", "/crm/industries"])(
+    "offers the contacts' import only once %s is in, and then files them under the entries that exist",
+    async (list) => {
+      const frau = (await service.call("token-anna", "POST", "/crm/salutations", { name: "Frau" })).body as { id: string };
+      const group = (await service.call("token-anna", "POST", "/crm/groups", { name: "Holz Bau" })).body as { id: string };
+      const page = await openWizard();
+      const reads = await holdReads(page, list);
+      await connect(page);
+      await stepButton(page, texts.steps.contacts).click();
+      await expect.poll(() => reads.sent).toContain(list);
+      await expect.poll(contactsRead).toBe(true);
+      await page.waitForTimeout(300);
+      expect(await page.getByRole("button", { name: /^Import/ }).count()).toBe(0);
+      await page.getByText(en.common.loading).waitFor();
+
+      await reads.releaseAll();
+      await importButton(page, 2).click();
+      await page.getByText(texts.tally.replace("{{done}}", "2").replace("{{already}}", "0").replace("{{skipped}}", "0").replace("{{failed}}", "0")).waitFor();
+      expect(await postedBodies("/v1/crm/salutations")).toEqual([{ name: "Frau" }]); // the test's own
+      expect(await postedBodies("/v1/crm/groups")).toEqual([{ name: "Holz Bau" }]);
+      expect(await postedBodies("/v1/crm/contacts")).toEqual([
+        expect.objectContaining({ name: "Holzbau Frutigen AG", groupIds: [group.id] }),
+        expect.objectContaining({ lastName: "Zbinden", salutationId: frau.id }),
+      ]);
+    },
+  );
+
+  it.each(["/v1/crm/salutations", "/v1/crm/groups", "/v1/crm/contacts"])("offers no import of the contacts after %s failed, and shows why", async (path) => {
+    await service.control("POST", "script", { method: "GET", path, status: 500, body: { error: "common.internal" } });
+    const page = await openWizard();
+    await connect(page);
+    await stepButton(page, texts.steps.contacts).click();
+    await page.getByText(en.errors.common.internal).waitFor();
+    await page.waitForTimeout(300);
+    expect(await page.getByRole("button", { name: /^Import/ }).count()).toBe(0);
+    expect(await page.getByText(en.common.loading).count()).toBe(0);
   });
 });
 

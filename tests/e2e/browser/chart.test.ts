@@ -65,4 +65,23 @@ describe("the chart of accounts", () => {
     await row(page, "10").getByRole("button", { name: en.accounting.archive }).click();
     await page.getByText(en.errors.accounting.groupNotEmpty.replace("{{account}}", "10")).waitFor();
   });
+
+  it.each([
+    ["a new account", null, [chart.number, chart.name, chart.group, chart.parent, chart.type, chart.role, chart.units]],
+    ["an account", "1020", [chart.name, chart.group, chart.parent, chart.type, chart.role, chart.units]],
+    ["a group", "10", [chart.name, chart.group, chart.parent, chart.type]],
+  ])("takes Tab through %s's fields in the order number, name, group, in group, type", async (_case, number, order) => {
+    await fillFromTemplate();
+    const page = await openChart();
+    if (number === null) await page.getByRole("button", { name: chart.newAccount }).click();
+    else await row(page, number).getByRole("button", { name: chart.edit }).click();
+    const form = page.getByRole("dialog");
+    await form.getByRole("heading").click();
+    const labels: string[] = [];
+    for (let step = 0; step < order.length; step++) {
+      await page.keyboard.press("Tab");
+      labels.push(await page.evaluate(() => document.activeElement?.closest("label")?.textContent ?? ""));
+    }
+    expect(labels.map((label) => order.find((name) => label.startsWith(name)) ?? label)).toEqual(order);
+  });
 });

@@ -161,6 +161,51 @@ describe("the contact import", () => {
     expect(await page.getByTestId("import-unclosed-quote").count()).toBe(0);
   });
 
+  it.each([
+    [
+      "a line that an unclosed quote runs on in",
+      ["Firma;Notizen", "Alpha AG;ok", 'Beta AG;"sagt ""hallo', "Gamma AG;x"],
+      [texts.problems.quoteUnclosed],
+      ["", texts.problems.quoteUnclosed],
+      ["Alpha AG"],
+      "2 rows; 1 imported just now, 0 likely already in your contacts (unticked), 1 with problems (left out).",
+    ],
+    [
+      "lines of only blanks",
+      ["Firma;Ort", "Alpha AG;Bern", "   ", " \t ", "Beta AG;Thun"],
+      [],
+      ["", ""],
+      ["Alpha AG", "Beta AG"],
+      "2 rows; 2 imported just now, 0 likely already in your contacts (unticked), 0 with problems (left out).",
+    ],
+    [
+      "a line like a contact, beside one imported",
+      ["Firma;E-Mail", "Niesen Gastro;INFO@niesen.example", "Gamma AG;gamma@example.ch"],
+      [],
+      ["Like contact no. 1", ""],
+      ["Gamma AG"],
+      "2 rows; 1 imported just now, 1 likely already in your contacts (unticked), 0 with problems (left out).",
+    ],
+  ])("reads a file with %s, ticks only the lines without problems and says after the run what it imported", async (_case, lines, untickable, statuses, imported, summary) => {
+    const page = await openImport();
+    await chooseFile(page, lines);
+    await expect.poll(() => page.getByTestId("import-read").textContent()).toBe(`contacts.csv: ${statuses.length} rows, 2 columns.`);
+    await expect.poll(() => page.getByTestId("preview-row").getByTestId("row-status").allTextContents()).toEqual(statuses);
+    for (const [index, status] of statuses.entries()) {
+      expect(await tickOf(page, index + 2).isDisabled()).toBe(untickable.includes(status));
+    }
+
+    const send = imported.length === 1 ? texts.send_one : texts.send_other;
+    await page.getByRole("button", { name: send.replace("{{count}}", String(imported.length)) }).click();
+    await expect.poll(() => page.getByTestId("import-progress").textContent()).toBe(`Done: ${imported.length} imported, 0 failed.`);
+    // Once the contacts are read again, the imported lines are like the contacts they became.
+    const reads = async () => ((await service.log()) as Logged[]).filter((entry) => entry.method === "GET" && entry.path === "/v1/crm/contacts").length;
+    await expect.poll(reads).toBe(2);
+    await page.waitForTimeout(300);
+    expect(await page.getByTestId("import-summary").textContent()).toBe(summary);
+    expect((await posts("/v1/crm/contacts")).map((body) => body.name)).toEqual(imported);
+  });
+
   it("names the line of a quote the file never closes", async () => {
     const page = await openImport();
     await chooseFile(page, ["Firma;Notizen", "Alpha AG;ok", 'Beta AG;"sagt ""hallo', "Gamma AG;x"]);

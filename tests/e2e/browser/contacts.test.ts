@@ -300,7 +300,8 @@ describe("the list's editor panel", () => {
     await page.setViewportSize({ width, height });
     return page;
   }
-  const panel = (page: Page) => page.getByTestId("contact-editor");
+  const EDITOR = `section[aria-label="${en.crm.editTitle}"]`;
+  const panel = (page: Page) => page.locator(EDITOR);
   const box = (page: Page, selector: string) =>
     page.evaluate((css) => {
       const found = document.querySelector(css)!.getBoundingClientRect();
@@ -326,13 +327,13 @@ describe("the list's editor panel", () => {
       .poll(async () => {
         const row = await box(page, `#contact-${id}`);
         const column = await box(page, '[data-testid="main-column"]');
-        const top = (await box(page, '[data-testid="contact-editor"]')).top;
+        const top = (await box(page, EDITOR)).top;
         return row.top >= column.top && row.bottom <= top;
       })
       .toBe(true);
-    const editor = await box(page, '[data-testid="contact-editor"]');
+    const editor = await box(page, EDITOR);
     expect(editor.left).toBeGreaterThanOrEqual((await box(page, '[data-testid="side-bar"]')).right);
-    const footer = await box(page, '[data-testid="contact-editor"] footer');
+    const footer = await box(page, `${EDITOR} footer`);
     expect(Math.abs(footer.bottom - editor.bottom)).toBeLessThanOrEqual(1);
 
     const sideBar = page.getByTestId("side-bar");
@@ -354,9 +355,9 @@ describe("the list's editor panel", () => {
     await panel(page).getByLabel(firstField, { exact: true }).focus();
 
     const focused = () =>
-      page.evaluate((saveLabel) => {
+      page.evaluate(([saveLabel, editorSelector]) => {
         const field = document.activeElement!;
-        const editor = document.querySelector('[data-testid="contact-editor"]')!;
+        const editor = document.querySelector(editorSelector)!;
         const footer = editor.querySelector("footer")!;
         const shown = field.getBoundingClientRect();
         const inFooter = footer.contains(field);
@@ -366,7 +367,7 @@ describe("the list's editor panel", () => {
           visible: inFooter || (shown.bottom <= footer.getBoundingClientRect().top + 0.5 && shown.top >= editor.getBoundingClientRect().top - 0.5),
           name: `${field.tagName} ${field.getAttribute("aria-label") ?? field.closest("label")?.textContent ?? field.textContent}`,
         };
-      }, en.common.save);
+      }, [en.common.save, EDITOR]);
     let reached = 0;
     for (; reached < 120; reached++) {
       await page.keyboard.press("Tab");

@@ -243,6 +243,59 @@ describe("the journal", () => {
   });
 });
 
+describe("the journal's filters in its address", () => {
+  const filesFilter = (page: Page) => page.getByRole("combobox", { name: journal.files });
+  const leave: Record<string, (page: Page) => Promise<void>> = {
+    "New entry": (page) => page.getByRole("link", { name: manual.new }).click(),
+    "Copy to a new entry": async (page) => {
+      await rows(page).first().click();
+      await detail(page).getByRole("button", { name: manual.copy }).click();
+    },
+    "the side bar's Home": (page) => page.getByTestId("side-bar").getByRole("link", { name: en.layout.home }).click(),
+  };
+
+  it.each([
+    ["New entry", "2023-07-01", "miete", "without", "?year=2023-07-01&q=miete&files=without", ["10", "9", "3"]],
+    ["Copy to a new entry", "", "spesen", "all", "?year=all&q=spesen", ["13", "6"]],
+    ["the side bar's Home", "outside", "", "without", "?year=outside&files=without", []],
+  ])("comes back from %s to the year %j, the search %j and the files %j as they were left", async (way, year, words, files, query, numbers) => {
+    await seedBooks();
+    const page = await openJournal();
+    await page.getByText(found(3)).waitFor();
+    const steps = await page.evaluate(() => history.length);
+    await page.getByLabel(journal.year).selectOption(year);
+    await page.getByLabel(journal.search).click();
+    await page.keyboard.type(words);
+    await filesFilter(page).selectOption(files);
+    await expect.poll(() => new URL(page.url()).search).toBe(query);
+    expect(await page.evaluate(() => history.length)).toBe(steps);
+
+    await leave[way](page);
+    await page.getByRole("heading", { name: journal.title, exact: true }).waitFor({ state: "detached" });
+    await page.goBack();
+    await page.getByText(found(numbers.length)).waitFor();
+    expect(await shownNumbers(page)).toEqual(numbers);
+    expect(await page.getByLabel(journal.year).inputValue()).toBe(year);
+    expect(await page.getByLabel(journal.search).inputValue()).toBe(words);
+    expect(await filesFilter(page).inputValue()).toBe(files);
+  });
+
+  it.each([
+    ["a fiscal year wins over the last year", "?year=2023-07-01", "2023-07-01", "", ["11", "10", "9", "8", "7", "6", "5", "4", "3", "2", "1"]],
+    ["all years", "?year=all&q=bankspesen", "", "bankspesen", ["13", "6"]],
+    ["a year that no fiscal year starts on leaves it to the starting rule", "?year=2024-01-01", "2025-01-01", "", ["14", "13", "12"]],
+    ["a search alone keeps the starting rule's year", "?q=spesen", "2025-01-01", "spesen", ["13"]],
+    ["the entry to open wins over the year", "?open=e-6&year=2025-01-01&q=spesen", "2023-07-01", "spesen", ["6"]],
+  ])("starts from its address: %s", async (_case, query, year, words, numbers) => {
+    await seedBooks();
+    const page = await openJournal(`/accounting/journal${query}`);
+    await page.getByText(found(numbers.length)).waitFor();
+    expect(await shownNumbers(page)).toEqual(numbers);
+    expect(await page.getByLabel(journal.year).inputValue()).toBe(year);
+    expect(await page.getByLabel(journal.search).inputValue()).toBe(words);
+  });
+});
+
 describe("the entry picker", () => {
   it("searches every year from its initial words with the focus in the field, lists 20 matches and picks one", async () => {
     await seedBooks({ entries: sales(25) });

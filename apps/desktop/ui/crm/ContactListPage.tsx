@@ -177,7 +177,6 @@ export function ContactListPage() {
               view, and down to the column's bottom edge whatever the page's padding. */}
           <section
             aria-label={t("crm.editTitle")}
-            data-testid="contact-editor"
             className="sticky bottom-0 z-10 -mx-6 -mb-6 mt-auto overflow-y-auto border-t border-slate-300 bg-white px-4 pt-4 shadow-lg"
             style={{ maxHeight: `${PANEL_SHARE * 100}vh` }}
           >
