@@ -109,12 +109,19 @@ export const layoutFaults = (): LayoutFault[] => {
     const lineHeight = parseFloat(getComputedStyle(owner).fontSize);
     if (!tops.some((top) => Math.abs(top - tops[0]) > lineHeight / 2)) continue;
     const where = `${name(owner)} «${text.slice(0, 50)}»`;
+    const ownerStyle = getComputedStyle(owner.closest("button") ?? owner);
+    const drawnAsButton = !!owner.closest("button") && (parseFloat(ownerStyle.borderTopWidth) > 0 || ownerStyle.backgroundColor !== "rgba(0, 0, 0, 0)");
     if (/\d/.test(text) && !/\p{L}{5,}/u.test(text)) {
       // A period of two dates may take a line for each, after its dash.
-      if (!/^\S+ – \S+$/.test(text) || tops.filter((top) => Math.abs(top - tops[0]) > lineHeight / 2).length > 1) {
-        faults.push({ kind: "break", where, detail: "a figure broken over two lines" });
+      const lineStarts: number[] = [];
+      for (let at = 1, before = charBox(node, 0); at < node.data.length; at += 1) {
+        const box = charBox(node, at);
+        if (box.width > 0 && before.width > 0 && box.top >= before.bottom - slack) lineStarts.push(at);
+        if (box.width > 0) before = box;
       }
-    } else if (owner.closest("button, [role=tab], [data-testid$=-tabs] a")) {
+      const period = lineStarts.length === 1 && node.data.slice(0, lineStarts[0]).trimEnd().endsWith("–");
+      if (!period) faults.push({ kind: "break", where, detail: "a figure broken over two lines" });
+    } else if (drawnAsButton || owner.closest("[role=tab], [data-testid$=-tabs] a")) {
       faults.push({ kind: "break", where, detail: "a label broken over two lines" });
     } else {
       for (let at = 1, before = charBox(node, 0); at < node.data.length; at += 1) {
@@ -283,7 +290,9 @@ export const layoutFaults = (): LayoutFault[] => {
     const scrolls = style.overflowX === "auto" || style.overflowX === "scroll";
     const edge = element.getBoundingClientRect();
     const start = edge.left + element.clientLeft;
-    if (scrolls && element.scrollLeft === 0 && contentBoxes(element, true).some(({ box }) => box.left < start - slack)) {
+    // What is fixed to the window does not scroll with the element.
+    const beyondLeft = contentBoxes(element, true).some(({ box, owner }) => box.left < start - slack && !inBar(owner) && !inPanel(owner));
+    if (scrolls && element.scrollLeft === 0 && beyondLeft) {
       faults.push({ kind: "cut", where: name(element), detail: "content beyond its left edge, where it can't be scrolled to" });
     } else if (element.scrollWidth > element.clientWidth + slack) {
       // A code block, and a picture larger than its frame, are scrolled through by design.

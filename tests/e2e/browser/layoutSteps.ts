@@ -73,36 +73,45 @@ export const performStep = async (step: PageStep): Promise<void> => {
     element.dispatchEvent(new Event(event, { bubbles: true }));
   };
   const frames = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-  if ("until" in step) {
-    while (!document.querySelector(step.until)) {
-      if (Date.now() > deadline) throw new Error(`nothing matches ${step.until}`);
+  // What the step acts on may still be on its way (a screen that is being drawn): it is sought again until the deadline.
+  const act = () => {
+    if ("until" in step) {
+      if (!document.querySelector(step.until)) throw new Error(`nothing matches ${step.until}`);
+    } else if ("click" in step) {
+      const target = [...document.querySelectorAll<HTMLElement>("button, a, [role=tab]")].find(
+        (element) => visible(element) && (element.textContent?.trim() === step.click || element.getAttribute("aria-label") === step.click),
+      );
+      if (!target) throw new Error(`nothing to click reads "${step.click}"`);
+      target.click();
+    } else if ("type" in step) {
+      const field = labelled(step.type, step.nth) as HTMLInputElement;
+      field.focus();
+      setValue(field, step.value, "input");
+      field.blur();
+    } else if ("focus" in step) {
+      labelled(step.focus, step.nth).focus();
+    } else if ("choose" in step) {
+      const select = labelled(step.choose, step.nth) as HTMLSelectElement;
+      const options = [...select.options];
+      const option = step.option === "longest" ? options.reduce((a, b) => (b.text.length > a.text.length ? b : a)) : options.find((one) => one.text === step.option);
+      if (!option) throw new Error(`no option "${step.option}" in "${step.choose}"`);
+      setValue(select, option.value, "change");
+    } else {
+      const input = labelled(step.file) as HTMLInputElement;
+      const files = new DataTransfer();
+      files.items.add(new File([step.content], step.name, { type: step.mime }));
+      input.files = files.files;
+      input.dispatchEvent(new Event("change", { bubbles: true }));
+    }
+  };
+  for (;;) {
+    try {
+      act();
+      break;
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
       await new Promise((resolve) => setTimeout(resolve, 100));
     }
-  } else if ("click" in step) {
-    const target = [...document.querySelectorAll<HTMLElement>("button, a, [role=tab]")].find(
-      (element) => visible(element) && (element.textContent?.trim() === step.click || element.getAttribute("aria-label") === step.click),
-    );
-    if (!target) throw new Error(`nothing to click reads "${step.click}"`);
-    target.click();
-  } else if ("type" in step) {
-    const field = labelled(step.type, step.nth) as HTMLInputElement;
-    field.focus();
-    setValue(field, step.value, "input");
-    field.blur();
-  } else if ("focus" in step) {
-    labelled(step.focus, step.nth).focus();
-  } else if ("choose" in step) {
-    const select = labelled(step.choose, step.nth) as HTMLSelectElement;
-    const options = [...select.options];
-    const option = step.option === "longest" ? options.reduce((a, b) => (b.text.length > a.text.length ? b : a)) : options.find((one) => one.text === step.option);
-    if (!option) throw new Error(`no option "${step.option}" in "${step.choose}"`);
-    setValue(select, option.value, "change");
-  } else {
-    const input = labelled(step.file) as HTMLInputElement;
-    const files = new DataTransfer();
-    files.items.add(new File([step.content], step.name, { type: step.mime }));
-    input.files = files.files;
-    input.dispatchEvent(new Event("change", { bubbles: true }));
   }
   await frames();
 };

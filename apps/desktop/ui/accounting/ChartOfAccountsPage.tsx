@@ -23,7 +23,8 @@ interface Editing {
   account?: Account;
 }
 
-const indent = (depth: number) => ({ paddingLeft: `${depth * 1.25}rem` });
+// In the text's own size, so that a smaller table indents less.
+const indent = (depth: number) => ({ paddingLeft: `${depth * 1.25}em` });
 
 export function ChartOfAccountsPage() {
   const t = useText();
@@ -130,7 +131,8 @@ interface ChartTableProps {
 function ChartTable({ tree, vatRegistered, editingId, onEdit, onArchive }: ChartTableProps) {
   const t = useText();
   return (
-    <table className="w-full text-sm">
+    // Six columns of names and codes, each word whole: below the widest window their text is smaller, so they fit side by side.
+    <table className="w-full text-sm max-xl:text-xs">
       <thead className="text-left text-slate-500">
         <tr>
           <th className="py-1">{t("accounting.chart.account")}</th>

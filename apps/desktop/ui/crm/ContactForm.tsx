@@ -171,7 +171,7 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
   const shownName = record.data ? contactDisplayName(record.data) : "";
   return (
     <form
-      className={`space-y-4 ${inline ? "" : "p-4 xl:p-6"}`}
+      className={`space-y-4 ${inline ? "" : "p-3 xl:p-6"}`}
       data-testid="contact-form"
       onSubmit={(event) => {
         event.preventDefault();

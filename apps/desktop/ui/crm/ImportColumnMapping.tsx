@@ -1,7 +1,7 @@
 // Which column of the file fills which contact field, seen on one line of the file at a time.
 import { memo, useEffect, type Ref } from "react";
 import { useText } from "../i18n";
-import { secondaryButton, Section, sizedInput } from "../kit";
+import { inputClass, secondaryButton, Section } from "../kit";
 import { cleanCell, columnLetter, contactImportFields, type ColumnMapping, type ImportField } from "./importFields";
 import type { ContactImportRow, DefaultType } from "./importRows";
 import { onOneLine, previewCell } from "./importScreen";
@@ -117,19 +117,19 @@ function FieldTable({ fields, titles, rows, built, mapping, onMap, sample, nameO
     return `${columnLetter(column)} · ${title || "—"}${cell ? ` (${cut(cell, CHOICE_CELL_LENGTH)})` : ""}`;
   };
   return (
-    // Each field takes two rows: its column's select across the table, as wide as the chosen
-    // column's title and value need, and below it what the file holds and what the contact gets.
+    // Each field takes two rows: its column's select across the table, wide enough for the chosen
+    // column's title and value, and below it what the file holds and what the contact gets.
     <table className="w-full text-left text-sm" data-testid="column-mapping">
       <thead className="text-slate-500">
         <tr>
-          <th rowSpan={2} className="py-1 align-bottom">
+          <th rowSpan={2} className="w-1/5 py-1 align-bottom">
             {t("crm.import.field")}
           </th>
           <th colSpan={2}>{t("crm.import.column")}</th>
         </tr>
         <tr>
-          <th className="w-1/3 pb-1">{t("crm.import.inFile")}</th>
-          <th className="w-1/3">{t("crm.import.becomes")}</th>
+          <th className="w-2/5 pb-1">{t("crm.import.inFile")}</th>
+          <th className="w-2/5">{t("crm.import.becomes")}</th>
         </tr>
       </thead>
       {fields.map((field) => {
@@ -144,7 +144,7 @@ function FieldTable({ fields, titles, rows, built, mapping, onMap, sample, nameO
               <td colSpan={2} className="pt-1">
                 <select
                   aria-label={label}
-                  className={`${sizedInput("w-auto")} max-w-full`}
+                  className={inputClass}
                   value={column ?? ""}
                   onChange={(event) => onMap(field, event.target.value === "" ? undefined : Number(event.target.value))}
                 >
