@@ -1,14 +1,14 @@
 // The whole road of an assistant tool call: the official MCP client starts the `mcp` mode, which
 // reaches the running window through the rendezvous file; the page answers through assistant_reply.
 
-import { Client } from "@modelcontextprotocol/sdk/client/index.js";
-import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import type { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { once } from "node:events";
 import { readFileSync } from "node:fs";
 import { connect as connectTcp, type Socket } from "node:net";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
-import { executable, invokeFromPage, startApp, type App } from "./harness";
+import { invokeFromPage, startApp, type App } from "./harness";
+import { callText, connect } from "./mcpClient";
 
 const unreachable =
   "Vantorix isn't reachable: open the Vantorix app, sign in, and check that the AI assistant is turned on in its Settings.";
@@ -21,23 +21,6 @@ afterEach(async () => {
   await app?.close();
   app = undefined;
 });
-
-async function connect(dataHome: string): Promise<Client> {
-  const transport = new StdioClientTransport({
-    command: executable,
-    args: ["mcp"],
-    env: { PATH: process.env.PATH ?? "/usr/bin:/bin", HOME: dataHome, XDG_DATA_HOME: dataHome },
-  });
-  const mcp = new Client({ name: "vantorix-window-suite", version: "1.0.0" });
-  await mcp.connect(transport);
-  return mcp;
-}
-
-async function callText(mcp: Client, name: string, args: Record<string, unknown> = {}) {
-  const result = await mcp.callTool({ name, arguments: args });
-  const content = result.content as { type: string; text: string }[];
-  return { text: content[0]?.text, isError: result.isError === true };
-}
 
 // A page-side listener of the kind the tool runner installs: it answers every call with its name
 // and arguments, or does not answer at all.

@@ -84,6 +84,10 @@ describe.each(["2026-01-01", "2027-01-04", "2027-03-31", "2027-04-01", "2028-02-
     const returns = get<{ from: string; to: string; status: string }[]>("/v1/accounting/vat/returns");
     expect(returns.length).toBeGreaterThan(0);
     expect(returns.every((one) => one.status === "submitted" && one.to < from)).toBe(true);
+    // Every line's turnover has a code: the rounding's account is coded outside VAT.
+    for (const period of [...returns, { from, to }]) {
+      expect(get<{ untagged: unknown[] }>(`/v1/accounting/vat/return?from=${period.from}&to=${period.to}`).untagged, period.from).toEqual([]);
+    }
   });
 
   it("has late invoices with their customers, one reminded, a credit note, a recurring invoice due and a statement to reconcile", () => {

@@ -257,6 +257,16 @@ function submitVat(call: Call, start: string, today: string) {
   }
 }
 
+/**
+ * The invoices' rounding to 0.05 is no consideration of its own: the bookkeeper codes its account
+ * outside VAT, so the VAT return does not list it as income without a code.
+ */
+function codeRoundingAsOutsideVat(call: Call) {
+  const accounts = call("GET", "/v1/accounting/accounts") as unknown as (JsonObject & { id: string })[];
+  const rounding = accounts.find((account) => account.role === "roundingDifferences")!;
+  call("PUT", `/v1/accounting/accounts/${rounding.id}`, { revision: rounding.revision, vatCode: "outside" });
+}
+
 /** The demo company as of today. */
 export function demoCompany(): Fixture {
   const today = todayDate();
@@ -272,6 +282,7 @@ export function demoCompany(): Fixture {
   const year = Number(today.slice(0, 4));
   const first = `${quarterOf(today).from.endsWith("-01-01") ? year - 2 : year - 1}-01-01`;
   call("POST", "/v1/accounting/accounts/template?language=de");
+  codeRoundingAsOutsideVat(call);
   call("POST", "/v1/accounting/fiscal-years", { start: first, end: `${first.slice(0, 4)}-12-31` });
   for (let next = Number(first.slice(0, 4)) + 1; next <= year; next += 1) call("POST", "/v1/accounting/fiscal-years", { end: `${next}-12-31` });
   call("PUT", `/v1/accounting/bank-accounts/${IBAN}`, { account: "1020", currency: "CHF", name: "Geschäftskonto" });

@@ -49,6 +49,20 @@ describe("the figures of a period", () => {
     });
   });
 
+  // Q2 holds a sale of 100.00 at 8.1 %; each case books one more entry by hand, no code on its lines.
+  const Q2_SALE = { "200": 10000, "220": 0, "221": 0, "230": 0, "289": 0, "299": 10000, "399": 810, "400": 0, "405": 0, "479": 0, "500": 810, "510": 0 };
+  it.each([
+    ["a machine bought, its input VAT on 1171", [line("1500", "debit", 100000), line("1171", "debit", 8100), line("1020", "credit", 108100)], { "405": 8100, "479": 8100, "500": 0, "510": 7290 }, []],
+    ["material bought, its input VAT on 1170", [line("4000", "debit", 20000), line("1170", "debit", 1620), line("1020", "credit", 21620)], { "400": 1620, "479": 1620, "500": 0, "510": 810 }, []],
+    ["a rounding on an account outside VAT", [line("1020", "debit", 2), line("3806", "credit", 2)], {}, []],
+    ["a 0 % line on an exempt account", [line("1020", "debit", 5000), line("3400", "credit", 5000)], { "200": 15000, "220": 5000, "289": 5000 }, []],
+    ["a 0 % line on an income account without code", [line("1020", "debit", 5000), line("3600", "credit", 5000)], {}, [{ account: "3600", amount: 5000 }]],
+  ])("takes %s", async (_case, postings, changed, untaggedIncome) => {
+    expect((await call("POST", "/v1/accounting/entries", { date: "2025-05-15", description: "By hand", postings })).status).toBe(200);
+    const { body } = await figuresOf(Q2);
+    expect([body.figures, body.untagged]).toEqual([{ ...Q2_SALE, ...changed }, untaggedIncome]);
+  });
+
   it.each([
     ["two months", "2025-01-01", "2025-02-28"],
     ["a quarter off the calendar", "2025-02-01", "2025-04-30"],
@@ -82,6 +96,18 @@ describe("submitting a return", () => {
     expect(body.figures["500"]).toBe(6740); // the settlement itself is no part of the return
     expect(body.submitted).toMatchObject({ ...Q1, number: 1, status: "submitted", payable: 6740, submittedBy: "u-anna" });
     expect((await call("GET", "/v1/accounting/vat/returns")).body).toEqual([body.submitted]);
+  });
+
+  it("settles the input VAT of an account that carries only its role, no VAT code", async () => {
+    const machine = [line("1500", "debit", 100000), line("1171", "debit", 8100), line("1020", "credit", 108100)];
+    await call("POST", "/v1/accounting/entries", { date: "2025-05-15", description: "Hobelmaschine", postings: machine });
+    expect((await submit(Q2, -7290)).status).toBe(204);
+    const settlement = (await entries()).find((e) => e.source?.startsWith("vat:return:2025-04-01"));
+    expect(settlement?.postings).toMatchObject([
+      { account: "2200", debit: 810, credit: 0 },
+      { account: "1171", debit: 0, credit: 8100 },
+      { account: "2201", debit: 7290, credit: 0 },
+    ]);
   });
 
   it.each([

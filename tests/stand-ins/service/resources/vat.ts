@@ -1,6 +1,6 @@
 // The Swiss VAT return, effective method on agreed consideration: the figures of a calendar period
 // from its entries (turnover from each line's VAT code, else its account's; input VAT from the
-// lines coded as input VAT), submission with its settlement entry and the lock on the period's VAT,
+// input VAT accounts), submission with its settlement entry and the lock on the period's VAT,
 // and reopening the latest return, which reverses its settlement.
 import { asObjectList, now, type StoredRecord } from "../collection";
 import { noContent, objectBody, ok, ServiceError, type JsonObject, type Route, type RouteContext } from "../http";
@@ -27,7 +27,8 @@ export const ratedCodeOf = (rate: number, date: string): string | undefined =>
 /** The untaxed turnover codes and their figures. */
 const UNTAXED_FIGURES: Record<string, string> = { exempt: "220", abroad: "221", excluded: "230" };
 const TURNOVER = [...RATED, ...Object.keys(UNTAXED_FIGURES)];
-const INPUT_FIGURES: Record<string, string> = { inputMaterial: "400", inputInvestment: "405" };
+/** The roles of the input VAT accounts, whose movements are the input VAT of figures 400 and 405. */
+const INPUT_ROLES = ["vatInputMaterial", "vatInputInvestment"] as const;
 const VAT_ROLES = ["vatDue", "vatInputMaterial", "vatInputInvestment", "vatSettlement"];
 const PERIOD_MONTHS = [1, 3, 6, 12];
 /** Settlements and their reversals carry this source; the return's figures leave them out. */
@@ -133,6 +134,12 @@ function roleAccount(tenant: TenantData, role: string): string | undefined {
   return accountsOf(tenant).list().find((account) => account.role === role)?.number as string | undefined;
 }
 
+/** The lines booked on the account of a role; none when no account has the role. */
+function linesOnRole(tenant: TenantData, lines: readonly VatLine[], role: string): VatLine[] {
+  const account = roleAccount(tenant, role);
+  return account === undefined ? [] : lines.filter((line) => line.account === account);
+}
+
 /** The form's figures and the checks of a period, as GET answers them. */
 function computeFigures(tenant: TenantData, period: Period) {
   const { lines, entryCount } = vatLines(tenant, period);
@@ -141,8 +148,8 @@ function computeFigures(tenant: TenantData, period: Period) {
   const total = turnover.reduce((sum, line) => sum + Number(line.base), 0);
   const deductions = untaxed("exempt") + untaxed("abroad") + untaxed("excluded");
   const due = turnover.reduce((sum, line) => sum + Number(line.tax), 0);
-  const input = (code: string) => -sumOf(lines.filter((line) => line.code === code));
-  const inputTotal = input("inputMaterial") + input("inputInvestment");
+  const input = (role: string) => -sumOf(linesOnRole(tenant, lines, role));
+  const inputTotal = input("vatInputMaterial") + input("vatInputInvestment");
   const dueAccount = roleAccount(tenant, "vatDue");
   const bookedDue = sumOf(lines.filter((line) => line.account === dueAccount));
   const figures = {
@@ -153,8 +160,8 @@ function computeFigures(tenant: TenantData, period: Period) {
     "289": deductions,
     "299": total - deductions,
     "399": due,
-    "400": input("inputMaterial"),
-    "405": input("inputInvestment"),
+    "400": input("vatInputMaterial"),
+    "405": input("vatInputInvestment"),
     "479": inputTotal,
     "500": Math.max(due - inputTotal, 0),
     "510": Math.max(inputTotal - due, 0),
@@ -196,13 +203,10 @@ function settlementPostings(tenant: TenantData, computed: ReturnType<typeof comp
   const currency = accountingCurrency(tenant);
   const line = (account: string, amount: number): JsonObject =>
     amount >= 0 ? { account, unit: currency, debit: amount, credit: 0 } : { account, unit: currency, debit: 0, credit: -amount };
-  const inputByAccount = new Map<string, number>();
-  for (const vatLine of computed.lines.filter((l) => INPUT_FIGURES[l.code ?? ""] !== undefined)) {
-    inputByAccount.set(vatLine.account, (inputByAccount.get(vatLine.account) ?? 0) + vatLine.amount);
-  }
+  const inputByAccount = INPUT_ROLES.map((role) => [roleAccount(tenant, role), sumOf(linesOnRole(tenant, computed.lines, role))] as const);
   const postings = [
     ...(computed.bookedDue !== 0 ? [line(requiredRole(tenant, "vatDue"), computed.bookedDue)] : []),
-    ...[...inputByAccount].filter(([, amount]) => amount !== 0).map(([account, amount]) => line(account, amount)),
+    ...inputByAccount.filter(([, amount]) => amount !== 0).map(([account, amount]) => line(account!, amount)),
     ...(payable !== 0 ? [line(requiredRole(tenant, "vatSettlement"), -payable)] : []),
     ...(computed.difference !== 0 ? [line(requiredRole(tenant, "roundingDifferences"), -computed.difference)] : []),
   ];
