@@ -268,7 +268,7 @@ describe("a refusal", () => {
       await page.keyboard.press("Enter");
     }],
     ["a quantity, once it reads", "/billing/invoices/new?customer=c-1", `${en.errors.billing.lineQuantity} (line 1)`, async (page: Page) => {
-      await field(page, line("lineQuantity", 1)).fill("2");
+      await field(page, line("lineQuantity", 1)).fill("1");
     }],
     ["a contact's discount, once it reads", "/crm/contacts/new", en.errors.crm.discountInvalid, async (page: Page) => {
       await field(page, en.crm.fields.discount).fill("10");
@@ -302,12 +302,13 @@ describe("the line table", () => {
     const page = await open("/billing/invoices/new?customer=c-1", viewport);
     const before = await widths(page);
     await field(page, line("lineDescription", 1)).fill("Hobelbank aus Eiche, geölt, mit Schubladen");
-    await field(page, line("lineQuantity", 1)).fill("2");
+    await field(page, line("lineQuantity", 1)).fill("1");
     await field(page, line("linePrice", 1)).fill("12'500'000.50");
-    await field(page, line("lineDiscount", 1)).fill("12.5");
+    await field(page, line("lineDiscount", 1)).fill("0.5");
     await expect.poll(() => page.getByTestId("line-net").first().textContent()).not.toBe("");
     expect(await widths(page)).toEqual(before);
-    const price = field(page, line("linePrice", 1));
-    expect(await price.evaluate((input: HTMLInputElement) => input.scrollWidth <= input.clientWidth)).toBe(true);
+    // Neither the price typed nor the amount it comes to is cut.
+    expect(await field(page, line("linePrice", 1)).evaluate((input) => input.scrollWidth <= input.clientWidth)).toBe(true);
+    expect(await page.getByTestId("line-net").first().evaluate((cell) => cell.scrollWidth <= cell.clientWidth)).toBe(true);
   });
 });

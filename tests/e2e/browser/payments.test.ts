@@ -195,10 +195,12 @@ describe("e-mail", () => {
     const { id } = await issuedInvoice();
     if (composerOf !== "the invoice's") await call("POST", `/billing/invoices/${id}/reminders`, { date: dayOffset(-9), dueDate: dayOffset(-2) });
     const page = await openInvoice(id);
-    const opener = composerOf === "the invoice's" ? page.getByTestId("invoice-page") : page.getByTestId("reminder-1");
-    await opener.getByRole("button", { name: texts.mail.button, exact: true }).first().click();
+    // Without a reminder the page has one Email button, the invoice's.
+    const opener = composerOf === "the invoice's" ? page : page.getByTestId("reminder-1");
+    await opener.getByRole("button", { name: texts.mail.button, exact: true }).click();
     const composer = page.getByRole("region", { name: composerOf === "the invoice's" ? texts.mail.title : "Send reminder 1 by email" });
-    const field = composer.getByLabel(label, { exact: true });
+    // The message's name holds its text too: the first field whose label starts so is the one.
+    const field = composer.getByLabel(label).first();
     await expect.poll(() => composer.getByLabel(texts.mail.to, { exact: true }).inputValue()).toBe("info@niesen.example");
     await field.click();
     await page.keyboard.press("End");

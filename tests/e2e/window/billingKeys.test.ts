@@ -6,7 +6,7 @@ import en from "../../../apps/desktop/ui/i18n/en.json";
 import demo from "../../stand-ins/service/fixtures/demo.json";
 import type { Fixture } from "../../stand-ins/service/store";
 import { startApp, type App } from "./harness";
-import { go } from "./pageActions";
+import { clickButton, go } from "./pageActions";
 import { keepSession, useStandIns } from "./standIns";
 import { waitFor, type Session } from "./webdriver";
 
@@ -62,7 +62,7 @@ beforeEach(async () => {
 type Logged = { method: string; path: string };
 async function written(): Promise<Logged[]> {
   const log = (await (await control("GET", "log")).json()) as Logged[];
-  return log.filter((entry) => entry.method !== "GET" && entry.path !== "/v1/core/locks");
+  return log.filter((entry) => !["GET", "OPTIONS"].includes(entry.method) && entry.path !== "/v1/core/locks");
 }
 
 const element = (session: Session, css: string) => waitFor(css, () => session.findElement(css).catch(() => undefined));
@@ -97,12 +97,20 @@ async function writtenAfterAWhile(): Promise<Logged[]> {
 
 const composer = `section[aria-label="${billing.mail.title}"]`;
 
+/** The invoice's page anew (a composer left open closes), and its composer opened. */
 async function openComposer(session: Session): Promise<void> {
+  await go(session, "/billing/invoices");
+  await element(session, "[data-testid=invoice-row]");
   await go(session, `/billing/invoices/${invoiceId}`);
   await element(session, "[data-testid=invoice-page]");
   await session.click(await buttonNamed(session, billing.mail.button));
   await waitFor("the customer's address in To", async () =>
-    (await session.execute<string>("return arguments[0].value", [await labelled(session, composer, billing.mail.to)])) === "info@niesen.example" ? true : undefined,
+    (await session.execute<boolean>(
+      "return [...document.querySelectorAll(arguments[0] + ' input')].some((input) => input.value === 'info@niesen.example')",
+      [composer],
+    ))
+      ? true
+      : undefined,
   );
 }
 
@@ -129,6 +137,10 @@ describe("the invoice editor in the window", () => {
 
   async function openFilled(session: Session): Promise<void> {
     await go(session, "/billing/invoices/new?customer=c-1");
+    // The draft of the case before is kept: it is discarded, so the form starts anew.
+    await element(session, field(lineField("lineDescription")));
+    if ((await session.findElements("[data-testid=kept-notice]")).length) await clickButton(session, en.common.kept.discard);
+    await waitFor("the form anew", async () => ((await session.findElements("[data-testid=kept-notice]")).length === 0 ? true : undefined));
     await session.sendKeys(await element(session, field(lineField("lineDescription"))), "Hobelbank");
     await session.sendKeys(await element(session, field(lineField("linePrice"))), "300");
   }

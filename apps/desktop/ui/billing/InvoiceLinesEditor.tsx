@@ -38,9 +38,9 @@ export interface InvoiceLinesEditorProps {
 // grid, its description and income account above its figures, so every field keeps the width
 // its content needs. The header row follows the same grid, so each label stays above its field.
 // Every column has a width of its own in both layouts, the description taking what is left, so
-// nothing moves while a figure is typed; the unit price holds 12'500'000.50.
+// nothing moves while a figure is typed; the unit price and the amount hold 12'500'000.50.
 const narrowRow = (vat: boolean) =>
-  `max-xl:grid ${vat ? "max-xl:grid-cols-[4.5rem_8.5rem_9.5rem_6rem_minmax(0,1fr)_2.5rem]" : "max-xl:grid-cols-[4.5rem_8.5rem_9.5rem_minmax(0,1fr)_2.5rem]"}`;
+  `max-xl:grid ${vat ? "max-xl:grid-cols-[4rem_8.5rem_8.5rem_6rem_minmax(0,1fr)_2.5rem]" : "max-xl:grid-cols-[4rem_8.5rem_8.5rem_minmax(0,1fr)_2.5rem]"}`;
 // The description is placed first by line and column: the account, placed by its row only, then follows it.
 const narrowDescription = (vat: boolean, account: boolean) =>
   `max-xl:row-start-1 max-xl:col-start-1 ${account ? (vat ? "max-xl:col-span-4" : "max-xl:col-span-3") : "max-xl:col-span-full"}`;
@@ -261,7 +261,7 @@ export function VatField({ value, label, country, onChange }: { value: string; l
     return (
       <input
         ref={text}
-        className={sizedInput("w-20")}
+        className={inputClass}
         aria-label={label}
         value={value}
         onFocus={() => setFocused("text")}
@@ -271,8 +271,9 @@ export function VatField({ value, label, country, onChange }: { value: string; l
     );
   }
   return (
+    // As wide as its column, not as its longest choice.
     <select
-      className={sizedInput("w-auto")}
+      className={inputClass}
       aria-label={label}
       value={shown ?? otherRate}
       onFocus={() => setFocused("select")}

@@ -188,7 +188,7 @@ function EditRow({ editing, facts, accounts, busy, onChange, onSave, onCancel }:
         <input className={`${sizedInput("w-28")} text-right`} aria-label={t("billing.unitPrice")} value={row.unitPrice} onChange={(event) => edit({ unitPrice: event.target.value })} />
       </td>
       {facts.vatRegistered && (
-        <td className="p-1">
+        <td className="w-28 p-1">
           <VatField value={row.vatRate} label={t("billing.vatRate")} country={facts.country} onChange={(vatRate) => edit({ vatRate })} />
         </td>
       )}
