@@ -65,6 +65,8 @@ async function chooseLanguage(session: Session, language: string): Promise<void>
   await waitFor("the side bar and the update banner", async () =>
     (await session.execute<boolean>("return !!document.querySelector('[data-testid=side-bar]') && !!document.querySelector('[data-testid=update-banner]')")) ? true : undefined,
   30_000);
+  // The home the window opens on has drawn what it reads before another screen is asked for.
+  await settled(session);
 }
 
 /** The faults of the window as it stands, at both sizes, with a screenshot of each. */

@@ -176,7 +176,7 @@ function BankAccountsTable({ links, stored, accounts, justRead, money, loc, onLi
                     <td>
                       <BankLinkShown link={link} names={names} onChange={() => setEditing(iban)} />
                     </td>
-                    <td>{last ? withStatementNumber(formatDate(last.to, loc), last, t) : "—"}</td>
+                    <td className="whitespace-nowrap">{last ? withStatementNumber(formatDate(last.to, loc), last, t) : "—"}</td>
                     <td className="whitespace-nowrap text-right">{last && money(last.closing, last.currency)}</td>
                     <td className="text-right">
                       {last && link && <BankBookBalance account={link.account} unit={last.currency} at={last.to} bank={last.closing} money={money} />}
