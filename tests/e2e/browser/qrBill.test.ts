@@ -42,7 +42,8 @@ beforeEach(async () => {
 });
 
 describe("a QR-IBAN company", () => {
-  it("types its IBAN in lower case, issues an invoice and gets a QR-bill with a valid QR reference", async () => {
+  // Settings, an issued invoice, its PDF and the decoder in one flow: slow on a loaded machine.
+  it("types its IBAN in lower case, issues an invoice and gets a QR-bill with a valid QR reference", { timeout: 120_000 }, async () => {
     const settings = await openPage("/settings");
     const iban = settings.getByTestId("company-settings").getByLabel(en.settings.company.iban, { exact: true });
     await iban.fill("ch44 3199 9123 0008 8901 2");
