@@ -136,8 +136,11 @@ describe("the invoice editor in the window", () => {
   const lineField = (key: "lineDescription" | "lineQuantity" | "linePrice", n = 1) => billing[key].replace("{{n}}", String(n));
 
   async function openFilled(session: Session): Promise<void> {
+    // From the list, so that the editor opens anew; the draft of the case before is kept, and
+    // discarded, so that the form starts anew.
+    await go(session, "/billing/invoices");
+    await element(session, "[data-testid=invoice-row]");
     await go(session, "/billing/invoices/new?customer=c-1");
-    // The draft of the case before is kept: it is discarded, so the form starts anew.
     await element(session, field(lineField("lineDescription")));
     if ((await session.findElements("[data-testid=kept-notice]")).length) await clickButton(session, en.common.kept.discard);
     await waitFor("the form anew", async () => ((await session.findElements("[data-testid=kept-notice]")).length === 0 ? true : undefined));
