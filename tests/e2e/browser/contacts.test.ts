@@ -310,7 +310,7 @@ describe("the list's editor panel", () => {
 
   /** Companies numbered 4 and on, so that the list scrolls. */
   async function moreContacts(count: number) {
-    for (let index = 0; index < count; index++) await create("/crm/contacts", { type: "company", name: `Holzbau ${index + 4} AG` });
+    await Promise.all(Array.from({ length: count }, (_, index) => create("/crm/contacts", { type: "company", name: `Holzbau ${index + 4} AG` })));
   }
 
   it.each([
@@ -332,7 +332,9 @@ describe("the list's editor panel", () => {
       })
       .toBe(true);
     const editor = await box(page, EDITOR);
+    const column = await box(page, '[data-testid="main-column"]');
     expect(editor.left).toBeGreaterThanOrEqual((await box(page, '[data-testid="side-bar"]')).right);
+    expect(Math.abs(editor.bottom - column.bottom)).toBeLessThanOrEqual(1);
     const footer = await box(page, `${EDITOR} footer`);
     expect(Math.abs(footer.bottom - editor.bottom)).toBeLessThanOrEqual(1);
 
