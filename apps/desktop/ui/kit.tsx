@@ -1,5 +1,5 @@
 // The small building blocks that most screens share.
-import type { ReactNode } from "react";
+import { Fragment, type ReactNode } from "react";
 import { NavLink } from "react-router";
 import { useText } from "./i18n";
 
@@ -69,6 +69,16 @@ export function OutsideLink({ href, className, children }: { href: string; class
       {children}
     </a>
   );
+}
+
+/** A period of two dates ("… – …"): where it must wrap, it wraps at the dash, never inside a date. */
+export function PeriodText({ text }: { text: string }) {
+  return text.split(" – ").map((part, index) => (
+    <Fragment key={index}>
+      {index > 0 && " – "}
+      <span className="whitespace-nowrap">{part}</span>
+    </Fragment>
+  ));
 }
 
 export type BadgeTone = "gray" | "amber" | "red" | "green";

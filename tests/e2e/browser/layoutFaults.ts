@@ -112,15 +112,7 @@ export const layoutFaults = (): LayoutFault[] => {
     const ownerStyle = getComputedStyle(owner.closest("button") ?? owner);
     const drawnAsButton = !!owner.closest("button") && (parseFloat(ownerStyle.borderTopWidth) > 0 || ownerStyle.backgroundColor !== "rgba(0, 0, 0, 0)");
     if (/\d/.test(text) && !/\p{L}{5,}/u.test(text)) {
-      // A period of two dates may take a line for each, after its dash.
-      const lineStarts: number[] = [];
-      for (let at = 1, before = charBox(node, 0); at < node.data.length; at += 1) {
-        const box = charBox(node, at);
-        if (box.width > 0 && before.width > 0 && box.top >= before.bottom - slack) lineStarts.push(at);
-        if (box.width > 0) before = box;
-      }
-      const period = lineStarts.length === 1 && node.data.slice(0, lineStarts[0]).trimEnd().endsWith("–");
-      if (!period) faults.push({ kind: "break", where, detail: "a figure broken over two lines" });
+      faults.push({ kind: "break", where, detail: "a figure broken over two lines" });
     } else if (drawnAsButton || owner.closest("[role=tab], [data-testid$=-tabs] a")) {
       faults.push({ kind: "break", where, detail: "a label broken over two lines" });
     } else {

@@ -6,7 +6,7 @@ import { formatDate, formatDateTime } from "../core/format";
 import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
 import { useText } from "../i18n";
-import { Badge, secondaryButton } from "../kit";
+import { Badge, PeriodText, secondaryButton } from "../kit";
 import { fiscalYearsPaths } from "../records/paths";
 import type { FiscalYear } from "../records/types";
 import { AccountingPage } from "./AccountingPage";
@@ -98,7 +98,9 @@ function YearTable({ years, isAdmin, panel, onOpen, onClose, onChanged }: YearTa
             <Fragment key={year.start}>
               <tr className="border-t border-slate-100" data-testid={`fiscal-year-${year.start}`}>
                 <td className="py-2 font-medium">{fiscalYearLabel(year, locale)}</td>
-                <td>{`${formatDate(year.start, locale)} – ${formatDate(year.end, locale)}`}</td>
+                <td>
+                  <PeriodText text={`${formatDate(year.start, locale)} – ${formatDate(year.end, locale)}`} />
+                </td>
                 <td>{year.status === "closed" ? <Badge>{t("accounting.fiscalYears.closed")}</Badge> : <Badge tone="amber">{t("accounting.fiscalYears.open")}</Badge>}</td>
                 <td>
                   {last && t(last.action === "closed" ? "accounting.fiscalYears.closedOn" : "accounting.fiscalYears.reopenedOn", { at: formatDateTime(last.at, locale), by: actorName(last.by) })}

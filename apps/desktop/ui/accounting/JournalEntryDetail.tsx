@@ -47,7 +47,7 @@ export function JournalEntryDetail({ entry, entries, loc, scaleOf, onFilesChange
   return (
     // The viewer beside the postings where the window is wide, below them where it is not; either
     // column no wider than its share, so a page at 100 % scrolls inside the viewer.
-    <div className={shown ? "grid gap-4 xl:grid-cols-5" : ""} data-testid="entry-detail">
+    <div className={shown ? "grid grid-cols-1 gap-4 xl:grid-cols-5" : ""} data-testid="entry-detail">
       <div className="flex min-w-0 flex-col gap-4 xl:col-span-2">
         <Reversal entry={entry} entries={entries} books={books} onBooked={onBooked} />
         <PostingsTable postings={entry.postings} books={books} />

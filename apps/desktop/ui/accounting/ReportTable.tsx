@@ -3,6 +3,7 @@
 import { Link } from "react-router";
 import { formatScaled } from "../core/format";
 import { useText } from "../i18n";
+import { PeriodText } from "../kit";
 import type { UnvaluedQuantity } from "../records/types";
 import type { ReportRow, ReportTable as ReportTableData } from "./reportPdf";
 import type { ScaleOf } from "./scale";
@@ -62,7 +63,7 @@ export function ReportTable({ table, columns, scale, loc, accountLink }: ReportT
           <th className="py-1 text-base font-semibold text-midnight">{table.heading}</th>
           {columns.map((title, i) => (
             <th key={i} className={`py-1 pl-4 text-right text-sm font-semibold ${i === 0 ? "text-midnight" : "text-slate-400"}`}>
-              {title}
+              <PeriodText text={title} />
             </th>
           ))}
         </tr>

@@ -84,11 +84,11 @@ export function InvoiceFacts({ inv, paid, today, locale, money, credited, all }:
         />
       )}
       <DetailRow label={t("billing.language")} value={language} />
-      {inv.issuedAt && <DetailRow label={t("billing.issuedAt")} value={formatDateTime(inv.issuedAt, locale)} />}
+      {inv.issuedAt && <DetailRow label={t("billing.issuedAt")} value={<span className="whitespace-nowrap">{formatDateTime(inv.issuedAt, locale)}</span>} />}
       {inv.payment && (
         <DetailRow
           label={t("billing.paymentReference")}
-          value={<span className="font-mono">{formatPaymentReference(inv.payment.referenceType, inv.payment.reference)}</span>}
+          value={<span className="whitespace-nowrap font-mono">{formatPaymentReference(inv.payment.referenceType, inv.payment.reference)}</span>}
         />
       )}
     </dl>
