@@ -1,8 +1,11 @@
 // A contact edited in the real window, so that the form works in the application's own engine:
 // from the side bar to the list, the bottom editor, and the request body the service receives.
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import type { Fixture } from "../../stand-ins/service/store";
 import { startApp, type App } from "./harness";
+import { go } from "./pageActions";
 import { keepSession, useStandIns } from "./standIns";
 import { waitFor, type Session } from "./webdriver";
 
@@ -58,7 +61,44 @@ async function putBodies(): Promise<Record<string, unknown>[]> {
   return log.filter((entry) => entry.method === "PUT" && entry.path === "/v1/crm/contacts/c-1").map((entry) => entry.body!);
 }
 
+/**
+ * A mail program for the user of this data home: the desktop's default handler of mailto
+ * addresses, which writes each address it is started with into the file that this answers.
+ */
+function registerMailHandler(dataHome: string): string {
+  const opened = join(dataHome, "mail-opened.txt");
+  const applications = join(dataHome, "applications");
+  mkdirSync(applications, { recursive: true });
+  const program = join(dataHome, "fake-mail.sh");
+  writeFileSync(program, `#!/bin/sh\nprintf '%s\\n' "$1" >> "${opened}"\n`);
+  chmodSync(program, 0o755);
+  writeFileSync(
+    join(applications, "fake-mail.desktop"),
+    `[Desktop Entry]\nType=Application\nName=Fake Mail\nExec=${program} %u\nMimeType=x-scheme-handler/mailto;\nNoDisplay=true\n`,
+  );
+  writeFileSync(join(applications, "mimeapps.list"), "[Default Applications]\nx-scheme-handler/mailto=fake-mail.desktop\n");
+  return opened;
+}
+
 describe("a contact in the window", () => {
+  it("opens the contact's e-mail address with the desktop's mail program on a plain click", async () => {
+    let opened = "";
+    app = await startApp({
+      prepare(folder) {
+        signedIn(folder);
+        opened = registerMailHandler(dirname(folder));
+      },
+    });
+    const { session } = app;
+    await element(session, "[data-testid=side-bar]");
+    await go(session, "/crm/contacts/c-1");
+    await click(session, "a[href='mailto:info@niesen.example']");
+    const lines = await waitFor("the mail program", async () => (existsSync(opened) ? readFileSync(opened, "utf8") : undefined));
+    expect(lines).toBe("mailto:info@niesen.example\n");
+    // The window stays on the contact's page.
+    expect(await session.execute<string>("return location.pathname")).toBe("/crm/contacts/c-1");
+  });
+
   it("is edited in the list's bottom editor and sent with the emptied field as null", async () => {
     app = await startApp({ prepare: signedIn });
     const { session } = app;

@@ -1,7 +1,7 @@
 // The real executable in its own window: embedded assets, the invoke transport, the permission
 // list, the content security policy and start-up clean-up.
 
-import { existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { invokeFromPage, startApp, type App } from "./harness";
@@ -55,6 +55,26 @@ describe("the window", () => {
     expect(await invokeFromPage(app.session, "api_url")).toEqual({ ok: true, value: configuredApiUrl });
     expect(existsSync(join(app.dataHome, "exit-code"))).toBe(false);
   });
+
+  it("refuses a raw body above its cap after taking no more of it than the cap", async () => {
+    app = await startApp({ env: { VANTORIX_LOG: "debug" } });
+    // The page needs a while to hand the web view a body this large on a loaded machine.
+    await fetch(`${app.session.base}/session/${app.session.id}/timeouts`, { method: "POST", body: JSON.stringify({ script: 110_000 }) });
+    const cap = 64 * 1024 * 1024;
+    const answer = await app.session.executeAsync<{ ok: boolean; error?: unknown }>(
+      `const done = arguments[arguments.length - 1];
+       window.__VANTORIX_IPC__.invoke("export_write", new Uint8Array(arguments[0]), { path: "big.bin" })
+         .then(() => done({ ok: true }), (error) => done({ ok: false, error }));`,
+      [cap + 1024 * 1024],
+    );
+    expect(answer).toEqual({ ok: false, error: "export.writeFailed" });
+    const log = readFileSync(join(app.dataFolder, "logs", "Vantorix.log"), "utf8");
+    const [, taken, logged] = /the body of export_write was refused after (\d+) bytes \(cap (\d+)\)/.exec(log) ?? [];
+    expect(Number(logged)).toBe(cap);
+    // The one byte beyond the cap shows that the body is larger; nothing more is read.
+    expect(Number(taken)).toBe(cap + 1);
+    expect(await invokeFromPage(app.session, "api_url")).toEqual({ ok: true, value: configuredApiUrl });
+  }, 180_000);
 
   it("blocks fetches outside the policy's origins and inline scripts", async () => {
     app = await startApp();

@@ -38,11 +38,17 @@ const nlohmann::json& arguments_of(const shell::Invocation& invocation) {
   return payload != nullptr ? *payload : kNoArguments;
 }
 
+CommandArgs::CommandArgs(std::string_view command, const shell::Invocation& invocation)
+    : command_(command), payload_(arguments_of(invocation)) {
+  if (const auto* refused = std::get_if<shell::RefusedBody>(&invocation.payload)) refused_body_ = refused->reason;
+}
+
 std::string CommandArgs::invalid(std::string_view key, std::string_view description) const {
   return "invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + std::string(description);
 }
 
 std::expected<const nlohmann::json*, std::string> CommandArgs::find(std::string_view key) const {
+  if (refused_body_) return std::unexpected(invalid(key, *refused_body_));
   if (payload_.is_object()) {
     auto it = payload_.find(key);
     if (it != payload_.end()) return &*it;

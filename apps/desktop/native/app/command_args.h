@@ -9,17 +9,20 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vantorix {
 
-// The invocation's JSON payload, or no arguments when it carries raw bytes.
+// The invocation's JSON payload, or no arguments when it carries raw bytes or a refused body.
 const nlohmann::json& arguments_of(const shell::Invocation& invocation);
 
 class CommandArgs {
  public:
   CommandArgs(std::string_view command, const nlohmann::json& payload) : command_(command), payload_(payload) {}
+  // The arguments of an invocation; when its body was refused, every key is rejected with the reason.
+  CommandArgs(std::string_view command, const shell::Invocation& invocation);
 
   std::expected<std::string, std::string> text(std::string_view key) const;
   std::expected<std::uint64_t, std::string> u64(std::string_view key) const;
@@ -34,6 +37,7 @@ class CommandArgs {
 
   std::string command_;
   const nlohmann::json& payload_;
+  std::optional<std::string> refused_body_;
 };
 
 }  // namespace vantorix

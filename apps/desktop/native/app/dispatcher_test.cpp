@@ -52,6 +52,17 @@ TEST(CommandArgs, ReadsTextNumbersFlagsAndBytes) {
   EXPECT_FALSE(args.boolean("text"));
 }
 
+// A body refused before it was read rejects the command's first argument, whatever its type.
+TEST(CommandArgs, ARefusedBodyRejectsEveryKeyWithTheReason) {
+  shell::Invocation invocation;
+  invocation.payload = shell::RefusedBody{"the request body is larger than 10 bytes"};
+  const CommandArgs args("bexio_get", invocation);
+  EXPECT_EQ(args.text("path").error(), "invalid args `path` for command `bexio_get`: the request body is larger than 10 bytes");
+  EXPECT_EQ(args.u64("id").error(), "invalid args `id` for command `bexio_get`: the request body is larger than 10 bytes");
+  invocation.payload = json{{"path", "/2.0/contact"}};
+  EXPECT_EQ(CommandArgs("bexio_get", invocation).text("path").value(), "/2.0/contact");
+}
+
 TEST(CommandArgs, RefusesBytesOutsideZeroTo255) {
   for (const json& bytes : {json{1, 256}, json{1, -1}, json{"a"}, json("ab")}) {
     EXPECT_FALSE(CommandArgs("save_file", json{{"bytes", bytes}}).bytes("bytes")) << bytes;

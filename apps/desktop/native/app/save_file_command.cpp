@@ -35,7 +35,9 @@ asio::awaitable<CommandResult> save_file(std::string name, Bytes bytes, SavePath
 }
 
 asio::awaitable<CommandResult> save_file_command(shell::Application&, shell::Invocation invocation) {
-  CommandArgs args("save_file", arguments_of(invocation));
+  // The page shows this text to the user ("The file couldn't be saved: …"): the reason, not the arguments.
+  if (const auto* refused = std::get_if<shell::RefusedBody>(&invocation.payload)) co_return reject(refused->reason);
+  CommandArgs args("save_file", invocation);
   auto name = args.text("name");
   if (!name) co_return reject(name.error());
   auto bytes = args.bytes("bytes");

@@ -244,7 +244,7 @@ asio::awaitable<void> refresh_stored_session(SessionState& state, SessionService
 }
 
 asio::awaitable<CommandResult> sign_in_command(shell::Application& app, shell::Invocation invocation) {
-  CommandArgs args("sign_in", arguments_of(invocation));
+  CommandArgs args("sign_in", invocation);
   auto email = args.text("email");
   if (!email) co_return reject(email.error());
   auto password = args.text("password");
@@ -255,7 +255,7 @@ asio::awaitable<CommandResult> sign_in_command(shell::Application& app, shell::I
 }
 
 asio::awaitable<CommandResult> sign_in_new_password_command(shell::Application& app, shell::Invocation invocation) {
-  CommandArgs args("sign_in_new_password", arguments_of(invocation));
+  CommandArgs args("sign_in_new_password", invocation);
   auto password = args.text("password");
   if (!password) co_return reject(password.error());
   auto& state = app.state<SessionState>();
@@ -264,7 +264,7 @@ asio::awaitable<CommandResult> sign_in_new_password_command(shell::Application& 
 }
 
 asio::awaitable<CommandResult> sign_in_mfa_command(shell::Application& app, shell::Invocation invocation) {
-  CommandArgs args("sign_in_mfa", arguments_of(invocation));
+  CommandArgs args("sign_in_mfa", invocation);
   auto code = args.text("code");
   if (!code) co_return reject(code.error());
   auto& state = app.state<SessionState>();
@@ -273,7 +273,7 @@ asio::awaitable<CommandResult> sign_in_mfa_command(shell::Application& app, shel
 }
 
 asio::awaitable<CommandResult> forgot_password_command(shell::Application& app, shell::Invocation invocation) {
-  CommandArgs args("forgot_password", arguments_of(invocation));
+  CommandArgs args("forgot_password", invocation);
   auto email = args.text("email");
   if (!email) co_return reject(email.error());
   SessionWiring wiring(app, app.state<SessionState>());
@@ -281,7 +281,7 @@ asio::awaitable<CommandResult> forgot_password_command(shell::Application& app, 
 }
 
 asio::awaitable<CommandResult> reset_password_command(shell::Application& app, shell::Invocation invocation) {
-  CommandArgs args("reset_password", arguments_of(invocation));
+  CommandArgs args("reset_password", invocation);
   auto email = args.text("email");
   if (!email) co_return reject(email.error());
   auto code = args.text("code");

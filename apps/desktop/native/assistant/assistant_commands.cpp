@@ -22,7 +22,7 @@ asio::awaitable<CommandResult> assistant_stop_command(shell::Application& app, s
 }
 
 CommandResult assistant_reply_command(shell::Application& app, const shell::Invocation& invocation) {
-  const CommandArgs args(invocation.name, arguments_of(invocation));
+  const CommandArgs args(invocation.name, invocation);
   auto id = args.u64("id");
   if (!id) return reject(id.error());
   auto text = args.text("text");

@@ -57,7 +57,7 @@ asio::awaitable<CommandResult> bexio_download(BexioState& state, std::string bas
 }
 
 asio::awaitable<CommandResult> bexio_connect_command(shell::Application& app, shell::Invocation invocation) {
-  auto token = CommandArgs("bexio_connect", arguments_of(invocation)).text("token");
+  auto token = CommandArgs("bexio_connect", invocation).text("token");
   if (!token) co_return reject(std::move(token.error()));
   // Named, not temporaries inside co_await: g++ 12 may destroy such temporaries twice.
   std::string base = bexio_api_base();
@@ -69,14 +69,14 @@ asio::awaitable<CommandResult> bexio_disconnect_command(shell::Application& app,
 }
 
 asio::awaitable<CommandResult> bexio_get_command(shell::Application& app, shell::Invocation invocation) {
-  auto path = CommandArgs("bexio_get", arguments_of(invocation)).text("path");
+  auto path = CommandArgs("bexio_get", invocation).text("path");
   if (!path) co_return reject(std::move(path.error()));
   std::string base = bexio_api_base();
   co_return co_await bexio_get(app.state<BexioState>(), std::move(base), std::move(*path));
 }
 
 asio::awaitable<CommandResult> bexio_download_command(shell::Application& app, shell::Invocation invocation) {
-  auto path = CommandArgs("bexio_download", arguments_of(invocation)).text("path");
+  auto path = CommandArgs("bexio_download", invocation).text("path");
   if (!path) co_return reject(std::move(path.error()));
   std::string base = bexio_api_base();
   co_return co_await bexio_download(app.state<BexioState>(), std::move(base), std::move(*path));

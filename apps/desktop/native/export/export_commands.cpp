@@ -92,7 +92,7 @@ asio::awaitable<CommandResult> export_reveal(ExportState& state, FolderShower sh
 }
 
 asio::awaitable<CommandResult> export_begin_command(shell::Application& app, shell::Invocation invocation) {
-  CommandArgs args("export_begin", arguments_of(invocation));
+  CommandArgs args("export_begin", invocation);
   auto name = args.text("name");
   if (!name) co_return reject(name.error());
   co_return co_await export_begin(app.state<ExportState>(), std::move(*name), shell::choose_folder);

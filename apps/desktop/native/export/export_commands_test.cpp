@@ -23,7 +23,7 @@ using testing::text_of;
 namespace fs = std::filesystem;
 using testing::run_to_end;
 
-shell::Invocation write_request(std::variant<nlohmann::json, Bytes> payload, std::optional<std::string> path) {
+shell::Invocation write_request(decltype(shell::Invocation::payload) payload, std::optional<std::string> path) {
   shell::Invocation invocation;
   invocation.name = "export_write";
   invocation.payload = std::move(payload);
@@ -135,6 +135,8 @@ TEST_F(ExportCommandsTest, RefusesBadRequestsWithoutWritingOrLogging) {
   }
   EXPECT_EQ(answer_text(write(write_request(nlohmann::json::object(), "a.txt"))), "rejected: export.writeFailed");
   EXPECT_EQ(answer_text(write(write_request(Bytes{'x'}, std::nullopt))), "rejected: export.writeFailed");
+  EXPECT_EQ(answer_text(write(write_request(shell::RefusedBody{"the request body is larger than 9 bytes"}, "a.txt"))),
+            "rejected: export.writeFailed");
 
   EXPECT_TRUE(fs::is_empty(chosen() / "Export"));
   EXPECT_FALSE(fs::exists(chosen() / "x"));

@@ -2,6 +2,7 @@
 
 #include "bridge/data_folder.h"
 #include "shell/log.h"
+#include "shell/save_dialog.h"
 
 #include <gtk/gtk.h>
 
@@ -67,6 +68,7 @@ void Application::Impl::create_windows() {
     if (!config.create_at_start) continue;
     auto window = std::make_unique<MainWindow>(web_context.get(), config, context.default_icon, kAutomation,
                                                [this](MainWindow& gone) { window_gone(gone); });
+    if (config.label == kMainWindow) set_dialog_parent(window->gtk_window());
     std::lock_guard guard(windows_mutex);
     windows.emplace(config.label, std::move(window));
   }
@@ -82,6 +84,7 @@ void Application::Impl::window_gone(MainWindow& window) {
     owned = std::move(it->second);
     windows.erase(it);
   }
+  if (owned->label() == kMainWindow) set_dialog_parent(nullptr);
   g_idle_add_once([](gpointer object) { delete static_cast<MainWindow*>(object); }, owned.release());
   if (windows.empty()) gtk_main_quit();
 }

@@ -35,10 +35,16 @@ class Responder {
   std::atomic<bool> done_{false};
 };
 
+// A request body that was not taken: larger than its cap, or unreadable. The command answers
+// with its own rejection; the reason says why.
+struct RefusedBody {
+  std::string reason;
+};
+
 struct Invocation {
   std::string name;
-  // A JSON value (as a rule an object of named arguments), or the raw request body.
-  std::variant<nlohmann::json, Bytes> payload = nlohmann::json::object();
+  // A JSON value (as a rule an object of named arguments), the raw request body, or a body refused.
+  std::variant<nlohmann::json, Bytes, RefusedBody> payload = nlohmann::json::object();
   // Request headers by lower-case name.
   std::map<std::string, std::string> headers;
   std::shared_ptr<Responder> responder;

@@ -20,10 +20,18 @@ std::string invocation_name(std::string_view path) {
   return percent_decode_path(path);
 }
 
-std::expected<Payload, std::string> invocation_payload(const std::map<std::string, std::string>& headers,
-                                                       const std::vector<std::uint8_t>& body, std::string_view name) {
+bool has_raw_body(const std::map<std::string, std::string>& headers) {
   const auto type = headers.find("content-type");
-  if (type != headers.end() && type->second.starts_with("application/octet-stream")) return Payload(body);
+  return type != headers.end() && type->second.starts_with("application/octet-stream");
+}
+
+std::size_t body_cap(const std::map<std::string, std::string>& headers) {
+  return has_raw_body(headers) ? kRawBodyCap : kJsonBodyCap;
+}
+
+std::expected<Payload, std::string> invocation_payload(const std::map<std::string, std::string>& headers,
+                                                       std::vector<std::uint8_t> body, std::string_view name) {
+  if (has_raw_body(headers)) return Payload(std::move(body));
   if (body.empty()) return Payload(nlohmann::json::object());
   auto parsed = read_json(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
   if (!parsed) return std::unexpected("invalid JSON payload for command " + std::string(name));

@@ -5,6 +5,7 @@
 
 #include "app/command.h"
 #include "shell/app_origin.h"
+#include "shell/invocation.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +20,14 @@
 
 namespace vantorix::shell {
 
-using Payload = std::variant<nlohmann::json, Bytes>;
+using Payload = decltype(Invocation::payload);
+
+// The largest request bodies taken. A raw body is one file of the data export: an attachment up
+// to 20 MB, a large company's entries (100,000 of them) about 30 MB. A JSON body is an object of
+// arguments; save_file carries its document as numbers, about four bytes of JSON a byte, so the
+// JSON cap leaves it room for a document as large as the raw cap.
+inline constexpr std::size_t kRawBodyCap = std::size_t{64} << 20;
+inline constexpr std::size_t kJsonBodyCap = 4 * kRawBodyCap + (std::size_t{1} << 20);
 using ResponseHeaders = std::vector<std::pair<std::string, std::string>>;
 
 struct SchemeResponse {
@@ -33,10 +41,16 @@ struct SchemeResponse {
 // one byte, anything else stands for itself. The result may be any bytes.
 std::string invocation_name(std::string_view path);
 
+// Whether the request carries raw bytes (an octet-stream body) rather than JSON.
+bool has_raw_body(const std::map<std::string, std::string>& headers);
+
+// The cap on the request's body, by its kind.
+std::size_t body_cap(const std::map<std::string, std::string>& headers);
+
 // The payload: the raw body for an octet-stream request, else the body read as strict JSON (an
 // empty body is the empty object). Fails with the rejection text.
 std::expected<Payload, std::string> invocation_payload(const std::map<std::string, std::string>& headers,
-                                                       const std::vector<std::uint8_t>& body, std::string_view name);
+                                                       std::vector<std::uint8_t> body, std::string_view name);
 
 // What an answer or a rejection sends back to the page (CORS headers for the app's origin included).
 SchemeResponse answer_response(const CommandResult& result);

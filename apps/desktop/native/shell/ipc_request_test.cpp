@@ -1,5 +1,8 @@
 #include "shell/ipc_request.h"
 
+#include "shell/body_reader.h"
+#include "shell/gobject.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +50,45 @@ TEST(IpcRequest, PayloadsAreReadStrictly) {
   }
   const std::map<std::string, std::string> raw_headers{{"content-type", "application/octet-stream"}};
   EXPECT_EQ(std::get<Bytes>(*invocation_payload(raw_headers, bytes("\0\xFF"s), "export_write")), bytes("\0\xFF"s));
+}
+
+// Reads the body of the given bytes with the cap, running the main loop until the reader answers.
+BodyRead read_all(const std::string& content, std::size_t cap) {
+  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_data(content.data(), content.size(), nullptr));
+  std::optional<BodyRead> read;
+  read_body(stream.get(), cap, [&read](BodyRead answer) { read = std::move(answer); });
+  while (!read) g_main_context_iteration(nullptr, TRUE);
+  return std::move(*read);
+}
+
+TEST(BodyReader, TakesABodyUpToItsCapWhole) {
+  const std::string content(3 * 1024 * 1024 + 17, 'x');
+  for (const std::size_t cap : {content.size(), content.size() + 1, kRawBodyCap}) {
+    const BodyRead read = read_all(content, cap);
+    ASSERT_TRUE(read.body) << cap;
+    EXPECT_EQ(read.body->size(), content.size());
+    EXPECT_EQ(read.taken, content.size());
+  }
+  EXPECT_EQ(read_all("", 0).body, Bytes{});
+}
+
+// A body above the cap is refused without being held whole: the reader stops at the first byte
+// beyond the cap, however much more the page sent.
+TEST(BodyReader, StopsAtTheFirstByteBeyondTheCap) {
+  const std::string content(5 * 1024 * 1024, 'x');
+  for (const std::size_t cap : {std::size_t{0}, std::size_t{1000}, std::size_t{2 * 1024 * 1024}, content.size() - 1}) {
+    const BodyRead read = read_all(content, cap);
+    ASSERT_FALSE(read.body) << cap;
+    EXPECT_EQ(read.body.error(), "the request body is larger than " + std::to_string(cap) + " bytes");
+    EXPECT_EQ(read.taken, cap + 1);
+  }
+}
+
+TEST(BodyReader, ANullStreamIsAnEmptyBody) {
+  std::optional<BodyRead> read;
+  read_body(nullptr, 10, [&read](BodyRead answer) { read = std::move(answer); });
+  ASSERT_TRUE(read && read->body);
+  EXPECT_TRUE(read->body->empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "http/json_text.h"
+#include "shell/context_menu.h"
 #include "shell/log.h"
 #include "shell/transport_script.h"
 
@@ -77,6 +78,7 @@ MainWindow::MainWindow(WebKitWebContext* web_context, const WindowConfig& config
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
+  g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), this);
 
   const std::string start = std::string(kAppOrigin) + "/" + (config.start_page == "index.html" ? "" : config.start_page);
   webkit_web_view_load_uri(view_, start.c_str());
@@ -200,5 +202,12 @@ gboolean MainWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessT
 }
 
 GtkWidget* MainWindow::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+gboolean MainWindow::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                                     gpointer) {
+  const std::string kept = keep_editing_items(menu);
+  log::debug(log::kShell, "context menu: " + (kept.empty() ? std::string("none shown") : kept));
+  return kept.empty() ? TRUE : FALSE;  // TRUE: handled, no menu
+}
 
 }  // namespace vantorix::shell

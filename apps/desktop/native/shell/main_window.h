@@ -31,6 +31,7 @@ class MainWindow {
 
   const std::string& label() const { return label_; }
   WebKitWebView* web_view() const { return view_; }
+  GtkWindow* gtk_window() const { return window_ == nullptr ? nullptr : GTK_WINDOW(window_); }
   // Whether the view shows the application's own page (its origin is the app origin).
   bool shows_app_page() const;
 
@@ -47,6 +48,7 @@ class MainWindow {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static gboolean on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer self);
 
   bool decide_navigation(WebKitNavigationPolicyDecision* decision, bool new_window);
 

@@ -1,7 +1,7 @@
 #pragma once
-// The desktop's native save and folder dialogs. They run on the main thread (GTK calls belong
-// there); the awaiting task is resumed from the dialog's response, so the runtime stays free
-// meanwhile and several dialogs may be open at once.
+// The desktop's native save and folder dialogs, modal over the main window. They run on the main
+// thread (GTK calls belong there); the awaiting task is resumed from the dialog's response, so the
+// runtime stays free meanwhile. One is open at a time: a dialog asked for meanwhile waits its turn.
 
 #include <asio/awaitable.hpp>
 
@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+
+typedef struct _GtkWindow GtkWindow;
 
 namespace vantorix::shell {
 
@@ -27,6 +29,9 @@ struct SaveDialogRequest {
 using SaveDialogResult = std::expected<std::optional<std::filesystem::path>, std::string>;
 
 asio::awaitable<SaveDialogResult> choose_save_path(SaveDialogRequest request);
+
+// The window the dialogs belong to (none once it is gone). Main thread only.
+void set_dialog_parent(GtkWindow* window);
 
 // A folder chosen in the dialog with its default settings (no title, no start folder); none when
 // the user cancelled; fails with the dialog's own error, such as a folder that is not local.

@@ -2,9 +2,12 @@
 // carries the page's command invocations and their answers.
 
 #include "shell/application_impl.h"
+#include "shell/body_reader.h"
 #include "shell/ipc_request.h"
 #include "shell/log.h"
+#include "shell/utf8.h"
 
+#include <asio/post.hpp>
 #include <libsoup/soup.h>
 
 #include <cctype>
@@ -68,20 +71,6 @@ std::map<std::string, std::string> request_headers(WebKitURISchemeRequest* reque
   return headers;
 }
 
-Bytes request_body(WebKitURISchemeRequest* request) {
-  Bytes body;
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (stream == nullptr) return body;
-  GObjectPtr<GInputStream> owned(stream);
-  std::array<std::uint8_t, 64 * 1024> chunk{};
-  for (;;) {
-    const gssize read = g_input_stream_read(stream, chunk.data(), chunk.size(), nullptr, nullptr);
-    if (read <= 0) break;
-    body.insert(body.end(), chunk.data(), chunk.data() + read);
-  }
-  return body;
-}
-
 // The responder completes the web view's request on the main thread, whichever thread answers.
 std::shared_ptr<Responder> responder_for(WebKitURISchemeRequest* request) {
   g_object_ref(request);
@@ -102,9 +91,36 @@ bool from_app_page(Application::Impl& app, WebKitURISchemeRequest* request, cons
   return origin != headers.end() && origin->second == kAppOrigin;
 }
 
+// On the main thread, once the payload is known: the shell's own commands or the program's.
+void dispatch(Application::Impl& app, const std::string& window_label, Invocation invocation) {
+  if (invocation.name.starts_with("plugin:")) {
+    auto window = app.windows.find(window_label);
+    if (window == app.windows.end()) return invocation.responder->reject("the window " + window_label + " is gone");
+    return run_plugin_command(app, *window->second, std::move(invocation));
+  }
+  const std::string name = invocation.name;
+  auto responder = invocation.responder;
+  if (!app.commands || !app.commands(*app.owner, std::move(invocation))) {
+    responder->reject("Command " + name + " not found");
+  }
+}
+
+// A body read whole is parsed on the runtime, never on the main thread, and dispatched back there.
+void parse_and_dispatch(Application::Impl& app, std::string window_label, Invocation invocation, Bytes body) {
+  asio::post(app.runtime, [&app, window_label = std::move(window_label), invocation = std::move(invocation),
+                           body = std::move(body)]() mutable {
+    auto payload = invocation_payload(invocation.headers, std::move(body), invocation.name);
+    if (!payload) return invocation.responder->reject(std::move(payload.error()));
+    invocation.payload = std::move(*payload);
+    Application::run_on_main([&app, label = std::move(window_label), invocation = std::move(invocation)]() mutable {
+      dispatch(app, label, std::move(invocation));
+    });
+  });
+}
+
 void serve_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* app = static_cast<Application::Impl*>(data);
-  const auto headers = request_headers(request);
+  auto headers = request_headers(request);
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   MainWindow* window = nullptr;
   const bool allowed = from_app_page(*app, request, headers, window);
@@ -121,23 +137,20 @@ void serve_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
 
   Invocation invocation;
   invocation.name = name;
-  invocation.headers = headers;
+  invocation.headers = std::move(headers);
   invocation.responder = responder_for(request);
-  auto payload = invocation_payload(headers, request_body(request), name);
-  if (!payload) {
-    invocation.responder->reject(std::move(payload.error()));
-    return;
-  }
-  invocation.payload = std::move(*payload);
-
-  if (name.starts_with("plugin:")) {
-    run_plugin_command(*app, *window, std::move(invocation));
-    return;
-  }
-  auto responder = invocation.responder;
-  if (!app->commands || !app->commands(*app->owner, std::move(invocation))) {
-    responder->reject("Command " + name + " not found");
-  }
+  const std::size_t cap = body_cap(invocation.headers);
+  GObjectPtr<GInputStream> body(webkit_uri_scheme_request_get_http_body(request));
+  auto on_read = [app, cap, label = window->label(), invocation = std::move(invocation)](BodyRead read) mutable {
+    if (read.body) return parse_and_dispatch(*app, std::move(label), std::move(invocation), std::move(*read.body));
+    log::debug(log::kShell, "ipc: the body of " + to_utf8_lossy(invocation.name) + " was refused after " +
+                                std::to_string(read.taken) + " bytes (cap " + std::to_string(cap) +
+                                "): " + read.body.error());
+    // The command answers with its own rejection (export.writeFailed, an error text, invalid args).
+    invocation.payload = RefusedBody{std::move(read.body.error())};
+    dispatch(*app, label, std::move(invocation));
+  };
+  read_body(body.get(), cap, std::move(on_read));
 }
 
 }  // namespace
