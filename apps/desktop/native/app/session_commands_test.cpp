@@ -522,7 +522,7 @@ TEST_F(SessionTest, NoTemporaryOfAKilledProcessKeepsARefreshTokenPastTheNextStar
   EXPECT_EQ(files_holding(refresh_token), std::vector<std::string>{"session.json"});
 
   ASSERT_TRUE(killed_while_storing(refresh_token));
-  EXPECT_EQ(answer_text(drive(logout(*state, *store))), "null");
+  EXPECT_EQ(answer_text(drive(logout(*state, *store, bexio))), "null");
   EXPECT_TRUE(files_holding(refresh_token).empty());
   EXPECT_EQ(text_of(folder / others_file), "kept");
 }
