@@ -75,7 +75,7 @@ export function EntryFiles({ entryId, shown, onShow, onFilesChanged }: EntryFile
               <button
                 type="button"
                 disabled={busy}
-                className={`min-w-0 truncate text-left text-sky-800 hover:underline ${shown?.sha256 === file.sha256 ? "font-semibold" : ""}`}
+                className={`min-w-0 max-w-96 truncate text-left text-sky-800 hover:underline ${shown?.sha256 === file.sha256 ? "font-semibold" : ""}`}
                 title={file.name}
                 onClick={() => onShow(shown?.sha256 === file.sha256 ? undefined : file)}
               >
