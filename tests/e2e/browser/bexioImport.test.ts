@@ -207,7 +207,7 @@ describe("the bexio import wizard", () => {
     expect(await page.getByText(en.errors.bexio.unauthorized).count()).toBe(0);
   });
 
-  const importButton = (page: Page, total: number) => page.getByRole("button", { name: texts.contacts.import.replace("{{total}}", String(total)) });
+  const importButton = (page: Page, total: number) => page.getByRole("button", { name: (total === 1 ? texts.contacts.import_one : texts.contacts.import_other).replace("{{count}}", String(total)) });
   const contactsRead = async () => (await service.log()).some((entry) => entry.method === "GET" && entry.path === "/v1/crm/contacts");
 
   it.each(["/crm/salutations", "/crm/titles", "/crm/groups", "/crm/industries"])(
@@ -257,7 +257,7 @@ describe("signing out between two companies", () => {
     await connect(page);
     await stepButton(page, texts.steps.contacts).click();
     await service.control("POST", "script", { method: "POST", path: "/v1/crm/contacts", hold: true });
-    await page.getByRole("button", { name: texts.contacts.import.replace("{{total}}", "2") }).click();
+    await page.getByRole("button", { name: texts.contacts.import_other.replace("{{count}}", "2") }).click();
     await page.getByTestId("side-bar").getByRole("status").waitFor();
 
     await page.getByTestId("side-bar").getByRole("button", { name: en.layout.logout }).click();

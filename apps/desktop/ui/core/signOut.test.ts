@@ -30,7 +30,8 @@ const pageOwn: Record<string, string> = {
   "crm/ContactRelations.tsx:NO_CHOICES": "an empty list, never written",
   "billing/pdfText.ts:charsets": "the glyphs of the standard fonts",
   "billing/pdfText.ts:advances": "the widths of the standard fonts",
-  "crm/importValues.ts:countryCodes": "the region names of the four languages",
+  "core/format.ts:decimalSigns": "decimal signs by locale",
+  "crm/importValues.ts:codesByName": "the region names of the four languages",
 };
 
 function sources(folder: string): string[] {
