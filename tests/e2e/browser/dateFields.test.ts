@@ -65,6 +65,12 @@ const forms: DateForm[] = [
     save: (page) => page.getByRole("button", { name: de.billing.saveDraft, exact: true }),
   },
   {
+    form: "the recurring invoice's start",
+    path: "/billing/recurring/rec-1",
+    field: (page) => page.getByLabel(de.billing.recurring.start, { exact: true }),
+    save: (page) => page.getByRole("button", { name: de.billing.recurring.save, exact: true }),
+  },
+  {
     form: "the payment's day",
     path: `/billing/invoices/${LAYOUT_REMINDED}`,
     show: (page) => page.getByRole("button", { name: de.billing.payments.record }).click(),

@@ -131,14 +131,15 @@ export const layoutFaults = (): LayoutFault[] => {
     }
   }
 
-  // Whether an element stays in place while its part of the page scrolls (a sticky header or
-  // footer): its opaque background covers what scrolls beneath it, by design.
-  const pinnedCache = new Map<Element, boolean>();
-  const pinned = (element: Element | null): boolean => {
-    if (!element || element === document.body) return false;
+  // The part that keeps an element in place while what holds it scrolls (a sticky header or footer,
+  // a panel that sticks to the view's foot): its opaque background covers what scrolls beneath it,
+  // by design, also what scrolls inside a sticky part beneath a footer that sticks within it.
+  const pinnedCache = new Map<Element, number>();
+  const pinned = (element: Element | null): number => {
+    if (!element || element === document.body) return 0;
     let known = pinnedCache.get(element);
     if (known === undefined) {
-      known = getComputedStyle(element).position === "sticky" || pinned(element.parentElement);
+      known = getComputedStyle(element).position === "sticky" ? pinnedCache.size + 1 : pinned(element.parentElement);
       pinnedCache.set(element, known);
     }
     return known;
@@ -249,7 +250,8 @@ export const layoutFaults = (): LayoutFault[] => {
   };
   const layer = (element: Element) => {
     const base = element.closest("[role=dialog], [role=listbox]") || inPanel(element) ? "popup" : inBar(element) ? "bar" : "page";
-    return base !== "bar" && pinned(element) ? `${base} pinned` : base;
+    const pin = pinned(element);
+    return base !== "bar" && pin ? `${base} pinned ${pin}` : base;
   };
 
   // Nothing drawn over anything else, and no bar fixed to the window over the page at its top.

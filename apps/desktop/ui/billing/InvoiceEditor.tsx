@@ -1,11 +1,11 @@
 // The editor of a draft invoice or credit note: a new one (a credit note with the query creditFor,
 // an invoice for the customer of the query customer) or an existing draft under its edit lock.
 // What is typed is kept as a draft until it is saved or given up.
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { Link, useNavigate, useParams, useSearchParams } from "react-router";
 import { today } from "../accounting/today";
 import { apiRequest } from "../core/api";
-import { DateInput } from "../core/DateInput";
+import { DateInput, datesReadable } from "../core/DateInput";
 import { useRecordDraft } from "../core/drafts";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { errorText } from "../core/errorText";
@@ -66,6 +66,7 @@ export function InvoiceEditor() {
     invoiceToDraft(loaded, facts.scale),
   );
   const { draft, start } = form;
+  const editor = useRef<HTMLDivElement>(null);
   const creditedId = id ? (draft?.creditFor ?? invoice.data?.creditFor) : creditForQuery;
   const credited = useApiGet<Invoice>(creditedId ? invoicesPaths.one(creditedId) : null);
   // An existing draft's due date stays as loaded; a new one's follows the date until it is edited.
@@ -105,6 +106,8 @@ export function InvoiceEditor() {
   const leftToCredit = credited.data ? creditableAmount(credited.data) : undefined;
 
   const save = async () => {
+    // Not a form, so the browser does not refuse a date field holding no date: ask them here.
+    if (!datesReadable(editor.current)) return;
     const check = validateInvoiceDraft(draft, facts);
     if ("error" in check) return setError({ check: check.error, line: check.line });
     setBusy(true);
@@ -137,7 +140,7 @@ export function InvoiceEditor() {
   return (
     <BillingPageFrame title={t(title)}>
       {/* Not a form: Enter in a field never saves; only the button does. */}
-      <div className="space-y-4" data-testid="invoice-editor">
+      <div ref={editor} className="space-y-4" data-testid="invoice-editor">
         <Link to={backTo} onClick={form.forget} className="text-sm underline">
           {t("common.cancel")}
         </Link>

@@ -1,11 +1,11 @@
 // The editor of a recurring invoice: its name, customer and schedule beside the invoice's lines
 // and notes, with a preview of the next draft. What is typed is kept as a draft until it is
 // saved or given up; templates have no edit lock.
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { Link, useNavigate, useParams } from "react-router";
 import { today } from "../accounting/today";
 import { apiRequest } from "../core/api";
-import { DateInput } from "../core/DateInput";
+import { DateInput, datesReadable } from "../core/DateInput";
 import { useRecordDraft } from "../core/drafts";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { formatDate, formatMoney } from "../core/format";
@@ -57,6 +57,7 @@ export function RecurringEditor() {
   const contacts = useApiGet<Contact[]>(withContacts ? contactsPaths.list() : null);
   const products = useApiGet<Product[]>(productsPaths.list());
   const accounts = useApiGet<Account[]>(withAccounts ? accountsPaths.list() : null);
+  const editor = useRef<HTMLDivElement>(null);
   const form = useRecordDraft<RecurringForm, RecurringInvoice>(recurringDraftKey(id), template.data, (loaded) => recurringToDraft(loaded, facts.scale));
   const { draft, start } = form;
   const [busy, setBusy] = useState(false);
@@ -100,6 +101,8 @@ export function RecurringEditor() {
   };
 
   const save = () => {
+    // Not a form, so the browser does not refuse a date field holding no date: ask them here.
+    if (!datesReadable(editor.current)) return;
     const check = validateRecurringDraft(draft, facts);
     if ("error" in check) return setError({ check: check.error, line: check.line });
     void run(
@@ -122,7 +125,7 @@ export function RecurringEditor() {
   return (
     <BillingPageFrame title={t(id ? "billing.recurring.edit" : "billing.recurring.new")}>
       {/* Not a form: Enter in a field never saves; only the button does. */}
-      <div className="space-y-4" data-testid="recurring-editor">
+      <div ref={editor} className="space-y-4" data-testid="recurring-editor">
         <Link to={recurringListPath()} onClick={form.forget} className="text-sm underline">
           {t("billing.recurring.back")}
         </Link>
