@@ -6,6 +6,7 @@ import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { service, useSuiteBrowser } from "./browser";
+import { holdReads } from "./heldReads";
 import { installNativeFake } from "./nativeFake";
 
 const browser = useSuiteBrowser();
@@ -110,6 +111,37 @@ describe("the contact import", () => {
       },
     ]);
     await expect.poll(() => page.getByRole("button", { name: "Import 0 contacts" }).isDisabled()).toBe(true);
+  });
+
+  it.each(["/crm/contacts", "/crm/groups", "/crm/salutations"])(
+    "offers the import only once %s is in, and then files the contact under the entry that exists",
+    async (path) => {
+      const group = (await service.call(anna, "POST", "/crm/groups", { name: "Holz Bau" })).body as { id: string };
+      const page = await browser.context.newPage();
+      const reads = await holdReads(page, path);
+      await installNativeFake(page, { token: anna, signedIn: true });
+      await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
+      await page.goto(`${inject("pageOrigin")}/crm/contacts/import`);
+      await page.getByTestId("contact-import").waitFor();
+      await chooseFile(page, ["Firma;Ort;Gruppe", "Holzbau Frutigen AG;Frutigen;Holz Bau"]);
+      await expect.poll(() => reads.sent.length).toBeGreaterThan(0);
+      const importButton = page.getByRole("button", { name: "Import 1 contact" });
+      expect(await importButton.isDisabled()).toBe(true);
+
+      await reads.releaseAll();
+      await importButton.click();
+      await expect.poll(() => page.getByTestId("import-progress").textContent()).toBe("Done: 1 imported, 0 failed.");
+      expect(await posts("/v1/crm/groups")).toEqual([{ name: "Holz Bau" }]); // the test's own
+      expect(await posts("/v1/crm/contacts")).toEqual([expect.objectContaining({ name: "Holzbau Frutigen AG", groupIds: [group.id] })]);
+    },
+  );
+
+  it.each(["/v1/crm/contacts", "/v1/crm/groups"])("offers no import after %s failed, and shows why", async (path) => {
+    await service.control("POST", "script", { method: "GET", path, status: 500, body: { error: "common.internal" } });
+    const page = await openImport();
+    await chooseFile(page, ["Firma;Ort", "Alpha AG;Bern"]);
+    await page.getByText(en.errors.common.internal).waitFor();
+    expect(await page.getByRole("button", { name: "Import 1 contact" }).isDisabled()).toBe(true);
   });
 
   it("marks a refused line failed, goes on, and tries only that one again", async () => {

@@ -129,6 +129,9 @@ export function ContactImportPage() {
   const failed = rows.filter((row) => outcomes[row.line]?.done === false);
   const doneCount = Object.values(outcomes).filter((outcome) => outcome.done).length;
   const running = runOn || (progress !== undefined && progress.done < progress.of);
+  // The duplicate check needs the contacts and the lookup entries needs the lists: until both are
+  // in, an import would post entries that exist and contacts already there.
+  const readyToImport = contacts.data !== undefined && lists.loaded && !contacts.error && !lists.error;
   const nameOf = lists.nameOf;
 
   const chooseFile = async (file: File | undefined) => {
@@ -241,11 +244,11 @@ export function ContactImportPage() {
           />
           <ErrorNotice error={runError} />
           <div className="flex flex-wrap items-center gap-3">
-            <button type="button" className={primaryButton} disabled={running || picked.length === 0} onClick={() => void importRows(picked)}>
+            <button type="button" className={primaryButton} disabled={running || !readyToImport || picked.length === 0} onClick={() => void importRows(picked)}>
               {t("crm.import.send", {}, picked.length)}
             </button>
             {failed.length > 0 && !running && (
-              <button type="button" className={secondaryButton} onClick={() => void importRows(failed)}>
+              <button type="button" className={secondaryButton} disabled={!readyToImport} onClick={() => void importRows(failed)}>
                 {t("crm.import.retry", {}, failed.length)}
               </button>
             )}
