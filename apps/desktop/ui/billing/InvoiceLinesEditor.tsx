@@ -40,14 +40,14 @@ export interface InvoiceLinesEditorProps {
 // Every column has a width of its own in both layouts, the description taking what is left, so
 // nothing moves while a figure is typed; the unit price and the amount hold 12'500'000.50.
 const narrowRow = (vat: boolean) =>
-  `max-xl:grid ${vat ? "max-xl:grid-cols-[4rem_8.5rem_9rem_6rem_minmax(0,1fr)_2.5rem]" : "max-xl:grid-cols-[4rem_8.5rem_9rem_minmax(0,1fr)_2.5rem]"}`;
+  `max-2xl:grid ${vat ? "max-2xl:grid-cols-[4rem_8.5rem_9rem_6rem_minmax(0,1fr)_2.5rem]" : "max-2xl:grid-cols-[4rem_8.5rem_9rem_minmax(0,1fr)_2.5rem]"}`;
 // The description is placed first by line and column: the account, placed by its row only, then follows it.
 const narrowDescription = (vat: boolean, account: boolean) =>
-  `max-xl:row-start-1 max-xl:col-start-1 ${account ? (vat ? "max-xl:col-span-4" : "max-xl:col-span-3") : "max-xl:col-span-full"}`;
-const narrowAccount = "max-xl:row-start-1 max-xl:col-span-2";
-const narrowFigure = "max-xl:row-start-2";
+  `max-2xl:row-start-1 max-2xl:col-start-1 ${account ? (vat ? "max-2xl:col-span-4" : "max-2xl:col-span-3") : "max-2xl:col-span-full"}`;
+const narrowAccount = "max-2xl:row-start-1 max-2xl:col-span-2";
+const narrowFigure = "max-2xl:row-start-2";
 // The widths of the wide layout, on the header cells of a fixed table.
-const wide = { quantity: "xl:w-20", price: "xl:w-36", discount: "xl:w-40", vat: "xl:w-28", account: "xl:w-48", net: "xl:w-36", remove: "xl:w-10" };
+const wide = { quantity: "2xl:w-20", price: "2xl:w-36", discount: "2xl:w-40", vat: "2xl:w-28", account: "2xl:w-48", net: "2xl:w-36", remove: "2xl:w-10" };
 
 interface Layout {
   row: string;
@@ -99,8 +99,8 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
 
   return (
     <div className="space-y-2">
-      <table className="w-full text-sm max-xl:block xl:table-fixed" data-testid="invoice-lines">
-        <thead className="max-xl:block">
+      <table className="w-full text-sm max-2xl:block 2xl:table-fixed" data-testid="invoice-lines">
+        <thead className="max-2xl:block">
           <tr className={`text-left text-xs text-slate-500 ${layout.row}`}>
             <th className={`px-1 font-normal ${layout.description}`}>{t("billing.description")}</th>
             <th className={`px-1 font-normal ${wide.quantity} ${narrowFigure}`}>{t("billing.quantity")}</th>
@@ -112,7 +112,7 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
             <th className={`${wide.remove} ${narrowFigure}`} />
           </tr>
         </thead>
-        <tbody ref={body} className="max-xl:block" onKeyDown={enterMovesOn}>
+        <tbody ref={body} className="max-2xl:block" onKeyDown={enterMovesOn}>
           {lines.map((line, index) => (
             <LineRow
               key={index}
