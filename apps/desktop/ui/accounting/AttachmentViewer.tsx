@@ -136,7 +136,8 @@ export function PdfPageView({ bytes, zoom, onError }: { bytes: Uint8Array; zoom:
     // As wide as the page at least, so that a page wider than the panel is scrolled to from its left edge.
     <div className="flex w-max min-w-full flex-col items-center gap-2">
       {document.numPages > 1 && (
-        <div className="flex items-center gap-2">
+        // Kept at the visible part's left edge, so the page buttons stay in reach of a page wider than the panel.
+        <div className="sticky left-0 top-0 z-10 flex items-center gap-2 self-start bg-white">
           <button type="button" className={secondaryButton} disabled={page === 1} onClick={() => setPage(page - 1)}>
             {t("accounting.viewer.previousPage")}
           </button>

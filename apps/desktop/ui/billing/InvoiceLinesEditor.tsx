@@ -40,7 +40,7 @@ export interface InvoiceLinesEditorProps {
 // Every column has a width of its own in both layouts, the description taking what is left, so
 // nothing moves while a figure is typed; the unit price and the amount hold 12'500'000.50.
 const narrowRow = (vat: boolean) =>
-  `max-2xl:grid ${vat ? "max-2xl:grid-cols-[4rem_8.5rem_9rem_6rem_minmax(0,1fr)_2.5rem]" : "max-2xl:grid-cols-[4rem_8.5rem_9rem_minmax(0,1fr)_2.5rem]"}`;
+  `max-2xl:grid ${vat ? "max-2xl:grid-cols-[4rem_8.5rem_9.25rem_6rem_minmax(0,1fr)_2.5rem]" : "max-2xl:grid-cols-[4rem_8.5rem_9.25rem_minmax(0,1fr)_2.5rem]"}`;
 // The description is placed first by line and column: the account, placed by its row only, then follows it.
 const narrowDescription = (vat: boolean, account: boolean) =>
   `max-2xl:row-start-1 max-2xl:col-start-1 ${account ? (vat ? "max-2xl:col-span-4" : "max-2xl:col-span-3") : "max-2xl:col-span-full"}`;
