@@ -39,15 +39,19 @@ describe("the save dialog", () => {
     const pid = app.pid();
     const [main] = await shownWindows(pid);
     await session.execute("window.__presses = 0; addEventListener('mousedown', () => window.__presses++, true);");
+    // Requests are dispatched as their bodies arrive, so the second save is asked for only once the
+    // first dialog shows: that is the case of a user starting a save while another is open.
     await session.execute(
       `window.__saves = [];
-       for (const name of ["first.pdf", "second.pdf"]) {
-         window.__VANTORIX_IPC__.invoke("save_file", { name, bytes: [37, 80, 68, 70] })
-           .then((saved) => window.__saves.push([name, saved]), (error) => window.__saves.push([name, String(error)]));
-       }`,
+       window.__save = (name) => window.__VANTORIX_IPC__.invoke("save_file", { name, bytes: [37, 80, 68, 70] })
+         .then((saved) => window.__saves.push([name, saved]), (error) => window.__saves.push([name, String(error)]));
+       window.__save("first.pdf");`,
     );
     const dialogsShown = async () => (await shownWindows(pid)).filter((window) => window !== main);
     const [first] = await waitFor("the first dialog", async () => ((await dialogsShown()).length ? dialogsShown() : undefined));
+    await session.execute(`window.__save("second.pdf");`);
+    await pause(500);
+    expect(await dialogsShown()).toEqual([first]);
     const point = uncovered(await windowRect(main), await windowRect(first));
 
     await clickAt(point.x, point.y);
