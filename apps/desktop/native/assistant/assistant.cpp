@@ -92,11 +92,12 @@ asio::awaitable<std::expected<void, std::string>> assistant_start(AssistantState
 
 asio::awaitable<void> assistant_stop(AssistantState& state) {
   {
+    // The file goes under the lock, so no start is writing it meanwhile.
     auto server = co_await state.server.lock();
     if (auto running = std::exchange(*server, nullptr)) co_await running->stop();
+    remove_rendezvous_file();
   }
   state.pending.clear();
-  remove_rendezvous_file();
 }
 
 void assistant_reply(AssistantState& state, std::uint64_t id, std::string text, bool is_error) {

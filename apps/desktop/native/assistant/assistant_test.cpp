@@ -169,6 +169,19 @@ TEST_F(BridgeServerTest, StartWritesTheRendezvousFileForTheUserAlone) {
   EXPECT_EQ(second.secret, first.secret);
 }
 
+TEST_F(BridgeServerTest, StopRemovesTheTemporariesThatAKilledWriteOfTheFileLeft) {
+  const auto folder = rendezvous_file().parent_path();
+  std::filesystem::create_directories(folder);
+  const auto leftover = folder / "assistant.json.Xy12zW";
+  const auto other = folder / "assistant.json.old";
+  for (const auto& path : {leftover, other}) std::ofstream(path) << R"({"port":1,"secret":"left"})";
+  start();
+  run(assistant_stop(state_));
+  EXPECT_FALSE(std::filesystem::exists(rendezvous_file()));
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_TRUE(std::filesystem::exists(other));
+}
+
 // Whether every socket of this process bound to the port is closed on exec.
 bool server_sockets_close_on_exec(std::uint16_t port, std::size_t expected_count) {
   std::size_t found = 0;

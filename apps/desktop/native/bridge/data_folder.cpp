@@ -1,5 +1,7 @@
 #include "bridge/data_folder.h"
 
+#include "bridge/private_file.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -59,6 +61,8 @@ void remove_rendezvous_file() {
   if (!path) return;
   std::error_code ignored;
   std::filesystem::remove(*path, ignored);
+  // A process killed while it wrote the file leaves a temporary holding a secret.
+  remove_replacement_leftovers(*path);
 }
 
 }  // namespace vantorix

@@ -17,7 +17,8 @@ std::optional<std::filesystem::path> data_folder();
 // The data folder joined with assistant.json; none when there is no data folder.
 std::optional<std::filesystem::path> rendezvous_path();
 
-// Deletes the rendezvous file; a missing file or any other failure is ignored.
+// Deletes the rendezvous file and what a killed write of it left; a missing file or any other
+// failure is ignored. Call it only while no write of the file runs.
 void remove_rendezvous_file();
 
 }  // namespace vantorix
