@@ -3,6 +3,7 @@
 #include "app/command_args.h"
 #include "app/dispatcher.h"
 #include "bexio/bexio_commands.h"
+#include "export/export_commands.h"
 #include "bridge/data_folder.h"
 #include "shell/log.h"
 #include "shell/store.h"
@@ -197,7 +198,7 @@ asio::awaitable<CommandResult> reset_password(SessionServices services, std::str
   co_return json(nullptr);
 }
 
-asio::awaitable<CommandResult> logout(SessionState& state, SessionStore& store, BexioState& bexio) {
+asio::awaitable<CommandResult> logout(SessionState& state, SessionStore& store, CompanyStates company) {
   {
     auto tokens = co_await state.tokens.lock();
     *tokens = std::nullopt;
@@ -208,7 +209,9 @@ asio::awaitable<CommandResult> logout(SessionState& state, SessionStore& store, 
   }
   // The bexio connection was made for the company of the user who leaves: the next user must
   // connect with a token of their own.
-  co_await bexio_disconnect(bexio);
+  co_await bexio_disconnect(company.bexio);
+  // The folder was chosen for and named after the company of the user who leaves.
+  co_await forget_export_folder(company.exports);
   co_await store.forget_refresh_token();
   co_return json(nullptr);
 }
@@ -295,7 +298,7 @@ asio::awaitable<CommandResult> reset_password_command(shell::Application& app, s
 asio::awaitable<CommandResult> logout_command(shell::Application& app, shell::Invocation) {
   auto& state = app.state<SessionState>();
   SessionWiring wiring(app, state);
-  co_return co_await logout(state, wiring.store, app.state<BexioState>());
+  co_return co_await logout(state, wiring.store, {app.state<BexioState>(), app.state<ExportState>()});
 }
 
 asio::awaitable<CommandResult> api_token_command(shell::Application& app, shell::Invocation) {

@@ -11,6 +11,7 @@
 #include "app/session_state.h"
 #include "app/session_store.h"
 #include "bexio/bexio_state.h"
+#include "export/export_state.h"
 #include "shell/application.h"
 
 #include <platform_auth/cognito.h>
@@ -37,8 +38,15 @@ asio::awaitable<CommandResult> sign_in_mfa(SessionState& state, SessionServices 
 asio::awaitable<CommandResult> forgot_password(SessionServices services, std::string email);
 asio::awaitable<CommandResult> reset_password(SessionServices services, std::string email, std::string code,
                                               std::string password);
-// Forgets the session and drops the bexio connection, as bexio_disconnect does.
-asio::awaitable<CommandResult> logout(SessionState& state, SessionStore& store, BexioState& bexio);
+// What the native side holds for the signed-in user's company, dropped when the user signs out.
+struct CompanyStates {
+  BexioState& bexio;
+  ExportState& exports;
+};
+
+// Forgets the session, drops the bexio connection as bexio_disconnect does, and forgets the export
+// folder.
+asio::awaitable<CommandResult> logout(SessionState& state, SessionStore& store, CompanyStates company);
 // The identity token, refreshed first when needed. Rejects with "unreachable" when a refresh failed
 // but the stored session is kept (the provider could not be reached or failed), else "notLoggedIn".
 asio::awaitable<CommandResult> api_token(SessionState& state, SessionServices services);

@@ -157,6 +157,7 @@ class SessionTest : public ::testing::Test {
                                transport};
   fs::path folder;
   BexioState bexio;
+  ExportState exports;
   std::unique_ptr<SessionState> state;
   std::unique_ptr<shell::StorePlugin> stores;
   std::unique_ptr<SessionStore> store;
@@ -499,14 +500,23 @@ TEST_F(SessionTest, NothingStoredOrAStoredNumberIsNotLoggedInWithoutARequest) {
   EXPECT_TRUE(stand_in->requests().empty());
 }
 
-TEST_F(SessionTest, LogoutForgetsTokensChallengeAndStoredToken) {
+TEST_F(SessionTest, LogoutForgetsTokensChallengeStoredTokenAndExportFolder) {
   EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), R"("done")");
   EXPECT_EQ(sign_in("mfa@example.ch", "Correct-horse-2"), R"("mfa")");
-  EXPECT_EQ(answer_text(drive(logout(*state, *store, bexio))), "null");
+  const fs::path export_folder = folder / "Alpenblick export";
+  fs::create_directories(export_folder);
+  put_folder(exports, export_folder);
+  EXPECT_EQ(answer_text(drive(logout(*state, *store, {bexio, exports}))), "null");
   EXPECT_FALSE(tokens_in_memory().has_value());
   EXPECT_FALSE(challenge_waits());
   EXPECT_EQ(text_of(session_file()), "{}");
   EXPECT_EQ(token(), "rejected: notLoggedIn");
+  // The next user's files never land in the export folder of the one who left.
+  shell::Invocation write;
+  write.payload = Bytes(4, 'x');
+  write.headers.emplace("path", "contacts.csv");
+  EXPECT_EQ(answer_text(drive(export_write(exports, write))), "rejected: export.writeFailed");
+  EXPECT_FALSE(fs::exists(export_folder / "contacts.csv"));
 }
 
 TEST_F(SessionTest, NoTemporaryOfAKilledProcessKeepsARefreshTokenPastTheNextStartOrALogout) {
@@ -522,13 +532,13 @@ TEST_F(SessionTest, NoTemporaryOfAKilledProcessKeepsARefreshTokenPastTheNextStar
   EXPECT_EQ(files_holding(refresh_token), std::vector<std::string>{"session.json"});
 
   ASSERT_TRUE(killed_while_storing(refresh_token));
-  EXPECT_EQ(answer_text(drive(logout(*state, *store, bexio))), "null");
+  EXPECT_EQ(answer_text(drive(logout(*state, *store, {bexio, exports}))), "null");
   EXPECT_TRUE(files_holding(refresh_token).empty());
   EXPECT_EQ(text_of(folder / others_file), "kept");
 }
 
 TEST_F(SessionTest, LogoutWhenSignedOutStillSavesAnEmptyStore) {
-  EXPECT_EQ(answer_text(drive(logout(*state, *store, bexio))), "null");
+  EXPECT_EQ(answer_text(drive(logout(*state, *store, {bexio, exports}))), "null");
   EXPECT_EQ(text_of(session_file()), "{}");
 }
 

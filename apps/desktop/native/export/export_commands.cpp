@@ -67,6 +67,11 @@ asio::awaitable<CommandResult> export_write(ExportState& state, const shell::Inv
   co_return nlohmann::json(nullptr);
 }
 
+asio::awaitable<void> forget_export_folder(ExportState& state) {
+  auto folder = co_await state.folder.lock();
+  *folder = std::nullopt;
+}
+
 asio::awaitable<CommandResult> export_reveal(ExportState& state, FolderShower shower) {
   auto folder = co_await current_folder(state);
   if (!folder) co_return reject(std::string(kExportRevealFailed));

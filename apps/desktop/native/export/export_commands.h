@@ -37,6 +37,8 @@ struct FolderShower {
 asio::awaitable<CommandResult> export_begin(ExportState& state, std::string name, FolderChooser choose);
 asio::awaitable<CommandResult> export_write(ExportState& state, const shell::Invocation& invocation);
 asio::awaitable<CommandResult> export_reveal(ExportState& state, FolderShower shower);
+// Forgets the export folder: the next export_write and export_reveal are refused until an export_begin.
+asio::awaitable<void> forget_export_folder(ExportState& state);
 
 asio::awaitable<CommandResult> export_begin_command(shell::Application& app, shell::Invocation invocation);
 asio::awaitable<CommandResult> export_write_command(shell::Application& app, shell::Invocation invocation);
