@@ -236,7 +236,8 @@ TEST_F(BexioCommands, ASignOutDropsTheConnectionAsADisconnectDoes) {
   SessionState session(Config{.client_id = "local-desktop-client", .api_url = "http://127.0.0.1:17102"});
   shell::StorePlugin stores(io_.get_executor());
   SessionStore store(stores, *folder_);
-  EXPECT_EQ(text_of(run_to_end(io_, logout(session, store, state_))), "null");
+  ExportState exports;
+  EXPECT_EQ(text_of(run_to_end(io_, logout(session, store, {state_, exports}))), "null");
 
   EXPECT_EQ(get("/2.0/title"), "rejected: bexio.notConnected");
   EXPECT_EQ(download("/3.0/files/5007/download"), "rejected: bexio.notConnected");
