@@ -1,9 +1,12 @@
 #pragma once
-// Test support for commands: an answer as text, and a file's bytes as text.
+// Test support for commands: an answer as text, a file's bytes as text, and a disk that fills up.
 
 #include "app/command.h"
 
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -25,5 +28,25 @@ inline std::string text_of(const std::filesystem::path& path) {
   text << in.rdbuf();
   return text.str();
 }
+
+// Files of this process may grow no further than the limit while it lives; a write past it fails
+// as on a full disk, part-way.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limited{bytes, saved_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_handler_)(int);
+};
 
 }  // namespace vantorix::testing

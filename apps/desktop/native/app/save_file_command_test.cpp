@@ -17,6 +17,7 @@ namespace vantorix {
 namespace {
 
 using testing::answer_text;
+using testing::FileSizeLimit;
 using testing::text_of;
 
 namespace fs = std::filesystem;
@@ -77,26 +78,6 @@ mode_t mode_of(const fs::path& path) {
   ::stat(path.c_str(), &status);
   return status.st_mode & 07777;
 }
-
-// Files of this process may grow no further than the limit while it lives; a write past it fails
-// as on a full disk, part-way.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limited{bytes, saved_.rlim_max};
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_handler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_handler_)(int);
-};
 
 TEST_F(SaveFileBodyTest, WritesTheBytesToTheChosenFile) {
   const auto target = folder_ / "Rechnung 14.pdf";

@@ -150,9 +150,12 @@ std::expected<void, std::string> write_whole_file_at(int folder_fd, const std::s
   // A FIFO without a reader refuses a non-blocking open for writing.
   if (fd < 0) return std::unexpected(errno == ENXIO ? std::string(kNotRegular) : os_error_text());
   std::string failure = regular_file_failure(fd);
-  if (failure.empty() && !write_all(fd, content)) failure = os_error_text();
+  const bool regular = failure.empty();
+  if (regular && !write_all(fd, content)) failure = os_error_text();
   if (::close(fd) != 0 && failure.empty()) failure = os_error_text();
   if (failure.empty()) return {};
+  // A file cut off part-way (a full disk) would pass for the whole one.
+  if (regular) ::unlinkat(folder_fd, name.c_str(), 0);
   return std::unexpected(failure);
 }
 

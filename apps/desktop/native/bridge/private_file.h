@@ -31,7 +31,7 @@ std::expected<void, std::string> save_file_atomically(const std::filesystem::pat
 // Creates the file or cuts an existing one to nothing (keeping its permissions), then writes the
 // content, refusing to follow a symbolic link at that name of the open folder. Anything but a
 // regular file there (a FIFO, a device) is refused with "not a regular file" and never waited on.
-// Fails with the operating system's text.
+// A file that could not be written whole is removed. Fails with the operating system's text.
 std::expected<void, std::string> write_whole_file_at(int folder_fd, const std::string& name, std::string_view content);
 
 // Removes what a replacement of the target left behind when its process was killed between

@@ -13,6 +13,7 @@
 namespace vantorix {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::text_of;
 
 namespace fs = std::filesystem;
@@ -106,6 +107,21 @@ TEST_F(ExportFilesTest, WritesNestedFilesAndReplacesThem) {
   const std::string binary("%PDF\0\xff", 6);
   ASSERT_TRUE(write_export_file(chosen(), "top.pdf", binary));
   EXPECT_EQ(text_of(chosen() / "top.pdf"), binary);
+}
+
+// A file cut off by a full disk would pass for the whole file in the export folder.
+TEST_F(ExportFilesTest, AFileThatCannotBeWrittenWholeIsNotLeftCutOff) {
+  const std::string content(20000, 'x');
+  std::expected<void, std::string> written;
+  {
+    FileSizeLimit limit(8192);
+    written = write_export_file(chosen(), "files/receipt.pdf", content);
+  }
+  ASSERT_FALSE(written);
+  EXPECT_NE(written.error().find("files/receipt.pdf"), std::string::npos) << written.error();
+  EXPECT_FALSE(fs::exists(chosen() / "files" / "receipt.pdf"));
+  ASSERT_TRUE(write_export_file(chosen(), "files/receipt.pdf", content));
+  EXPECT_EQ(text_of(chosen() / "files" / "receipt.pdf"), content);
 }
 
 TEST_F(ExportFilesTest, NeverFollowsALinkOutOfTheFolder) {
