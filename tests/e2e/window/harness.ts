@@ -2,7 +2,7 @@
 // sees a fresh user. The display and the session bus come from the suite's runner script.
 
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, chmodSync, existsSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync, chmodSync, existsSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -97,11 +97,46 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
           // already gone
         }
       }
-      // The web view's helper processes may still be writing their caches for a moment after the
-      // executable ended, so a folder found not yet empty is tried again.
-      if (!keepData) rmSync(dataHome, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      if (keepData) return;
+      // The web view's helper processes may still be writing their caches for a while after the
+      // executable ended (longer on a loaded machine): the folder goes once they are gone.
+      await endProcessesStartedWith(dataHome);
+      rmSync(dataHome, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },
   };
+}
+
+/** The processes started with this data home: the driver, the executable and its helpers. */
+function startedWith(dataHome: string): number[] {
+  const marker = `XDG_DATA_HOME=${dataHome}\0`;
+  return readdirSync("/proc")
+    .filter((name) => /^\d+$/.test(name))
+    .filter((pid) => {
+      try {
+        return readFileSync(`/proc/${pid}/environ`, "latin1").includes(marker);
+      } catch {
+        return false; // gone meanwhile, or not ours to read
+      }
+    })
+    .map(Number);
+}
+
+const helpersGone = (dataHome: string) => async () => (startedWith(dataHome).length ? undefined : true);
+
+/** Waits for them to end on their own, then ends those left. */
+async function endProcessesStartedWith(dataHome: string): Promise<void> {
+  try {
+    await waitFor("the helper processes of the start to end", helpersGone(dataHome), 10_000);
+  } catch {
+    for (const pid of startedWith(dataHome)) {
+      try {
+        process.kill(pid, "SIGKILL");
+      } catch {
+        // already gone
+      }
+    }
+    await waitFor("the helper processes of the start to be ended", helpersGone(dataHome), 5_000);
+  }
 }
 
 /** Invokes a command from the page; answers { ok, value } or { ok: false, error }. */
