@@ -24,6 +24,8 @@ interface Sample {
 
 const PIECE = 1024 * 1024;
 const CASES = {
+  // The floor: what api_url takes with nothing else crossing, on this machine at its present load.
+  "nothing else": `return () => Promise.resolve();`,
   "export_write 20 MB in pieces of 1 MiB": `const body = new Uint8Array(20 * 1024 * 1024).fill(7);
      return async () => {
        for (let offset = 0; offset < body.length; offset += ${PIECE}) {
@@ -90,7 +92,7 @@ async function main(): Promise<void> {
     for (let run = 0; run < runs; run++) {
       for (const executable of executables) samples.get(executable)!.push(await measure(executable, prepare));
     }
-    console.log(`\n${name}, then api_url 50 ms later:`);
+    console.log(name === "nothing else" ? "\napi_url alone:" : `\n${name}, then api_url 50 ms later:`);
     for (const [executable, taken] of samples) {
       const apiUrl = taken.map((sample) => sample.apiUrl);
       const pagePause = taken.map((sample) => sample.pagePause);
