@@ -1,10 +1,14 @@
 // Main-thread benchmark of the invoke transport in the real window: a large body crosses from the
-// page (a 20 MB export_write, a 4 MB document as save_file's numbers), and 50 ms later the page
-// asks api_url, which only the main thread answers. Prints, per executable, how long api_url took
-// from its sending to its answer (target: within 100 ms), and when the large command was answered.
+// page (a 20 MB file of the export, a 4 MB document saved), and 50 ms later the page asks api_url,
+// which only the main thread answers. Prints, per executable, how long api_url took from its
+// sending to its answer (target: within 100 ms), the longest pause of the page's own main thread
+// meanwhile, and when the large command was answered.
 //   node --import tsx bench/ipc-latency.ts [--runs 5] <executable>...
-// Several executables (builds to compare) take turns. No export folder is chosen, so export_write
-// is refused once its body was taken; save_file opens its dialog, which stays until the window ends.
+// Several executables (builds to compare) take turns. Each case is sent as the page sends it now
+// (the export's file in pieces of 1 MiB, as writeExportFile does; the document as the raw body) and
+// as it was sent before (one body; the document as JSON numbers), which a build of that time takes.
+// No export folder is chosen, so export_write is refused once its body was taken; save_file opens
+// its dialog, which stays until the window ends.
 import { availableParallelism, loadavg } from "node:os";
 import { parseArgs } from "node:util";
 import { startApp } from "../tests/e2e/window/harness";
@@ -12,30 +16,56 @@ import { startApp } from "../tests/e2e/window/harness";
 interface Sample {
   /** From sending api_url to its answer. */
   apiUrl: number;
-  /** From sending the large command to its answer; null while it is still open (a dialog). */
+  /** From sending the large command to its answer; null when still open 5 s after api_url's answer (a dialog). */
   large: number | null;
+  /** The longest time the page's main thread ran nothing else, from sending the large command to api_url's answer. */
+  pagePause: number;
 }
 
+const PIECE = 1024 * 1024;
 const CASES = {
-  "export_write 20 MB": `const body = new Uint8Array(20 * 1024 * 1024).fill(7);
+  // The floor: what api_url takes with nothing else crossing, on this machine at its present load.
+  "nothing else": `return () => Promise.resolve();`,
+  "export_write 20 MB in pieces of 1 MiB": `const body = new Uint8Array(20 * 1024 * 1024).fill(7);
+     return async () => {
+       for (let offset = 0; offset < body.length; offset += ${PIECE}) {
+         await invoke("export_write", body.subarray(offset, offset + ${PIECE}), { path: "bench.bin", offset: String(offset) })
+           .catch(() => undefined);
+       }
+     };`,
+  "export_write 20 MB in one body (before)": `const body = new Uint8Array(20 * 1024 * 1024).fill(7);
      return () => invoke("export_write", body, { path: "bench.bin" });`,
-  "save_file 4 MB": `const bytes = Array.from(new Uint8Array(4 * 1024 * 1024).fill(7));
-     return () => invoke("save_file", { name: "bench.pdf", bytes });`,
+  "save_file 4 MB as the raw body": `const bytes = new Uint8Array(4 * 1024 * 1024).fill(7);
+     return () => invoke("save_file", bytes, { name: "bench.pdf" });`,
+  "save_file 4 MB as JSON numbers (before)": `const bytes = new Uint8Array(4 * 1024 * 1024).fill(7);
+     return () => invoke("save_file", { name: "bench.pdf", bytes: Array.from(bytes) });`,
 } as const;
 
-// The large command is sent; api_url 50 ms later; the times are the page's own clock.
+// The large command is sent; api_url 50 ms later; the times are the page's own clock. A timer
+// that runs as often as it can tells how long the page's main thread was held.
 const MEASURE = (prepare: string) => `
   const done = arguments[arguments.length - 1];
   const invoke = window.__VANTORIX_IPC__.invoke;
   const sendLarge = (() => { ${prepare} })();
-  const sample = { apiUrl: 0, large: null };
+  const sample = { apiUrl: 0, large: null, pagePause: 0 };
+  let last = performance.now();
+  let watching = true;
+  const watch = () => {
+    const now = performance.now();
+    sample.pagePause = Math.max(sample.pagePause, now - last);
+    last = now;
+    if (watching) setTimeout(watch, 0);
+  };
   const largeSent = performance.now();
-  sendLarge().catch(() => undefined).finally(() => { sample.large = performance.now() - largeSent; });
+  setTimeout(watch, 0);
+  const large = sendLarge().catch(() => undefined).finally(() => { sample.large = performance.now() - largeSent; });
   setTimeout(async () => {
     const sent = performance.now();
     await invoke("api_url");
     sample.apiUrl = performance.now() - sent;
-    setTimeout(() => done(sample), 0);
+    watching = false;
+    await Promise.race([large, new Promise((resolve) => setTimeout(resolve, 5000))]);
+    done(sample);
   }, 50);`;
 
 async function measure(executable: string, prepare: string): Promise<Sample> {
@@ -62,12 +92,16 @@ async function main(): Promise<void> {
     for (let run = 0; run < runs; run++) {
       for (const executable of executables) samples.get(executable)!.push(await measure(executable, prepare));
     }
-    console.log(`\n${name}, then api_url 50 ms later:`);
+    console.log(name === "nothing else" ? "\napi_url alone:" : `\n${name}, then api_url 50 ms later:`);
     for (const [executable, taken] of samples) {
       const apiUrl = taken.map((sample) => sample.apiUrl);
+      const pagePause = taken.map((sample) => sample.pagePause);
       const answered = taken.map((sample) => sample.large).filter((value): value is number => value !== null);
       const large = answered.length ? `${ms(median(answered))} (${answered.length} of ${taken.length} answered)` : "   still open (a dialog)";
-      console.log(`  ${executable}\n    api_url answered after ${ms(median(apiUrl))} (worst ${Math.round(Math.max(...apiUrl))} ms); the large command after ${large}`);
+      console.log(
+        `  ${executable}\n    api_url answered after ${ms(median(apiUrl))} (worst ${Math.round(Math.max(...apiUrl))} ms); ` +
+          `the page held for ${ms(median(pagePause))}; the large command after ${large}`,
+      );
     }
   }
 }

@@ -10,7 +10,7 @@ import { readPdf } from "../../support/pdfInspect";
 import { decodeQrCodes } from "../../support/qrCodes";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { demoCompany } from "../../stand-ins/service/demo";
-import { argumentsOf, installNativeFake } from "./nativeFake";
+import { installNativeFake, savedFiles } from "./nativeFake";
 import { service, useSuiteBrowser } from "./browser";
 
 const browser = useSuiteBrowser();
@@ -177,8 +177,7 @@ describe("the demo's late invoices", walk, () => {
     const page = await open(`/billing/invoices/${reminded.id}`);
     await page.getByTestId("reminder-1").getByRole("button", { name: en.billing.pdf.button }).click();
     await page.getByTestId("reminder-1").getByText(en.billing.pdfSaved).waitFor();
-    const [saved] = (await argumentsOf(page, "save_file")) as { bytes: number[] }[];
-    const bytes = new Uint8Array(saved.bytes);
+    const [{ bytes }] = await savedFiles(page);
 
     const text = (await readPdf(bytes)).pages[0].items.map((item) => item.text).join("\n");
     for (const expected of ["Alpenblick Schreinerei GmbH", "Bahnhofstrasse 12", "3600 Thun", "Claire Dubois", "Rue du Lac 4", "1003 Lausanne"]) expect(text).toContain(expected);

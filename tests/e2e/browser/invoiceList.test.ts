@@ -10,7 +10,7 @@ import { addDays } from "../../../apps/desktop/ui/billing/calc";
 import demo from "../../stand-ins/service/fixtures/demo.json";
 import type { Fixture } from "../../stand-ins/service/store";
 import { service, useSuiteBrowser } from "./browser";
-import { argumentsOf, installNativeFake, setAnswer, type NativeAnswer } from "./nativeFake";
+import { argumentsOf, installNativeFake, savedFiles, setAnswer, type NativeAnswer } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 const billing = en.billing;
@@ -213,7 +213,7 @@ describe("an issued invoice's page", () => {
     const page = await openPage("/billing/invoices/inv-open", { save_file: { value: true } });
     await page.getByRole("button", { name: billing.pdf.button }).click();
     await page.getByText(billing.pdfSaved).waitFor();
-    const [saved] = (await argumentsOf(page, "save_file")) as { name: string; bytes: number[] }[];
+    const [saved] = await savedFiles(page);
     expect(saved.name).toBe("Rechnung 2025-005 Bergbahn Niesen AG.pdf");
     expect(String.fromCharCode(...saved.bytes.slice(0, 5))).toBe("%PDF-");
 

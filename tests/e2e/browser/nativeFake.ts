@@ -127,6 +127,12 @@ export async function rawInvocationsOf(page: Page, command: string): Promise<{ h
   );
 }
 
+/** The documents handed to save_file, in order: the name from its header, the bytes from its body. */
+export async function savedFiles(page: Page): Promise<{ name: string; bytes: Uint8Array }[]> {
+  const saves = await rawInvocationsOf(page, "save_file");
+  return saves.map((save) => ({ name: decodeURIComponent(save.headers.name), bytes: new Uint8Array(Buffer.from(save.base64, "base64")) }));
+}
+
 /** Sends a native event to the page's listeners, as the shell does. */
 export async function emitNativeEvent(page: Page, event: string, payload: unknown = null): Promise<void> {
   await page.evaluate(

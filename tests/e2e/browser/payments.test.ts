@@ -7,7 +7,7 @@ import type { Page } from "playwright-core";
 import { readPdf } from "../../support/pdfInspect";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { service, useSuiteBrowser } from "./browser";
-import { argumentsOf, installNativeFake } from "./nativeFake";
+import { installNativeFake, savedFiles } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 const texts = en.billing;
@@ -61,8 +61,8 @@ const requests = async (method: string, path: string) =>
 
 const shown = async (page: Page, testId: string) => ((await page.getByTestId(testId).textContent()) ?? "").replace(/\s/g, " ");
 
-async function pdfText(base64OrBytes: string | number[]): Promise<string> {
-  const bytes = typeof base64OrBytes === "string" ? new Uint8Array(Buffer.from(base64OrBytes, "base64")) : new Uint8Array(base64OrBytes);
+async function pdfText(base64OrBytes: string | Uint8Array): Promise<string> {
+  const bytes = typeof base64OrBytes === "string" ? new Uint8Array(Buffer.from(base64OrBytes, "base64")) : base64OrBytes;
   const pdf = await readPdf(bytes);
   return pdf.pages.flatMap((one) => one.items.map((item) => item.text)).join(" ");
 }
@@ -110,7 +110,7 @@ describe("reminders", () => {
 
     await page.getByTestId("reminder-2").getByRole("button", { name: texts.pdf.button }).click();
     await page.getByTestId("reminder-2").getByText(texts.pdfSaved).waitFor();
-    const [saved] = (await argumentsOf(page, "save_file")) as { name: string; bytes: number[] }[];
+    const [saved] = await savedFiles(page);
     expect(saved.name).toBe(`Second reminder – invoice ${number} Bergbahn Niesen AG.pdf`);
     expect(await pdfText(saved.bytes)).toContain(`Second reminder – invoice ${number}`);
   });

@@ -8,7 +8,7 @@ import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { decodeQrCodes } from "../../support/qrCodes";
 import { service, useSuiteBrowser } from "./browser";
-import { argumentsOf, installNativeFake } from "./nativeFake";
+import { installNativeFake, savedFiles } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 const texts = en.billing;
@@ -65,8 +65,8 @@ describe("a QR-IBAN company", () => {
 
     await page.getByRole("button", { name: texts.pdf.button }).click();
     await page.getByText(texts.pdfSaved).waitFor();
-    const [saved] = (await argumentsOf(page, "save_file")) as { name: string; bytes: number[] }[];
-    const [code] = decodeQrCodes(new Uint8Array(saved.bytes), "qr-iban-flow");
+    const [saved] = await savedFiles(page);
+    const [code] = decodeQrCodes(saved.bytes, "qr-iban-flow");
     const elements = code.codes[0].split("\n");
     expect(elements[3]).toBe("CH4431999123000889012");
     expect(elements.slice(27, 29)).toEqual(["QRR", (issued.payment as { reference: string }).reference]);

@@ -10,7 +10,7 @@ import en from "../../../apps/desktop/ui/i18n/en.json";
 import type { Fixture } from "../../stand-ins/service/store";
 import { service, useSuiteBrowser } from "./browser";
 import { holdReads } from "./heldReads";
-import { argumentsOf, installNativeFake, setAnswer, type NativeAnswer } from "./nativeFake";
+import { argumentsOf, installNativeFake, savedFiles, setAnswer, type NativeAnswer } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 const texts = en.accounting;
@@ -165,10 +165,10 @@ describe("the balance sheet", () => {
     const button = page.getByRole("button", { name: texts.report.pdf });
     await button.click();
     await page.getByText(texts.report.saved).waitFor();
-    const [saved] = (await argumentsOf(page, "save_file")) as { name: string; bytes: number[] }[];
+    const [saved] = await savedFiles(page);
     expect(saved.name).toBe("Balance sheet 2025-06-30.pdf");
     expect(String.fromCharCode(...saved.bytes.slice(0, 5))).toBe("%PDF-");
-    const pdf = await readPdf(new Uint8Array(saved.bytes));
+    const pdf = await readPdf(saved.bytes);
     expect(pdf.title).toBe("Balance sheet · Alpenblick Schreinerei GmbH");
     expect(pdfTextsAfterTitle(pdf, "Balance sheet", 6)).toEqual(["At 30 Jun 2025", "Amounts in CHF", texts.valuation.booked, texts.balanceSheet.assets, "30 Jun 2025", "31 Dec 2024"]);
 
@@ -205,9 +205,9 @@ describe("the income statement", () => {
 
     await page.getByRole("button", { name: texts.report.pdf }).click();
     await page.getByText(texts.report.saved).waitFor();
-    const [saved] = (await argumentsOf(page, "save_file")) as { name: string; bytes: number[] }[];
+    const [saved] = await savedFiles(page);
     expect(saved.name).toBe("Income statement 2025-01-01 2025-12-31.pdf");
-    const pdf = await readPdf(new Uint8Array(saved.bytes));
+    const pdf = await readPdf(saved.bytes);
     expect(pdfTextsAfterTitle(pdf, "Income statement", 3)).toEqual(["From 1 Jan 2025 to 31 Dec 2025", "Amounts in CHF", texts.incomeStatement.income]);
 
     await reportTable(page, texts.incomeStatement.expenses).getByRole("link", { name: "6940 Bankspesen" }).click();

@@ -43,7 +43,7 @@ describe("the save dialog", () => {
     // first dialog shows: that is the case of a user starting a save while another is open.
     await session.execute(
       `window.__saves = [];
-       window.__save = (name) => window.__VANTORIX_IPC__.invoke("save_file", { name, bytes: [37, 80, 68, 70] })
+       window.__save = (name) => window.__VANTORIX_IPC__.invoke("save_file", new Uint8Array([37, 80, 68, 70]), { name })
          .then((saved) => window.__saves.push([name, saved]), (error) => window.__saves.push([name, String(error)]));
        window.__save("first.pdf");`,
     );

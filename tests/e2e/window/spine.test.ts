@@ -30,6 +30,11 @@ describe("the window", () => {
 
     expect(await invokeFromPage(app.session, "api_url")).toEqual({ ok: true, value: configuredApiUrl });
     expect(await invokeFromPage(app.session, "sign-in")).toEqual({ ok: false, error: "Command sign-in not found" });
+    // save_file takes its document as the raw body and its name in a header, not as JSON.
+    expect(await invokeFromPage(app.session, "save_file", { name: "a.pdf", bytes: [37] })).toEqual({
+      ok: false,
+      error: "invalid args `name` for command `save_file`: command save_file missing required key name",
+    });
     expect(await invokeFromPage(app.session, "assistant_reply", { id: "7", text: "x", isError: false })).toEqual({
       ok: false,
       error: 'invalid args `id` for command `assistant_reply`: invalid type: string "7", expected u64',

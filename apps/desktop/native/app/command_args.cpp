@@ -1,8 +1,7 @@
 #include "app/command_args.h"
 
 #include "http/json_text.h"
-
-#include <limits>
+#include "http/percent_decode.h"
 
 namespace vantorix {
 namespace {
@@ -39,7 +38,7 @@ const nlohmann::json& arguments_of(const shell::Invocation& invocation) {
 }
 
 CommandArgs::CommandArgs(std::string_view command, const shell::Invocation& invocation)
-    : command_(command), payload_(arguments_of(invocation)) {
+    : command_(command), payload_(arguments_of(invocation)), invocation_(&invocation) {
   if (const auto* refused = std::get_if<shell::RefusedBody>(&invocation.payload)) refused_body_ = refused->reason;
 }
 
@@ -53,7 +52,7 @@ std::expected<const nlohmann::json*, std::string> CommandArgs::find(std::string_
     auto it = payload_.find(key);
     if (it != payload_.end()) return &*it;
   }
-  return std::unexpected(invalid(key, "command " + command_ + " missing required key " + std::string(key)));
+  return std::unexpected(missing(key));
 }
 
 std::expected<std::string, std::string> CommandArgs::text(std::string_view key) const {
@@ -80,22 +79,18 @@ std::expected<bool, std::string> CommandArgs::boolean(std::string_view key) cons
   return (*value)->get<bool>();
 }
 
-std::expected<Bytes, std::string> CommandArgs::bytes(std::string_view key) const {
-  auto value = find(key);
-  if (!value) return std::unexpected(value.error());
-  if (!(*value)->is_array()) return std::unexpected(invalid(key, invalid_type(**value, "a sequence")));
-  Bytes out;
-  out.reserve((*value)->size());
-  for (const auto& element : **value) {
-    if (!is_non_negative_integer(element) || element.get<std::uint64_t>() > std::numeric_limits<std::uint8_t>::max()) {
-      const auto description = element.is_number_integer() || element.is_number_unsigned()
-                                    ? "invalid value: integer `" + json_text(element) + "`, expected u8"
-                                    : invalid_type(element, "u8");
-      return std::unexpected(invalid(key, description));
-    }
-    out.push_back(static_cast<std::uint8_t>(element.get<std::uint64_t>()));
-  }
-  return out;
+std::string CommandArgs::missing(std::string_view key) const {
+  return invalid(key, "command " + command_ + " missing required key " + std::string(key));
+}
+
+std::expected<std::string, std::string> CommandArgs::header_text(std::string_view key) const {
+  if (refused_body_) return std::unexpected(invalid(key, *refused_body_));
+  if (invocation_ == nullptr) return std::unexpected(missing(key));
+  const auto header = invocation_->headers.find(std::string(key));
+  if (header == invocation_->headers.end()) return std::unexpected(missing(key));
+  auto decoded = decoded_header_text(header->second);
+  if (!decoded) return std::unexpected(invalid(key, "the header holds " + decoded.error()));
+  return decoded;
 }
 
 }  // namespace vantorix

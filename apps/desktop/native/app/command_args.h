@@ -1,6 +1,7 @@
 #pragma once
-// Reading a command's arguments from its JSON payload, by key, with the exact rejection texts:
+// Reading a command's arguments by key, with the exact rejection texts:
 //   invalid args `{key}` for command `{command}`: {description}
+// from its JSON payload, or, for a command that takes raw bytes, from its body and headers.
 
 #include "app/command.h"
 #include "shell/invocation.h"
@@ -27,16 +28,20 @@ class CommandArgs {
   std::expected<std::string, std::string> text(std::string_view key) const;
   std::expected<std::uint64_t, std::string> u64(std::string_view key) const;
   std::expected<bool, std::string> boolean(std::string_view key) const;
-  // An array of integers 0..255.
-  std::expected<Bytes, std::string> bytes(std::string_view key) const;
+  // Text from the request header of that name, which the page sends URI-component encoded.
+  std::expected<std::string, std::string> header_text(std::string_view key) const;
+
+  // The rejection of the argument under key, for the reason described.
+  std::string invalid(std::string_view key, std::string_view description) const;
 
  private:
   // The value under key, or the rejection for a missing key.
   std::expected<const nlohmann::json*, std::string> find(std::string_view key) const;
-  std::string invalid(std::string_view key, std::string_view description) const;
+  std::string missing(std::string_view key) const;
 
   std::string command_;
   const nlohmann::json& payload_;
+  const shell::Invocation* invocation_ = nullptr;
   std::optional<std::string> refused_body_;
 };
 

@@ -18,10 +18,15 @@ TEST(CommandNames, MatchExactlyByLengthAndBytes) {
 }
 
 TEST(CommandArgs, RejectsAMissingKeyWithTheCommandsText) {
-  const json payload = {{"name", "invoice.pdf"}};
-  auto bytes = CommandArgs("save_file", payload).bytes("bytes");
-  ASSERT_FALSE(bytes);
-  EXPECT_EQ(bytes.error(), "invalid args `bytes` for command `save_file`: command save_file missing required key bytes");
+  const json payload = {{"id", 7}};
+  auto text = CommandArgs("assistant_reply", payload).text("text");
+  ASSERT_FALSE(text);
+  EXPECT_EQ(text.error(),
+            "invalid args `text` for command `assistant_reply`: command assistant_reply missing required key text");
+  shell::Invocation invocation;
+  invocation.payload = Bytes{'%', 'P'};
+  EXPECT_EQ(CommandArgs("save_file", invocation).header_text("name").error(),
+            "invalid args `name` for command `save_file`: command save_file missing required key name");
 }
 
 TEST(CommandArgs, RejectsAValueOfTheWrongType) {
@@ -42,13 +47,12 @@ TEST(CommandArgs, RejectsAValueOfTheWrongType) {
   }
 }
 
-TEST(CommandArgs, ReadsTextNumbersFlagsAndBytes) {
-  const json payload = {{"id", 18446744073709551615ull}, {"text", "ok"}, {"isError", true}, {"bytes", {0, 127, 255}}};
+TEST(CommandArgs, ReadsTextNumbersAndFlags) {
+  const json payload = {{"id", 18446744073709551615ull}, {"text", "ok"}, {"isError", true}};
   const CommandArgs args("assistant_reply", payload);
   EXPECT_EQ(args.u64("id").value(), 18446744073709551615ull);
   EXPECT_EQ(args.text("text").value(), "ok");
   EXPECT_TRUE(args.boolean("isError").value());
-  EXPECT_EQ(args.bytes("bytes").value(), (Bytes{0, 127, 255}));
   EXPECT_FALSE(args.boolean("text"));
 }
 
@@ -59,13 +63,35 @@ TEST(CommandArgs, ARefusedBodyRejectsEveryKeyWithTheReason) {
   const CommandArgs args("bexio_get", invocation);
   EXPECT_EQ(args.text("path").error(), "invalid args `path` for command `bexio_get`: the request body is larger than 10 bytes");
   EXPECT_EQ(args.u64("id").error(), "invalid args `id` for command `bexio_get`: the request body is larger than 10 bytes");
+  EXPECT_EQ(args.header_text("name").error(),
+            "invalid args `name` for command `bexio_get`: the request body is larger than 10 bytes");
   invocation.payload = json{{"path", "/2.0/contact"}};
   EXPECT_EQ(CommandArgs("bexio_get", invocation).text("path").value(), "/2.0/contact");
 }
 
-TEST(CommandArgs, RefusesBytesOutsideZeroTo255) {
-  for (const json& bytes : {json{1, 256}, json{1, -1}, json{"a"}, json("ab")}) {
-    EXPECT_FALSE(CommandArgs("save_file", json{{"bytes", bytes}}).bytes("bytes")) << bytes;
+// A header carries its text as the page's encodeURIComponent writes it.
+TEST(CommandArgs, ReadsHeaderTextEncodedAsAUriComponent) {
+  struct Case {
+    std::string header;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Rechnung%202025-001%20M%C3%BCller%20%26%20S%C3%B6hne.pdf", "Rechnung 2025-001 Müller & Söhne.pdf"},
+      {"a%2Fb%25.pdf", "a/b%.pdf"},
+      {"", ""},
+      {"x%2", "invalid args `name` for command `save_file`: the header holds a bad escape at 1"},
+      {"x%zz", "invalid args `name` for command `save_file`: the header holds a bad escape at 1"},
+      {"%FF", "invalid args `name` for command `save_file`: the header holds text that is not UTF-8"},
+      {"%ED%A0%BD", "invalid args `name` for command `save_file`: the header holds text that is not UTF-8"},
+      {"caf\xC3\xA9", "invalid args `name` for command `save_file`: the header holds a byte outside visible ASCII"},
+      {"a\nb", "invalid args `name` for command `save_file`: the header holds a byte outside visible ASCII"},
+  };
+  for (const auto& c : cases) {
+    shell::Invocation invocation;
+    invocation.payload = Bytes{};
+    invocation.headers.emplace("name", c.header);
+    auto name = CommandArgs("save_file", invocation).header_text("name");
+    EXPECT_EQ(name ? *name : name.error(), c.expected) << c.header;
   }
 }
 

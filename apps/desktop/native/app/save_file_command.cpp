@@ -37,11 +37,12 @@ asio::awaitable<CommandResult> save_file(std::string name, Bytes bytes, SavePath
 asio::awaitable<CommandResult> save_file_command(shell::Application&, shell::Invocation invocation) {
   // The page shows this text to the user ("The file couldn't be saved: …"): the reason, not the arguments.
   if (const auto* refused = std::get_if<shell::RefusedBody>(&invocation.payload)) co_return reject(refused->reason);
+  // The document is the raw body, its name the "name" header: bytes cross from the page as they are.
   CommandArgs args("save_file", invocation);
-  auto name = args.text("name");
+  auto name = args.header_text("name");
   if (!name) co_return reject(name.error());
-  auto bytes = args.bytes("bytes");
-  if (!bytes) co_return reject(bytes.error());
+  auto* bytes = std::get_if<Bytes>(&invocation.payload);
+  if (bytes == nullptr) co_return reject(args.invalid("bytes", "expected the request body as raw bytes"));
   co_return co_await save_file(std::move(*name), std::move(*bytes), shell::choose_save_path);
 }
 

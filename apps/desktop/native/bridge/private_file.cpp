@@ -114,6 +114,19 @@ std::string regular_file_failure(int fd) {
   return {};
 }
 
+// A piece past the start continues the file where it ends: the file holds exactly offset bytes
+// (no piece lost or sent twice), and the write goes there.
+std::string continuation_failure(int fd, std::uint64_t offset) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return os_error_text();
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  if (size != offset) {
+    return "it holds " + std::to_string(size) + " bytes, not the " + std::to_string(offset) + " this piece follows";
+  }
+  if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) return os_error_text();
+  return {};
+}
+
 bool is_temporary_name(std::string_view name, std::string_view target_name) {
   if (name.size() != target_name.size() + 1 + kSuffixLength || !name.starts_with(target_name)) return false;
   if (name[target_name.size()] != '.') return false;
@@ -144,18 +157,26 @@ std::expected<void, std::string> save_file_atomically(const fs::path& chosen, st
   return write_and_rename(*target, content, 0600, existing.st_mode & 07777);
 }
 
-std::expected<void, std::string> write_whole_file_at(int folder_fd, const std::string& name, std::string_view content) {
-  const int fd =
-      ::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0666);
+std::expected<void, std::string> write_file_at(int folder_fd, const std::string& name, std::uint64_t offset,
+                                               std::string_view content) {
+  const int start = offset == 0 ? O_CREAT | O_TRUNC : 0;
+  const int fd = ::openat(folder_fd, name.c_str(), O_WRONLY | start | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0666);
   // A FIFO without a reader refuses a non-blocking open for writing.
   if (fd < 0) return std::unexpected(errno == ENXIO ? std::string(kNotRegular) : os_error_text());
   std::string failure = regular_file_failure(fd);
-  const bool regular = failure.empty();
-  if (regular && !write_all(fd, content)) failure = os_error_text();
-  if (::close(fd) != 0 && failure.empty()) failure = os_error_text();
+  if (failure.empty() && offset != 0) failure = continuation_failure(fd, offset);
+  bool written_part = false;
+  if (failure.empty() && !write_all(fd, content)) {
+    failure = os_error_text();
+    written_part = true;
+  }
+  if (::close(fd) != 0 && failure.empty()) {
+    failure = os_error_text();
+    written_part = true;
+  }
   if (failure.empty()) return {};
   // A file cut off part-way (a full disk) would pass for the whole one.
-  if (regular) ::unlinkat(folder_fd, name.c_str(), 0);
+  if (written_part) ::unlinkat(folder_fd, name.c_str(), 0);
   return std::unexpected(failure);
 }
 

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -28,11 +29,15 @@ std::expected<void, std::string> replace_file_atomically(const std::filesystem::
 // file". Fails with the operating system's text.
 std::expected<void, std::string> save_file_atomically(const std::filesystem::path& chosen, std::string_view content);
 
-// Creates the file or cuts an existing one to nothing (keeping its permissions), then writes the
-// content, refusing to follow a symbolic link at that name of the open folder. Anything but a
-// regular file there (a FIFO, a device) is refused with "not a regular file" and never waited on.
-// A file that could not be written whole is removed. Fails with the operating system's text.
-std::expected<void, std::string> write_whole_file_at(int folder_fd, const std::string& name, std::string_view content);
+// Writes the content at the offset of the file at that name of the open folder, refusing to follow
+// a symbolic link there. At offset 0 the file is created, or an existing one cut to nothing
+// (keeping its permissions); past 0 the content is the next piece of a file written in pieces, so
+// the file must exist and hold exactly offset bytes. Anything but a regular file there (a FIFO, a
+// device) is refused with "not a regular file" and never waited on. A file whose content could not
+// be written whole is removed. Fails with the operating system's text, or with the sizes when the
+// file does not end where the piece begins.
+std::expected<void, std::string> write_file_at(int folder_fd, const std::string& name, std::uint64_t offset,
+                                               std::string_view content);
 
 // Removes what a replacement of the target left behind when its process was killed between
 // writing and renaming: the regular files of this user named as its temporaries are. Every failure

@@ -7,6 +7,7 @@
 #include "shell/log.h"
 #include "shell/utf8.h"
 
+#include <charconv>
 #include <optional>
 
 namespace vantorix {
@@ -25,6 +26,18 @@ std::expected<fs::path, std::string> requested_path(const shell::Invocation& inv
   const auto header = invocation.headers.find("path");
   if (header == invocation.headers.end()) return std::unexpected("no path header");
   return export_relative_path(header->second);
+}
+
+// Where in the file the body goes, from the "offset" header in decimal digits: the page sends a
+// large file in pieces, each where the one before ended. Without the header, the file whole.
+std::optional<std::uint64_t> requested_offset(const shell::Invocation& invocation) {
+  const auto header = invocation.headers.find("offset");
+  if (header == invocation.headers.end()) return 0;
+  const std::string& text = header->second;
+  std::uint64_t offset = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), offset);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return offset;
 }
 
 }  // namespace
@@ -56,11 +69,13 @@ asio::awaitable<CommandResult> export_write(ExportState& state, const shell::Inv
   if (body == nullptr) co_return reject(std::string(kExportWriteFailed));
   auto relative = requested_path(invocation);
   if (!relative) co_return reject(std::string(kExportWriteFailed));
+  const auto offset = requested_offset(invocation);
+  if (!offset) co_return reject(std::string(kExportWriteFailed));
   auto folder = co_await current_folder(state);
   if (!folder) co_return reject(std::string(kExportWriteFailed));
-  auto write = [folder = std::move(*folder), relative = std::move(*relative),
+  auto write = [folder = std::move(*folder), relative = std::move(*relative), offset = *offset,
                 content = std::string(reinterpret_cast<const char*>(body->data()), body->size())] {
-    return write_export_file(folder, relative, content);
+    return write_export_file(folder, relative, offset, content);
   };
   auto written = co_await shell::on_file_thread(std::move(write));
   if (!written) co_return reject(log_export_failure(kExportWriteFailed, written.error()));

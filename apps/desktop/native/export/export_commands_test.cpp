@@ -35,6 +35,12 @@ shell::Invocation file_request(std::string_view path, std::string_view content) 
   return write_request(Bytes(content.begin(), content.end()), std::string(path));
 }
 
+shell::Invocation piece_request(std::string_view path, std::string offset, std::string_view content) {
+  auto invocation = file_request(path, content);
+  invocation.headers.emplace("offset", std::move(offset));
+  return invocation;
+}
+
 class ExportCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -128,6 +134,22 @@ TEST_F(ExportCommandsTest, WritesTheBodyToTheHeadersPath) {
   EXPECT_EQ(text_of(folder / "empty.txt"), "");
 }
 
+TEST_F(ExportCommandsTest, WritesAFileSentInPiecesAtTheirOffsets) {
+  ASSERT_TRUE(begin("Export", chosen()));
+  const auto file = chosen() / "Export" / "accounting" / "entries.json";
+  EXPECT_EQ(answer_text(write(piece_request("accounting/entries.json", "0", "[1,"))), "null");
+  EXPECT_EQ(answer_text(write(piece_request("accounting/entries.json", "3", "2]"))), "null");
+  EXPECT_EQ(text_of(file), "[1,2]");
+  EXPECT_EQ(log_text(), "");
+  // A piece that does not continue the file is the disk's state, not the request's form: logged.
+  EXPECT_EQ(answer_text(write(piece_request("accounting/entries.json", "3", "x"))), "rejected: export.writeFailed");
+  EXPECT_EQ(text_of(file), "[1,2]");
+  EXPECT_NE(log_text().find("export.writeFailed: cannot write accounting/entries.json: it holds 5 bytes, not the 3 "
+                            "this piece follows\n"),
+            std::string::npos)
+      << log_text();
+}
+
 TEST_F(ExportCommandsTest, RefusesBadRequestsWithoutWritingOrLogging) {
   ASSERT_TRUE(begin("Export", chosen()));
   for (std::string_view header : {"../x", "/x", "a//b", "a/ b", "a.", "x%2", "x%zz", "a%C2%85b", "a\\b", "a:b"}) {
@@ -137,6 +159,9 @@ TEST_F(ExportCommandsTest, RefusesBadRequestsWithoutWritingOrLogging) {
   EXPECT_EQ(answer_text(write(write_request(Bytes{'x'}, std::nullopt))), "rejected: export.writeFailed");
   EXPECT_EQ(answer_text(write(write_request(shell::RefusedBody{"the request body is larger than 9 bytes"}, "a.txt"))),
             "rejected: export.writeFailed");
+  for (std::string offset : {"", "-1", "+1", " 1", "1 ", "0x10", "1.5", "18446744073709551616"}) {
+    EXPECT_EQ(answer_text(write(piece_request("a.txt", offset, "x"))), "rejected: export.writeFailed") << offset;
+  }
 
   EXPECT_TRUE(fs::is_empty(chosen() / "Export"));
   EXPECT_FALSE(fs::exists(chosen() / "x"));

@@ -64,7 +64,8 @@ std::expected<std::filesystem::path, std::string> create_export_folder(const std
 }
 
 std::expected<void, std::string> write_export_file(const std::filesystem::path& folder,
-                                                   const std::filesystem::path& relative, std::string_view content) {
+                                                   const std::filesystem::path& relative, std::uint64_t offset,
+                                                   std::string_view content) {
   FolderHandle current(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (current.fd() < 0) return std::unexpected("cannot open " + folder.string() + ": " + os_error_text());
   const std::string file_name = relative.filename().string();
@@ -73,7 +74,7 @@ std::expected<void, std::string> write_export_file(const std::filesystem::path& 
     if (!next) return std::unexpected(next.error());
     current = std::move(*next);
   }
-  auto written = write_whole_file_at(current.fd(), file_name, content);
+  auto written = write_file_at(current.fd(), file_name, offset, content);
   if (!written) return std::unexpected("cannot write " + relative.string() + ": " + written.error());
   return {};
 }

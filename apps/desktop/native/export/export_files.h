@@ -2,6 +2,7 @@
 // The export's files on disk: a fresh folder for each export, and files written below it without
 // ever leaving it.
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -17,10 +18,12 @@ inline constexpr std::string_view kDefaultExportName = "Vantorix";
 std::expected<std::filesystem::path, std::string> create_export_folder(const std::filesystem::path& chosen,
                                                                        std::string_view name);
 
-// Writes the content to the relative path below the folder, creating missing folders on the way
-// and replacing an existing file. A symbolic link on the way is refused, so nothing is written
-// outside the folder. Fails with the system's text.
+// Writes the content at the offset of the file at the relative path below the folder, creating
+// missing folders on the way. At offset 0 the file is created or replaced; past 0 the content is
+// the next piece of the file, which must end there. A symbolic link on the way is refused, so
+// nothing is written outside the folder. Fails with the system's text.
 std::expected<void, std::string> write_export_file(const std::filesystem::path& folder,
-                                                   const std::filesystem::path& relative, std::string_view content);
+                                                   const std::filesystem::path& relative, std::uint64_t offset,
+                                                   std::string_view content);
 
 }  // namespace vantorix

@@ -100,28 +100,54 @@ TEST_F(ExportFilesTest, FailsWhereNoFolderCanBeMade) {
 }
 
 TEST_F(ExportFilesTest, WritesNestedFilesAndReplacesThem) {
-  ASSERT_TRUE(write_export_file(chosen(), "contacts/2026/contacts.csv", "id;name\n1;Muster\n"));
+  ASSERT_TRUE(write_export_file(chosen(), "contacts/2026/contacts.csv", 0, "id;name\n1;Muster\n"));
   EXPECT_EQ(text_of(chosen() / "contacts" / "2026" / "contacts.csv"), "id;name\n1;Muster\n");
-  ASSERT_TRUE(write_export_file(chosen(), "contacts/2026/contacts.csv", "id\n"));
+  ASSERT_TRUE(write_export_file(chosen(), "contacts/2026/contacts.csv", 0, "id\n"));
   EXPECT_EQ(text_of(chosen() / "contacts" / "2026" / "contacts.csv"), "id\n");
   const std::string binary("%PDF\0\xff", 6);
-  ASSERT_TRUE(write_export_file(chosen(), "top.pdf", binary));
+  ASSERT_TRUE(write_export_file(chosen(), "top.pdf", 0, binary));
   EXPECT_EQ(text_of(chosen() / "top.pdf"), binary);
 }
 
-// A file cut off by a full disk would pass for the whole file in the export folder.
+// A file cut off by a full disk would pass for the whole file in the export folder, whether it
+// came in one piece or failed at a later one.
 TEST_F(ExportFilesTest, AFileThatCannotBeWrittenWholeIsNotLeftCutOff) {
   const std::string content(20000, 'x');
-  std::expected<void, std::string> written;
+  std::expected<void, std::string> whole, second_piece;
   {
     FileSizeLimit limit(8192);
-    written = write_export_file(chosen(), "files/receipt.pdf", content);
+    whole = write_export_file(chosen(), "files/receipt.pdf", 0, content);
+    ASSERT_TRUE(write_export_file(chosen(), "files/scan.pdf", 0, content.substr(0, 4096)));
+    second_piece = write_export_file(chosen(), "files/scan.pdf", 4096, content.substr(4096));
   }
-  ASSERT_FALSE(written);
-  EXPECT_NE(written.error().find("files/receipt.pdf"), std::string::npos) << written.error();
+  ASSERT_FALSE(whole);
+  EXPECT_NE(whole.error().find("files/receipt.pdf"), std::string::npos) << whole.error();
   EXPECT_FALSE(fs::exists(chosen() / "files" / "receipt.pdf"));
-  ASSERT_TRUE(write_export_file(chosen(), "files/receipt.pdf", content));
+  ASSERT_FALSE(second_piece);
+  EXPECT_FALSE(fs::exists(chosen() / "files" / "scan.pdf"));
+  ASSERT_TRUE(write_export_file(chosen(), "files/receipt.pdf", 0, content));
   EXPECT_EQ(text_of(chosen() / "files" / "receipt.pdf"), content);
+}
+
+// A large file comes in pieces, each where the file ends; one that would leave a gap, overlap or
+// start a file that is not there is refused, and the file stays as it was.
+TEST_F(ExportFilesTest, WritesAFileInPiecesEachWhereTheFileEnds) {
+  ASSERT_TRUE(write_export_file(chosen(), "accounting/entries.json", 0, "[1,"));
+  ASSERT_TRUE(write_export_file(chosen(), "accounting/entries.json", 3, "2,"));
+  ASSERT_TRUE(write_export_file(chosen(), "accounting/entries.json", 5, "3]"));
+  EXPECT_EQ(text_of(chosen() / "accounting" / "entries.json"), "[1,2,3]");
+  for (const std::uint64_t offset : {std::uint64_t{5}, std::uint64_t{8}, std::uint64_t{1} << 63}) {
+    auto written = write_export_file(chosen(), "accounting/entries.json", offset, "x");
+    ASSERT_FALSE(written) << offset;
+    EXPECT_NE(written.error().find("it holds 7 bytes, not the " + std::to_string(offset)), std::string::npos)
+        << written.error();
+  }
+  EXPECT_EQ(text_of(chosen() / "accounting" / "entries.json"), "[1,2,3]");
+  EXPECT_FALSE(write_export_file(chosen(), "accounting/missing.json", 3, "x"));
+  EXPECT_FALSE(fs::exists(chosen() / "accounting" / "missing.json"));
+  // A new start replaces the file.
+  ASSERT_TRUE(write_export_file(chosen(), "accounting/entries.json", 0, "[]"));
+  EXPECT_EQ(text_of(chosen() / "accounting" / "entries.json"), "[]");
 }
 
 TEST_F(ExportFilesTest, NeverFollowsALinkOutOfTheFolder) {
@@ -129,7 +155,9 @@ TEST_F(ExportFilesTest, NeverFollowsALinkOutOfTheFolder) {
   std::ofstream(outside() / "victim.txt") << "untouched";
   fs::create_symlink(outside() / "victim.txt", chosen() / "file-link.txt");
   for (const fs::path relative : {"linked/x.txt", "linked/deeper/x.txt", "file-link.txt"}) {
-    EXPECT_FALSE(write_export_file(chosen(), relative, "written")) << relative;
+    for (const std::uint64_t offset : {0, 9}) {
+      EXPECT_FALSE(write_export_file(chosen(), relative, offset, "written")) << relative << " at " << offset;
+    }
   }
   EXPECT_EQ(text_of(outside() / "victim.txt"), "untouched");
   EXPECT_FALSE(fs::exists(outside() / "x.txt"));
@@ -138,7 +166,7 @@ TEST_F(ExportFilesTest, NeverFollowsALinkOutOfTheFolder) {
 
 TEST_F(ExportFilesTest, FailsWhenAFolderOnTheWayIsAFile) {
   std::ofstream(chosen() / "contacts") << "x";
-  auto written = write_export_file(chosen(), "contacts/contacts.csv", "y");
+  auto written = write_export_file(chosen(), "contacts/contacts.csv", 0, "y");
   ASSERT_FALSE(written);
   EXPECT_NE(written.error().find("contacts"), std::string::npos) << written.error();
 }

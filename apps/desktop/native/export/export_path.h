@@ -10,9 +10,6 @@
 
 namespace vantorix {
 
-// Decodes "%XX" escapes; fails on a "%" not followed by two hexadecimal digits.
-std::expected<std::string, std::string> percent_decode(std::string_view text);
-
 // The relative path that the header names; fails with the reason when the header has anything
 // but visible ASCII and tabs, a bad escape, ill-formed UTF-8, "\" or ":", or a component that is
 // empty or not already clean.

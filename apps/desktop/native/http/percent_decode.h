@@ -1,7 +1,10 @@
 #pragma once
-// Percent-decoding of a URL path as the web view hands it over: "%" and two hexadecimal digits
-// give one byte; anything else, a lone or malformed "%" included, stands for itself.
+// Percent-decoding: of a URL path as the web view hands it over, leniently; of a request header
+// that carries a name or path the page encoded, strictly.
 
+#include "shell/utf8.h"
+
+#include <expected>
 #include <string>
 #include <string_view>
 
@@ -14,7 +17,8 @@ inline int hex_digit_value(char c) {
   return -1;
 }
 
-// The decoded bytes, which need not be UTF-8.
+// "%" and two hexadecimal digits give one byte; anything else, a lone or malformed "%" included,
+// stands for itself. The decoded bytes need not be UTF-8.
 inline std::string percent_decode_path(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -31,6 +35,28 @@ inline std::string percent_decode_path(std::string_view text) {
     out += text[i];
   }
   return out;
+}
+
+// The text of a header the page encoded as a URI component: fails with the reason when the header
+// holds anything but visible ASCII and tabs, a "%" not followed by two hexadecimal digits, or
+// bytes that are not UTF-8 once decoded.
+inline std::expected<std::string, std::string> decoded_header_text(std::string_view header) {
+  std::string decoded;
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(header[i]);
+    if (byte != '\t' && (byte < 0x20 || byte > 0x7E)) return std::unexpected("a byte outside visible ASCII");
+    if (header[i] != '%') {
+      decoded += header[i];
+      continue;
+    }
+    const int high = i + 1 < header.size() ? hex_digit_value(header[i + 1]) : -1;
+    const int low = i + 2 < header.size() ? hex_digit_value(header[i + 2]) : -1;
+    if (high < 0 || low < 0) return std::unexpected("a bad escape at " + std::to_string(i));
+    decoded += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  if (!is_valid_utf8(decoded)) return std::unexpected(std::string("text that is not UTF-8"));
+  return decoded;
 }
 
 }  // namespace vantorix

@@ -25,10 +25,6 @@ bool has_raw_body(const std::map<std::string, std::string>& headers) {
   return type != headers.end() && type->second.starts_with("application/octet-stream");
 }
 
-std::size_t body_cap(const std::map<std::string, std::string>& headers) {
-  return has_raw_body(headers) ? kRawBodyCap : kJsonBodyCap;
-}
-
 std::expected<Payload, std::string> invocation_payload(const std::map<std::string, std::string>& headers,
                                                        std::vector<std::uint8_t> body, std::string_view name) {
   if (has_raw_body(headers)) return Payload(std::move(body));
@@ -61,7 +57,7 @@ SchemeResponse refused_response(std::string_view name) {
 ResponseHeaders cors_headers() {
   return {{"Access-Control-Allow-Origin", std::string(kAppOrigin)},
           {"Access-Control-Allow-Methods", "POST"},
-          {"Access-Control-Allow-Headers", "Content-Type, path"},
+          {"Access-Control-Allow-Headers", "Content-Type, path, offset, name"},
           {"Vary", "Origin"}};
 }
 

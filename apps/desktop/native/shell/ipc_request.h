@@ -22,12 +22,11 @@ namespace vantorix::shell {
 
 using Payload = decltype(Invocation::payload);
 
-// The largest request bodies taken. A raw body is one file of the data export: an attachment up
-// to 20 MB, a large company's entries (100,000 of them) about 30 MB. A JSON body is an object of
-// arguments; save_file carries its document as numbers, about four bytes of JSON a byte, so the
-// JSON cap leaves it room for a document as large as the raw cap.
-inline constexpr std::size_t kRawBodyCap = std::size_t{64} << 20;
-inline constexpr std::size_t kJsonBodyCap = 4 * kRawBodyCap + (std::size_t{1} << 20);
+// The largest request body taken, of either kind. The large ones are raw: a document save_file
+// writes (a report PDF) and a piece of a data export's file (the page sends those in pieces, but
+// a file in one body up to this size is still taken: an attachment up to 20 MB, a large
+// company's entries, 100,000 of them, about 30 MB). A JSON body is an object of small arguments.
+inline constexpr std::size_t kBodyCap = std::size_t{64} << 20;
 using ResponseHeaders = std::vector<std::pair<std::string, std::string>>;
 
 struct SchemeResponse {
@@ -43,9 +42,6 @@ std::string invocation_name(std::string_view path);
 
 // Whether the request carries raw bytes (an octet-stream body) rather than JSON.
 bool has_raw_body(const std::map<std::string, std::string>& headers);
-
-// The cap on the request's body, by its kind.
-std::size_t body_cap(const std::map<std::string, std::string>& headers);
 
 // The payload: the raw body for an octet-stream request, else the body read as strict JSON (an
 // empty body is the empty object). Fails with the rejection text.

@@ -63,12 +63,12 @@ void check_argument(const std::expected<T, std::string>& read) {
 }
 
 // The argument readers of the commands, whose rejection texts quote the page's values.
-void read_arguments(std::string_view command, const nlohmann::json& payload) {
-  const CommandArgs args(command, payload);
+void read_arguments(const shell::Invocation& invocation) {
+  const CommandArgs args(invocation.name, invocation);
   check_argument(args.text("name"));
   check_argument(args.u64("id"));
   check_argument(args.boolean("isError"));
-  check_argument(args.bytes("bytes"));
+  check_argument(args.header_text("name"));
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto* value = std::get_if<nlohmann::json>(&*payload)) {
     if (!request.body.empty()) fuzzing::check_read_back(text_of(request.body), *value);
     check_json_answer(shell::answer_response(*value), *value);
-    read_arguments(name, *value);
   }
+  read_arguments(shell::Invocation{name, std::move(*payload), request.headers, nullptr});
   return 0;
 }

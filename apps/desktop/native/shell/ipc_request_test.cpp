@@ -63,7 +63,7 @@ BodyRead read_all(const std::string& content, std::size_t cap) {
 
 TEST(BodyReader, TakesABodyUpToItsCapWhole) {
   const std::string content(3 * 1024 * 1024 + 17, 'x');
-  for (const std::size_t cap : {content.size(), content.size() + 1, kRawBodyCap}) {
+  for (const std::size_t cap : {content.size(), content.size() + 1, kBodyCap}) {
     const BodyRead read = read_all(content, cap);
     ASSERT_TRUE(read.body) << cap;
     EXPECT_EQ(read.body->size(), content.size());

@@ -139,18 +139,17 @@ void serve_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
   invocation.name = name;
   invocation.headers = std::move(headers);
   invocation.responder = responder_for(request);
-  const std::size_t cap = body_cap(invocation.headers);
   GObjectPtr<GInputStream> body(webkit_uri_scheme_request_get_http_body(request));
-  auto on_read = [app, cap, label = window->label(), invocation = std::move(invocation)](BodyRead read) mutable {
+  auto on_read = [app, label = window->label(), invocation = std::move(invocation)](BodyRead read) mutable {
     if (read.body) return parse_and_dispatch(*app, std::move(label), std::move(invocation), std::move(*read.body));
     log::debug(log::kShell, "ipc: the body of " + to_utf8_lossy(invocation.name) + " was refused after " +
-                                std::to_string(read.taken) + " bytes (cap " + std::to_string(cap) +
+                                std::to_string(read.taken) + " bytes (cap " + std::to_string(kBodyCap) +
                                 "): " + read.body.error());
     // The command answers with its own rejection (export.writeFailed, an error text, invalid args).
     invocation.payload = RefusedBody{std::move(read.body.error())};
     dispatch(*app, label, std::move(invocation));
   };
-  read_body(body.get(), cap, std::move(on_read));
+  read_body(body.get(), kBodyCap, std::move(on_read));
 }
 
 }  // namespace

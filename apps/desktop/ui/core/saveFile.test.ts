@@ -1,28 +1,29 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-const invoke = vi.fn();
-vi.mock("./native", () => ({ invoke }));
+const invokeWithBody = vi.fn();
+vi.mock("./native", () => ({ invokeWithBody }));
 
 const { saveFile, saveFailedText } = await import("./saveFile");
 
 beforeEach(() => {
-  invoke.mockReset();
+  invokeWithBody.mockReset();
 });
 
 describe("saveFile", () => {
-  it("sends the name and the bytes as a plain array of numbers", async () => {
-    invoke.mockResolvedValue(true);
-    await expect(saveFile("invoice-1.pdf", new Uint8Array([37, 80, 0, 255]))).resolves.toBe(true);
-    expect(invoke).toHaveBeenCalledWith("save_file", { name: "invoice-1.pdf", bytes: [37, 80, 0, 255] });
+  it("sends the bytes as the body and the name encoded in a header", async () => {
+    invokeWithBody.mockResolvedValue(true);
+    const bytes = new Uint8Array([37, 80, 0, 255]);
+    await expect(saveFile("Rechnung 2025-001 Müller & Söhne.pdf", bytes)).resolves.toBe(true);
+    expect(invokeWithBody).toHaveBeenCalledWith("save_file", bytes, { name: "Rechnung%202025-001%20M%C3%BCller%20%26%20S%C3%B6hne.pdf" });
   });
 
   it("answers false when the dialog was cancelled", async () => {
-    invoke.mockResolvedValue(false);
+    invokeWithBody.mockResolvedValue(false);
     await expect(saveFile("report.pdf", new Uint8Array())).resolves.toBe(false);
   });
 
   it("passes the native rejection on unchanged", async () => {
-    invoke.mockRejectedValue("Permission denied (os error 13)");
+    invokeWithBody.mockRejectedValue("Permission denied (os error 13)");
     await expect(saveFile("report.pdf", new Uint8Array([1]))).rejects.toBe("Permission denied (os error 13)");
   });
 });

@@ -1,14 +1,16 @@
 // Saving a document the page made (a PDF) wherever the user chooses, through the native save dialog.
 import type { Translate } from "../i18n";
 import { errorCodeText } from "./errorText";
-import { invoke } from "./native";
+import { invokeWithBody } from "./native";
 
 /**
  * Offers the save dialog with `name` suggested and writes `bytes` to the chosen file.
  * Answers true when saved, false when the user cancelled; a failure rejects with the native text.
+ * The bytes go as the raw body and the name URI-component encoded in a header: written out as JSON
+ * numbers a document would take four times its size and hold the page while it is written.
  */
 export function saveFile(name: string, bytes: Uint8Array): Promise<boolean> {
-  return invoke<boolean>("save_file", { name, bytes: Array.from(bytes) });
+  return invokeWithBody<boolean>("save_file", bytes, { name: encodeURIComponent(name) });
 }
 
 /** The text a screen shows for a rejected saveFile: "The file couldn’t be saved: …". */

@@ -15,9 +15,24 @@ async function downloadStoredFile(sha256: string): Promise<Uint8Array> {
   return new Uint8Array(await response.arrayBuffer());
 }
 
-/** Writes one file below the export folder; the path travels URI-component encoded, "/" as %2F. */
-export function writeExportFile(path: string, bytes: Uint8Array): Promise<void> {
-  return invokeWithBody<null>("export_write", bytes, { path: encodeURIComponent(path) }).then(() => undefined);
+/**
+ * The most a file's piece carries: a body crosses to the native side whole, and while a large one
+ * does, the window answers nothing; in pieces of this size it stays responsive.
+ */
+export const EXPORT_PIECE_BYTES = 1024 * 1024;
+
+/**
+ * Writes one file below the export folder, in pieces, each at the offset where the one before ended
+ * (an empty file is one empty piece); the path travels URI-component encoded, "/" as %2F.
+ */
+export async function writeExportFile(path: string, bytes: Uint8Array): Promise<void> {
+  const encodedPath = encodeURIComponent(path);
+  let offset = 0;
+  do {
+    const piece = bytes.subarray(offset, offset + EXPORT_PIECE_BYTES);
+    await invokeWithBody<null>("export_write", piece, { path: encodedPath, offset: String(offset) });
+    offset += piece.length;
+  } while (offset < bytes.length);
 }
 
 export function exportContextOf(me: Me, readme: string, progress: (progress: ExportProgress) => void): ExportContext {
