@@ -8,9 +8,8 @@ import books from "../../stand-ins/service/fixtures/books.json";
 import type { Fixture } from "../../stand-ins/service/store";
 import { zipBomb } from "../browser/zipBombs";
 import { startApp, type App } from "./harness";
-import { clickButton, go, showing } from "./pageActions";
+import { chooseFiles, clickButton, go, showing } from "./pageActions";
 import { keepSession, useStandIns } from "./standIns";
-import type { Session } from "./webdriver";
 
 const EMAIL = "anna@example.ch";
 const IBAN = "CH9300762011623852957";
@@ -52,17 +51,6 @@ function zipOf(members: [string, string, string][]): Buffer {
   return execFileSync("python3", ["-c", script, JSON.stringify(members)]);
 }
 
-/** Gives the files to the page's file chooser as a user's choice would, and lets the page read them. */
-async function choose(session: Session, files: { name: string; bytes: Buffer }[]): Promise<void> {
-  await session.execute(
-    "const input = document.querySelector('input[type=file]');" +
-      "const transfer = new DataTransfer();" +
-      "for (const [name, base64] of arguments[0]) transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));" +
-      "input.files = transfer.files; input.dispatchEvent(new Event('change', { bubbles: true }));",
-    [files.map(({ name, bytes }) => [name, bytes.toString("base64")])],
-  );
-}
-
 describe("bank statements in the window", () => {
   it("imports a ZIP of two days, one in ISO-8859-1, and refuses a ZIP of 100 MiB unpacked", async () => {
     app = await startApp({ prepare: (folder) => keepSession(folder, standIns.identity.issueRefreshToken(EMAIL)) });
@@ -75,7 +63,7 @@ describe("bank statements in the window", () => {
       ["2026-03-03.xml", day("2026-03-03", "150.00", "Zürcher Kantonalbank", "UTF-8"), "utf-8"],
       ["2026-03-04.xml", day("2026-03-04", "220.00", "Bäckerei Müller AG", "ISO-8859-1"), "latin-1"],
     ]);
-    await choose(session, [
+    await chooseFiles(session, [
       { name: "march.zip", bytes: march },
       { name: "bomb.zip", bytes: zipBomb("day.xml:100") },
     ]);

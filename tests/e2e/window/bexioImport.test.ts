@@ -9,6 +9,7 @@ import { FIXTURE_TOKEN } from "../../stand-ins/bexio/fixture";
 import type { Fixture } from "../../stand-ins/service/store";
 import { bexioBalances, bexioExportWorkbook } from "../../stand-ins/bexio/oracles";
 import { startApp, type App } from "./harness";
+import { chooseFiles } from "./pageActions";
 import { keepSession, localConfig, useStandIns } from "./standIns";
 import { waitFor, type Session } from "./webdriver";
 
@@ -79,18 +80,9 @@ async function connect(session: Session): Promise<void> {
   await pageHas(session, texts.chart.counts.replace("{{accounts}}", "18").replace("{{groups}}", "8"));
 }
 
-/** Hands the workbook to the file field as a chosen file would come, so the page reads its bytes itself. */
-async function chooseWorkbook(session: Session, bytes: Buffer): Promise<void> {
-  await session.execute(
-    `const input = document.querySelector('input[type=file]');
-     const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
-     const chosen = new DataTransfer();
-     chosen.items.add(new File([bytes], "Journal.xlsx", { type: "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" }));
-     input.files = chosen.files;
-     input.dispatchEvent(new Event("change", { bubbles: true }));`,
-    [bytes.toString("base64")],
-  );
-}
+/** The workbook chosen in the file field. */
+const chooseWorkbook = (session: Session, bytes: Buffer) =>
+  chooseFiles(session, [{ name: "Journal.xlsx", bytes, type: "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" }]);
 
 const tally = (done: number, already: number, skipped: number, failed: number) =>
   texts.tally.replace("{{done}}", String(done)).replace("{{already}}", String(already)).replace("{{skipped}}", String(skipped)).replace("{{failed}}", String(failed));

@@ -75,14 +75,46 @@ describe("apiRequest: what it sends", () => {
     expect(plainGet.headers).toEqual({ Authorization: "Bearer token-1", "Content-Type": "application/json" });
   });
 
-  it("asks api_url once per page load and api_token for every request", async () => {
+  it("asks api_url once per page load, and api_token again once the token it answered is 10 s old or a sign-out came", async () => {
+    vi.useFakeTimers();
     const api = await loadApi();
-    vi.stubGlobal("fetch", vi.fn(async () => json(200, {})));
-    await Promise.all([api.apiRequest("GET", "/a"), api.apiRequest("GET", "/b")]);
-    await api.apiRequest("GET", "/c");
-    const asked = invoke.mock.calls.map(([command]) => command);
-    expect(asked.filter((command) => command === "api_token")).toHaveLength(3);
-    expect(asked.filter((command) => command === "api_url").length).toBeLessThanOrEqual(2);
+    const fetch = vi.fn(async () => json(200, {}));
+    vi.stubGlobal("fetch", fetch);
+    const tokensAsked = () => invoke.mock.calls.filter(([command]) => command === "api_token").length;
+    await Promise.all([api.apiRequest("GET", "/a"), api.apiRequest("POST", "/b", {})]);
+    expect(tokensAsked()).toBe(2); // nothing was kept yet
+    await vi.advanceTimersByTimeAsync(9_999);
+    await api.apiRequest("POST", "/c", {});
+    expect(tokensAsked()).toBe(2);
+    await vi.advanceTimersByTimeAsync(1);
+    await api.apiRequest("POST", "/d", {});
+    expect(tokensAsked()).toBe(3);
+    api.forgetKeptForUser();
+    await api.apiRequest("POST", "/e", {});
+    expect(tokensAsked()).toBe(4);
+    expect(invoke.mock.calls.filter(([command]) => command === "api_url").length).toBeLessThanOrEqual(2);
+    expect(fetch).toHaveBeenCalledTimes(5);
+  });
+
+  it("does not keep a token that was asked before a sign-out and came after it", async () => {
+    const api = await loadApi();
+    const tokens: ((token: string) => void)[] = [];
+    invoke.mockImplementation((command: string) =>
+      command === "api_url" ? Promise.resolve("http://127.0.0.1:17102") : new Promise((resolve) => tokens.push(resolve)),
+    );
+    const fetch = vi.fn(async () => json(200, {}));
+    vi.stubGlobal("fetch", fetch);
+    const before = api.apiRequest("POST", "/a", {});
+    await vi.waitFor(() => expect(tokens).toHaveLength(1));
+    api.forgetKeptForUser();
+    tokens[0]("token-of-the-user-who-left");
+    await before;
+    const after = api.apiRequest("POST", "/b", {});
+    await vi.waitFor(() => expect(tokens).toHaveLength(2));
+    tokens[1]("token-2");
+    await after;
+    const sent = (fetch.mock.calls as unknown as [string, RequestInit][]).map(([, init]) => (init.headers as Record<string, string>).Authorization);
+    expect(sent).toEqual(["Bearer token-of-the-user-who-left", "Bearer token-2"]);
   });
 
   it.each<[string, unknown, number, string]>([
@@ -347,7 +379,9 @@ describe("apiRequest: GETs of the same resource at the same time", () => {
     void api.apiRequest("GET", "/accounting/accounts", undefined, { via: "assistant" });
     void api.apiRequest("GET", "/accounting/accounts", undefined, { via: "assistant" });
     await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(3));
+    // The next user's token, after a sign-out.
     invoke.mockImplementation(async (command: string) => (command === "api_token" ? "token-2" : "http://127.0.0.1:17102"));
+    api.forgetKeptForUser();
     void api.apiRequest("GET", "/accounting/accounts");
     await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(4));
     expect(pending.map((request) => (request.init.headers as Record<string, string>)["X-Vantorix-Via"])).toEqual([undefined, "assistant", "assistant", undefined]);
@@ -397,7 +431,7 @@ describe("readAhead: reads started for a screen about to ask", () => {
     expect(fetch).toHaveBeenCalledTimes(3);
     api.readAhead(["/billing/payments"]);
     await vi.advanceTimersByTimeAsync(0);
-    api.forgetReadsAhead();
+    api.forgetKeptForUser();
     await api.apiRequest("GET", "/billing/payments");
     expect(fetch).toHaveBeenCalledTimes(5);
   });

@@ -38,14 +38,28 @@ async function serviceBase(): Promise<string> {
   return baseUrl;
 }
 
+// Each question for the token is an invoke through the native side, which in the window costs
+// more than the request to the service (an import sends one request after the other): a token
+// that came back goes with the requests of the next seconds. The native side answers a token only
+// while it holds for another minute at least, so a kept one still holds when it is sent.
+const TOKEN_KEPT_MS = 10_000;
+let keptToken: { token: string; until: number } | undefined;
+/** Counts the sign-outs, so that a token asked before one is not kept after it. */
+let signOuts = 0;
+
 async function bearerToken(): Promise<string> {
+  if (keptToken && performance.now() < keptToken.until) return keptToken.token;
+  const askedBefore = signOuts;
+  let token: string;
   try {
-    return await invoke<string>("api_token");
+    token = await invoke<string>("api_token");
   } catch (rejection) {
     // The session is kept, but its refresh could not reach the identity provider: no sign-out.
     if (rejection === "unreachable") throw unreachable();
     throw new ApiError(401, "common.notLoggedIn");
   }
+  if (askedBefore === signOuts) keptToken = { token, until: performance.now() + TOKEN_KEPT_MS };
+  return token;
 }
 
 // GET slots: a count of tries in flight and the tries waiting for one, first come first served.
@@ -267,12 +281,14 @@ export function readAhead(paths: readonly string[]): Promise<void> {
   return Promise.allSettled(tokens).then(() => new Promise((resolve) => setTimeout(resolve, 0)));
 }
 
-/** Forgets every read made ahead, at sign-out. */
-export function forgetReadsAhead(): void {
+/** Forgets what is kept for the signed-in user, at sign-out: the token and every read made ahead. */
+export function forgetKeptForUser(): void {
   readsAhead.clear();
+  keptToken = undefined;
+  signOuts += 1;
 }
 
-keptUntilSignOut({ forget: forgetReadsAhead });
+keptUntilSignOut({ forget: forgetKeptForUser });
 
 function takeReadAhead(path: string): Promise<Answer> | undefined {
   const answer = readsAhead.get(path);

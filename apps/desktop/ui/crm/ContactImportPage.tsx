@@ -56,15 +56,17 @@ function useLeft(): () => boolean {
 interface RunReport {
   outcome: (line: number, outcome: ImportOutcome) => void;
   progress: (progress: ImportProgress) => void;
+  /** Lays what is pending into the screen's state now, as a run ends. */
+  flush: () => void;
 }
 
 /** How often a running import's outcomes and progress reach the screen. */
-const REPORT_EVERY_MS = 200;
+const REPORT_EVERY_MS = 1000;
 
 /**
- * A run's outcomes and progress, laid into the screen's state a few times a second: the service
- * takes contacts faster than a screen is drawn, and a drawing after each (or each frame) would
- * hold the run to the drawing's pace.
+ * A run's outcomes and progress, laid into the screen's state once a second: the service takes
+ * contacts faster than a screen is drawn, and in the window every drawing also holds up the
+ * requests sent while it is made, so that five drawings a second cost a quarter of the pace.
  */
 function useRunReport(
   setOutcomes: (update: (previous: Record<number, ImportOutcome>) => Record<number, ImportOutcome>) => void,
@@ -75,6 +77,7 @@ function useRunReport(
   useEffect(() => () => window.clearTimeout(timer.current), []);
   return useMemo(() => {
     const flush = () => {
+      window.clearTimeout(timer.current);
       timer.current = undefined;
       const { outcomes, progress } = pending.current;
       pending.current = { outcomes: {} };
@@ -93,6 +96,7 @@ function useRunReport(
         pending.current.progress = next;
         schedule();
       },
+      flush,
     };
   }, [setOutcomes, setProgress]);
 }
@@ -171,6 +175,7 @@ export function ContactImportPage() {
     } catch (error) {
       setRunError(error);
     } finally {
+      report.flush();
       setRunOn(false);
     }
   };
