@@ -287,7 +287,12 @@ async function main(): Promise<void> {
       const results = executables.map((): Run[] => []);
       const bareStarts: number[] = [];
       for (let run = 0; run < runs; run++) {
-        for (const [index, executable] of executables.entries()) results[index].push(await oneRun(executable, identity, proxied, String(person.id)));
+        for (const [index, executable] of executables.entries()) {
+          const done = await oneRun(executable, identity, proxied, String(person.id)).catch((error: unknown) => {
+            throw new Error(`${executable}, run ${run + 1} at ${latency} ms: ${String(error)}`);
+          });
+          results[index].push(done);
+        }
         if (bare && webRoot) bareStarts.push(await bareWindowStart(bare, webRoot));
       }
       const bareStart = bareStarts.length ? median(bareStarts) : undefined;
