@@ -1,5 +1,6 @@
 // The engine alone: a WebKitGTK window of the same size loading the same index.html, its files read
-// from disk through a plain custom scheme, for comparison with the application's start.
+// from disk through a plain custom scheme, for comparison with the application's start. Once the
+// page has loaded it prints the page's time origin (the start of its load, in ms since the epoch).
 //   bare_window <folder of the built web application>
 
 #include <gtk/gtk.h>
@@ -31,6 +32,25 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   g_object_unref(stream);
 }
 
+void print_time_origin(GObject* view, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (value == nullptr) {
+    g_printerr("bare_window: %s\n", error->message);
+    g_error_free(error);
+    return;
+  }
+  g_print("%.3f\n", jsc_value_to_double(value));
+  fflush(stdout);
+  g_object_unref(value);
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  webkit_web_view_evaluate_javascript(view, "performance.timeOrigin", -1, nullptr, nullptr, nullptr, print_time_origin,
+                                      nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +66,7 @@ int main(int argc, char** argv) {
   GtkWidget* view = webkit_web_view_new();
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bare://localhost/");
   gtk_widget_show_all(window);
   gtk_main();

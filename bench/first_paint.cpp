@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {
+    // Only this program's figure goes to standard output.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(127);
     execvp(argv[1], argv + 1);
     _exit(127);
   }

@@ -2,13 +2,17 @@
 // a company of realistic size, each stand-in behind a loopback proxy that adds a latency to every
 // request. Prints, per latency, the median over the runs of: exec to the complete dashboard with a
 // stored session (and where the start's time goes), then click to complete screen for the screens
-// a user walks through, with the requests each screen sent while it loaded.
-//   node --import tsx bench/screens.ts [--runs 3] [--latencies 0,40] <executable>...
+// a user walks through, with the requests each screen sent while it loaded. With a bare WebKitGTK
+// window (bench/bare_window.cpp) it also times, in the same turns, that window's exec to the start
+// of its page load, and prints each executable's complete dashboard against it.
+//   node --import tsx bench/screens.ts [--runs 3] [--latencies 0,40] [--bare <bare_window> --web-root <folder>] <executable>...
 // Several executables (builds to compare) take turns. The stand-ins listen on the fixed ports of
 // config/local.json: run it under the ports lock (bench/screens does).
-import { readFileSync } from "node:fs";
-import { availableParallelism, loadavg } from "node:os";
+import { spawn } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { availableParallelism, loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
+import { createInterface } from "node:readline";
 import { parseArgs } from "node:util";
 import en from "../apps/desktop/ui/i18n/en.json";
 import { IdentityStandIn } from "../tests/stand-ins/identity/server";
@@ -186,12 +190,38 @@ async function oneRun(executable: string, identity: IdentityStandIn, proxies: { 
   }
 }
 
+/**
+ * The bare window's exec to the start of its page load (its page's time origin), in ms. The exec
+ * time is taken as for the application, by the shell that starts it.
+ */
+async function bareWindowStart(bare: string, webRoot: string): Promise<number> {
+  const dataHome = mkdtempSync(join(tmpdir(), "vantorix-bare-"));
+  const child = spawn("sh", ["-c", 'date +%s%N; exec "$0" "$1"', bare, webRoot], {
+    env: { ...process.env, XDG_DATA_HOME: dataHome, NO_AT_BRIDGE: "1" },
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  try {
+    const lines = createInterface({ input: child.stdout! })[Symbol.asyncIterator]();
+    const next = async (what: string) => {
+      const line = await lines.next();
+      if (line.done) throw new Error(`the bare window ended before it printed ${what}`);
+      return Number(line.value);
+    };
+    const execAt = (await next("its exec time")) / 1e6;
+    return (await next("its page's time origin")) - execAt;
+  } finally {
+    child.kill();
+    await new Promise((resolve) => (child.exitCode === null ? child.once("exit", resolve) : resolve(undefined)));
+    rmSync(dataHome, { recursive: true, force: true });
+  }
+}
+
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
 const ms = (value: number) => `${Math.round(value)} ms`.padStart(8);
 const requestsText = ({ gets, preflights, repeated }: Requests) =>
   `${gets} GET, ${preflights} preflight${repeated.length ? `, read again: ${[...new Set(repeated)].join(" ")}` : ""}`;
 
-function report(executable: string, latency: number, runs: Run[], showTimeline: boolean): void {
+function report(executable: string, latency: number, runs: Run[], showTimeline: boolean, bareStart: number | undefined): void {
   const last = runs[runs.length - 1];
   const startOf = (pick: (start: StartTimes) => number) => ms(median(runs.map((run) => pick(run.start))));
   console.log(`\n${executable}: latency ${latency} ms per request, median of ${runs.length} runs`);
@@ -199,6 +229,10 @@ function report(executable: string, latency: number, runs: Run[], showTimeline: 
   console.log(`  exec → DOMContentLoaded     ${startOf((start) => start.domContentLoaded)}   (the script bundle loaded, parsed and evaluated)`);
   console.log(`  exec → first API request    ${startOf((start) => start.firstRequest)}`);
   console.log(`  exec → dashboard complete   ${startOf((start) => start.complete)}   ${requestsText(last.startRequests)}${runs.some((run) => run.start.late) ? " (complete before the check: an upper bound)" : ""}`);
+  if (bareStart !== undefined) {
+    const complete = median(runs.map((run) => run.start.complete));
+    console.log(`  complete − bare load start  ${ms(complete - bareStart)}   (the bare window's exec → start of load: ${Math.round(bareStart)} ms)`);
+  }
   if (showTimeline) {
     console.log(`  the last run's start, from exec (request arrived → answered; complete at ${Math.round(last.start.complete)} ms):`);
     for (const line of last.startTimeline) console.log(`    ${line}`);
@@ -213,14 +247,21 @@ function report(executable: string, latency: number, runs: Run[], showTimeline: 
   }
 }
 
-const USAGE = "usage: bench/screens.ts [--runs N] [--latencies 0,40] [--timeline] <executable>...";
+const USAGE = "usage: bench/screens.ts [--runs N] [--latencies 0,40] [--timeline] [--bare <bare_window> --web-root <folder>] <executable>...";
 
 async function main(): Promise<void> {
   const { values, positionals: executables } = parseArgs({
-    options: { runs: { type: "string", default: "3" }, latencies: { type: "string", default: "0,40" }, timeline: { type: "boolean", default: false } },
+    options: {
+      runs: { type: "string", default: "3" },
+      latencies: { type: "string", default: "0,40" },
+      timeline: { type: "boolean", default: false },
+      bare: { type: "string" },
+      "web-root": { type: "string" },
+    },
     allowPositionals: true,
   });
-  if (executables.length === 0) throw new Error(USAGE);
+  if (executables.length === 0 || (values.bare === undefined) !== (values["web-root"] === undefined)) throw new Error(USAGE);
+  const { bare, "web-root": webRoot } = values;
   const runs = Number(values.runs);
   const latencies = values.latencies.split(",").map(Number);
 
@@ -244,10 +285,20 @@ async function main(): Promise<void> {
       for (const proxy of proxies) proxy.latencyMs = latency;
       // The executables take turns run by run, so that a change in the machine's load meets them alike.
       const results = executables.map((): Run[] => []);
+      const bareStarts: number[] = [];
       for (let run = 0; run < runs; run++) {
-        for (const [index, executable] of executables.entries()) results[index].push(await oneRun(executable, identity, proxied, String(person.id)));
+        for (const [index, executable] of executables.entries()) {
+          const done = await oneRun(executable, identity, proxied, String(person.id)).catch((error: unknown) => {
+            throw new Error(`${executable}, run ${run + 1} at ${latency} ms: ${String(error)}`);
+          });
+          results[index].push(done);
+        }
+        if (bare && webRoot) bareStarts.push(await bareWindowStart(bare, webRoot));
       }
-      for (const [index, executable] of executables.entries()) report(executable, latency, results[index], values.timeline);
+      const bareStart = bareStarts.length ? median(bareStarts) : undefined;
+      if (bareStart !== undefined) console.log(`\nbare WebKitGTK window, exec → start of its page load: ${ms(bareStart)} (median of ${runs})`);
+      for (const [index, executable] of executables.entries()) report(executable, latency, results[index], values.timeline, bareStart);
+      console.log(`\nload average after the runs at ${latency} ms: ${loadavg()[0].toFixed(1)}`);
     }
   } finally {
     await Promise.all([...proxies.map((proxy) => proxy.close()), identity.close(), service.close()]);

@@ -16,6 +16,8 @@ export default defineConfig({
     assetsInlineLimit: 0,
     target: "es2022",
     modulePreload: { polyfill: false },
+    // One script bundle: a dynamic import stays inside it, as a module evaluated on first use.
+    rolldownOptions: { output: { codeSplitting: false } },
   },
   test: {
     root,

@@ -1,6 +1,7 @@
 // Signing in from the real window: the native sign-in against the identity-provider stand-in,
 // the frame against the service stand-in, and the session kept across a restart.
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import de from "../../../apps/desktop/ui/i18n/de.json";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { DEMO_USER } from "../../stand-ins/identity/demo";
 import { defaultUsers } from "../../stand-ins/identity/server";
@@ -77,6 +78,26 @@ async function quit(running: App) {
   expect(await running.exitCode()).toBe(0);
   await running.close(true);
 }
+
+describe("the language in the window", () => {
+  // A language other than the start's is read from its catalogue only when it is chosen.
+  it("switches every shown text at once when chosen, and starts in it after a restart", async () => {
+    const token = standIns.identity.issueRefreshToken("anna@example.ch");
+    const first = await startApp({ prepare: (folder) => keepSession(folder, token) });
+    app = first;
+    await click(first.session, '[data-testid=side-bar] a[href="/settings"]');
+    await click(first.session, "select option[value=de]");
+    const homeLink = '[data-testid=side-bar] a[href="/"]';
+    expect(await waitFor("the German side bar", async () => {
+      const text = await first.session.elementText(await element(first.session, homeLink));
+      return text === de.layout.home ? text : undefined;
+    })).toBe(de.layout.home);
+    await quit(first);
+
+    app = await startApp({ dataHome: first.dataHome });
+    expect(await app.session.elementText(await element(app.session, homeLink))).toBe(de.layout.home);
+  });
+});
 
 describe("signing in from the window", () => {
   it("signs in to the home route, stays signed in across a restart, and asks again after signing out", async () => {

@@ -1,5 +1,8 @@
 // pdf.js for the attachment viewer: loaded on first use from the embedded assets, with its data
-// files under "/pdfjs/" and font programs never evaluated as code.
+// files under "/pdfjs/" and font programs never evaluated as code. The library and its worker are
+// files of their own, imported by address (a bundled dynamic import would join the one bundle).
+import libraryUrl from "pdfjs-dist/build/pdf.min.mjs?url";
+import workerUrl from "pdfjs-dist/build/pdf.worker.min.mjs?url";
 import type { DocumentInitParameters } from "pdfjs-dist/types/src/display/api";
 
 export type PdfLibrary = typeof import("pdfjs-dist");
@@ -8,8 +11,8 @@ let library: Promise<PdfLibrary> | undefined;
 
 /** The library with its worker source set; the same promise for every call. */
 export function loadPdfLibrary(): Promise<PdfLibrary> {
-  library ??= Promise.all([import("pdfjs-dist"), import("pdfjs-dist/build/pdf.worker.min.mjs?url")]).then(([pdfjs, worker]) => {
-    pdfjs.GlobalWorkerOptions.workerSrc = worker.default;
+  library ??= (import(/* @vite-ignore */ libraryUrl) as Promise<PdfLibrary>).then((pdfjs) => {
+    pdfjs.GlobalWorkerOptions.workerSrc = workerUrl;
     return pdfjs;
   });
   return library;

@@ -1,6 +1,7 @@
 // A computed financial report as an A4 PDF in the application's palette. Coordinates are PDF
 // points from the bottom-left corner.
-import { PDFDocument, PDFFont, PDFPage, StandardFonts, rgb, type RGB } from "pdf-lib";
+import type { PDFDocument, PDFFont, PDFPage, RGB } from "pdf-lib";
+import { helveticaDocument, rgb } from "../billing/pdfLib";
 import { advanceWidth, cleanForFont } from "../billing/pdfText";
 
 export interface ReportRow {
@@ -306,11 +307,9 @@ function fillLines(text: string, font: PDFFont, size: number, width: number): st
 }
 
 export async function renderReportPdf(report: ReportDocument, palette: Palette = reportPalette()): Promise<Uint8Array> {
-  const doc = await PDFDocument.create();
+  const { doc, regular, bold } = await helveticaDocument();
   doc.setTitle(`${report.title} · ${report.company}`);
   doc.setCreator("Vantorix");
-  const regular = await doc.embedFont(StandardFonts.Helvetica);
-  const bold = await doc.embedFont(StandardFonts.HelveticaBold);
   const writer = new ReportWriter(doc, report, regular, bold, palette);
   await writer.header();
   writer.tables();

@@ -1,24 +1,6 @@
 // Drawing on A4 pages in millimetres from the top-left corner, the way the documents are laid out.
-import {
-  PDFDocument,
-  PDFFont,
-  PDFPage,
-  PDFName,
-  PDFOperator,
-  PDFOperatorNames,
-  StandardFonts,
-  beginText,
-  concatTransformationMatrix,
-  endText,
-  moveText,
-  popGraphicsState,
-  pushGraphicsState,
-  rgb,
-  setFontAndSize,
-  showText,
-  setFillingColor,
-  type RGB,
-} from "pdf-lib";
+import type { PDFDocument, PDFFont, PDFName, PDFPage, RGB } from "pdf-lib";
+import { helveticaDocument, rgb, type PdfLib } from "./pdfLib";
 import { advanceWidth, cleanForFont } from "./pdfText";
 
 export const pageWidthMm = 210;
@@ -71,6 +53,7 @@ export class PdfCanvas implements DrawOps {
   private readonly fontKeys = new WeakMap<PDFPage, Map<PDFFont, PDFName>>();
 
   private constructor(
+    private readonly lib: PdfLib,
     readonly doc: PDFDocument,
     readonly regular: PDFFont,
     readonly bold: PDFFont,
@@ -78,10 +61,8 @@ export class PdfCanvas implements DrawOps {
   ) {}
 
   static async create(): Promise<PdfCanvas> {
-    const doc = await PDFDocument.create();
-    const regular = await doc.embedFont(StandardFonts.Helvetica);
-    const bold = await doc.embedFont(StandardFonts.HelveticaBold);
-    return new PdfCanvas(doc, regular, bold, doc.addPage([toPoints(pageWidthMm), toPoints(pageHeightMm)]));
+    const { lib, doc, regular, bold } = await helveticaDocument();
+    return new PdfCanvas(lib, doc, regular, bold, doc.addPage([toPoints(pageWidthMm), toPoints(pageHeightMm)]));
   }
 
   get pages(): PDFPage[] {
@@ -110,6 +91,7 @@ export class PdfCanvas implements DrawOps {
     if (!cleaned) return;
     const width = this.widthMm(cleaned, size, font);
     const left = options.align === "right" ? x - width : options.align === "center" ? x - width / 2 : x;
+    const { pushGraphicsState, setFillingColor, beginText, setFontAndSize, moveText, showText, endText, popGraphicsState } = this.lib;
     this.current.pushOperators(
       pushGraphicsState(),
       setFillingColor(options.colour ?? black),
@@ -167,6 +149,7 @@ export class PdfCanvas implements DrawOps {
     // and compressing. The grid's y axis runs down the page, as the rows do.
     const path = rects.map((r) => `${gridNumber(r.x)} ${gridNumber(r.y)} ${gridNumber(r.width)} ${gridNumber(r.height)} re`).join("\n");
     const cell = toPoints(grid.cell);
+    const { pushGraphicsState, concatTransformationMatrix, setFillingColor, PDFOperator, PDFOperatorNames, popGraphicsState } = this.lib;
     this.current.pushOperators(
       pushGraphicsState(),
       concatTransformationMatrix(cell, 0, 0, -cell, toPoints(grid.x), toPoints(pageHeightMm - grid.y)),

@@ -25,6 +25,8 @@ const pageOwn: Record<string, string> = {
   "assistant/assistantStore.ts:assistantStore": "this computer's assistant switch and the calls running now",
   "firstRestore.ts:first": "the start's own question who is signed in, taken by the first restore",
   "accounting/pdfLibrary.ts:library": "the PDF viewer's code",
+  "billing/pdfLib.ts:loading": "the PDF writer's code",
+  "i18n/index.ts:parsed": "the catalogues read so far",
   "accounting/useEntryForm.ts:takenPrefills": "keys of history entries whose prefill was taken",
   "accounting/useJournalSearch.ts:noCounts": "an empty map, never written",
   "crm/ContactRelations.tsx:NO_CHOICES": "an empty list, never written",

@@ -1,6 +1,6 @@
 // Keeps the four catalogues in lockstep: keys, placeholders, plural pairs and line structure.
 import { describe, expect, it } from "vitest";
-import { catalogues, type Language } from "./index";
+import { catalogue, languages } from "./index";
 
 type Tree = { [key: string]: string | Tree };
 
@@ -17,8 +17,8 @@ function leaves(tree: Tree, prefix = ""): Map<string, unknown> {
   return found;
 }
 
-const codes = Object.keys(catalogues) as Language[];
-const texts = new Map(codes.map((code) => [code, leaves(catalogues[code] as Tree)]));
+const codes = languages.map((language) => language.code);
+const texts = new Map(codes.map((code) => [code, leaves(catalogue(code) as Tree)]));
 const english = texts.get("en")!;
 const others = codes.filter((code) => code !== "en");
 

@@ -2,10 +2,13 @@
 import i18next from "i18next";
 import { useMemo } from "react";
 import { initReactI18next, useTranslation } from "react-i18next";
-import de from "./de.json";
-import en from "./en.json";
-import fr from "./fr.json";
-import it from "./it.json";
+// The catalogues travel as JSON text: a string costs the page next to nothing at start, where an
+// object literal of each tree is compiled and built before the first draw. A language's tree is
+// parsed when that language is first needed.
+import de from "./de.json?raw";
+import en from "./en.json?raw";
+import fr from "./fr.json?raw";
+import it from "./it.json?raw";
 
 export type Language = "en" | "fr" | "de" | "it";
 
@@ -17,7 +20,7 @@ export const languages: readonly { code: Language; name: string }[] = [
   { code: "it", name: "Italiano" },
 ];
 
-export const catalogues: Record<Language, object> = { en, fr, de, it };
+const catalogueTexts: Record<Language, string> = { en, fr, de, it };
 
 export const STORED_LANGUAGE_KEY = "vantorix.language";
 
@@ -36,11 +39,33 @@ function storedLanguage(): Language | undefined {
 
 export const i18n = i18next.createInstance();
 
+const parsed = new Set<Language>();
+
+function parseCatalogue(code: Language): object {
+  parsed.add(code);
+  return JSON.parse(catalogueTexts[code]) as object;
+}
+
+/** Gives the library a language's tree unless it has it already. */
+function loadCatalogue(code: Language): void {
+  // Freshly parsed, the tree needs no defensive copy.
+  if (!parsed.has(code)) i18n.addResourceBundle(code, "translation", parseCatalogue(code), false, false, { skipCopy: true });
+}
+
+/** A language's tree of texts. */
+export function catalogue(code: Language): object {
+  loadCatalogue(code);
+  return i18n.getResourceBundle(code, "translation") as object;
+}
+
+const startLanguage = storedLanguage() ?? "en";
+
 void i18n.use(initReactI18next).init({
+  // English is the fallback, so it is always there.
   resources: Object.fromEntries(
-    Object.entries(catalogues).map(([code, tree]) => [code, { translation: tree }]),
+    [...new Set<Language>(["en", startLanguage])].map((code) => [code, { translation: parseCatalogue(code) }]),
   ),
-  lng: storedLanguage() ?? "en",
+  lng: startLanguage,
   fallbackLng: "en",
   ns: ["translation"],
   defaultNS: "translation",
@@ -51,6 +76,11 @@ void i18n.use(initReactI18next).init({
   returnEmptyString: false,
   initAsync: false,
   interpolation: { escapeValue: false, skipOnVariables: true },
+});
+
+// Before the library looks for the new language's texts, whoever asked for the change.
+i18n.on("languageChanging", (code: unknown) => {
+  if (isLanguage(code)) loadCatalogue(code);
 });
 
 export function currentLanguage(): Language {
@@ -94,6 +124,7 @@ export function documentLanguage(...candidates: unknown[]): Language {
 
 /** A translator fixed to one language (documents are written in their own language). */
 export function fixedTranslator(language: Language): Translate {
+  loadCatalogue(language);
   return translatorOf(i18n.getFixedT(language) as (key: string, options: object) => string);
 }
 
@@ -115,6 +146,7 @@ export function useLanguage(): Language {
 
 /** The text under a key as the catalogue has it in the language or English, if it is a text. */
 export function catalogueText(key: string, language: Language): string | undefined {
+  loadCatalogue(language);
   for (const code of [language, "en"] as const) {
     const value = i18n.getResource(code, "translation", key);
     if (typeof value === "string") return value;

@@ -53,6 +53,17 @@ describe("the UI language", () => {
     expect(i18n.currentLanguage()).toBe("it");
   });
 
+  it("shows the texts of a language first needed after the start, however it is switched to", async () => {
+    const { i18n, chooseLanguage, applyTenantLanguage } = await pageLoad(storage());
+    applyTenantLanguage("de");
+    expect(i18n.t("common.close")).toBe("Schliessen");
+    chooseLanguage("it");
+    expect(i18n.t("common.save")).toBe("Salva");
+    await i18n.changeLanguage("fr");
+    expect(i18n.t("common.save")).toBe("Enregistrer");
+    expect(i18n.t("common.nothingHere")).toBe("common.nothingHere");
+  });
+
   it("keeps a choice for the page when storage cannot be written", async () => {
     const i18n = await pageLoad(storage({}, true));
     i18n.chooseLanguage("de");
