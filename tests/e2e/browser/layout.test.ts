@@ -69,7 +69,7 @@ async function faultsAtBothSizes(page: Page, shot: string): Promise<string[]> {
     // Let the layout settle at the new size before it is measured.
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     await page.screenshot({ path: join(screens, `${shot}-${size.width}x${size.height}.png`) });
-    found.push(...shownFaults(await page.evaluate(layoutFaults)).map((fault) => `${size.width}x${size.height} ${fault}`));
+    found.push(...shownFaults(await page.evaluate(layoutFaults, size)).map((fault) => `${size.width}x${size.height} ${fault}`));
   }
   return found;
 }

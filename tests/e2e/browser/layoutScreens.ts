@@ -7,10 +7,10 @@ import { templateAccounts } from "../../stand-ins/service/resources/chartTemplat
 import type { Fixture } from "../../stand-ins/service/store";
 import type { Said, Step } from "./layoutSteps";
 
-/** The window's usual size and its smallest. */
+/** The window's usual size, at which its tab bars hold one row, and its smallest. */
 export const WINDOW_SIZES = [
-  { width: 1280, height: 800 },
-  { width: 900, height: 600 },
+  { width: 1280, height: 800, tabsInOneRow: true },
+  { width: 900, height: 600, tabsInOneRow: false },
 ] as const;
 
 export const LAYOUT_IBAN = "CH9300762011623852957";

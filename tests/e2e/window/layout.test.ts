@@ -76,7 +76,7 @@ async function faultsAtBothSizes(session: Session, shot: string): Promise<string
     await session.setWindowSize(size.width, size.height);
     await settled(session);
     writeFileSync(join(screens, `${shot}-${size.width}x${size.height}.png`), await session.screenshot());
-    const faults = await session.execute<{ kind: string; where: string; detail: string }[]>(`return (${layoutFaults.toString()})()`);
+    const faults = await session.execute<{ kind: string; where: string; detail: string }[]>(`return (${layoutFaults.toString()})(arguments[0])`, [size]);
     const inner = await session.execute<string>("return innerWidth + 'x' + innerHeight");
     found.push(...faults.map((fault) => `${size.width}x${size.height} (page ${inner}) ${fault.kind}: ${fault.where}: ${fault.detail}`));
   }
