@@ -100,9 +100,11 @@ export interface PageTab {
   label: string;
 }
 
-// A tab keeps its label on one line; where the tabs don't fit, the bar takes a second row.
+// A tab keeps its label on one line; where the tabs don't fit, the bar takes a second row. The
+// padding is narrow enough for the ten accounting tabs in English, the widest row, to fit in one
+// row at the window's usual width in the web view's own fonts.
 const tabClass = ({ isActive }: { isActive: boolean }) =>
-  `-mb-px whitespace-nowrap border-b-2 px-2 py-2 text-sm ${isActive ? "border-crimson font-medium text-midnight" : "border-transparent text-slate-500 hover:text-slate-700"}`;
+  `-mb-px whitespace-nowrap border-b-2 px-1.5 py-2 text-sm ${isActive ? "border-crimson font-medium text-midnight" : "border-transparent text-slate-500 hover:text-slate-700"}`;
 
 export interface TabbedPageProps {
   tabs: readonly PageTab[];

@@ -3,7 +3,7 @@
 // names every place where a user would not see what is there:
 // - a form control narrower than its text (the typed value, the chosen option, the placeholder);
 // - a word broken inside, a figure (a code, number, date or amount) broken at all, a button or tab
-//   whose label takes two lines;
+//   whose label takes two lines, a tab bar that takes two rows where the window promises one;
 // - a table cell whose content does not fit in it, or whose text runs into the next cell's;
 // - text or controls drawn over each other, or covered by a bar fixed to the window;
 // - content cut off: an element that scrolls or clips sideways (a picture or a code block may
@@ -21,7 +21,13 @@ export interface LayoutFault {
   detail: string;
 }
 
-export const layoutFaults = (): LayoutFault[] => {
+/** What a window size promises beyond what every size does. */
+export interface SizePromises {
+  /** Each tab bar holds its tabs in one row (at the window's smallest size they may wrap). */
+  tabsInOneRow: boolean;
+}
+
+export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
   const faults: LayoutFault[] = [];
   const slack = 1;
   // The least gap between the texts of two neighbouring cells of a row.
@@ -127,6 +133,18 @@ export const layoutFaults = (): LayoutFault[] => {
           }
         }
         before = box;
+      }
+    }
+  }
+
+  // Tab bars: a tab below the first row is one a user does not look for there.
+  if (tabsInOneRow) {
+    for (const bar of document.querySelectorAll("[role=tablist], [data-testid$=-tabs]")) {
+      const tabs = [...bar.querySelectorAll("a, [role=tab]")].filter(shown);
+      const firstRow = Math.min(...tabs.map((tab) => tab.getBoundingClientRect().top));
+      const below = tabs.filter((tab) => tab.getBoundingClientRect().top > firstRow + slack);
+      if (below.length > 0) {
+        faults.push({ kind: "break", where: name(bar), detail: `${below.map((tab) => `«${tab.textContent?.trim()}»`).join(", ")} wrapped below the bar's first row` });
       }
     }
   }

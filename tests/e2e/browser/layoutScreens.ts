@@ -1,16 +1,30 @@
 // The screens whose layout is checked, the window sizes they are checked at, and the company
 // they show: the demo company of `make run` with products, a recurring invoice, a unit, a bank
 // account with a statement and a reminded invoice, so that every list and form has rows to show.
+import { mkdirSync } from "node:fs";
+import { fileURLToPath } from "node:url";
 import { addDays, demoCompany } from "../../stand-ins/service/demo";
 import { todayDate } from "../../stand-ins/service/resources/books";
 import { templateAccounts } from "../../stand-ins/service/resources/chartTemplate";
 import type { Fixture } from "../../stand-ins/service/store";
 import type { Said, Step } from "./layoutSteps";
 
-/** The window's usual size and its smallest. */
+/**
+ * Where a suite keeps its screenshots, and of what: of every screen and state when VANTORIX_SCREENS
+ * names a folder, to look through them; else only of those with a fault, under
+ * build/layout-screens/<suite>, to see what the report names.
+ */
+export function layoutShots(suite: "browser" | "window"): { folder: string; all: boolean } {
+  const asked = process.env.VANTORIX_SCREENS;
+  const folder = asked ?? fileURLToPath(new URL(`../../../build/layout-screens/${suite}`, import.meta.url));
+  mkdirSync(folder, { recursive: true });
+  return { folder, all: asked !== undefined };
+}
+
+/** The window's usual size, at which its tab bars hold one row, and its smallest. */
 export const WINDOW_SIZES = [
-  { width: 1280, height: 800 },
-  { width: 900, height: 600 },
+  { width: 1280, height: 800, tabsInOneRow: true },
+  { width: 900, height: 600, tabsInOneRow: false },
 ] as const;
 
 export const LAYOUT_IBAN = "CH9300762011623852957";
@@ -55,9 +69,10 @@ const CONTACT_FILE = [
 
 const line = (n: number) => ({ line: String(n) });
 
+// In this order a suite goes from screen to screen as the application's links do, so no screen
+// follows one on the same route (which would keep that one's state).
 export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   { name: "contacts", path: "/crm/contacts" },
-  { name: "contacts-panel", path: "/crm/contacts?edit=c-1" },
   {
     name: "contact-import",
     path: "/crm/contacts/import",
@@ -70,6 +85,7 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   },
   { name: "contact-edit", path: "/crm/contacts/c-1/edit" },
   { name: "contact-detail", path: "/crm/contacts/c-1" },
+  { name: "contacts-panel", path: "/crm/contacts?edit=c-1" },
   { name: "lookup-lists", path: "/crm/lists" },
   { name: "invoices", path: "/billing/invoices" },
   { name: "invoice-new", path: "/billing/invoices/new" },
@@ -91,11 +107,6 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   { name: "vat", path: "/accounting/vat" },
   { name: "postings", path: "/accounting/postings" },
   { name: "journal", path: "/accounting/journal" },
-  {
-    name: "journal-viewer",
-    path: `/accounting/journal?open=${LAYOUT_ATTACHED}`,
-    states: [{ name: "viewer", steps: [{ click: LAYOUT_FILE_NAME }, { until: "[data-testid=attachment-viewer] canvas" }] }],
-  },
   {
     name: "manual-entry",
     path: "/accounting/journal/new",
@@ -122,6 +133,11 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
     ],
   },
   { name: "ledger", path: "/accounting/ledger/1020" },
+  {
+    name: "journal-viewer",
+    path: `/accounting/journal?open=${LAYOUT_ATTACHED}`,
+    states: [{ name: "viewer", steps: [{ click: LAYOUT_FILE_NAME }, { until: "[data-testid=attachment-viewer] canvas" }] }],
+  },
   {
     name: "bank",
     path: "/accounting/bank",

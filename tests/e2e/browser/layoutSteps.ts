@@ -3,8 +3,8 @@
 // a language, and `performStep` carries it out inside the page (Chromium in the browser suite, the
 // real window's web view in the window suite), as a user's input would, so React sees it.
 //
-// `performStep` is sent to the page as its source text, so it uses nothing from outside its body
-// and declares no named inner functions.
+// `performStep` and `showAddress` are sent to the page as their source text, so they use nothing
+// from outside their bodies and declare no named inner functions.
 import de from "../../../apps/desktop/ui/i18n/de.json";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import fr from "../../../apps/desktop/ui/i18n/fr.json";
@@ -51,6 +51,13 @@ export function resolveStep(step: Step, language: Language): PageStep {
   if ("file" in step) return { ...step, file: text(language, step.file) };
   return step;
 }
+
+/** Goes to an address of the application as a link inside it would: one step forward, the page kept. */
+export const showAddress = (address: string): void => {
+  const index = (history.state as { idx?: number } | null)?.idx ?? 0;
+  history.pushState({ usr: null, key: Math.random().toString(36).slice(2, 10), idx: index + 1 }, "", address);
+  dispatchEvent(new PopStateEvent("popstate"));
+};
 
 export const performStep = async (step: PageStep): Promise<void> => {
   const deadline = Date.now() + 10_000;

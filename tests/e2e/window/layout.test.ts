@@ -1,15 +1,13 @@
 // A few main screens in the real window, at its usual size and at its smallest, in the four
 // languages, at rest and in the states a user opens on them, with an update offered by the update
 // stand-in: the same geometric check and the same steps as the browser suite's, in the
-// application's own engine and fonts. A screenshot of every screen is kept under
-// build/layout-screens/window (or the folder in VANTORIX_SCREENS) to look at.
-import { mkdirSync, writeFileSync } from "node:fs";
+// application's own engine and fonts. Screenshots are kept as `layoutShots` says.
+import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { layoutFaults } from "../browser/layoutFaults";
-import { layoutFixture, LAYOUT_SCREENS, WINDOW_SIZES } from "../browser/layoutScreens";
-import { performStep, resolveStep, type Language } from "../browser/layoutSteps";
+import { layoutFixture, layoutShots, LAYOUT_SCREENS, WINDOW_SIZES } from "../browser/layoutScreens";
+import { performStep, resolveStep, showAddress, type Language } from "../browser/layoutSteps";
 import { UpdateStandIn } from "../../stand-ins/update/server";
 import { startApp, type App } from "./harness";
 import { keepSession, localConfig, useStandIns } from "./standIns";
@@ -40,14 +38,11 @@ afterAll(async () => {
   await updates.close();
 });
 
-const screens = process.env.VANTORIX_SCREENS ?? fileURLToPath(new URL("../../../build/layout-screens/window", import.meta.url));
-mkdirSync(screens, { recursive: true });
+const shots = layoutShots("window");
 
 const WINDOW_SCREENS = LAYOUT_SCREENS.filter((screen) => ["invoice-edit", "manual-entry", "bank", "reconcile", "contact-edit", "contact-import"].includes(screen.name));
 
-/** Goes to an address of the application as a link inside it would. */
-const go = (session: Session, address: string) =>
-  session.execute("history.pushState({ usr: null, key: 'test', idx: 1 }, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));", [address]);
+const go = (session: Session, address: string) => session.execute(`return (${showAddress.toString()})(arguments[0])`, [address]);
 
 /** Until the screen has loaded what it asks for: no loading text, and the same page twice in a row. */
 async function settled(session: Session): Promise<void> {
@@ -69,15 +64,15 @@ async function chooseLanguage(session: Session, language: string): Promise<void>
   await settled(session);
 }
 
-/** The faults of the window as it stands, at both sizes, with a screenshot of each. */
+/** The faults of the window as it stands, at both sizes, with a screenshot where `layoutShots` asks for one. */
 async function faultsAtBothSizes(session: Session, shot: string): Promise<string[]> {
   const found: string[] = [];
   for (const size of WINDOW_SIZES) {
     await session.setWindowSize(size.width, size.height);
     await settled(session);
-    writeFileSync(join(screens, `${shot}-${size.width}x${size.height}.png`), await session.screenshot());
-    const faults = await session.execute<{ kind: string; where: string; detail: string }[]>(`return (${layoutFaults.toString()})()`);
+    const faults = await session.execute<{ kind: string; where: string; detail: string }[]>(`return (${layoutFaults.toString()})(arguments[0])`, [size]);
     const inner = await session.execute<string>("return innerWidth + 'x' + innerHeight");
+    if (shots.all || faults.length > 0) writeFileSync(join(shots.folder, `${shot}-${size.width}x${size.height}.png`), await session.screenshot());
     found.push(...faults.map((fault) => `${size.width}x${size.height} (page ${inner}) ${fault.kind}: ${fault.where}: ${fault.detail}`));
   }
   return found;
