@@ -2,6 +2,7 @@
 import i18next from "i18next";
 import { useMemo } from "react";
 import { initReactI18next, useTranslation } from "react-i18next";
+import { keptUntilSignOut } from "../core/signOut";
 // The catalogues travel as JSON text: a string costs the page next to nothing at start, where an
 // object literal of each tree is compiled and built before the first draw. A language's tree is
 // parsed when that language is first needed.
@@ -94,14 +95,29 @@ export function chooseLanguage(code: Language): void {
   } catch {
     // unwritable storage: the choice holds for this page only
   }
+  tenantLanguageShown = false;
   void i18n.changeLanguage(code);
 }
+
+/** Whether the language shown is the signed-in company's default rather than a choice. */
+let tenantLanguageShown = false;
 
 /** The tenant's default applies only while nobody chose a language on this computer. */
 export function applyTenantLanguage(code: unknown): void {
   if (storedLanguage() !== undefined || !isLanguage(code)) return;
+  tenantLanguageShown = true;
   void i18n.changeLanguage(code);
 }
+
+// The default belongs to the company: once its user signed out, the page speaks this computer's
+// language again, as at its start.
+keptUntilSignOut({
+  forget: () => {
+    if (!tenantLanguageShown) return;
+    tenantLanguageShown = false;
+    void i18n.changeLanguage(storedLanguage() ?? "en");
+  },
+});
 
 /** Text parameters; they only ever fill placeholders and never steer the look-up. */
 export type TextParams = Readonly<Record<string, string | number>>;

@@ -64,6 +64,26 @@ describe("the UI language", () => {
     expect(i18n.t("common.nothingHere")).toBe("common.nothingHere");
   });
 
+  it.each([
+    ["nothing stored", storage(), "en"],
+    ["a stored choice", storage({ "vantorix.language": "fr" }), "fr"],
+  ])("goes back to this computer's language at sign-out, not the company's default, with %s", async (_name, stored, after) => {
+    const i18n = await pageLoad(stored);
+    const { forgetSignedIn } = await import("../core/signOut");
+    i18n.applyTenantLanguage("de");
+    forgetSignedIn();
+    expect(i18n.currentLanguage()).toBe(after);
+  });
+
+  it("keeps a choice made on this page at sign-out, even when storage cannot be written", async () => {
+    const i18n = await pageLoad(storage({}, true));
+    const { forgetSignedIn } = await import("../core/signOut");
+    i18n.applyTenantLanguage("it");
+    i18n.chooseLanguage("de");
+    forgetSignedIn();
+    expect(i18n.currentLanguage()).toBe("de");
+  });
+
   it("keeps a choice for the page when storage cannot be written", async () => {
     const i18n = await pageLoad(storage({}, true));
     i18n.chooseLanguage("de");
