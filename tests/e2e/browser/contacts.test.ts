@@ -416,6 +416,19 @@ describe("the list's editor panel", () => {
     expect(await panel(page).getByTestId("kept-notice").count()).toBe(kept ? 1 : 0);
   });
 
+  it("closes the panel on Escape in the search field, which the list opened with, and keeps the search", async () => {
+    const page = await openPanel(1024, 700, "/crm/contacts?q=niesen&edit=c-1");
+    await panel(page).getByTestId("contact-form").waitFor();
+    const search = page.getByRole("searchbox", { name: crm.search });
+    expect(await search.evaluate((field) => field === document.activeElement)).toBe(true);
+    await page.keyboard.press("Escape");
+
+    await panel(page).waitFor({ state: "detached" });
+    expect(new URL(page.url()).search).toBe("?q=niesen");
+    expect(await search.inputValue()).toBe("niesen");
+    expect(await page.getByTestId("contact-row").count()).toBe(1);
+  });
+
   it.each([
     ["a deleted contact, with the way to its page", "/crm/contacts?deleted=true&edit=c-3", en.errors.common.deleted, true],
     ["an unknown contact", "/crm/contacts?edit=c-404", en.errors.common.notFound, false],
