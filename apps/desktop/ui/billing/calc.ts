@@ -20,11 +20,6 @@ export interface Totals {
 
 export const invoiceNotesMax = 2000;
 export const offeredVatRates = [810, 380, 260, 0] as const;
-
-/** Liechtenstein is in the Swiss VAT area: its companies charge the Swiss rates. */
-export function chargesSwissVat(country: string): boolean {
-  return country === "CH" || country === "LI";
-}
 export const defaultPaymentDays = 30;
 
 /** The step (in minor units) to which the gross total is rounded: 0.05 for francs. */

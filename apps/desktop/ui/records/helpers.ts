@@ -6,6 +6,11 @@ export function isVatRegistered(tenant: Pick<Tenant, "vatRegistered">): boolean 
   return tenant.vatRegistered !== false;
 }
 
+/** Liechtenstein is in the Swiss VAT area: its companies charge the Swiss rates. */
+export function chargesSwissVat(country: string | null | undefined): boolean {
+  return country === "CH" || country === "LI";
+}
+
 export function invoicingCurrency(tenant: Pick<Tenant, "currency">): string {
   return tenant.currency || "CHF";
 }
