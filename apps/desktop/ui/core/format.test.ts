@@ -123,8 +123,8 @@ describe("money and scaled amounts", () => {
     }
   });
 
-  // The minor unit's decimals by ISO 4217, also where the platform shows fewer digits (HUF, IDR,
-  // COP, IQD); every other code, a made-up one too, has two.
+  // The minor unit's decimals by ISO 4217, also where an engine's Intl data says otherwise
+  // (Chromium's for HUF, IDR, COP and IQD, WebKit's for UYW); any other code, made-up too, has two.
   it.each([
     ["CHF", 2], ["EUR", 2], ["HUF", 2], ["IDR", 2], ["COP", 2], ["JPY", 0], ["KRW", 0], ["XOF", 0],
     ["IQD", 3], ["KWD", 3], ["TND", 3], ["CLF", 4], ["UYW", 4], ["XYZ", 2], ["GOLD", 2], ["", 2], ["toString", 2],

@@ -42,9 +42,9 @@ export function displayNames(language: string, options: Intl.DisplayNamesOptions
 }
 
 /**
- * ISO 4217's currencies whose minor unit has other than two decimals. The platform's Intl data
- * cannot stand in: it gives the digits usually shown (0 for HUF, IDR, COP and IQD), not those of
- * the minor unit in which amounts are counted.
+ * ISO 4217's currencies whose minor unit has other than two decimals. Intl's currency digits
+ * differ between engines: Chromium's are those usually shown (0 for HUF, IDR, COP and IQD), and
+ * WebKit's lack UYW; amounts are counted in the minor unit whatever the engine.
  */
 const MINOR_UNIT_DECIMALS: Readonly<Record<string, number>> = {
   BIF: 0, CLP: 0, DJF: 0, GNF: 0, ISK: 0, JPY: 0, KMF: 0, KRW: 0, PYG: 0, RWF: 0, UGX: 0, UYI: 0, VND: 0, VUV: 0, XAF: 0, XOF: 0, XPF: 0,
