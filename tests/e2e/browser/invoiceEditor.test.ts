@@ -1,6 +1,7 @@
 // The invoice editor in a real browser against the service stand-in: a new invoice with lines,
 // discounts and VAT saved as a draft, an existing draft edited under its lock, a refused save, the
-// kept draft, a credit note, and an issued invoice that no longer opens for editing.
+// kept draft, a credit note, an issued invoice that no longer opens for editing, and a keystroke in
+// a draft of many lines that draws only its own line again.
 import { beforeEach, describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
