@@ -182,6 +182,12 @@ describe("runExport", () => {
     expect(fake.written.has("accounting/vat-returns.json")).toBe(false);
   });
 
+  it("exports the VAT returns of a registered company that names no country, which counts as Swiss", async () => {
+    const fake = fakeExport({ tenant: { country: undefined } });
+    await runExport(fake.context);
+    expect(fake.written.has("accounting/vat-returns.json")).toBe(true);
+  });
+
   it("keeps the books in francs for a company that names no accounting currency, whatever it invoices in", async () => {
     const fake = fakeExport({ tenant: { accountingCurrency: undefined, currency: "EUR" } });
     await runExport(fake.context);

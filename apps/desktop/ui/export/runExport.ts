@@ -4,7 +4,7 @@
 // errors.txt stop the export when they cannot be written.
 import { currencyDecimals } from "../core/format";
 import { fromBase64 } from "../core/logoFile";
-import { accountingCurrency } from "../records/helpers";
+import { accountingCurrency, homeCountry, isVatRegistered } from "../records/helpers";
 import {
   accountsPaths, activitiesPaths, attachmentsPath, bankAccountsPaths, bankMatchesPaths, bankStatementsPath, contactsPaths,
   currenciesPath, entriesPaths, fiscalYearsPaths, invoicesPaths, lookupListPaths, paymentsPaths, pricesPaths, productsPaths,
@@ -61,7 +61,8 @@ export function exportDecimals(code: string | null | undefined): number {
 
 /** Only a VAT-registered Swiss or Liechtenstein company keeping its books in francs has VAT returns. */
 export function exportsVatReturns(tenant: Tenant): boolean {
-  return tenant.vatRegistered !== false && (tenant.country === "CH" || tenant.country === "LI") && accountingCurrency(tenant) === "CHF";
+  const country = homeCountry(tenant);
+  return isVatRegistered(tenant) && (country === "CH" || country === "LI") && accountingCurrency(tenant) === "CHF";
 }
 
 /** An error's message (an ApiError's is its code, a native rejection is its key), else the text. */
