@@ -5,7 +5,7 @@ import { describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import { countryCodes } from "../../../apps/desktop/ui/crm/countryCodes";
-import { assignedCountryCodes, namesWithoutCase, nonCountryNames, regionNamesOutside } from "../../../apps/desktop/ui/crm/countryNamesFixture";
+import { assignedCountryCodes, namesWithoutCase, regionCaseNames, regionNamesOutside } from "../../../apps/desktop/ui/crm/countryNamesFixture";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { service, useSuiteBrowser } from "./browser";
 import { holdReads } from "./heldReads";
@@ -162,7 +162,7 @@ describe("the contact import", () => {
   it("takes region names as the countries they stand for, offers only countries, and saves their codes", async () => {
     const page = await openImport();
     expect(namesWithoutCase(await page.evaluate(regionNamesOutside, [...countryCodes]))).toEqual([]);
-    const names = nonCountryNames();
+    const names = regionCaseNames();
     await chooseFile(page, ["Firma;Ort;Land", ...names.map(([name], index) => `Firma ${index + 1};Bern;${name}`)]);
     const values = page.getByTestId("values-country").locator("select");
     await expect

@@ -5,7 +5,7 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "n
 import { dirname, join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { countryCodes } from "../../../apps/desktop/ui/crm/countryCodes";
-import { assignedCountryCodes, namesWithoutCase, nonCountryNames, regionNamesOutside } from "../../../apps/desktop/ui/crm/countryNamesFixture";
+import { assignedCountryCodes, namesWithoutCase, regionCaseNames, regionNamesOutside } from "../../../apps/desktop/ui/crm/countryNamesFixture";
 import type { Fixture } from "../../stand-ins/service/store";
 import { startApp, type App } from "./harness";
 import { chooseFiles, go } from "./pageActions";
@@ -129,7 +129,7 @@ describe("a contact in the window", () => {
 
     await go(session, "/crm/contacts/import");
     await element(session, "[data-testid=contact-import]");
-    const names = nonCountryNames();
+    const names = regionCaseNames();
     const lines = ["Firma;Ort;Land", ...names.map(([name], index) => `Firma ${index + 1};Bern;${name}`)];
     await chooseFiles(session, [{ name: "contacts.csv", bytes: Buffer.from(lines.join("\r\n"), "utf8"), type: "text/csv" }]);
     const shown = await waitFor("a value select per country name", async () => {

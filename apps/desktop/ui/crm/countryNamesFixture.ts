@@ -11,13 +11,13 @@ export function assignedCountryCodes(): string[] {
   return data["3166-1"].map((country) => country.alpha_2);
 }
 
-export interface NonCountryCase {
+export interface RegionNameCase {
   codes: string;
   names: readonly [en: string, fr: string, de: string, it: string];
   country: string;
 }
 
-export const nonCountryCases: readonly NonCountryCase[] = [
+export const regionNameCases: readonly RegionNameCase[] = [
   { codes: "FX", names: ["France", "France", "Frankreich", "Francia"], country: "FR" },
   { codes: "UK", names: ["United Kingdom", "Royaume-Uni", "Vereinigtes Königreich", "Regno Unito"], country: "GB" },
   { codes: "SU", names: ["Russia", "Russie", "Russland", "Russia"], country: "RU" },
@@ -53,14 +53,14 @@ export const nonCountryCases: readonly NonCountryCase[] = [
 ];
 
 /** Every name of the cases once, with the country code it must give. */
-export function nonCountryNames(): [name: string, country: string][] {
+export function regionCaseNames(): [name: string, country: string][] {
   const byName = new Map<string, string>();
-  for (const { names, country } of nonCountryCases) for (const name of names) byName.set(name, country);
+  for (const { names, country } of regionNameCases) for (const name of names) byName.set(name, country);
   return [...byName];
 }
 
 /** Each code of the cases, "YU, CS" giving two. */
-export const nonCountryCodes = (): Set<string> => new Set(nonCountryCases.flatMap((entry) => entry.codes.split(", ")));
+export const regionCaseCodes = (): Set<string> => new Set(regionNameCases.flatMap((entry) => entry.codes.split(", ")));
 
 /**
  * The names in the four languages of every two-letter code outside the list that the engine names.
@@ -79,8 +79,10 @@ export const regionNamesOutside = (listed: readonly string[]): Record<string, (s
   return named;
 };
 
-/** The code and name of each name found that no case holds for that code. */
+/** "code: name" of each name found that no case holds for that code (a name the engine lacks may come as null). */
 export function namesWithoutCase(found: Record<string, (string | undefined)[]>): string[] {
-  const known = new Set(nonCountryCases.flatMap(({ codes, names }) => codes.split(", ").flatMap((code) => names.map((name) => `${code}: ${name}`))));
-  return Object.entries(found).flatMap(([code, names]) => names.filter((name) => name !== undefined).map((name) => `${code}: ${name}`).filter((entry) => !known.has(entry)));
+  const held = new Set(regionNameCases.flatMap(({ codes, names }) => codes.split(", ").flatMap((code) => names.map((name) => `${code}: ${name}`))));
+  return Object.entries(found)
+    .flatMap(([code, names]) => names.filter((name) => typeof name === "string").map((name) => `${code}: ${name}`))
+    .filter((entry) => !held.has(entry));
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { normalizeHeader } from "./importFields";
 import { countryCodes } from "./countryCodes";
-import { assignedCountryCodes, namesWithoutCase, nonCountryCases, nonCountryCodes, regionNamesOutside } from "./countryNamesFixture";
+import { assignedCountryCodes, namesWithoutCase, regionNameCases, regionCaseCodes, regionNamesOutside } from "./countryNamesFixture";
 import { countryCodeByName, countryOptions, languageCodeOf, mapImportValues, meaningIn, NEW_ENTRY, type ImportLists } from "./importValues";
 
 const entry = (id: string, name: string) => ({ id, name, revision: 1 });
@@ -65,7 +65,7 @@ describe("country codes", () => {
     expect([...new Set(codes.values())].sort()).toEqual([...assigned, "XK"].sort());
   });
 
-  it.each(nonCountryCases)("the names of $codes give $country", ({ names, country }) => {
+  it.each(regionNameCases)("the names of $codes give $country", ({ names, country }) => {
     expect(names.map((name) => codes.get(normalizeHeader(name)) ?? "")).toEqual(names.map(() => country));
   });
 
@@ -73,7 +73,7 @@ describe("country codes", () => {
     expect(namesWithoutCase(regionNamesOutside(countryCodes))).toEqual([]);
   });
 
-  it.each([...nonCountryCodes()].filter((code) => code !== "XK"))("the code %s itself is unknown", (code) => {
+  it.each([...regionCaseCodes()].filter((code) => code !== "XK"))("the code %s itself is unknown", (code) => {
     expect(codes.get(normalizeHeader(code))).toBeUndefined();
   });
 
