@@ -15,6 +15,11 @@ export function invoicingCurrency(tenant: Pick<Tenant, "currency">): string {
   return tenant.currency || "CHF";
 }
 
+/** The region of the formatting locale and the home country of documents. */
+export function homeCountry(tenant: Pick<Tenant, "country">): string {
+  return tenant.country || "CH";
+}
+
 export function accountingCurrency(tenant: Pick<Tenant, "accountingCurrency">): string {
   return tenant.accountingCurrency || "CHF";
 }
