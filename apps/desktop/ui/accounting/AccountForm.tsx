@@ -9,6 +9,7 @@ import type { Account } from "../records/types";
 import { accountBody, type AccountFormData } from "./accountForm";
 import type { AccountTreeRow } from "./accounts";
 import { accountRoles, accountTypes, allVatCodes, vatRoles } from "./vocabulary";
+import { enterSubmitsNothing } from "../core/focusNext";
 
 export interface AccountFormProps {
   initial: AccountFormData;
@@ -52,7 +53,7 @@ export function AccountForm({ initial, account, tree, vatRegistered, pageError, 
 
   return (
     <div role="dialog" aria-label={t(account ? "accounting.chart.edit" : "accounting.chart.newAccount")} className="fixed inset-x-0 bottom-0 z-30 max-h-[60vh] overflow-y-auto border-t border-slate-300 bg-white p-4 shadow-lg">
-      <form onSubmit={(event) => void save(event)} className="flex flex-col gap-3">
+      <form onKeyDown={enterSubmitsNothing} onSubmit={(event) => void save(event)} className="flex flex-col gap-3">
         <h2 className="font-semibold">{account ? `${t("accounting.chart.edit")} ${account.number} ${account.name}` : t("accounting.chart.newAccount")}</h2>
         {pageError !== undefined && <ErrorNotice error={pageError} onReload={onStale} />}
         {error !== undefined && <ErrorNotice error={error} onReload={onStale} />}

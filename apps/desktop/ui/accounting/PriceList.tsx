@@ -17,6 +17,7 @@ import { ArchivedSwitch } from "./ArchivedSwitch";
 import { DateField } from "./controls";
 import { today } from "./today";
 import { priceableCodes, pricesByUnitNewestFirst, priceToSend } from "./unitsAndPrices";
+import { enterSubmitsNothing } from "../core/focusNext";
 
 export function PriceList({ units }: { units: Unit[] | undefined }) {
   const t = useText();
@@ -103,7 +104,7 @@ function PriceEntryRow({ codes, currency, onEnter }: PriceEntryRowProps) {
     if (await onEnter(unit, date, price)) setPrice("");
   };
   return (
-    <form className="grid grid-cols-[7rem_9rem_1fr_auto] items-end gap-2" onSubmit={(event) => void enter(event)}>
+    <form className="grid grid-cols-[7rem_9rem_1fr_auto] items-end gap-2" onKeyDown={enterSubmitsNothing} onSubmit={(event) => void enter(event)}>
       <Field label={t("accounting.unit")}>
         <select className={`${inputClass} font-mono`} value={unit} onChange={(event) => setChosen(event.target.value)}>
           {codes.map((code) => (

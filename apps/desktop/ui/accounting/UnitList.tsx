@@ -12,6 +12,7 @@ import { unitsPaths } from "../records/paths";
 import type { Unit } from "../records/types";
 import { ArchivedSwitch } from "./ArchivedSwitch";
 import { unitsByCode } from "./unitsAndPrices";
+import { enterSubmitsNothing } from "../core/focusNext";
 
 export function UnitList({ live }: { live: ApiGet<Unit[]> }) {
   const t = useText();
@@ -97,7 +98,7 @@ function AddUnitRow({ onAdd }: { onAdd: (unit: NewUnit) => Promise<boolean> }) {
     setScale("0");
   };
   return (
-    <form className="grid grid-cols-[8rem_1fr_6rem_auto] items-end gap-2" onSubmit={(event) => void add(event)}>
+    <form className="grid grid-cols-[8rem_1fr_6rem_auto] items-end gap-2" onKeyDown={enterSubmitsNothing} onSubmit={(event) => void add(event)}>
       <Field label={t("accounting.units.code")}>
         <input className={`${inputClass} font-mono`} placeholder="NESN" value={code} onChange={(event) => setCode(event.target.value.toUpperCase())} />
       </Field>

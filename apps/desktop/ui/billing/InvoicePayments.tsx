@@ -15,6 +15,7 @@ import type { Invoice, Payment } from "../records/types";
 import { formatSignedAmount } from "./calc";
 import { parseSignedAmount } from "./invoiceForm";
 import { openAmount, paidAmount } from "./receivables";
+import { enterSubmitsNothing } from "../core/focusNext";
 
 export interface InvoicePaymentsProps {
   inv: Invoice;
@@ -126,6 +127,7 @@ export function InvoicePayments({ inv, payments, money, loc, scale, currency, on
       {form && (
         <form
           className="space-y-3 rounded border border-slate-200 p-3"
+          onKeyDown={enterSubmitsNothing}
           onSubmit={(event) => {
             event.preventDefault();
             record(form);

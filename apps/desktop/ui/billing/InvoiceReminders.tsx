@@ -17,6 +17,7 @@ import { documentFailure, documentTenantOf } from "./invoiceDocuments";
 import { buildReminderPdf } from "./invoicePdf";
 import { InvoiceMailComposer } from "./InvoiceMailComposer";
 import { isValidReminder, lastReminderPassed, newReminderForm, nextReminderLevel, type ReminderForm } from "./reminders";
+import { enterSubmitsNothing } from "../core/focusNext";
 
 export interface InvoiceRemindersProps {
   inv: Invoice;
@@ -109,6 +110,7 @@ export function InvoiceReminders({ inv, paid, contact, logo, loc, onChanged }: I
       {next !== undefined && form && (
         <form
           className="space-y-3 rounded border border-slate-200 p-3"
+          onKeyDown={enterSubmitsNothing}
           onSubmit={(event) => {
             event.preventDefault();
             if (valid) record(form);

@@ -30,6 +30,7 @@ import {
 import { ContactRelations, useRelationReads } from "./ContactRelations";
 import { applyPendingRelations, hasPendingRelations, NO_PENDING_RELATIONS, type PendingRelations } from "./relations";
 import { useCrmLists, type CrmLists } from "./useCrmLists";
+import { enterSubmitsNothing } from "../core/focusNext";
 
 export interface ContactFormProps {
   contactId?: string;
@@ -173,6 +174,7 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
     <form
       className={`space-y-4 ${inline ? "" : "p-3 xl:p-6"}`}
       data-testid="contact-form"
+      onKeyDown={enterSubmitsNothing}
       onSubmit={(event) => {
         event.preventDefault();
         void save();

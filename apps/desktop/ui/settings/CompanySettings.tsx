@@ -9,6 +9,7 @@ import { Field, inputClass, primaryButton, secondaryButton, Section } from "../k
 import type { Tenant } from "../records/types";
 import { companyBody, companyFormChanged, ibanKind, tenantCompanyForm, type CompanyForm } from "./companyForm";
 import { saveTenantSettings } from "./tenantSettings";
+import { enterSubmitsNothing } from "../core/focusNext";
 
 export function CompanySettings() {
   const tenant = useMe()?.tenant;
@@ -43,7 +44,7 @@ function CompanyDetailsForm({ tenant }: { tenant: Tenant }) {
 
   return (
     <Section title={t("settings.company.title")}>
-      <form onSubmit={save} className="flex flex-col gap-3" data-testid="company-settings">
+      <form onSubmit={save} onKeyDown={enterSubmitsNothing} className="flex flex-col gap-3" data-testid="company-settings">
         <p className="text-sm text-slate-500">{t("settings.company.help")}</p>
         <div className="grid grid-cols-[1fr_6rem] gap-3">
           {text("street")}

@@ -11,6 +11,7 @@ import { usersPaths } from "../records/paths";
 import type { User } from "../records/types";
 import { GroupName } from "./GroupName";
 import { withGroup } from "./userRights";
+import { enterSubmitsNothing } from "../core/focusNext";
 
 export interface InviteFormProps {
   assignable: readonly string[];
@@ -38,7 +39,7 @@ export function InviteForm({ assignable, onDone, onCancel }: InviteFormProps) {
   };
 
   return (
-    <form className="grid grid-cols-2 gap-3 rounded border border-slate-200 p-4" onSubmit={send} data-testid="invite-form">
+    <form className="grid grid-cols-2 gap-3 rounded border border-slate-200 p-4" onSubmit={send} onKeyDown={enterSubmitsNothing} data-testid="invite-form">
       <Field label={t("settings.users.email")} wide>
         <input type="email" required className={inputClass} value={email} onChange={(event) => setEmail(event.target.value)} />
       </Field>
