@@ -2,6 +2,7 @@
 import { useState, type FormEvent } from "react";
 import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { useText } from "../i18n";
 import { Field, inputClass, primaryButton, secondaryButton } from "../kit";
 import { accountsPaths } from "../records/paths";
@@ -9,7 +10,6 @@ import type { Account } from "../records/types";
 import { accountBody, type AccountFormData } from "./accountForm";
 import type { AccountTreeRow } from "./accounts";
 import { accountRoles, accountTypes, allVatCodes, vatRoles } from "./vocabulary";
-import { enterSubmitsNothing } from "../core/focusNext";
 
 export interface AccountFormProps {
   initial: AccountFormData;

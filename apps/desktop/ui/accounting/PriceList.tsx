@@ -4,6 +4,7 @@ import { Archive } from "lucide-react";
 import { useState, type FormEvent } from "react";
 import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { formatDate } from "../core/format";
 import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
@@ -17,7 +18,6 @@ import { ArchivedSwitch } from "./ArchivedSwitch";
 import { DateField } from "./controls";
 import { today } from "./today";
 import { priceableCodes, pricesByUnitNewestFirst, priceToSend } from "./unitsAndPrices";
-import { enterSubmitsNothing } from "../core/focusNext";
 
 export function PriceList({ units }: { units: Unit[] | undefined }) {
   const t = useText();

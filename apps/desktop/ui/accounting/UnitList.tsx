@@ -3,6 +3,7 @@ import { Archive } from "lucide-react";
 import { useState, type FormEvent } from "react";
 import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { useFormatLocale } from "../core/session";
 import { useApiGet, type ApiGet } from "../core/useApiGet";
 import { useRunAndReload } from "../core/useRunAndReload";
@@ -12,7 +13,6 @@ import { unitsPaths } from "../records/paths";
 import type { Unit } from "../records/types";
 import { ArchivedSwitch } from "./ArchivedSwitch";
 import { unitsByCode } from "./unitsAndPrices";
-import { enterSubmitsNothing } from "../core/focusNext";
 
 export function UnitList({ live }: { live: ApiGet<Unit[]> }) {
   const t = useText();

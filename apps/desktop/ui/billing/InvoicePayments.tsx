@@ -6,6 +6,7 @@ import { today } from "../accounting/today";
 import { ApiError, apiRequest } from "../core/api";
 import { DateInput } from "../core/DateInput";
 import { ErrorNotice } from "../core/ErrorNotice";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { formatDate } from "../core/format";
 import { useSubmit } from "../core/useSubmit";
 import { useText } from "../i18n";
@@ -15,7 +16,6 @@ import type { Invoice, Payment } from "../records/types";
 import { formatSignedAmount } from "./calc";
 import { parseSignedAmount } from "./invoiceForm";
 import { openAmount, paidAmount } from "./receivables";
-import { enterSubmitsNothing } from "../core/focusNext";
 
 export interface InvoicePaymentsProps {
   inv: Invoice;

@@ -5,6 +5,7 @@ import { today as localToday } from "../accounting/today";
 import { apiRequest } from "../core/api";
 import { DateInput } from "../core/DateInput";
 import { ErrorNotice } from "../core/ErrorNotice";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { formatDate } from "../core/format";
 import { saveFile } from "../core/saveFile";
 import { useMe } from "../core/session";
@@ -17,7 +18,6 @@ import { documentFailure, documentTenantOf } from "./invoiceDocuments";
 import { buildReminderPdf } from "./invoicePdf";
 import { InvoiceMailComposer } from "./InvoiceMailComposer";
 import { isValidReminder, lastReminderPassed, newReminderForm, nextReminderLevel, type ReminderForm } from "./reminders";
-import { enterSubmitsNothing } from "../core/focusNext";
 
 export interface InvoiceRemindersProps {
   inv: Invoice;

@@ -7,6 +7,7 @@ import { DateInput } from "../core/DateInput";
 import { useDraft, useRecordDraft } from "../core/drafts";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { errorText } from "../core/errorText";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { KeptNotice } from "../core/KeptNotice";
 import { LockNotice } from "../core/LockNotice";
 import { scrollerOf } from "../core/scroller";
@@ -30,7 +31,6 @@ import {
 import { ContactRelations, useRelationReads } from "./ContactRelations";
 import { applyPendingRelations, hasPendingRelations, NO_PENDING_RELATIONS, type PendingRelations } from "./relations";
 import { useCrmLists, type CrmLists } from "./useCrmLists";
-import { enterSubmitsNothing } from "../core/focusNext";
 
 export interface ContactFormProps {
   contactId?: string;

@@ -2,6 +2,7 @@
 // reference, and the contact data.
 import { useState, type FormEvent } from "react";
 import { ErrorNotice } from "../core/ErrorNotice";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { useMe } from "../core/session";
 import { useSubmit } from "../core/useSubmit";
 import { useText } from "../i18n";
@@ -9,7 +10,6 @@ import { Field, inputClass, primaryButton, secondaryButton, Section } from "../k
 import type { Tenant } from "../records/types";
 import { companyBody, companyFormChanged, ibanKind, tenantCompanyForm, type CompanyForm } from "./companyForm";
 import { saveTenantSettings } from "./tenantSettings";
-import { enterSubmitsNothing } from "../core/focusNext";
 
 export function CompanySettings() {
   const tenant = useMe()?.tenant;

@@ -3,6 +3,7 @@
 import { useState, type FormEvent } from "react";
 import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { useMe } from "../core/session";
 import { useSubmit } from "../core/useSubmit";
 import { isLanguage, languages, useText, type Language } from "../i18n";
@@ -11,7 +12,6 @@ import { usersPaths } from "../records/paths";
 import type { User } from "../records/types";
 import { GroupName } from "./GroupName";
 import { withGroup } from "./userRights";
-import { enterSubmitsNothing } from "../core/focusNext";
 
 export interface InviteFormProps {
   assignable: readonly string[];

@@ -1,8 +1,8 @@
 import { useState, type FormEvent } from "react";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { useText } from "../i18n";
 import { sizedInput, primaryButton, secondaryButton } from "../kit";
 import type { User } from "../records/types";
-import { enterSubmitsNothing } from "../core/focusNext";
 
 export interface UserNames {
   givenName: string;
