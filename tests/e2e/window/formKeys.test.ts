@@ -120,10 +120,12 @@ describe("Enter in a field in the window", () => {
     await go(session, address(form));
     await form.prepare?.(session);
     const field = await labelled(session, form.label);
+    // What the field held is selected, and typed over.
+    await session.execute("arguments[0].select()", [asElement(field)]);
     await session.sendKeys(field, form.typed);
     const page = () => session.execute<{ at: string; held: string }>("return { at: location.pathname + location.search, held: arguments[0].value }", [asElement(field)]);
     const before = await page();
-    expect(before.held.endsWith(form.typed)).toBe(true);
+    expect(before.held).toBe(form.typed);
     await control("DELETE", "log");
     await session.sendKeys(field, ENTER);
     // Gives a save the time it would take to be asked.
