@@ -171,6 +171,14 @@ const cases: Record<string, Case> = {
   },
   "manual entry: date": { path: "/accounting/journal/new", field: labelled(accounting.journal.date), typed: "12.03.2025" },
   "manual entry: description": { path: "/accounting/journal/new", field: labelled(accounting.journal.description), typed: "Miete März" },
+  "manual entry: a line's debit": { path: "/accounting/journal/new", field: labelled(accounting.manualEntry.debitOf.replace("{{line}}", "1")), typed: "1500" },
+  "journal: the search": { path: "/accounting/journal", field: labelled(accounting.journal.search), typed: "Miete" },
+  "bank: a bank account's name": {
+    path: "/accounting/bank",
+    open: click(accounting.bank.change),
+    field: within("bank-link-editor", accounting.bank.name),
+    typed: "Hauptkonto",
+  },
   "units: a new unit's code": { path: "/accounting/units", field: labelled(accounting.units.code), typed: "NESN" },
   "units: a new unit's name": {
     path: "/accounting/units",
