@@ -2,6 +2,7 @@
 import { useState, type FormEvent } from "react";
 import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { useText } from "../i18n";
 import { Field, inputClass, primaryButton, secondaryButton } from "../kit";
 import { accountsPaths } from "../records/paths";
@@ -52,7 +53,7 @@ export function AccountForm({ initial, account, tree, vatRegistered, pageError, 
 
   return (
     <div role="dialog" aria-label={t(account ? "accounting.chart.edit" : "accounting.chart.newAccount")} className="fixed inset-x-0 bottom-0 z-30 max-h-[60vh] overflow-y-auto border-t border-slate-300 bg-white p-4 shadow-lg">
-      <form onSubmit={(event) => void save(event)} className="flex flex-col gap-3">
+      <form onKeyDown={enterSubmitsNothing} onSubmit={(event) => void save(event)} className="flex flex-col gap-3">
         <h2 className="font-semibold">{account ? `${t("accounting.chart.edit")} ${account.number} ${account.name}` : t("accounting.chart.newAccount")}</h2>
         {pageError !== undefined && <ErrorNotice error={pageError} onReload={onStale} />}
         {error !== undefined && <ErrorNotice error={error} onReload={onStale} />}

@@ -4,6 +4,7 @@ import { Archive } from "lucide-react";
 import { useState, type FormEvent } from "react";
 import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { formatDate } from "../core/format";
 import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
@@ -103,7 +104,7 @@ function PriceEntryRow({ codes, currency, onEnter }: PriceEntryRowProps) {
     if (await onEnter(unit, date, price)) setPrice("");
   };
   return (
-    <form className="grid grid-cols-[7rem_9rem_1fr_auto] items-end gap-2" onSubmit={(event) => void enter(event)}>
+    <form className="grid grid-cols-[7rem_9rem_1fr_auto] items-end gap-2" onKeyDown={enterSubmitsNothing} onSubmit={(event) => void enter(event)}>
       <Field label={t("accounting.unit")}>
         <select className={`${inputClass} font-mono`} value={unit} onChange={(event) => setChosen(event.target.value)}>
           {codes.map((code) => (

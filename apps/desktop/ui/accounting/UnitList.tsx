@@ -3,6 +3,7 @@ import { Archive } from "lucide-react";
 import { useState, type FormEvent } from "react";
 import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { useFormatLocale } from "../core/session";
 import { useApiGet, type ApiGet } from "../core/useApiGet";
 import { useRunAndReload } from "../core/useRunAndReload";
@@ -97,7 +98,7 @@ function AddUnitRow({ onAdd }: { onAdd: (unit: NewUnit) => Promise<boolean> }) {
     setScale("0");
   };
   return (
-    <form className="grid grid-cols-[8rem_1fr_6rem_auto] items-end gap-2" onSubmit={(event) => void add(event)}>
+    <form className="grid grid-cols-[8rem_1fr_6rem_auto] items-end gap-2" onKeyDown={enterSubmitsNothing} onSubmit={(event) => void add(event)}>
       <Field label={t("accounting.units.code")}>
         <input className={`${inputClass} font-mono`} placeholder="NESN" value={code} onChange={(event) => setCode(event.target.value.toUpperCase())} />
       </Field>

@@ -6,6 +6,7 @@ import { today } from "../accounting/today";
 import { ApiError, apiRequest } from "../core/api";
 import { DateInput } from "../core/DateInput";
 import { ErrorNotice } from "../core/ErrorNotice";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { formatDate } from "../core/format";
 import { useSubmit } from "../core/useSubmit";
 import { useText } from "../i18n";
@@ -126,6 +127,7 @@ export function InvoicePayments({ inv, payments, money, loc, scale, currency, on
       {form && (
         <form
           className="space-y-3 rounded border border-slate-200 p-3"
+          onKeyDown={enterSubmitsNothing}
           onSubmit={(event) => {
             event.preventDefault();
             record(form);

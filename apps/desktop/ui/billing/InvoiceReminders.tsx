@@ -5,6 +5,7 @@ import { today as localToday } from "../accounting/today";
 import { apiRequest } from "../core/api";
 import { DateInput } from "../core/DateInput";
 import { ErrorNotice } from "../core/ErrorNotice";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { formatDate } from "../core/format";
 import { saveFile } from "../core/saveFile";
 import { useMe } from "../core/session";
@@ -109,6 +110,7 @@ export function InvoiceReminders({ inv, paid, contact, logo, loc, onChanged }: I
       {next !== undefined && form && (
         <form
           className="space-y-3 rounded border border-slate-200 p-3"
+          onKeyDown={enterSubmitsNothing}
           onSubmit={(event) => {
             event.preventDefault();
             if (valid) record(form);

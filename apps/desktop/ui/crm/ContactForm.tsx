@@ -7,6 +7,7 @@ import { DateInput } from "../core/DateInput";
 import { useDraft, useRecordDraft } from "../core/drafts";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { errorText } from "../core/errorText";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { KeptNotice } from "../core/KeptNotice";
 import { LockNotice } from "../core/LockNotice";
 import { scrollerOf } from "../core/scroller";
@@ -173,6 +174,7 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
     <form
       className={`space-y-4 ${inline ? "" : "p-3 xl:p-6"}`}
       data-testid="contact-form"
+      onKeyDown={enterSubmitsNothing}
       onSubmit={(event) => {
         event.preventDefault();
         void save();

@@ -1,6 +1,6 @@
 // The relations section of a contact: on its page every change goes to the service at once,
 // inside the contact form the changes wait, kept with the form's draft, until the contact is saved.
-import { useDeferredValue, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import { useDeferredValue, useMemo, useRef, useState } from "react";
 import { Link } from "react-router";
 import { X, Undo2 } from "lucide-react";
 import { apiRequest } from "../core/api";
@@ -218,11 +218,6 @@ interface AddRow {
   percentage: string;
 }
 
-/** The row sits inside the contact form: Enter in its fields must not submit the form. */
-const noSubmit = (event: KeyboardEvent) => {
-  if (event.key === "Enter") event.preventDefault();
-};
-
 const NO_CHOICES: { id: string; label: string }[] = [];
 
 export function AddRelationForm({ contact, contacts, types, onAdd }: AddRelationFormProps) {
@@ -301,11 +296,11 @@ export function AddRelationForm({ contact, contacts, types, onAdd }: AddRelation
       <TextBox label={t("crm.relations.function")} value={row.function} onChange={set("function")} />
       <label className="block w-32">
         <span className="block text-xs text-slate-500">{t("crm.relations.since")}</span>
-        <DateInput className={inputClass} value={row.since} onChange={set("since")} onKeyDown={noSubmit} />
+        <DateInput className={inputClass} value={row.since} onChange={set("since")} />
       </label>
       <label className="block w-32">
         <span className="block text-xs text-slate-500">{t("crm.relations.until")}</span>
-        <DateInput className={inputClass} value={row.until} onChange={set("until")} onKeyDown={noSubmit} />
+        <DateInput className={inputClass} value={row.until} onChange={set("until")} />
       </label>
       <TextBox label={t("crm.relations.percentage")} value={row.percentage} onChange={set("percentage")} narrow />
       <button type="button" className={secondaryButton} disabled={row.relatedId === ""} onClick={link}>
@@ -320,7 +315,7 @@ function TextBox({ label, value, onChange, narrow }: { label: string; value: str
   return (
     <label className={`block ${narrow ? "w-20" : ""}`}>
       <span className="block text-xs text-slate-500">{label}</span>
-      <input className={inputClass} value={value} onChange={(event) => onChange(event.target.value)} onKeyDown={noSubmit} />
+      <input className={inputClass} value={value} onChange={(event) => onChange(event.target.value)} />
     </label>
   );
 }

@@ -5,6 +5,7 @@ import { Link } from "react-router";
 import { Check, Pencil, Trash2, X } from "lucide-react";
 import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { useFormatLocale } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
 import { useRunAndReload } from "../core/useRunAndReload";
@@ -69,6 +70,8 @@ function EditableList({ title, help, rows, placeholders, complete, onAdd, onRena
   const blank = placeholders.map(() => "");
   const [adding, setAdding] = useState(blank);
   const [renaming, setRenaming] = useState<{ row: Row; names: string[] }>();
+  // Enter adds or renames only where one name is all there is to type.
+  const onKeyDown = placeholders.length > 1 ? enterSubmitsNothing : undefined;
 
   const field = (names: string[], set: (names: string[]) => void, index: number, autoFocus = false) => (
     <input
@@ -96,6 +99,7 @@ function EditableList({ title, help, rows, placeholders, complete, onAdd, onRena
             <li key={row.id}>
               <form
                 className="flex items-center gap-2"
+                onKeyDown={onKeyDown}
                 onSubmit={(event) => {
                   event.preventDefault();
                   void run(() => onRename(renaming.row, renaming.names)).then((done) => done && setRenaming(undefined));
@@ -132,6 +136,7 @@ function EditableList({ title, help, rows, placeholders, complete, onAdd, onRena
       </ul>
       <form
         className="mt-3 flex items-center gap-2"
+        onKeyDown={onKeyDown}
         onSubmit={(event) => {
           event.preventDefault();
           void run(() => onAdd(adding)).then((done) => done && setAdding(blank));

@@ -2,6 +2,7 @@
 // reference, and the contact data.
 import { useState, type FormEvent } from "react";
 import { ErrorNotice } from "../core/ErrorNotice";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { useMe } from "../core/session";
 import { useSubmit } from "../core/useSubmit";
 import { useText } from "../i18n";
@@ -43,7 +44,7 @@ function CompanyDetailsForm({ tenant }: { tenant: Tenant }) {
 
   return (
     <Section title={t("settings.company.title")}>
-      <form onSubmit={save} className="flex flex-col gap-3" data-testid="company-settings">
+      <form onSubmit={save} onKeyDown={enterSubmitsNothing} className="flex flex-col gap-3" data-testid="company-settings">
         <p className="text-sm text-slate-500">{t("settings.company.help")}</p>
         <div className="grid grid-cols-[1fr_6rem] gap-3">
           {text("street")}

@@ -3,6 +3,7 @@
 import { useState, type FormEvent } from "react";
 import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { useMe } from "../core/session";
 import { useSubmit } from "../core/useSubmit";
 import { isLanguage, languages, useText, type Language } from "../i18n";
@@ -38,7 +39,7 @@ export function InviteForm({ assignable, onDone, onCancel }: InviteFormProps) {
   };
 
   return (
-    <form className="grid grid-cols-2 gap-3 rounded border border-slate-200 p-4" onSubmit={send} data-testid="invite-form">
+    <form className="grid grid-cols-2 gap-3 rounded border border-slate-200 p-4" onSubmit={send} onKeyDown={enterSubmitsNothing} data-testid="invite-form">
       <Field label={t("settings.users.email")} wide>
         <input type="email" required className={inputClass} value={email} onChange={(event) => setEmail(event.target.value)} />
       </Field>

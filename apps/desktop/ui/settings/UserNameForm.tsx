@@ -1,4 +1,5 @@
 import { useState, type FormEvent } from "react";
+import { enterSubmitsNothing } from "../core/focusNext";
 import { useText } from "../i18n";
 import { sizedInput, primaryButton, secondaryButton } from "../kit";
 import type { User } from "../records/types";
@@ -25,7 +26,7 @@ export function UserNameForm({ user, onSave, onCancel, busy }: UserNameFormProps
     onSave({ givenName, familyName });
   };
   return (
-    <form className="flex flex-wrap items-center gap-2" onSubmit={save}>
+    <form className="flex flex-wrap items-center gap-2" onSubmit={save} onKeyDown={enterSubmitsNothing}>
       <input
         required
         autoFocus

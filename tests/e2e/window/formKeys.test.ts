@@ -1,0 +1,152 @@
+// Forms outside the billing editors in the real window, keys sent as a user types them: Enter in
+// a field of a form with more to it than one name writes nothing and leaves the page as it is, in
+// the application's own engine; Enter on the focused save button still saves.
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import en from "../../../apps/desktop/ui/i18n/en.json";
+import books from "../../stand-ins/service/fixtures/books.json";
+import demo from "../../stand-ins/service/fixtures/demo.json";
+import type { Fixture } from "../../stand-ins/service/store";
+import { startApp, type App } from "./harness";
+import { clickButton, go } from "./pageActions";
+import { keepSession, useStandIns } from "./standIns";
+import { waitFor, type Session } from "./webdriver";
+
+const EMAIL = "anna@example.ch";
+const ENTER = "\uE007";
+
+/** The demo company in English with the books' chart and units, its administrator the identity stand-in's Anna. */
+function company(): Fixture {
+  const fixture = structuredClone(demo) as unknown as Fixture;
+  const [tenant] = fixture.tenants;
+  tenant.tenant = { ...tenant.tenant, defaultLanguage: "en" };
+  tenant.users = tenant.users.map((user) => (user.userId === "u-anna" ? { ...user, email: EMAIL, language: "en" } : user));
+  Object.assign(tenant.records!, structuredClone(books.tenants[0].records));
+  return fixture;
+}
+
+const standIns = useStandIns(company());
+let app: App;
+let invoiceId: string;
+
+async function call(method: string, path: string, body?: unknown): Promise<Record<string, unknown>> {
+  const response = await fetch(`${standIns.service.apiUrl}/v1${path}`, {
+    method,
+    headers: { Authorization: "Bearer token-anna", "Content-Type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  if (!response.ok) throw new Error(`${method} ${path} answered ${response.status}`);
+  return response.json() as Promise<Record<string, unknown>>;
+}
+
+beforeAll(async () => {
+  const draft = await call("POST", "/billing/invoices", {
+    customerId: "c-1",
+    language: "en",
+    lines: [{ description: "Treppe", quantity: 1, unitPrice: 10000, vatRate: 0 }],
+  });
+  invoiceId = draft.id as string;
+  await call("POST", `/billing/invoices/${invoiceId}/issue`);
+  app = await startApp({ prepare: (folder) => keepSession(folder, standIns.identity.issueRefreshToken(EMAIL)) });
+  await waitFor("the side bar", () => app.session.findElement("[data-testid=side-bar]"));
+});
+
+afterAll(async () => {
+  await app?.close();
+});
+
+const control = (method: string, path: string) => fetch(`${standIns.service.apiUrl}/__control/${path}`, { method });
+
+beforeEach(async () => {
+  // From the home page, so that each form opens anew.
+  await go(app.session, "/");
+  await waitFor("the home page", async () => ((await app.session.execute<string>("return location.pathname")) === "/" ? true : undefined));
+});
+
+type Logged = { method: string; path: string };
+async function written(): Promise<Logged[]> {
+  const log = (await (await control("GET", "log")).json()) as Logged[];
+  return log.filter((entry) => !["GET", "OPTIONS"].includes(entry.method) && entry.path !== "/v1/core/locks");
+}
+
+/** The control under a label's text. */
+async function labelled(session: Session, label: string): Promise<string> {
+  return waitFor(`the field ${label}`, async () => {
+    const found = await session.execute<Record<string, string> | null>(
+      "return [...document.querySelectorAll('label')].find((l) => l.firstChild.textContent === arguments[0])?.querySelector('input, textarea, select') ?? null",
+      [label],
+    );
+    return found ? Object.values(found)[0] : undefined;
+  });
+}
+
+const asElement = (element: string) => ({ "element-6066-11e4-a52e-4f735466cecf": element });
+const typeInto = async (session: Session, label: string, text: string) => session.sendKeys(await labelled(session, label), text);
+
+interface Case {
+  address: string | (() => string);
+  /** Opens the form and fills what it needs besides the field. */
+  prepare?: (session: Session) => Promise<unknown>;
+  label: string;
+  typed: string;
+}
+
+const chart = en.accounting.chart;
+const cases: Record<string, Case> = {
+  "a new company's name": { address: "/crm/contacts/new?type=company", label: en.crm.fields.companyName, typed: "Sägerei Brügger AG" },
+  "the company's street": { address: "/settings", label: en.settings.company.street, typed: "Seestrasse" },
+  "a new account's name": {
+    address: "/accounting/chart",
+    prepare: async (session) => {
+      await clickButton(session, chart.newAccount);
+      await typeInto(session, chart.number, "1022");
+    },
+    label: chart.name,
+    typed: "Bank USD",
+  },
+  "a new unit's name": { address: "/accounting/units", prepare: (session) => typeInto(session, en.accounting.units.code, "NESN"), label: en.accounting.units.name, typed: "Nestlé N" },
+  "a payment's amount": {
+    address: () => `/billing/invoices/${invoiceId}`,
+    prepare: (session) => clickButton(session, en.billing.payments.record),
+    label: en.billing.payments.amount.replace("{{currency}}", "CHF"),
+    typed: "100",
+  },
+};
+
+const address = ({ address: where }: Case) => (typeof where === "string" ? where : where());
+
+describe("Enter in a field in the window", () => {
+  it.each(Object.entries(cases))("of %s writes nothing, stays and keeps what was typed", async (_case, form) => {
+    const { session } = app;
+    await go(session, address(form));
+    await form.prepare?.(session);
+    const field = await labelled(session, form.label);
+    // What the field held is selected, and typed over.
+    await session.execute("arguments[0].select()", [asElement(field)]);
+    await session.sendKeys(field, form.typed);
+    const page = () => session.execute<{ at: string; held: string }>("return { at: location.pathname + location.search, held: arguments[0].value }", [asElement(field)]);
+    const before = await page();
+    expect(before.held).toBe(form.typed);
+    await control("DELETE", "log");
+    await session.sendKeys(field, ENTER);
+    // Gives a save the time it would take to be asked.
+    await new Promise((resolve) => setTimeout(resolve, 800));
+    expect(await written()).toEqual([]);
+    expect(await page()).toEqual(before);
+  });
+
+  it("on the focused save button of a contact saves it", async () => {
+    const { session } = app;
+    await go(session, "/crm/contacts/c-1/edit");
+    await typeInto(session, en.crm.fields.website, "niesen.example");
+    await control("DELETE", "log");
+    const save = await waitFor("the save button", async () => {
+      const found = await session.execute<Record<string, string> | null>(
+        "return [...document.querySelectorAll('[data-testid=contact-form] button[type=submit]')].find((b) => b.textContent.trim() === arguments[0]) ?? null",
+        [en.common.save],
+      );
+      return found ? Object.values(found)[0] : undefined;
+    });
+    await session.sendKeys(save, ENTER);
+    await waitFor("the contact saved", async () => ((await written()).some((entry) => entry.method === "PUT" && entry.path === "/v1/crm/contacts/c-1") ? true : undefined));
+  });
+});
