@@ -294,21 +294,34 @@ describe("a refusal", () => {
 describe("the line table", () => {
   const widths = (page: Page) =>
     page.getByTestId("invoice-line").first().locator("td").evaluateAll((cells) => cells.map((cell) => Math.round(cell.getBoundingClientRect().width)));
+  const uncut = (page: Page, label: string) => field(page, label).evaluate((input) => input.scrollWidth <= input.clientWidth);
+
+  // The longest figures a user types, in the order typed; the quantity is 1 again before the
+  // price, so that the amount is the price's.
+  const typed = [
+    [line("lineDescription", 1), "Hobelbank aus Eiche, geölt, mit Schubladen"],
+    [line("lineQuantity", 1), "1'000.25"],
+    [line("lineQuantity", 1), "0.3333"],
+    [line("lineQuantity", 1), "1"],
+    [line("linePrice", 1), "12'500'000.50"],
+    [line("lineDiscount", 1), "1'250.00"],
+  ] as const;
 
   it.each([
     [{ width: 900, height: 600 }],
     [{ width: 1400, height: 900 }],
-  ])("keeps its column widths while the longest figures are typed, at %o", async (viewport) => {
+    [{ width: 1600, height: 900 }],
+  ])("keeps its column widths while the longest figures are typed, each shown whole, at %o", async (viewport) => {
     const page = await open("/billing/invoices/new?customer=c-1", viewport);
     const before = await widths(page);
-    await field(page, line("lineDescription", 1)).fill("Hobelbank aus Eiche, geölt, mit Schubladen");
-    await field(page, line("lineQuantity", 1)).fill("1");
-    await field(page, line("linePrice", 1)).fill("12'500'000.50");
-    await field(page, line("lineDiscount", 1)).fill("0.5");
-    await expect.poll(() => page.getByTestId("line-net").first().textContent()).not.toBe("");
+    for (const [label, value] of typed) {
+      await field(page, label).fill(value);
+      expect(await widths(page), `${label}: ${value}`).toEqual(before);
+      expect(await uncut(page, label), `${label}: ${value}`).toBe(true);
+    }
+    await field(page, line("lineDiscountKind", 1)).selectOption("amount");
+    await expect.poll(() => page.getByTestId("line-net").first().textContent()).toMatch(/^CHF\s12.498.750\.50$/);
     expect(await widths(page)).toEqual(before);
-    // Neither the price typed nor the amount it comes to is cut.
-    expect(await field(page, line("linePrice", 1)).evaluate((input) => input.scrollWidth <= input.clientWidth)).toBe(true);
     expect(await page.getByTestId("line-net").first().evaluate((cell) => cell.scrollWidth <= cell.clientWidth)).toBe(true);
   });
 });
