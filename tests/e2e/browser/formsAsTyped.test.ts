@@ -146,19 +146,66 @@ describe("Enter in the invoice editor", () => {
 });
 
 describe("Enter in the recurring editor", () => {
-  it.each([[billing.recurring.name], [billing.recurring.paymentDays], [line("lineQuantity", 1)]])("in %s saves nothing and stays", async (label) => {
+  /** A new template for Bergbahn Niesen AG with one line a save would take. */
+  async function filledTemplate(): Promise<Page> {
     const page = await open("/billing/recurring/new");
     await page.getByRole("combobox", { name: billing.findCustomer }).fill("niesen");
     await page.keyboard.press("Enter");
+    await page.getByTestId("chosen-customer").waitFor();
     await field(page, line("lineDescription", 1)).fill("Miete {period}");
     await field(page, line("linePrice", 1)).fill("1800");
-    await field(page, label).focus();
+    return page;
+  }
+
+  // In a line's field Enter moves on as Tab does; elsewhere it stays where it is.
+  it.each([
+    [billing.recurring.name, "", undefined],
+    [billing.recurring.start, "", undefined],
+    [billing.recurring.every, "", undefined],
+    [billing.recurring.end, "", undefined],
+    [billing.recurring.paymentDays, "", undefined],
+    [billing.language, "", undefined],
+    [billing.changeCustomer, "no such customer", billing.changeCustomer],
+    [line("lineQuantity", 1), "", line("linePrice", 1)],
+    [line("linePrice", 1), "", line("lineDiscount", 1)],
+  ])("in %s (typed: %j) saves nothing and stays, and the save button then saves", async (label, typed, focusAfter) => {
+    const page = await filledTemplate();
+    await labelled(page, label).focus();
+    if (typed) await page.keyboard.type(typed);
     await page.keyboard.press("Enter");
+    if (focusAfter) await expect.poll(() => focusedLabel(page)).toBe(focusAfter);
     expect(await writesAfterAWhile(page)).toEqual([]);
     expect(page.url()).toMatch(/\/billing\/recurring\/new$/);
+    expect(await page.getByTestId("chosen-customer").textContent()).toContain("Bergbahn Niesen AG");
 
     await page.getByRole("button", { name: billing.recurring.save }).focus();
     await page.keyboard.press("Enter");
+    await expect.poll(() => page.url()).toMatch(/\/billing\/recurring$/);
+    expect(await requests("POST", "/billing/recurring")).toHaveLength(1);
+  });
+
+  it("in the notes starts a new line", async () => {
+    const page = await filledTemplate();
+    await labelled(page, billing.notes.title).focus();
+    await page.keyboard.type("Nebenkosten");
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("pauschal");
+    expect(await labelled(page, billing.notes.title).inputValue()).toBe("Nebenkosten\npauschal");
+    expect(await writesAfterAWhile(page)).toEqual([]);
+  });
+
+  it.each([["Enter"], ["Space"]])("on the focused add button (%s) adds a line and moves the focus into it", async (key) => {
+    const page = await filledTemplate();
+    await page.getByRole("button", { name: billing.addLine }).focus();
+    await page.keyboard.press(key);
+    await expect.poll(() => focusedLabel(page)).toBe(line("lineDescription", 2));
+    expect(await writes()).toEqual([]);
+  });
+
+  it("on the focused save button (Space) saves the template", async () => {
+    const page = await filledTemplate();
+    await page.getByRole("button", { name: billing.recurring.save }).focus();
+    await page.keyboard.press("Space");
     await expect.poll(() => page.url()).toMatch(/\/billing\/recurring$/);
     expect(await requests("POST", "/billing/recurring")).toHaveLength(1);
   });

@@ -225,4 +225,16 @@ describe("e-mail", () => {
     await page.getByRole("heading", { name: texts.mail.history }).waitFor();
     expect(await requests("POST", `/billing/invoices/${id}/send`)).toHaveLength(1);
   });
+
+  it.each([["Enter"], ["Space"]])("closes without sending on %s pressed on the focused Cancel button", async (key) => {
+    const { id } = await issuedInvoice();
+    const page = await openInvoice(id);
+    await page.getByRole("button", { name: texts.mail.button }).click();
+    const composer = page.getByRole("region", { name: texts.mail.title });
+    await expect.poll(() => composer.getByLabel(texts.mail.to, { exact: true }).inputValue()).toBe("info@niesen.example");
+    await composer.getByRole("button", { name: en.common.cancel }).focus();
+    await page.keyboard.press(key);
+    await expect.poll(() => composer.count()).toBe(0);
+    expect(await requests("POST", `/billing/invoices/${id}/send`)).toHaveLength(0);
+  });
 });
