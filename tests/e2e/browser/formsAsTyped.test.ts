@@ -116,6 +116,26 @@ describe("Enter in the invoice editor", () => {
     expect(await page.getByTestId("chosen-customer").textContent()).toContain("Bergbahn Niesen AG");
   });
 
+  it("in the customer search with a hit picks the highlighted one and saves nothing", async () => {
+    const page = await filledInvoice();
+    await page.getByRole("combobox", { name: billing.changeCustomer }).fill("holzbau");
+    await page.keyboard.press("Enter");
+    await expect.poll(() => page.getByTestId("chosen-customer").textContent()).toContain("Holzbau Meier GmbH");
+    expect(await writesAfterAWhile(page)).toEqual([]);
+    expect(page.url()).toMatch(/\/billing\/invoices\/new\?customer=c-1$/);
+  });
+
+  it.each([["Enter"], ["Space"]])("on the focused remove button (%s) removes its line and saves nothing", async (key) => {
+    const page = await filledInvoice();
+    await page.getByRole("button", { name: billing.addLine }).click();
+    await page.keyboard.type("Montage");
+    await page.getByRole("button", { name: billing.removeLine.replace("{{n}}", "1") }).focus();
+    await page.keyboard.press(key);
+    await expect.poll(() => page.getByTestId("invoice-line").count()).toBe(1);
+    expect(await field(page, line("lineDescription", 1)).inputValue()).toBe("Montage");
+    expect(await writesAfterAWhile(page)).toEqual([]);
+  });
+
   it("in the notes starts a new line", async () => {
     const page = await filledInvoice();
     await labelled(page, billing.notes.title).focus();
