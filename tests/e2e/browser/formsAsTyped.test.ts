@@ -359,9 +359,15 @@ describe("a refusal", () => {
 });
 
 describe("the line table", () => {
-  const widths = (page: Page) =>
-    page.getByTestId("invoice-line").first().locator("td").evaluateAll((cells) => cells.map((cell) => Math.round(cell.getBoundingClientRect().width)));
-  const uncut = (page: Page, label: string) => field(page, label).evaluate((input) => input.scrollWidth <= input.clientWidth);
+  // Each cell's width, and whether anything in it (a field's text, the amount) is cut.
+  const cells = (page: Page) =>
+    page
+      .getByTestId("invoice-line")
+      .first()
+      .locator("td")
+      .evaluateAll((all) =>
+        all.map((cell) => [Math.round(cell.getBoundingClientRect().width), [cell, ...cell.querySelectorAll("input")].every((part) => part.scrollWidth <= part.clientWidth)]),
+      );
 
   // The longest figures a user types, in the order typed; the quantity is 1 again before the
   // price, so that the amount is the price's.
@@ -380,15 +386,13 @@ describe("the line table", () => {
     [{ width: 1600, height: 900 }],
   ])("keeps its column widths while the longest figures are typed, each shown whole, at %o", async (viewport) => {
     const page = await open("/billing/invoices/new?customer=c-1", viewport);
-    const before = await widths(page);
+    const whole = (await cells(page)).map(([width]) => [width, true]);
     for (const [label, value] of typed) {
       await field(page, label).fill(value);
-      expect(await widths(page), `${label}: ${value}`).toEqual(before);
-      expect(await uncut(page, label), `${label}: ${value}`).toBe(true);
+      expect(await cells(page), `${label}: ${value}`).toEqual(whole);
     }
     await field(page, line("lineDiscountKind", 1)).selectOption("amount");
     await expect.poll(() => page.getByTestId("line-net").first().textContent()).toMatch(/^CHF\s12.498.750\.50$/);
-    expect(await widths(page)).toEqual(before);
-    expect(await page.getByTestId("line-net").first().evaluate((cell) => cell.scrollWidth <= cell.clientWidth)).toBe(true);
+    expect(await cells(page)).toEqual(whole);
   });
 });

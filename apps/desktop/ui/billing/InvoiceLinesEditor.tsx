@@ -39,9 +39,10 @@ export interface InvoiceLinesEditorProps {
 // the width its content needs. The header row follows the same grid, so each label stays above
 // its field. Every column has a width of its own in both layouts, the description taking what is
 // left, so nothing moves while a figure is typed; the unit price and the amount hold
-// 12'500'000.50, the quantity 1'000.25 or four decimals, the discount 1'250.00.
+// 12'500'000.50, the quantity 1'000.25 or four decimals, the discount 1'250.00. The fields keep
+// a little less padding than elsewhere, so that this holds in the smallest window.
 const narrowRow = (vat: boolean) =>
-  `max-2xl:grid ${vat ? "max-2xl:grid-cols-[5.5rem_8.5rem_10.25rem_6rem_minmax(0,1fr)_2.5rem]" : "max-2xl:grid-cols-[5.5rem_8.5rem_10.25rem_minmax(0,1fr)_2.5rem]"}`;
+  `max-2xl:grid ${vat ? "max-2xl:grid-cols-[5.5rem_8.5rem_10.25rem_5.75rem_minmax(0,1fr)_2.5rem]" : "max-2xl:grid-cols-[5.5rem_8.5rem_10.25rem_minmax(0,1fr)_2.5rem]"}`;
 // The description is placed first by line and column: the account and the remove button, placed
 // by their row only, then follow it, the account up to the last column.
 const narrowDescription = (account: boolean) =>
@@ -104,7 +105,7 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
 
   return (
     <div className="space-y-2">
-      <table className="w-full text-sm max-2xl:block 2xl:table-fixed" data-testid="invoice-lines">
+      <table className="w-full text-sm max-2xl:block 2xl:table-fixed [&_input]:px-1.5!" data-testid="invoice-lines">
         <thead className="max-2xl:block">
           <tr className={`text-left text-xs text-slate-500 ${layout.row}`}>
             <th className={`px-1 font-normal ${layout.description}`}>{t("billing.description")}</th>
@@ -220,7 +221,7 @@ function DiscountField({ line, n, ctx, onChange }: { line: InvoiceLineForm; n: n
   const t = useText();
   const invalid = discountInvalid(line, ctx.scale);
   return (
-    <div className="flex gap-1">
+    <div className="flex gap-0.5">
       <input
         className={`${sizedInput("w-20")} ${invalid ? "border-red-600!" : ""}`}
         aria-label={t("billing.lineDiscount", { n })}
