@@ -329,32 +329,60 @@ describe("the standing discount on a change of customer", () => {
 });
 
 describe("a refusal", () => {
-  it.each([
-    ["the customer, once one is chosen", "/billing/invoices/new", en.errors.billing.customerMissing, async (page: Page) => {
+  const fillLine = async (page: Page, price = "300") => {
+    await field(page, line("lineDescription", 1)).fill("Hobelbank");
+    await field(page, line("linePrice", 1)).fill(price);
+  };
+  const press = (page: Page, name: string) => page.getByRole("button", { name, exact: true }).click();
+  type Step = (page: Page) => Promise<void>;
+
+  // What is typed and saved to be refused, then what the user corrects.
+  it.each<[string, string, string, Step, Step]>([
+    ["the customer, once one is chosen", "/billing/invoices/new", en.errors.billing.customerMissing, async (page) => {
+      await fillLine(page);
+      await press(page, billing.saveDraft);
+    }, async (page) => {
       await page.getByRole("combobox", { name: billing.findCustomer }).fill("niesen");
       await page.keyboard.press("Enter");
     }],
-    ["a quantity, once it reads", "/billing/invoices/new?customer=c-1", `${en.errors.billing.lineQuantity} (line 1)`, async (page: Page) => {
+    ["a quantity, once it reads", "/billing/invoices/new?customer=c-1", `${en.errors.billing.lineQuantity} (line 1)`, async (page) => {
+      await fillLine(page);
+      await field(page, line("lineQuantity", 1)).fill("0");
+      await press(page, billing.saveDraft);
+    }, async (page) => {
       await field(page, line("lineQuantity", 1)).fill("1");
     }],
-    ["a contact's discount, once it reads", "/crm/contacts/new", en.errors.crm.discountInvalid, async (page: Page) => {
-      await field(page, en.crm.fields.discount).fill("10");
+    ["a line's discount, once the price covers it", "/billing/invoices/new?customer=c-1", `${en.errors.billing.lineDiscount} (line 1)`, async (page) => {
+      await fillLine(page, "19.99");
+      await field(page, line("lineDiscount", 1)).fill("20");
+      await field(page, line("lineDiscountKind", 1)).selectOption("amount");
+      await press(page, billing.saveDraft);
+    }, async (page) => {
+      await field(page, line("linePrice", 1)).fill("30");
     }],
-  ])("of %s goes", async (_case, path, text, correct) => {
-    const page = await open(path);
-    if (path.startsWith("/billing")) {
-      await field(page, line("lineDescription", 1)).fill("Hobelbank");
-      await field(page, line("linePrice", 1)).fill("300");
-      if (path.includes("customer")) await field(page, line("lineQuantity", 1)).fill("0");
-      await page.getByRole("button", { name: billing.saveDraft }).click();
-    } else {
+    ["the days to pay of a recurring invoice, once they read", "/billing/recurring/new", en.errors.billing.paymentDaysInvalid, async (page) => {
+      await page.getByRole("combobox", { name: billing.findCustomer }).fill("niesen");
+      await page.keyboard.press("Enter");
+      await fillLine(page);
+      await field(page, billing.recurring.paymentDays).fill("366");
+      await press(page, billing.recurring.save);
+    }, async (page) => {
+      await field(page, billing.recurring.paymentDays).fill("30");
+    }],
+    ["a contact's discount, once it reads", "/crm/contacts/new", en.errors.crm.discountInvalid, async (page) => {
       await field(page, en.crm.fields.companyName).fill("Sägerei Brügger AG");
       await field(page, en.crm.fields.discount).fill("100.5");
-      await page.getByRole("button", { name: en.common.save }).click();
-    }
+      await press(page, en.common.save);
+    }, async (page) => {
+      await field(page, en.crm.fields.discount).fill("10");
+    }],
+  ])("of %s goes", async (_case, path, text, refuse, correct) => {
+    const page = await open(path);
+    await refuse(page);
     await page.getByText(text).waitFor();
     await correct(page);
     await expect.poll(() => page.getByText(text).count()).toBe(0);
+    expect(await writes()).toEqual([]);
   });
 });
 
