@@ -116,10 +116,18 @@ async function openComposer(session: Session): Promise<void> {
 }
 
 describe("the e-mail composer in the window", () => {
-  it.each([[billing.mail.to], [billing.mail.cc], [billing.mail.subjectLabel]])("sends nothing on Enter in %s", async (label) => {
+  // What is typed leaves an e-mail that the Send button would send.
+  it.each([
+    [billing.mail.to, "h"],
+    [billing.mail.cc, "buchhaltung@niesen.example"],
+    [billing.mail.subjectLabel, " 2026"],
+  ])("sends nothing on Enter in %s (typed: %j)", async (label, typed) => {
     const { session } = app;
     await openComposer(session);
-    await session.sendKeys(await labelled(session, composer, label), `x${ENTER}`);
+    const input = await labelled(session, composer, label);
+    await session.sendKeys(input, typed);
+    await buttonNamed(session, billing.mail.send);
+    await session.sendKeys(input, ENTER);
     expect(await writtenAfterAWhile()).toEqual([]);
     await element(session, composer);
   });
