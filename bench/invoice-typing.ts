@@ -1,10 +1,11 @@
 // Invoice editor benchmark: keystrokes typed into the first line of a draft invoice of 300 and of
-// 1,000 lines, in Debian's Chromium against the service stand-in, as the browser suite runs the
+// 1,000 lines at a carpenter's few rates, and of 1,000 lines each at a rate of its own, in Debian's Chromium against the service stand-in, as the browser suite runs the
 // built web application. Per keystroke it takes the script time that the browser counted (the
 // devtools "ScriptDuration" metric) from the key press until the next frame is drawn, and prints
 // the median (the goal: under 30 ms at 300 lines, under 100 ms at 1,000) and the slowest.
 // Before the browser, the preview's arithmetic alone is timed in this process: `draftTotals` and
-// `validateInvoiceDraft` of a form of 100, 300 and 1,000 lines (median of several runs).
+// `validateInvoiceDraft` of a form of 100, 300 and 1,000 lines at a carpenter's few rates, and of
+// 300 and 1,000 lines each at a rate of its own (median of several runs).
 // Usage: npx tsx bench/invoice-typing.ts [ui-dist folder, default build/ui-dist] [keystrokes]
 import { resolve } from "node:path";
 import { performance } from "node:perf_hooks";
@@ -20,20 +21,23 @@ import demo from "../tests/stand-ins/service/fixtures/demo.json";
 
 const uiDist = resolve(process.argv[2] ?? "build/ui-dist");
 const keystrokes = Number(process.argv[3] ?? 20);
+const ownRate = (index: number) => index + 1;
 const sizes = [
-  { lines: 300, goalMs: 30 },
-  { lines: 1_000, goalMs: 100 },
+  { lines: 300, goalMs: 30, rates: "carpenter's rates", rateOf: undefined },
+  { lines: 1_000, goalMs: 100, rates: "carpenter's rates", rateOf: undefined },
+  { lines: 1_000, goalMs: 100, rates: "a rate per line", rateOf: ownRate },
 ];
 const typed = "Montage und Lieferung";
 
-/** A draft invoice of this many lines at the rates a carpenter bills, every fifth with a discount. */
-function benchInvoice(lineCount: number, customerId: string) {
-  const rates = [810, 810, 260, 0];
+const carpenterRates = [810, 810, 260, 0];
+
+/** A draft invoice of this many lines, by default at the rates a carpenter bills, every fifth with a discount. */
+function benchInvoice(lineCount: number, customerId: string, rateOf = (index: number) => carpenterRates[index % carpenterRates.length]) {
   const lines = Array.from({ length: lineCount }, (_, index) => ({
     description: `Position ${index + 1}: Eichenbrett 40 mm`,
     quantity: 1 + (index % 7),
     unitPrice: 1_250 + index * 35,
-    vatRate: rates[index % rates.length],
+    vatRate: rateOf(index),
     ...(index % 5 === 0 ? { discount: { rate: 500 } } : {}),
   }));
   return {
@@ -49,10 +53,10 @@ function benchInvoice(lineCount: number, customerId: string) {
 }
 
 /** The demo company with the bench's draft for its first customer. */
-function fixtureWith(lineCount: number): Fixture {
+function fixtureWith(lineCount: number, rateOf?: (index: number) => number): Fixture {
   const fixture = structuredClone(demo) as unknown as Fixture;
   const records = fixture.tenants[0].records!;
-  records.invoices = [benchInvoice(lineCount, records.contacts[0].id as string)];
+  records.invoices = [benchInvoice(lineCount, records.contacts[0].id as string, rateOf)];
   return fixture;
 }
 
@@ -68,11 +72,16 @@ function medianMs(run: () => unknown, runs = 9): number {
 
 function timeArithmetic() {
   const settings = { scale: 2, vatRegistered: true, step: 5 };
-  for (const lineCount of [100, 300, 1_000]) {
-    const form = invoiceToDraft(benchInvoice(lineCount, "c-1") as Invoice, 2);
+  // A company abroad types its rates freely: in the worst case each line has one of its own.
+  const cases = [
+    ...[100, 300, 1_000].map((lineCount) => ({ lineCount, rates: "carpenter's rates", rateOf: undefined })),
+    ...[300, 1_000].map((lineCount) => ({ lineCount, rates: "a rate per line", rateOf: ownRate })),
+  ];
+  for (const { lineCount, rates, rateOf } of cases) {
+    const form = invoiceToDraft(benchInvoice(lineCount, "c-1", rateOf) as Invoice, 2);
     const totals = medianMs(() => draftTotals(form, settings));
     const check = medianMs(() => validateInvoiceDraft(form, settings));
-    console.log(`${String(lineCount).padStart(5)} lines: draftTotals ${totals.toFixed(2)} ms, validateInvoiceDraft ${check.toFixed(2)} ms`);
+    console.log(`${String(lineCount).padStart(5)} lines, ${rates.padEnd(17)}: draftTotals ${totals.toFixed(2)} ms, validateInvoiceDraft ${check.toFixed(2)} ms`);
   }
 }
 
@@ -109,8 +118,8 @@ async function main() {
   const browser = await launchBrowser();
   try {
     console.log(`invoice editor, ${keystrokes} keystrokes typed into line 1 (script time per keystroke, to the next frame), ${uiDist}`);
-    for (const { lines, goalMs } of sizes) {
-      await fetch(`${standIn.apiUrl}/__control/seed`, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(fixtureWith(lines)) });
+    for (const { lines, goalMs, rates, rateOf } of sizes) {
+      await fetch(`${standIn.apiUrl}/__control/seed`, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(fixtureWith(lines, rateOf)) });
       const page = await browser.context.newPage();
       // tsx names the functions it compiles with a helper of its own, which the page lacks.
       await page.addInitScript("window.__name = (target) => target");
@@ -124,7 +133,7 @@ async function main() {
       const median = times[Math.floor(times.length / 2)];
       const slowest = times[times.length - 1];
       console.log(
-        `${String(lines).padStart(5)} lines: median ${median.toFixed(1)} ms, slowest ${slowest.toFixed(1)} ms, goal for the median under ${goalMs} ms: ${median < goalMs ? "met" : "missed"}`,
+        `${String(lines).padStart(5)} lines, ${rates.padEnd(17)}: median ${median.toFixed(1)} ms, slowest ${slowest.toFixed(1)} ms, goal for the median under ${goalMs} ms: ${median < goalMs ? "met" : "missed"}`,
       );
       await page.close();
     }

@@ -51,6 +51,12 @@ const FIRST: Day = {
   entries: entry("R-1", "30.00", "CRDT", "2024-03-01") + entry("R-2", "5.00", "DBIT", "2024-03-01"),
 };
 
+/** A camt.053 document holding its group header and no statement. */
+const HEADER_ONLY = Buffer.from(
+  `<?xml version="1.0" encoding="UTF-8"?><Document xmlns="urn:iso:std:iso:20022:tech:xsd:camt.053.001.08"><BkToCstmrStmt>` +
+    `<GrpHdr><MsgId>M1</MsgId><CreDtTm>2024-03-02T06:00:00</CreDtTm></GrpHdr></BkToCstmrStmt></Document>`,
+);
+
 async function openBank(): Promise<Page> {
   const page = await browser.context.newPage();
   await installNativeFake(page, { token: anna, signedIn: true });
@@ -168,10 +174,24 @@ describe("the bank screen", () => {
   it("says that a file chosen alone holds no statement when it has only its group header", async () => {
     await setUpBooks();
     const page = await openBank();
-    const header = `<?xml version="1.0" encoding="UTF-8"?><Document xmlns="urn:iso:std:iso:20022:tech:xsd:camt.053.001.08"><BkToCstmrStmt><GrpHdr><MsgId>M1</MsgId><CreDtTm>2024-03-02T06:00:00</CreDtTm></GrpHdr></BkToCstmrStmt></Document>`;
-    await chooseFiles(page, [{ name: "empty.xml", buffer: Buffer.from(header) }]);
+    await chooseFiles(page, [{ name: "empty.xml", buffer: HEADER_ONLY }]);
     await expect.poll(() => page.getByTestId("file-problem").allTextContents()).toEqual([`empty.xml: ${texts.problems.noStatement}`]);
     expect(await page.getByTestId("read-statements").count()).toBe(0);
+  });
+
+  it("names a file that holds no statement and imports the statement chosen with it", async () => {
+    await setUpBooks();
+    await linkIban();
+    const page = await openBank();
+    await chooseFiles(page, [
+      { name: "empty.xml", buffer: HEADER_ONLY },
+      { name: "day.xml", buffer: camt(FIRST) },
+    ]);
+    await expect.poll(() => page.getByTestId("file-problem").allTextContents()).toEqual([`empty.xml: ${texts.problems.noStatement}`]);
+    await expect.poll(() => readStates(page)).toEqual([texts.states.new]);
+    await page.getByRole("button", { name: texts.importButton_one.replace("{{count}}", "1") }).click();
+    await expect.poll(() => readStates(page)).toEqual([texts.states.already]);
+    expect((await logged("POST", "/v1/accounting/bank-statements")).map((request) => request.body?.fileName)).toEqual(["day.xml"]);
   });
 
   it("shows a statement the service refuses in its row, imports the next, and warns of the gaps left", async () => {

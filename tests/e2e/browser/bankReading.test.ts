@@ -337,12 +337,17 @@ describe("readStatementFiles", () => {
       { name: "note.xml", bytes: bytesOf("not xml at all <") },
       { name: "C:\\Downloads\\day.xml", bytes: bytesOf(documentOf(statementXml())) },
       { name: "bad.zip", bytes: pythonZip([["day.xml", "<Document/>"]]) },
+      { name: "march.zip", bytes: pythonZip([["01.xml", documentOf()], ["02.xml", documentOf(statementXml())]]) },
+      { name: "scans.zip", bytes: pythonZip([["2024/", ""], ["2024/advice.pdf", "%PDF-1.7"]]) },
     ]);
     expect(results.map((result) => ("problem" in result ? [result.name, result.problem] : [result.name, result.statements[0].fileName]))).toEqual([
       ["broken.zip", "zip"],
       ["note.xml", "notXml"],
       ["C:\\Downloads\\day.xml", "day.xml"],
       ["bad.zip › day.xml", "notStatement"],
+      ["march.zip › 01.xml", "noStatement"],
+      ["march.zip › 02.xml", "02.xml"],
+      ["scans.zip", "noStatement"],
     ]);
   });
 });

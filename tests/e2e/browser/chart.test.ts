@@ -23,6 +23,15 @@ async function openChart(): Promise<Page> {
 const fillFromTemplate = () => service.call("token-anna", "POST", "/accounting/accounts/template?language=de");
 const row = (page: Page, number: string) => page.locator("tbody tr").filter({ has: page.locator("span", { hasText: new RegExp(`^${number}$`) }) });
 
+interface FieldBox {
+  top: number;
+  bottom: number;
+  left: number;
+}
+
+/** Whether a reader meets `a` before `b`: on a row above it, or on the same row to its left. */
+const readsBefore = (a: FieldBox, b: FieldBox) => a.bottom <= b.top || (a.top < b.bottom && b.top < a.bottom && a.left < b.left);
+
 describe("the chart of accounts", () => {
   it("starts an empty chart from the template in the chosen language", async () => {
     const page = await openChart();
@@ -70,18 +79,27 @@ describe("the chart of accounts", () => {
     ["a new account", null, [chart.number, chart.name, chart.group, chart.parent, chart.type, chart.role, chart.units]],
     ["an account", "1020", [chart.name, chart.group, chart.parent, chart.type, chart.role, chart.units]],
     ["a group", "10", [chart.name, chart.group, chart.parent, chart.type]],
-  ])("takes Tab through %s's fields in the order number, name, group, in group, type", async (_case, number, order) => {
+  ])("takes Tab through %s's fields in the order number, name, group, in group, type, and shows them in that reading order", async (_case, number, order) => {
     await fillFromTemplate();
     const page = await openChart();
     if (number === null) await page.getByRole("button", { name: chart.newAccount }).click();
     else await row(page, number).getByRole("button", { name: chart.edit }).click();
     const form = page.getByRole("dialog");
     await form.getByRole("heading").click();
-    const labels: string[] = [];
+    const fields: { label: string; box: FieldBox }[] = [];
     for (let step = 0; step < order.length; step++) {
       await page.keyboard.press("Tab");
-      labels.push(await page.evaluate(() => document.activeElement?.closest("label")?.textContent ?? ""));
+      fields.push(
+        await page.evaluate(() => {
+          const label = document.activeElement?.closest("label");
+          const { top, bottom, left } = label?.getBoundingClientRect() ?? { top: 0, bottom: 0, left: 0 };
+          return { label: label?.textContent ?? "", box: { top, bottom, left } };
+        }),
+      );
     }
-    expect(labels.map((label) => order.find((name) => label.startsWith(name)) ?? label)).toEqual(order);
+    expect(fields.map(({ label }) => order.find((name) => label.startsWith(name)) ?? label)).toEqual(order);
+    for (let index = 1; index < fields.length; index++) {
+      expect(readsBefore(fields[index - 1].box, fields[index].box), `${order[index - 1]} before ${order[index]}`).toBe(true);
+    }
   });
 });

@@ -4,6 +4,8 @@ import { execFileSync } from "node:child_process";
 import { describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
+import { countryCodes } from "../../../apps/desktop/ui/crm/countryCodes";
+import { assignedCountryCodes, namesWithoutCase, regionCaseNames, regionNamesOutside } from "../../../apps/desktop/ui/crm/countryNamesFixture";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { service, useSuiteBrowser } from "./browser";
 import { holdReads } from "./heldReads";
@@ -155,6 +157,25 @@ describe("the contact import", () => {
     await page.getByRole("button", { name: "Try the failed one again" }).click();
     await expect.poll(() => page.getByTestId("import-progress").textContent()).toBe("Done: 3 imported, 0 failed.");
     expect((await posts("/v1/crm/contacts")).map((body) => body.name)).toEqual(["Alpha AG", "Beta AG", "Gamma AG", "Alpha AG"]);
+  });
+
+  it("takes region names as the countries they stand for, offers only countries, and saves their codes", async () => {
+    const page = await openImport();
+    expect(namesWithoutCase(await page.evaluate(regionNamesOutside, [...countryCodes]))).toEqual([]);
+    const names = regionCaseNames();
+    await chooseFile(page, ["Firma;Ort;Land", ...names.map(([name], index) => `Firma ${index + 1};Bern;${name}`)]);
+    const values = page.getByTestId("values-country").locator("select");
+    await expect
+      .poll(() => values.evaluateAll((selects: HTMLSelectElement[]) => selects.map((select) => [select.getAttribute("aria-label"), select.value])))
+      .toEqual(names.map(([name, country]) => [`${texts.targets.country}: ${name}`, country]));
+    const offered = await values.first().locator("option").evaluateAll((options: HTMLOptionElement[]) => options.map((option) => option.value));
+    expect(offered.sort()).toEqual(["", ...assignedCountryCodes(), "XK"].sort());
+
+    const known = names.filter(([, country]) => country !== "");
+    await page.getByRole("button", { name: `Import ${known.length} contacts` }).click();
+    await expect.poll(() => page.getByTestId("import-progress").textContent(), { timeout: 20_000 }).toBe(`Done: ${known.length} imported, 0 failed.`);
+    const saved = (await posts("/v1/crm/contacts")).map((body) => [body.name, (body.address as { country?: string }).country]);
+    expect(saved).toEqual(names.flatMap(([, country], index) => (country ? [[`Firma ${index + 1}`, country]] : [])));
   });
 
   it("refuses a file of only a title row, and reads a windows-1252 file with one row", async () => {

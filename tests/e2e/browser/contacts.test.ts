@@ -313,14 +313,27 @@ describe("the list's editor panel", () => {
     await Promise.all(Array.from({ length: count }, (_, index) => create("/crm/contacts", { type: "company", name: `Holzbau ${index + 4} AG` })));
   }
 
+  /** The list with the contact's row at the foot of the view, where the panel comes, and a click on it. */
+  async function clickRow(width: number, height: number, id: string): Promise<Page> {
+    const page = await openPanel(width, height, "/crm/contacts");
+    const row = page.locator(`#contact-${id}`);
+    await row.evaluate((element) => element.scrollIntoView({ block: "end" }));
+    await row.click();
+    return page;
+  }
+
   it.each([
-    ["the first row at 1024×700", 1024, 700, 0, "c-1"],
-    ["a row far down at 1024×700", 1024, 700, 40, "c-30"],
-    ["the last row at 900×600", 900, 600, 40, "c-43"],
-    ["a row far down at 1440×900", 1440, 900, 40, "c-25"],
-  ])("shows %s above the panel, leaves the side bar free and closes the panel's foot with its footer", async (_case, width, height, more, id) => {
+    ["the first row at 1024×700", 1024, 700, 0, "c-1", "address"],
+    ["a row far down at 1024×700", 1024, 700, 40, "c-30", "address"],
+    ["a row at the foot of the view clicked at 1024×700", 1024, 700, 40, "c-20", "click"],
+    ["the first row at 1280×800", 1280, 800, 0, "c-1", "address"],
+    ["a row far down at 1280×800", 1280, 800, 40, "c-30", "address"],
+    ["a row at the foot of the view clicked at 1280×800", 1280, 800, 40, "c-20", "click"],
+    ["the last row at 900×600", 900, 600, 40, "c-43", "address"],
+    ["a row far down at 1440×900", 1440, 900, 40, "c-25", "address"],
+  ])("shows %s above the panel, leaves the side bar free and closes the panel's foot with its footer", async (_case, width, height, more, id, opened) => {
     await moreContacts(more);
-    const page = await openPanel(width, height, `/crm/contacts?edit=${id}`);
+    const page = opened === "click" ? await clickRow(width, height, id) : await openPanel(width, height, `/crm/contacts?edit=${id}`);
     await panel(page).getByTestId("contact-form").waitFor();
 
     await expect
@@ -401,6 +414,19 @@ describe("the list's editor panel", () => {
     await panel(page).getByTestId("add-relation").waitFor();
     expect(await panel(page).getByLabel(en.crm.fields.companyName, { exact: true }).inputValue()).toBe(nameAfter);
     expect(await panel(page).getByTestId("kept-notice").count()).toBe(kept ? 1 : 0);
+  });
+
+  it("closes the panel on Escape in the search field, which the list opened with, and keeps the search", async () => {
+    const page = await openPanel(1024, 700, "/crm/contacts?q=niesen&edit=c-1");
+    await panel(page).getByTestId("contact-form").waitFor();
+    const search = page.getByRole("searchbox", { name: crm.search });
+    expect(await search.evaluate((field) => field === document.activeElement)).toBe(true);
+    await page.keyboard.press("Escape");
+
+    await panel(page).waitFor({ state: "detached" });
+    expect(new URL(page.url()).search).toBe("?q=niesen");
+    expect(await search.inputValue()).toBe("niesen");
+    expect(await page.getByTestId("contact-row").count()).toBe(1);
   });
 
   it.each([

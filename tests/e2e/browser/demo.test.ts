@@ -210,13 +210,14 @@ describe("the demo's late invoices", walk, () => {
 });
 
 describe("the demo's VAT return", walk, () => {
-  it("opens on the quarter to submit with its turnover and input VAT, and no income left without a code", async () => {
+  it("opens on the quarter to submit with its turnover, input VAT on material and on investments, and no income left without a code", async () => {
     const page = await open("/accounting/vat");
     await page.getByTestId("vat-figures").waitFor();
     await page.getByTestId("vat-checks").waitFor();
     const shown = async (figure: string) => plain(await page.getByTestId(`vat-figure-${figure}`).locator("td").last().textContent());
     expect(Number(await shown("303"))).toBeGreaterThan(0);
     expect(Number(await shown("400"))).toBeGreaterThan(0);
+    expect(Number(await shown("405"))).toBeGreaterThan(0);
     expect(await page.getByTestId("vat-untagged").count()).toBe(0);
   });
 });

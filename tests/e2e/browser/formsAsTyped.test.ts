@@ -269,14 +269,28 @@ describe("the VAT rate of a line", () => {
     expect((post.body!.lines as { vatRate: number }[])[0].vatRate).toBe(770);
   });
 
+  // The field that a new line or product starts with, by the company's country.
+  const newVatField = {
+    line: { path: "/billing/invoices/new", open: async (page: Page) => field(page, line("lineVat", 1)) },
+    product: {
+      path: "/billing/products",
+      open: async (page: Page) => {
+        await page.getByRole("button", { name: billing.newProduct }).click();
+        return field(page, billing.vatRate);
+      },
+    },
+  };
   it.each([
-    ["CH", "SELECT", "8.1"],
-    ["LI", "SELECT", "8.1"],
-    ["DE", "INPUT", "0"],
-  ])("of a new line of a company in %s is a %s at %s", async (country, kind, rate) => {
+    ["line", "CH", "SELECT", "8.1"],
+    ["line", "LI", "SELECT", "8.1"],
+    ["line", "DE", "INPUT", "0"],
+    ["product", "CH", "SELECT", "8.1"],
+    ["product", "LI", "SELECT", "8.1"],
+    ["product", "DE", "INPUT", "0"],
+  ] as const)("of a new %s of a company in %s is a %s at %s", async (what, country, kind, rate) => {
     await service.control("POST", "seed", fixture(country));
-    const page = await open("/billing/invoices/new");
-    const vat = field(page, line("lineVat", 1));
+    const page = await open(newVatField[what].path);
+    const vat = await newVatField[what].open(page);
     expect(await vat.evaluate((element) => element.tagName)).toBe(kind);
     expect(await vat.inputValue()).toBe(rate);
   });
@@ -310,21 +324,39 @@ describe("the VAT rate of a line", () => {
 });
 
 describe("the standing discount on a change of customer", () => {
-  // Line 1 keeps the first customer's 5 %; line 2 has the user's own 3 %.
+  /** Picks the customer that the search finds first, as a user does with Enter. */
+  async function choose(page: Page, search: string, name: string): Promise<void> {
+    const picker = (label: string) => page.getByRole("combobox", { name: label, exact: true });
+    await picker(billing.findCustomer).or(picker(billing.changeCustomer)).fill(search);
+    await page.keyboard.press("Enter");
+    await expect.poll(() => page.getByTestId("chosen-customer").textContent()).toContain(name);
+  }
+  const discounts = (page: Page) => Promise.all([1, 2, 3].map((n) => field(page, line("lineDiscount", n)).inputValue()));
+
+  // Line 1 and the product's line 3 take the customer's discount as it stands; line 2 has the
+  // user's own 3. Customers: Atelier Roux 5 %, Holzbau Meier none, Zaugg 10 %.
+  const roux = ["roux", "Atelier Roux SA"] as const;
+  const meier = ["holzbau", "Holzbau Meier GmbH"] as const;
+  const zaugg = ["zaugg", "Zaugg Innenausbau AG"] as const;
   it.each([
-    ["one without", "holzbau", "", "3"],
-    ["one of 10 percent", "zaugg", "10", "3"],
-  ])("from a customer of 5 percent to %s (searched as %j) gives the lines that had 5 the new discount and keeps the typed one", async (_case, search, first, second) => {
-    const page = await open("/billing/invoices/new?customer=c-4");
-    expect(await field(page, line("lineDiscount", 1)).inputValue()).toBe("5");
+    ["an invoice opened for its customer, 5 % to none", "/billing/invoices/new?customer=c-4", [roux, meier], ["", "3", ""]],
+    ["an invoice, 5 % to none", "/billing/invoices/new", [roux, meier], ["", "3", ""]],
+    ["an invoice, 5 % to 10 %", "/billing/invoices/new", [roux, zaugg], ["10", "3", "10"]],
+    ["an invoice, 5 % to none to 10 %", "/billing/invoices/new", [roux, meier, zaugg], ["10", "3", "10"]],
+    ["an invoice, 10 % to 5 % to 10 %", "/billing/invoices/new", [zaugg, roux, zaugg], ["10", "3", "10"]],
+    ["a recurring invoice, 5 % to 10 %", "/billing/recurring/new", [roux, zaugg], ["10", "3", "10"]],
+    ["a recurring invoice, 5 % to none", "/billing/recurring/new", [roux, meier], ["", "3", ""]],
+  ] as const)("on %s follows where it came from the customer and keeps what was typed", async (_case, path, customers, expected) => {
+    const page = await open(path);
+    const [[search, name], ...changes] = customers;
+    await choose(page, search, name);
     await field(page, line("lineDescription", 1)).fill("Hobelbank");
     await page.getByRole("button", { name: billing.addLine }).click();
+    await field(page, line("lineDescription", 2)).fill("Montage");
     await field(page, line("lineDiscount", 2)).fill("3");
-    await page.getByRole("combobox", { name: billing.changeCustomer }).fill(search);
-    await page.keyboard.press("Enter");
-    await expect.poll(() => page.getByTestId("chosen-customer").textContent()).not.toContain("Atelier Roux SA");
-    expect(await field(page, line("lineDiscount", 1)).inputValue()).toBe(first);
-    expect(await field(page, line("lineDiscount", 2)).inputValue()).toBe(second);
+    await labelled(page, billing.addProduct).selectOption({ index: 1 });
+    for (const [nextSearch, nextName] of changes) await choose(page, nextSearch, nextName);
+    expect(await discounts(page)).toEqual(expected);
   });
 });
 

@@ -1,6 +1,7 @@
 // The invoice editor in a real browser against the service stand-in: a new invoice with lines,
 // discounts and VAT saved as a draft, an existing draft edited under its lock, a refused save, the
-// kept draft, a credit note, and an issued invoice that no longer opens for editing.
+// kept draft, a credit note, an issued invoice that no longer opens for editing, and a keystroke in
+// a draft of many lines that draws only its own line again.
 import { beforeEach, describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
@@ -11,6 +12,7 @@ import demo from "../../stand-ins/service/fixtures/demo.json";
 import type { Fixture } from "../../stand-ins/service/store";
 import { service, useSuiteBrowser } from "./browser";
 import { installNativeFake, signedInAs } from "./nativeFake";
+import { rowsDrawnBy, watchReactCommits } from "./rowDraws";
 
 const browser = useSuiteBrowser();
 
@@ -62,8 +64,9 @@ beforeEach(async () => {
   await service.control("POST", "seed", fixture);
 });
 
-async function openEditor(path: string, token = "token-anna"): Promise<Page> {
+async function openEditor(path: string, token = "token-anna", prepare?: (page: Page) => Promise<void>): Promise<Page> {
   const page = await browser.context.newPage();
+  await prepare?.(page);
   await installNativeFake(page, signedInAs(token));
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
   await page.goto(`${inject("pageOrigin")}${path}`);
@@ -276,6 +279,35 @@ describe("a credit note", () => {
       lines: [{ description: "Tisch, Kratzer", quantity: 1, unitPrice: 100000, vatRate: 810 }],
       creditFor: "inv-issued",
     });
+    await page.close();
+  });
+});
+
+describe("a draft of many lines", () => {
+  it("draws again only the line that a keystroke changes, and only the new line when one is added", async () => {
+    const lines = Array.from({ length: 6 }, (_, index) => ({ description: `Brett ${index + 1}`, quantity: 2, unitPrice: 4500 + index, vatRate: 810 }));
+    const created = await service.call("token-anna", "POST", "/billing/invoices", { customerId: "c-1", lines });
+    const { id } = created.body as { id: string };
+    const page = await openEditor(`/billing/invoices/${id}/edit`, "token-anna", watchReactCommits);
+    await field(page, line("lineDescription", 6)).waitFor();
+
+    const cases: [string, string, string, number[]][] = [
+      ["a description", line("lineDescription", 3), "x", [3]],
+      ["a quantity", line("lineQuantity", 3), "5", [3]],
+      ["a unit price", line("linePrice", 4), "Backspace", [4]],
+      ["a discount", line("lineDiscount", 2), "5", [2]],
+      ["a VAT rate", line("lineVat", 5), "ArrowDown", [5]],
+      ["the notes", billing.notes.title, "x", []],
+      ["the button that adds a line", billing.addLine, "Enter", [7]],
+    ];
+    for (const [name, label, key, drawn] of cases) {
+      const target = page.getByLabel(label, { exact: true }).or(page.getByRole("button", { name: label, exact: true }));
+      await target.focus();
+      if (await target.evaluate((element) => element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement)) await page.keyboard.press("End");
+      expect(await rowsDrawnBy(page, '[data-testid="invoice-line"]', () => page.keyboard.press(key)), name).toEqual(drawn);
+    }
+    expect(await field(page, line("lineDescription", 3)).inputValue()).toBe("Brett 3x");
+    expect(await field(page, line("lineVat", 5)).inputValue()).toBe("3.8");
     await page.close();
   });
 });

@@ -255,13 +255,14 @@ describe("the journal's filters in its address", () => {
   };
 
   it.each([
-    ["New entry", "2023-07-01", "miete", "without", "?year=2023-07-01&q=miete&files=without", ["10", "9", "3"]],
-    ["Copy to a new entry", "", "spesen", "all", "?year=all&q=spesen", ["13", "6"]],
-    ["the side bar's Home", "outside", "", "without", "?year=outside&files=without", []],
-  ])("comes back from %s to the year %j, the search %j and the files %j as they were left", async (way, year, words, files, query, numbers) => {
+    ["New entry", "", "2023-07-01", "miete", "without", "?year=2023-07-01&q=miete&files=without", ["10", "9", "3"]],
+    ["Copy to a new entry", "", "", "spesen", "all", "?year=all&q=spesen", ["13", "6"]],
+    ["the side bar's Home", "", "outside", "", "without", "?year=outside&files=without", []],
+    ["Copy to a new entry", "?open=e-6", "", "spesen", "all", "?year=all&q=spesen", ["13", "6"]],
+  ])("comes back from %s to the journal opened at %j with the year %j, the search %j and the files %j as they were left", async (way, start, year, words, files, query, numbers) => {
     await seedBooks();
-    const page = await openJournal();
-    await page.getByText(found(3)).waitFor();
+    const page = await openJournal(`/accounting/journal${start}`);
+    await rows(page).first().waitFor();
     const steps = await page.evaluate(() => history.length);
     await page.getByLabel(journal.year).selectOption(year);
     await page.getByLabel(journal.search).click();
@@ -293,6 +294,30 @@ describe("the journal's filters in its address", () => {
     expect(await shownNumbers(page)).toEqual(numbers);
     expect(await page.getByLabel(journal.year).inputValue()).toBe(year);
     expect(await page.getByLabel(journal.search).inputValue()).toBe(words);
+  });
+
+  it("reloads its entry to open in the entry's year with the search, and after a year is chosen reloads that year", async () => {
+    await seedBooks();
+    const page = await openJournal("/accounting/journal?open=e-6&year=2025-01-01");
+    const openedDetail = page.locator("#entry-e-6 + tr").getByTestId("entry-detail");
+    await openedDetail.waitFor();
+    await page.getByLabel(journal.search).click();
+    await page.keyboard.type("spesen");
+    await expect.poll(() => new URL(page.url()).search).toBe("?open=e-6&year=2025-01-01&q=spesen");
+
+    await page.reload();
+    await openedDetail.waitFor();
+    expect(await shownNumbers(page)).toEqual(["6"]);
+    expect(await page.getByLabel(journal.year).inputValue()).toBe("2023-07-01");
+    expect(await page.getByLabel(journal.search).inputValue()).toBe("spesen");
+
+    await page.getByLabel(journal.year).selectOption({ label: journal.allYears });
+    await expect.poll(() => new URL(page.url()).search).toBe("?year=all&q=spesen");
+    await page.reload();
+    await page.getByText(found(2)).waitFor();
+    expect(await shownNumbers(page)).toEqual(["13", "6"]);
+    expect(await page.getByLabel(journal.year).inputValue()).toBe("");
+    expect(await detail(page).count()).toBe(0);
   });
 });
 

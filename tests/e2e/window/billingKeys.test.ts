@@ -1,7 +1,7 @@
 // The e-mail composer and the invoice editor in the real window, keys sent as a user types them:
 // Enter in a field sends and saves nothing (in an invoice line it moves on), Enter on the focused
-// button does, and the line columns hold the longest figures without moving, in the application's
-// own engine and fonts.
+// button does, a line's VAT rate is saved as typed, and the line columns hold the longest figures
+// without moving, in the application's own engine and fonts.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import demo from "../../stand-ins/service/fixtures/demo.json";
@@ -13,6 +13,10 @@ import { waitFor, type Session } from "./webdriver";
 
 const EMAIL = "anna@example.ch";
 const ENTER = "\uE007";
+const TAB = "\uE004";
+const BACKSPACE = "\uE003";
+const END = "\uE010";
+const ARROW_DOWN = "\uE015";
 const billing = en.billing;
 
 /** The demo company in English, its administrator the identity stand-in's Anna. */
@@ -27,6 +31,7 @@ function company(): Fixture {
 const standIns = useStandIns(company());
 let app: App;
 let invoiceId: string;
+let oldRateDraftId: string;
 
 async function call(method: string, path: string, body?: unknown): Promise<Record<string, unknown>> {
   const response = await fetch(`${standIns.service.apiUrl}/v1${path}`, {
@@ -46,6 +51,12 @@ beforeAll(async () => {
   });
   invoiceId = draft.id as string;
   await call("POST", `/billing/invoices/${invoiceId}/issue`);
+  const oldRateDraft = await call("POST", "/billing/invoices", {
+    customerId: "c-1",
+    language: "en",
+    lines: [{ description: "Beratung Dezember 2023", quantity: 1, unitPrice: 15000, vatRate: 770 }],
+  });
+  oldRateDraftId = oldRateDraft.id as string;
   app = await startApp({ prepare: (folder) => keepSession(folder, standIns.identity.issueRefreshToken(EMAIL)) });
   await waitFor("the side bar", () => app.session.findElement("[data-testid=side-bar]"));
 });
@@ -60,7 +71,7 @@ beforeEach(async () => {
   await control("DELETE", "log");
 });
 
-type Logged = { method: string; path: string };
+type Logged = { method: string; path: string; body?: { lines?: { vatRate: number }[] } };
 async function written(): Promise<Logged[]> {
   const log = (await (await control("GET", "log")).json()) as Logged[];
   return log.filter((entry) => !["GET", "OPTIONS"].includes(entry.method) && entry.path !== "/v1/core/locks");
@@ -95,6 +106,10 @@ async function writtenAfterAWhile(): Promise<Logged[]> {
   await new Promise((resolve) => setTimeout(resolve, 800));
   return written();
 }
+
+const field = (n: string) => `[aria-label="${n}"]`;
+const lineField = (key: "lineDescription" | "lineQuantity" | "linePrice" | "lineDiscount" | "lineDiscountKind" | "lineVat", n = 1) =>
+  billing[key].replace("{{n}}", String(n));
 
 const composer = `section[aria-label="${billing.mail.title}"]`;
 
@@ -141,9 +156,6 @@ describe("the e-mail composer in the window", () => {
 });
 
 describe("the invoice editor in the window", () => {
-  const field = (n: string) => `[aria-label="${n}"]`;
-  const lineField = (key: "lineDescription" | "lineQuantity" | "linePrice" | "lineDiscount" | "lineDiscountKind" | "lineVat", n = 1) =>
-    billing[key].replace("{{n}}", String(n));
 
   async function openFilled(session: Session): Promise<void> {
     // From the list, so that the editor opens anew; the draft of the case before is kept, and
@@ -219,5 +231,51 @@ describe("the invoice editor in the window", () => {
     await session.sendKeys(await buttonNamed(session, billing.saveDraft), ENTER);
     await waitFor("the saved draft", async () => ((await written()).some((entry) => entry.method === "POST" && entry.path === "/v1/billing/invoices") ? true : undefined));
     await element(session, "[data-testid=invoice-page]");
+  });
+});
+
+describe("the VAT rate of a line in the window", () => {
+  const vatLabel = lineField("lineVat");
+  const vatField = field(vatLabel);
+  const focused = (session: Session) => session.execute<{ tag: string; label: string }>(
+    "return { tag: document.activeElement?.tagName ?? '', label: document.activeElement?.getAttribute('aria-label') ?? '' }",
+  );
+
+  /** Saves the draft with the focus moved on from the VAT field, and answers the rate that was sent. */
+  async function savedRate(session: Session, method: string, path: string): Promise<number | undefined> {
+    await session.sendKeys(await element(session, vatField), TAB);
+    await session.click(await buttonNamed(session, billing.saveDraft));
+    const saved = await waitFor(`the ${method} of the draft`, async () => (await written()).find((entry) => entry.method === method && entry.path === `/v1${path}`));
+    await element(session, "[data-testid=invoice-page]");
+    return saved.body?.lines?.[0].vatRate;
+  }
+
+  it("7.7 taken back with Backspace and 8.1 typed stays a text field and is saved as 8.1", async () => {
+    const { session } = app;
+    await go(session, "/billing/invoices");
+    await element(session, "[data-testid=invoice-row]");
+    await go(session, `/billing/invoices/${oldRateDraftId}/edit`);
+    const vat = await element(session, `input${vatField}`);
+    await session.sendKeys(vat, `${END}${BACKSPACE}${BACKSPACE}${BACKSPACE}8.1`);
+    expect(await focused(session)).toEqual({ tag: "INPUT", label: vatLabel });
+    expect(await session.execute<string>("return document.querySelector(arguments[0]).value", [vatField])).toBe("8.1");
+    expect(await savedRate(session, "PUT", `/billing/invoices/${oldRateDraftId}`)).toBe(810);
+  });
+
+  it("another rate, reached with the arrow keys, turns the select into a text field that takes 7.7", async () => {
+    const { session } = app;
+    await go(session, "/billing/invoices");
+    await element(session, "[data-testid=invoice-row]");
+    await go(session, "/billing/invoices/new?customer=c-1");
+    await element(session, `select${vatField}`);
+    if ((await session.findElements("[data-testid=kept-notice]")).length) await clickButton(session, en.common.kept.discard);
+    await session.sendKeys(await element(session, field(lineField("lineDescription"))), "Beratung Dezember 2023");
+    await session.sendKeys(await element(session, field(lineField("linePrice"))), "150");
+    // 8.1, 3.8, 2.6, 0, then the last choice.
+    await session.sendKeys(await element(session, `select${vatField}`), ARROW_DOWN.repeat(4));
+    await waitFor("the focus in the text field", async () => ((await focused(session)).tag === "INPUT" ? true : undefined));
+    expect((await focused(session)).label).toBe(vatLabel);
+    await session.sendKeys(await element(session, `input${vatField}`), "7.7");
+    expect(await savedRate(session, "POST", "/billing/invoices")).toBe(770);
   });
 });

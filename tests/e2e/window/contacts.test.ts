@@ -1,11 +1,14 @@
 // A contact edited in the real window, so that the form works in the application's own engine:
-// from the side bar to the list, the bottom editor, and the request body the service receives.
+// from the side bar to the list, the bottom editor, and the request body the service receives; and
+// the import's countries read by the region names of that engine.
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
+import { countryCodes } from "../../../apps/desktop/ui/crm/countryCodes";
+import { assignedCountryCodes, namesWithoutCase, regionCaseNames, regionNamesOutside } from "../../../apps/desktop/ui/crm/countryNamesFixture";
 import type { Fixture } from "../../stand-ins/service/store";
 import { startApp, type App } from "./harness";
-import { go } from "./pageActions";
+import { chooseFiles, go } from "./pageActions";
 import { keepSession, useStandIns } from "./standIns";
 import { waitFor, type Session } from "./webdriver";
 
@@ -115,5 +118,28 @@ describe("a contact in the window", () => {
     const [body] = await waitFor("the saved contact", async () => ((await putBodies()).length ? putBodies() : undefined));
     expect(body).toMatchObject({ type: "company", name: "Bergbahn Niesen AG", phone: "033 676 11 11", email: null, revision: 3 });
     await waitFor("the editor to close", async () => ((await session.findElements("[data-testid=contact-form]")).length === 0 ? true : undefined));
+  });
+
+  it("takes region names as the countries they stand for in the import, as this engine names regions, and offers only countries", async () => {
+    app = await startApp({ prepare: signedIn });
+    const { session } = app;
+    await element(session, "[data-testid=side-bar]");
+    const named = await session.execute<Record<string, (string | undefined)[]>>(`return (${regionNamesOutside})(arguments[0])`, [[...countryCodes]]);
+    expect(namesWithoutCase(named)).toEqual([]);
+
+    await go(session, "/crm/contacts/import");
+    await element(session, "[data-testid=contact-import]");
+    const names = regionCaseNames();
+    const lines = ["Firma;Ort;Land", ...names.map(([name], index) => `Firma ${index + 1};Bern;${name}`)];
+    await chooseFiles(session, [{ name: "contacts.csv", bytes: Buffer.from(lines.join("\r\n"), "utf8"), type: "text/csv" }]);
+    const shown = await waitFor("a value select per country name", async () => {
+      const selects = await session.execute<[string, string][]>(
+        "return [...document.querySelectorAll('[data-testid=values-country] select')].map((s) => [s.getAttribute('aria-label'), s.value])",
+      );
+      return selects.length === names.length ? selects : undefined;
+    });
+    expect(shown).toEqual(names.map(([name, country]) => [`Country: ${name}`, country]));
+    const offered = await session.execute<string[]>("return [...document.querySelector('[data-testid=values-country] select').options].map((o) => o.value)");
+    expect(offered.sort()).toEqual(["", ...assignedCountryCodes(), "XK"].sort());
   });
 });

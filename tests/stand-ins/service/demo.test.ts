@@ -84,6 +84,12 @@ describe.each(["2026-01-01", "2027-01-04", "2027-03-31", "2027-04-01", "2028-02-
     const returns = get<{ from: string; to: string; status: string }[]>("/v1/accounting/vat/returns");
     expect(returns.length).toBeGreaterThan(0);
     expect(returns.every((one) => one.status === "submitted" && one.to < from)).toBe(true);
+    // Input VAT on investments is what moved on its account, though no line there carries a code.
+    const entries = get<{ date: string; postings: { account: string; debit: number; credit: number }[] }[]>("/v1/accounting/entries");
+    const onInvestments = entries.filter((entry) => entry.date >= from && entry.date <= to).flatMap((entry) => entry.postings).filter((line) => line.account === "1171");
+    const moved = sum(onInvestments.map((line) => line.debit - line.credit));
+    expect(moved).toBeGreaterThan(0);
+    expect(ready.figures["405"]).toBe(moved);
     // Every line's turnover has a code: the rounding's account is coded outside VAT.
     for (const period of [...returns, { from, to }]) {
       expect(get<{ untagged: unknown[] }>(`/v1/accounting/vat/return?from=${period.from}&to=${period.to}`).untagged, period.from).toEqual([]);

@@ -2,8 +2,9 @@
 // would have built it, through the service's own requests: the Swiss SME chart, fiscal years (the
 // earlier one closed), contacts with their relations, products, invoices issued (so posted) and
 // paid by hand or from the bank, a credit note, a late invoice with a reminder, a recurring invoice
-// due, a bank statement still to reconcile and the VAT quarters submitted up to the last one. Every
-// date counts back from today, so the demo never goes stale.
+// due, a bank statement still to reconcile, a machine bought in the quarter whose VAT return is
+// still to submit and the VAT quarters submitted up to the one before. Every date counts back from
+// today, so the demo never goes stale.
 //   npx tsx tests/stand-ins/service/demo.ts
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
@@ -160,15 +161,18 @@ function bookRent(call: Call, start: string, today: string): string[] {
   return days;
 }
 
-/** Timber bought from the sawmill with its input VAT, the amounts of a purchase of `net` francs. */
-function bookTimber(call: Call, date: string, net: number) {
+/** A purchase of `net` francs paid from the bank, its input VAT at the standard rate on the `input` line. */
+function bookPurchase(call: Call, date: string, description: string, account: string, input: JsonObject, net: number) {
   const vat = Math.round((net * STANDARD) / 10000);
-  return book(call, date, "Holzeinkauf Sägerei Thun", [
-    { account: "4000", debit: net },
-    { account: "1170", debit: vat, vat: { code: "inputMaterial" } },
-    { account: "1020", credit: net + vat },
-  ]);
+  return book(call, date, description, [{ account, debit: net }, { ...input, debit: vat }, { account: "1020", credit: net + vat }]);
 }
+
+/** Timber bought from the sawmill, its input VAT on material coded as such. */
+const bookTimber = (call: Call, date: string, net: number) =>
+  bookPurchase(call, date, "Holzeinkauf Sägerei Thun", "4000", { account: "1170", vat: { code: "inputMaterial" } }, net);
+
+/** A panel saw bought, its input VAT on investments booked by hand, without a code on the line. */
+const bookMachine = (call: Call, date: string) => bookPurchase(call, date, "Formatkreissäge", "1500", { account: "1171" }, 1850000);
 
 /** The months of the earlier books: two invoices each month, paid by hand within the month after. */
 function invoiceThePast(call: Call, contacts: Contacts, start: string, until: string) {
@@ -243,9 +247,12 @@ function importStatement(call: Call, today: string, rentDays: string[], invoices
   }
 }
 
+/** The last quarter that ended: its VAT return is the one to submit next. */
+const quarterToSubmit = (today: string) => quarterOf(addDays(quarterOf(today).from, -1));
+
 /** Submits each quarter before the last one, paying each return's VAT a month after its quarter. */
 function submitVat(call: Call, start: string, today: string) {
-  const ready = quarterOf(addDays(quarterOf(today).from, -1));
+  const ready = quarterToSubmit(today);
   for (let quarter = quarterOf(start); quarter.to < ready.from; quarter = quarterOf(addDays(quarter.to, 1))) {
     const figures = call("GET", `/v1/accounting/vat/return?from=${quarter.from}&to=${quarter.to}`).figures as Record<string, number>;
     const payable = figures["500"] - figures["510"];
@@ -293,6 +300,7 @@ export function demoCompany(): Fixture {
   const rentDays = bookRent(call, first, today);
   invoiceThePast(call, contacts, first, addDays(today, -60));
   const recent = invoiceRecently(call, contacts, today);
+  bookMachine(call, addDays(quarterToSubmit(today).from, 40));
   submitVat(call, first, today);
   importStatement(call, today, rentDays, recent);
   call("POST", `/v1/accounting/fiscal-years/${first}/close`);

@@ -155,7 +155,7 @@ export function InvoiceEditor() {
               contacts={contacts}
               value={draft.customerId}
               country={facts.country}
-              onChange={(contact) => edit((current) => withCustomer(current, contact, facts.defaultLanguage, contacts.data?.find((one) => one.id === current.customerId)))}
+              onChange={(contact) => edit((current) => withCustomer(current, contact, facts.defaultLanguage, contacts.data))}
             />
           )}
         </Section>

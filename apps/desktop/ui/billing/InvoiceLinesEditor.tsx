@@ -1,6 +1,6 @@
 // The lines of an invoice as a table of typed fields, with the amount each comes to, and the
 // ways to add a blank line or one made from a product.
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef } from "react";
 import { Trash2 } from "lucide-react";
 import { AccountPicker } from "../accounting/AccountPicker";
 import { invoiceIncomeAccounts } from "../accounting/accounts";
@@ -10,9 +10,9 @@ import { useFormatLocale } from "../core/session";
 import { useText } from "../i18n";
 import { inputClass, sizedInput, secondaryButton } from "../kit";
 import type { Account, Product } from "../records/types";
-import { formatRate, offeredVatRates } from "./calc";
 import { emptyInvoiceLine, type DiscountKind, type InvoiceLineForm } from "./invoiceForm";
-import { discountInvalid, productChoices, shownLineNet, vatChoice, withProductLine } from "./invoiceLines";
+import { discountInvalid, productChoices, shownLineNet, withProductLine } from "./invoiceLines";
+import { VatField } from "./VatField";
 
 export interface LinesContext {
   currency: string;
@@ -239,63 +239,5 @@ function DiscountField({ line, n, ctx, onChange }: { line: InvoiceLineForm; n: n
         <option value="amount">{ctx.currency}</option>
       </select>
     </div>
-  );
-}
-
-/** The choice of the select that turns it into a text field, for a rate not offered (7.7 of a service before 2024). */
-const otherRate = "other";
-
-/**
- * A Swiss rate that is offered as a choice, any other rate as free text. The field keeps its kind
- * while it has the focus, so that emptying a rate to type another does not swap it under the keys.
- */
-export function VatField({ value, label, country, onChange }: { value: string; label: string; country: string; onChange: (value: string) => void }) {
-  const t = useText();
-  const [focused, setFocused] = useState<"select" | "text">();
-  const shown = vatChoice(value, country);
-  const kind = focused ?? (shown === undefined ? "text" : "select");
-  const text = useRef<HTMLInputElement>(null);
-  const [typeOther, setTypeOther] = useState(false);
-  useLayoutEffect(() => {
-    if (!typeOther) return;
-    setTypeOther(false);
-    text.current?.focus();
-    text.current?.select();
-  }, [typeOther]);
-
-  if (kind === "text") {
-    return (
-      <input
-        ref={text}
-        className={inputClass}
-        aria-label={label}
-        value={value}
-        onFocus={() => setFocused("text")}
-        onBlur={() => setFocused(undefined)}
-        onChange={(event) => onChange(event.target.value)}
-      />
-    );
-  }
-  return (
-    // As wide as its column, not as its longest choice.
-    <select
-      className={inputClass}
-      aria-label={label}
-      value={shown ?? otherRate}
-      onFocus={() => setFocused("select")}
-      onBlur={() => setFocused(undefined)}
-      onChange={(event) => {
-        if (event.target.value !== otherRate) return onChange(event.target.value);
-        setFocused("text");
-        setTypeOther(true);
-      }}
-    >
-      {offeredVatRates.map((rate) => (
-        <option key={rate} value={formatRate(rate)}>
-          {formatRate(rate)} %
-        </option>
-      ))}
-      <option value={otherRate}>{t("billing.otherVatRate")}</option>
-    </select>
   );
 }

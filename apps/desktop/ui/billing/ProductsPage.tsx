@@ -17,7 +17,7 @@ import type { Account, Product } from "../records/types";
 import { BillingPageFrame } from "./BillingPageFrame";
 import { billingTenant, type BillingTenant } from "./billingTenant";
 import { formatRate } from "./calc";
-import { VatField } from "./InvoiceLinesEditor";
+import { VatField } from "./VatField";
 import { newProductRow, productChange, productToRow, shownProducts, validateProductRow, type ProductRow } from "./productRow";
 
 /** The row being edited: the new product's, or an existing product's with the revision it read. */

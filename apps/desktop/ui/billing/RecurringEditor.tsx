@@ -146,7 +146,7 @@ export function RecurringEditor() {
                 contacts={contacts}
                 value={draft.customerId}
                 country={facts.country}
-                onChange={(contact) => edit((current) => withCustomer(current, contact, facts.defaultLanguage, contacts.data?.find((one) => one.id === current.customerId)))}
+                onChange={(contact) => edit((current) => withCustomer(current, contact, facts.defaultLanguage, contacts.data))}
               />
             </div>
           </Section>

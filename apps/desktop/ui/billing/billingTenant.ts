@@ -1,9 +1,9 @@
 // The company's facts that the billing forms work with, read from the signed-in user's tenant.
 import { currencyDecimals } from "../core/format";
 import { isLanguage } from "../i18n";
-import { invoicingCurrency, isVatRegistered } from "../records/helpers";
+import { chargesSwissVat, invoicingCurrency, isVatRegistered } from "../records/helpers";
 import type { Tenant } from "../records/types";
-import { chargesSwissVat, formatRate, offeredVatRates, roundingStep } from "./calc";
+import { formatRate, offeredVatRates, roundingStep } from "./calc";
 
 export interface BillingTenant {
   currency: string;

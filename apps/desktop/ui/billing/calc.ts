@@ -20,11 +20,6 @@ export interface Totals {
 
 export const invoiceNotesMax = 2000;
 export const offeredVatRates = [810, 380, 260, 0] as const;
-
-/** Liechtenstein is in the Swiss VAT area: its companies charge the Swiss rates. */
-export function chargesSwissVat(country: string): boolean {
-  return country === "CH" || country === "LI";
-}
 export const defaultPaymentDays = 30;
 
 /** The step (in minor units) to which the gross total is rounded: 0.05 for francs. */
@@ -56,10 +51,13 @@ export function exactDecimal(value: number): { digits: bigint; decimals: number 
   return { digits: sign ? -digits : digits, decimals };
 }
 
+function isSafe(value: bigint): boolean {
+  return Number.isSafeInteger(Number(value));
+}
+
 function toSafeNumber(value: bigint, what: string): number {
-  const result = Number(value);
-  if (!Number.isSafeInteger(result)) throw new RangeError(`${what} out of range: ${value}`);
-  return result;
+  if (!isSafe(value)) throw new RangeError(`${what} out of range: ${value}`);
+  return Number(value);
 }
 
 function lineNetBig(quantity: number, unitPrice: number): bigint {
@@ -103,6 +101,11 @@ export function computeInvoiceTotals(lines: readonly CalcLine[], step: number): 
   return totalsOfBases(bases, step);
 }
 
+/** The sum rounded to the step (none at a step of 1 or less). */
+function grossOf(sum: bigint, step: number): bigint {
+  return step <= 1 ? sum : BigInt(step) * roundHalfAwayFromZero(sum, BigInt(step));
+}
+
 function totalsOfBases(bases: ReadonlyMap<number, bigint>, step: number): Totals {
   let net = 0n;
   let vat = 0n;
@@ -115,7 +118,7 @@ function totalsOfBases(bases: ReadonlyMap<number, bigint>, step: number): Totals
     vatByRate.push({ rate, base: toSafeNumber(base, "VAT base"), amount: toSafeNumber(amount, "VAT") });
   }
   const sum = net + vat;
-  const gross = step <= 1 ? sum : BigInt(step) * roundHalfAwayFromZero(sum, BigInt(step));
+  const gross = grossOf(sum, step);
   return {
     net: toSafeNumber(net, "net total"),
     vat: toSafeNumber(vat, "VAT total"),
@@ -127,27 +130,33 @@ function totalsOfBases(bases: ReadonlyMap<number, bigint>, step: number): Totals
 
 /**
  * Totals taken one line at a time, each line only when the totals with it are still numbers (safe
- * integers) at every one of the steps. A line costs the work of its VAT rates, not of the lines
- * before it, so a long invoice is checked in one pass.
+ * integers) at every one of the steps. A line changes one rate's base and VAT, and the net and VAT
+ * by as much, so it costs the same whatever came before it: a long invoice is checked in one pass.
  */
 export class RunningTotals {
   private readonly bases = new Map<number, bigint>();
+  private readonly amounts = new Map<number, bigint>();
+  private net = 0n;
+  private vat = 0n;
 
   constructor(private readonly steps: readonly number[]) {}
 
   /** Takes the line and answers true, or leaves the totals as they were and answers false. */
   add(line: CalcLine): boolean {
-    const before = this.bases.get(line.vatRate);
-    try {
-      this.bases.set(line.vatRate, (before ?? 0n) + discountedNetBig(line));
-      for (const step of this.steps) totalsOfBases(this.bases, step);
-      return true;
-    } catch (error) {
-      if (!(error instanceof RangeError)) throw error;
-      if (before === undefined) this.bases.delete(line.vatRate);
-      else this.bases.set(line.vatRate, before);
-      return false;
-    }
+    const { vatRate } = line;
+    const added = discountedNetBig(line);
+    const base = (this.bases.get(vatRate) ?? 0n) + added;
+    const amount = roundHalfAwayFromZero(base * BigInt(vatRate), 10000n);
+    const net = this.net + added;
+    const vat = this.vat - (this.amounts.get(vatRate) ?? 0n) + amount;
+    // The other rates' bases and VAT are as they were, each already found in range.
+    if (![base, amount, net, vat].every(isSafe)) return false;
+    if (!this.steps.every((step) => isSafe(grossOf(net + vat, step)))) return false;
+    this.bases.set(vatRate, base);
+    this.amounts.set(vatRate, amount);
+    this.net = net;
+    this.vat = vat;
+    return true;
   }
 
   totals(step: number): Totals {

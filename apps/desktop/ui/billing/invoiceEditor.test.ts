@@ -39,6 +39,13 @@ describe("withCustomer", () => {
     expect(chosen.lines.map((line) => line.discount)).toEqual(["5", "2"]);
   });
 
+  it("gives the new customer's discount where a line holds the previous customer's", () => {
+    const previous = contact({ id: "c-6", discount: 500 });
+    const held = { ...form, customerId: "c-6", lines: [{ ...emptyInvoiceLine(), discount: "5" }, { ...emptyInvoiceLine(), discount: "2" }] };
+    const chosen = withCustomer(held, contact({ discount: 1000 }), "de", [previous]);
+    expect(chosen.lines.map((line) => line.discount)).toEqual(["10", "2"]);
+  });
+
   it("falls back to the company's language, else keeps the form's", () => {
     expect(withCustomer(form, contact({}), "de").language).toBe("de");
     expect(withCustomer(form, contact({}), "").language).toBe("it");

@@ -21,14 +21,15 @@ export function withDate(form: InvoiceForm, date: string, dueDateTouched: boolea
 
 /**
  * The chosen customer with its language (else the company's) and its standing discount, which
- * replaces the previous customer's where a line still holds that one.
+ * replaces the previous customer's (found among the contacts) where a line still holds that one.
  */
 export function withCustomer<F extends Pick<InvoiceForm, "customerId" | "language" | "lines">>(
   form: F,
   contact: Contact,
   defaultLanguage: string,
-  previous?: Contact,
+  contacts: readonly Contact[] = [],
 ): F {
+  const previous = form.customerId ? contacts.find((one) => one.id === form.customerId) : undefined;
   return {
     ...form,
     customerId: contact.id,

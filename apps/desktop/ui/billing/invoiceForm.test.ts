@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Invoice, Product } from "../records/types";
+import { computeInvoiceTotals, type CalcLine } from "./calc";
 import {
   applyCustomerDiscount,
   creditNoteDraft,
@@ -9,6 +10,7 @@ import {
   draftTotals,
   emptyInvoiceLine,
   invoiceToDraft,
+  linesToForm,
   newInvoiceDraft,
   parseDiscount,
   parseQuantity,
@@ -55,6 +57,7 @@ describe("reading typed numbers", () => {
     ["9007199254740993", undefined],
     ["123456789012345678.5", undefined],
     ["9007199254740992", 9007199254740992],
+    ["9".repeat(400), undefined],
   ])("parseQuantity(%j) is %s", (text, value) => {
     expect(parseQuantity(text)).toBe(value);
   });
@@ -212,6 +215,54 @@ describe("draftTotals", () => {
   it("leaves out a line whose amount no number can hold, instead of failing the preview", () => {
     const totals = draftTotals(form([line({ quantity: "1000000", unitPrice: "90071992547409.91" }), line({ unitPrice: "1", vatRate: "0" })]), settings);
     expect(totals.net).toBe(100);
+  });
+});
+
+describe("the range check, against the totals of every prefix computed afresh", () => {
+  const max = Number.MAX_SAFE_INTEGER;
+  const one = (unitPrice: number, vatRate: number, change: Partial<CalcLine> = {}): CalcLine => ({ quantity: 1, unitPrice, vatRate, ...change });
+
+  /** Each line in turn is taken when the totals of those taken so far with it, computed anew, are numbers at every step. */
+  function takenAfresh(lines: readonly CalcLine[], steps: readonly number[]): { taken: CalcLine[]; firstRefused?: number } {
+    const taken: CalcLine[] = [];
+    let firstRefused: number | undefined;
+    lines.forEach((line, index) => {
+      try {
+        for (const step of steps) computeInvoiceTotals([...taken, line], step);
+        taken.push(line);
+      } catch (error) {
+        if (!(error instanceof RangeError)) throw error;
+        firstRefused ??= index;
+      }
+    });
+    return { taken, firstRefused };
+  }
+
+  // Lines whose own amounts are numbers and whose discounts fit them, so that only the totals can refuse one.
+  it.each<[string, CalcLine[]]>([
+    ["the mixed-rate example, rounded to -1", [one(1999, 810, { quantity: 1.5, discount: { rate: 1000 } }), one(5000, 810, { quantity: 2 }), one(1250, 260), one(-500, 0)]],
+    ["VAT halves of each sign, rounded away from zero once per rate", [one(1250, 260), one(5, 810), one(5, 810), one(5, 810), one(-1250, 380)]],
+    ["a gross of 1233 goes to 1235, of -1233 to -1235", [one(1233, 0)]],
+    ["a negative invoice, rounded away from zero", [one(-1233, 0), one(-1, 810)]],
+    ["quantities and discounts that come to halves", [one(1000, 0, { quantity: 0.0005 }), one(-1000, 0, { quantity: 0.0005 }), one(5, 0, { discount: { rate: 1000 } }), one(1, 0, { discount: { rate: 5000 } }), one(1999, 810, { discount: { amount: 1999 } })]],
+    ["a rate of each line its own", Array.from({ length: 40 }, (_, index) => one(1_000 + index, 40 - index))],
+    ["a line past the limit is left out, the next ones are taken", [one(max - 10, 0), one(100, 0), one(5, 0), one(-200, 0), one(100, 0)]],
+    ["a rate's base past the limit while the net is not", [one(9e15, 0), one(-9e15, 260), one(1e15, 0), one(7, 0)]],
+    ["two lines of one rate near the limit, both taken", [one(4.1e15, 810), one(4.1e15, 810)]],
+    ["the net past the limit while a negative VAT brings the sum back within it", [one(max - 1000, 0), one(-13, 810), one(1014, 1)]],
+    ["the VAT past the limit while the net and the sum are within it", [one(-8e15, 0), one(5e15, 10000), one(-5e15, 1), one(4.6e15, 9000)]],
+    ["net and VAT past the limit together, each within it", [one(max - 20, 0), one(max - 20, 810)]],
+    // The net is the largest number and the VAT 1 more: at the step 5 the gross rounds back below it, at 1 it does not.
+    ["a sum one past the limit", [one(max - 13, 0), one(13, 810), one(3, 0)]],
+  ])("%s", (_name, lines) => {
+    const typed = form(linesToForm(lines.map((line) => ({ description: "Position", ...line })), 2));
+    for (const step of [1, 5]) {
+      expect(draftTotals(typed, { ...registered, step })).toEqual(computeInvoiceTotals(takenAfresh(lines, [step]).taken, step));
+    }
+    const { firstRefused } = takenAfresh(lines, [1, 5]);
+    const check = validateInvoiceDraft(typed, registered);
+    if (firstRefused !== undefined) expect(check).toEqual({ error: "billing.lineTooLarge", line: firstRefused + 1 });
+    else expect("body" in check && check.body.lines.map(({ quantity, unitPrice, vatRate, discount }) => ({ quantity, unitPrice, vatRate, discount: discount ?? undefined }))).toEqual(lines);
   });
 });
 

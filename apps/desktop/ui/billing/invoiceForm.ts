@@ -75,7 +75,8 @@ export function parseQuantity(text: string): number | undefined {
   if (!match) return undefined;
   const [, whole, fraction = ""] = match;
   const value = Number(`${whole}.${fraction || "0"}`);
-  if (!(value > 0)) return undefined;
+  // Beyond the largest number, the digits read as Infinity: no quantity either.
+  if (!(value > 0 && Number.isFinite(value))) return undefined;
   const typed = { digits: BigInt(whole + fraction), decimals: fraction.length };
   return sameValue(exactDecimal(value), typed) ? value : undefined;
 }

@@ -1,7 +1,8 @@
 // The rules of the lines table that the invoice and recurring editors share.
 import { parsePercent } from "../core/format";
+import { chargesSwissVat } from "../records/helpers";
 import type { Product } from "../records/types";
-import { chargesSwissVat, discountedNet, formatRate, lineNet, offeredVatRates } from "./calc";
+import { discountedNet, formatRate, lineNet, offeredVatRates } from "./calc";
 import { parseDiscount, parseQuantity, parseSignedAmount, productToLine, type InvoiceLineForm } from "./invoiceForm";
 
 /**

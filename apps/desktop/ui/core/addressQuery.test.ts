@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { withParam } from "./addressQuery";
+import { withParam, withParams } from "./addressQuery";
 
 describe("withParam", () => {
   it.each<[string, string, string, string | undefined, string]>([
@@ -16,5 +16,13 @@ describe("withParam", () => {
     const query = new URLSearchParams("q=a");
     withParam(query, "q", "");
     expect(query.toString()).toBe("q=a");
+  });
+});
+
+describe("withParams", () => {
+  it("sets and removes its parameters in one query, leaving the given one as it was", () => {
+    const query = new URLSearchParams("open=e-6&q=miete");
+    expect(withParams(query, { year: "all", open: undefined }).toString()).toBe("q=miete&year=all");
+    expect(query.toString()).toBe("open=e-6&q=miete");
   });
 });

@@ -10,11 +10,21 @@ export function withParam(query: URLSearchParams, key: string, value: string | u
   return next;
 }
 
-/** Each change replaces the history entry, so the back button leaves the screen. */
+/** The query with each parameter of `changes` set or removed as `withParam` does. */
+export function withParams(query: URLSearchParams, changes: Readonly<Record<string, string | undefined>>): URLSearchParams {
+  return Object.entries(changes).reduce((next, [key, value]) => withParam(next, key, value), query);
+}
+
+/**
+ * Each change replaces the history entry, so the back button leaves the screen. `changeAll`
+ * writes several parameters as one address, where consecutive `change`s would each start from
+ * the same drawn query and keep only the last.
+ */
 export function useAddressQuery() {
   const [query, setQuery] = useSearchParams();
-  const change = (key: string, value: string | undefined) => setQuery((current) => withParam(current, key, value), { replace: true });
-  return { query, change };
+  const changeAll = (changes: Readonly<Record<string, string | undefined>>) => setQuery((current) => withParams(current, changes), { replace: true });
+  const change = (key: string, value: string | undefined) => changeAll({ [key]: value });
+  return { query, change, changeAll };
 }
 
 /**

@@ -123,6 +123,19 @@ describe("money and scaled amounts", () => {
     }
   });
 
+  // The minor unit's decimals by ISO 4217, also where an engine's Intl data says otherwise
+  // (Chromium's for HUF, IDR, COP and IQD, WebKit's for UYW); any other code, made-up too, has two.
+  it.each([
+    ["CHF", 2], ["EUR", 2], ["HUF", 2], ["IDR", 2], ["COP", 2], ["JPY", 0], ["KRW", 0], ["XOF", 0],
+    ["IQD", 3], ["KWD", 3], ["TND", 3], ["CLF", 4], ["UYW", 4], ["XYZ", 2], ["GOLD", 2], ["", 2], ["toString", 2],
+  ])("%j has %i decimals", (currency, decimals) => {
+    expect(currencyDecimals(currency)).toBe(decimals);
+  });
+
+  it("writes forint in fillér: 123456 minor units are 1,234.56", () => {
+    expect(formatMoney(123456, "HUF", "en-US")).toBe(intlNumber("en-US", 1234.56, { style: "currency", currency: "HUF", minimumFractionDigits: 2 }));
+  });
+
   it("writes 1000 yen as 1,000 and not 10", () => {
     expect(formatMoney(1000, "JPY", "en-US")).toBe("¥1,000");
   });

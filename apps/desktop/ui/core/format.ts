@@ -41,13 +41,20 @@ export function displayNames(language: string, options: Intl.DisplayNamesOptions
   return cachedIntl("displayNames", language, options, () => new Intl.DisplayNames([language], options));
 }
 
-/** The number of decimals of a currency's minor unit (2 for a code the platform does not know). */
+/**
+ * ISO 4217's currencies whose minor unit has other than two decimals. Intl's currency digits
+ * differ between engines: Chromium's are those usually shown (0 for HUF, IDR, COP and IQD), and
+ * WebKit's lack UYW; amounts are counted in the minor unit whatever the engine.
+ */
+const MINOR_UNIT_DECIMALS: Readonly<Record<string, number>> = {
+  BIF: 0, CLP: 0, DJF: 0, GNF: 0, ISK: 0, JPY: 0, KMF: 0, KRW: 0, PYG: 0, RWF: 0, UGX: 0, UYI: 0, VND: 0, VUV: 0, XAF: 0, XOF: 0, XPF: 0,
+  BHD: 3, IQD: 3, JOD: 3, KWD: 3, LYD: 3, OMR: 3, TND: 3,
+  CLF: 4, UYW: 4,
+};
+
+/** The number of decimals of a currency's minor unit by ISO 4217 (2 for a code it does not list otherwise). */
 export function currencyDecimals(currency: string): number {
-  try {
-    return numberFormat("en", { style: "currency", currency }).resolvedOptions().maximumFractionDigits ?? 2;
-  } catch {
-    return 2;
-  }
+  return Object.hasOwn(MINOR_UNIT_DECIMALS, currency) ? MINOR_UNIT_DECIMALS[currency] : 2;
 }
 
 /** The exact decimal text of an integer count of minor units, e.g. (-5, 2) → "-0.05". */

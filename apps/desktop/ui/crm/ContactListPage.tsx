@@ -57,14 +57,20 @@ const ContactRow = memo(function ContactRow({ contact, edited, leadLabel }: { co
 /** The editor panel's greatest share of the window's height. */
 const PANEL_SHARE = 0.7;
 
-/** Escape closes the editor as leaving the screen does: what was typed stays kept for the next opening. */
+/**
+ * Escape closes the editor as leaving the screen does: what was typed stays kept for the next
+ * opening. It does only that: the search field, which has the focus when the list opens with its
+ * editor, keeps its text instead of being emptied by the same key.
+ */
 function useEscapeCloses(open: boolean, close: () => void): void {
   const closeNow = useRef(close);
   closeNow.current = close;
   useEffect(() => {
     if (!open) return;
     const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape" && !event.defaultPrevented) closeNow.current();
+      if (event.key !== "Escape" || event.defaultPrevented) return;
+      event.preventDefault();
+      closeNow.current();
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);

@@ -1,6 +1,7 @@
-import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import { normalizeHeader } from "./importFields";
+import { countryCodes } from "./countryCodes";
+import { assignedCountryCodes, namesWithoutCase, regionNameCases, regionCaseCodes, regionNamesOutside } from "./countryNamesFixture";
 import { countryCodeByName, countryOptions, languageCodeOf, mapImportValues, meaningIn, NEW_ENTRY, type ImportLists } from "./importValues";
 
 const entry = (id: string, name: string) => ({ id, name, revision: 1 });
@@ -57,50 +58,23 @@ describe("countries and languages", () => {
 });
 
 describe("country codes", () => {
-  // Debian's iso-codes data: the assigned codes, kept by others than this program.
-  const assigned: string[] = JSON.parse(readFileSync("/usr/share/iso-codes/json/iso_3166-1.json", "utf8"))["3166-1"].map(
-    (country: { alpha_2: string }) => country.alpha_2,
-  );
+  const assigned = assignedCountryCodes();
   const codes = countryCodeByName();
 
   it("are the assigned ISO 3166-1 codes and Kosovo's XK, nothing else", () => {
     expect([...new Set(codes.values())].sort()).toEqual([...assigned, "XK"].sort());
   });
 
-  // The names the platform gives withdrawn, reserved and made-up codes, in English, French, German and Italian.
-  it.each([
-    ["FX", "FR", ["France", "France", "Frankreich", "Francia"]],
-    ["UK", "GB", ["United Kingdom", "Royaume-Uni", "Vereinigtes Königreich", "Regno Unito"]],
-    ["SU", "RU", ["Russia", "Russie", "Russland", "Russia"]],
-    ["YU, CS", "RS", ["Serbia", "Serbie", "Serbien", "Serbia"]],
-    ["HV", "BF", ["Burkina Faso", "Burkina Faso", "Burkina Faso", "Burkina Faso"]],
-    ["DY", "BJ", ["Benin", "Bénin", "Benin", "Benin"]],
-    ["ZR", "CD", ["Congo - Kinshasa", "Congo-Kinshasa", "Kongo-Kinshasa", "Congo - Kinshasa"]],
-    ["DD", "DE", ["Germany", "Allemagne", "Deutschland", "Germania"]],
-    ["BU", "MM", ["Myanmar (Burma)", "Myanmar (Birmanie)", "Myanmar", "Myanmar (Birmania)"]],
-    ["AN", "CW", ["Curaçao", "Curaçao", "Curaçao", "Curaçao"]],
-    ["NH", "VU", ["Vanuatu", "Vanuatu", "Vanuatu", "Vanuatu"]],
-    ["RH", "ZW", ["Zimbabwe", "Zimbabwe", "Simbabwe", "Zimbabwe"]],
-    ["TP", "TL", ["Timor-Leste", "Timor oriental", "Timor-Leste", "Timor Est"]],
-    ["VD", "VN", ["Vietnam", "Viêt Nam", "Vietnam", "Vietnam"]],
-    ["YD", "YE", ["Yemen", "Yémen", "Jemen", "Yemen"]],
-    ["XK", "XK", ["Kosovo", "Kosovo", "Kosovo", "Kosovo"]],
-    ["EU", "", ["European Union", "Union européenne", "Europäische Union", "Unione europea"]],
-    ["EZ", "", ["Eurozone", "zone euro", "Eurozone", "Eurozona"]],
-    ["UN", "", ["United Nations", "Nations Unies", "Vereinte Nationen", "Nazioni Unite"]],
-    ["ZZ", "", ["Unknown Region", "région inconnue", "Unbekannte Region", "Regione sconosciuta"]],
-    ["XA", "", ["Pseudo-Accents", "pseudo-accents", "Pseudo-Akzente", "Pseudo-accenti"]],
-    ["XB", "", ["Pseudo-Bidi", "pseudo-bidi", "Pseudo-Bidi", "Pseudo-bidi"]],
-    ["QO", "", ["Outlying Oceania", "régions éloignées de l’Océanie", "Äußeres Ozeanien", "Oceania lontana"]],
-    ["AC", "", ["Ascension Island", "Île de l’Ascension", "Ascension", "Isola Ascensione"]],
-    ["IC", "", ["Canary Islands", "Îles Canaries", "Kanarische Inseln", "Isole Canarie"]],
-    ["EA", "", ["Ceuta & Melilla", "Ceuta et Melilla", "Ceuta und Melilla", "Ceuta e Melilla"]],
-  ])("the names of %s give %j", (_, code, names) => {
-    expect(names.map((name) => codes.get(normalizeHeader(name)) ?? "")).toEqual(names.map(() => code));
+  it.each(regionNameCases)("the names of $codes give $country", ({ names, country }) => {
+    expect(names.map((name) => codes.get(normalizeHeader(name)) ?? "")).toEqual(names.map(() => country));
   });
 
-  it.each(["fx", "uk", "su", "yu", "hv", "dy", "zr", "eu", "un", "zz", "xa"])("the code %s itself is unknown", (code) => {
-    expect(codes.get(code)).toBeUndefined();
+  it("have a case above for each name that Node gives a code outside the list", () => {
+    expect(namesWithoutCase(regionNamesOutside(countryCodes))).toEqual([]);
+  });
+
+  it.each([...regionCaseCodes()].filter((code) => code !== "XK"))("the code %s itself is unknown", (code) => {
+    expect(codes.get(normalizeHeader(code))).toBeUndefined();
   });
 
   it.each(["en", "fr", "de", "it"])("are offered in %s with one entry per name", (language) => {

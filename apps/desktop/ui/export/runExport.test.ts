@@ -182,6 +182,27 @@ describe("runExport", () => {
     expect(fake.written.has("accounting/vat-returns.json")).toBe(false);
   });
 
+  it("writes invoices and payments without a currency of their own in francs for a company that names no invoicing currency", async () => {
+    const fake = fakeExport({ tenant: { currency: undefined } });
+    await runExport(fake.context);
+    const invoices = csvLines(fake.written.get("billing/invoices.csv")).map((line) => line.split(";"));
+    const [currency, gross] = ["currency", "gross"].map((title) => invoices[0].indexOf(title));
+    expect(invoices.slice(1).map((line) => [line[currency], line[gross]])).toEqual([
+      ["CHF", "100.00"],
+      ["CHF", "100.00"],
+      ["CHF", "100.00"],
+      ["CHF", "100.00"],
+    ]);
+    const payments = csvLines(fake.written.get("billing/payments.csv")).map((line) => line.split(";").slice(3, 5).join(";"));
+    expect(payments).toEqual(["amount;currency", "10.00;CHF", "40.00;CHF"]);
+  });
+
+  it("exports the VAT returns of a registered company that names no country, which counts as Swiss", async () => {
+    const fake = fakeExport({ tenant: { country: undefined } });
+    await runExport(fake.context);
+    expect(fake.written.has("accounting/vat-returns.json")).toBe(true);
+  });
+
   it("keeps the books in francs for a company that names no accounting currency, whatever it invoices in", async () => {
     const fake = fakeExport({ tenant: { accountingCurrency: undefined, currency: "EUR" } });
     await runExport(fake.context);

@@ -4,7 +4,7 @@
 // errors.txt stop the export when they cannot be written.
 import { currencyDecimals } from "../core/format";
 import { fromBase64 } from "../core/logoFile";
-import { accountingCurrency } from "../records/helpers";
+import { accountingCurrency, chargesSwissVat, homeCountry, invoicingCurrency, isVatRegistered } from "../records/helpers";
 import {
   accountsPaths, activitiesPaths, attachmentsPath, bankAccountsPaths, bankMatchesPaths, bankStatementsPath, contactsPaths,
   currenciesPath, entriesPaths, fiscalYearsPaths, invoicesPaths, lookupListPaths, paymentsPaths, pricesPaths, productsPaths,
@@ -61,7 +61,7 @@ export function exportDecimals(code: string | null | undefined): number {
 
 /** Only a VAT-registered Swiss or Liechtenstein company keeping its books in francs has VAT returns. */
 export function exportsVatReturns(tenant: Tenant): boolean {
-  return tenant.vatRegistered !== false && (tenant.country === "CH" || tenant.country === "LI") && accountingCurrency(tenant) === "CHF";
+  return isVatRegistered(tenant) && chargesSwissVat(homeCountry(tenant)) && accountingCurrency(tenant) === "CHF";
 }
 
 /** An error's message (an ApiError's is its code, a native rejection is its key), else the text. */
@@ -174,9 +174,9 @@ async function exportBilling(run: ExportRun): Promise<void> {
     const invoices = await run.withDeleted<Invoice>(invoicesPaths.list);
     run.invoices = invoices;
     const payments = await run.withDeleted<Payment>(paymentsPaths.list);
-    await run.writeText("billing/invoices.csv", invoicesCsv(invoices, payments, run.tenant.currency, run.decimalsOf));
+    await run.writeText("billing/invoices.csv", invoicesCsv(invoices, payments, invoicingCurrency(run.tenant), run.decimalsOf));
     await run.writeJson("billing/invoices.json", invoices);
-    await run.writeText("billing/payments.csv", paymentsCsv(payments, run.tenant.currency, run.decimalsOf));
+    await run.writeText("billing/payments.csv", paymentsCsv(payments, invoicingCurrency(run.tenant), run.decimalsOf));
     await run.writeJson("billing/payments.json", payments);
   });
   await run.part("billing/products", async () => run.writeJson("billing/products.json", await run.withDeleted(productsPaths.list)));

@@ -6,8 +6,18 @@ export function isVatRegistered(tenant: Pick<Tenant, "vatRegistered">): boolean 
   return tenant.vatRegistered !== false;
 }
 
+/** Liechtenstein is in the Swiss VAT area: its companies charge the Swiss rates. */
+export function chargesSwissVat(country: string | null | undefined): boolean {
+  return country === "CH" || country === "LI";
+}
+
 export function invoicingCurrency(tenant: Pick<Tenant, "currency">): string {
   return tenant.currency || "CHF";
+}
+
+/** The region of the formatting locale and the home country of documents. */
+export function homeCountry(tenant: Pick<Tenant, "country">): string {
+  return tenant.country || "CH";
 }
 
 export function accountingCurrency(tenant: Pick<Tenant, "accountingCurrency">): string {

@@ -377,6 +377,8 @@ async function readZipOfStatements(file: ChosenFile, scaleOf: CurrencyScale, onP
   } catch (error) {
     return [{ name: file.name, ...problemOf(error) }];
   }
+  // a ZIP of scans and advices alone: without a word the choice would seem to have done nothing
+  if (members.length === 0) return [{ name: file.name, problem: "noStatement" }];
   const results: StatementFileResult[] = [];
   for (const member of members) {
     results.push(await readStatementFile(`${file.name} › ${member.name}`, member.bytes, scaleOf, baseName(member.name), onProgress));
@@ -384,7 +386,7 @@ async function readZipOfStatements(file: ChosenFile, scaleOf: CurrencyScale, onP
   return results;
 }
 
-/** One result per chosen XML file and per XML member of a chosen ZIP; a damaged ZIP is one problem. */
+/** One result per chosen XML file and per XML member of a chosen ZIP; a damaged ZIP, or one without XML members, is one problem. */
 export async function readStatementFiles(files: readonly ChosenFile[], scaleOf: CurrencyScale, onProgress: Progress = () => {}): Promise<StatementFileResult[]> {
   const results: StatementFileResult[] = [];
   for (const file of files) {
