@@ -116,6 +116,26 @@ describe("Enter in the invoice editor", () => {
     expect(await page.getByTestId("chosen-customer").textContent()).toContain("Bergbahn Niesen AG");
   });
 
+  it("in the customer search with a hit picks the highlighted one and saves nothing", async () => {
+    const page = await filledInvoice();
+    await page.getByRole("combobox", { name: billing.changeCustomer }).fill("holzbau");
+    await page.keyboard.press("Enter");
+    await expect.poll(() => page.getByTestId("chosen-customer").textContent()).toContain("Holzbau Meier GmbH");
+    expect(await writesAfterAWhile(page)).toEqual([]);
+    expect(page.url()).toMatch(/\/billing\/invoices\/new\?customer=c-1$/);
+  });
+
+  it.each([["Enter"], ["Space"]])("on the focused remove button (%s) removes its line and saves nothing", async (key) => {
+    const page = await filledInvoice();
+    await page.getByRole("button", { name: billing.addLine }).click();
+    await page.keyboard.type("Montage");
+    await page.getByRole("button", { name: billing.removeLine.replace("{{n}}", "1") }).focus();
+    await page.keyboard.press(key);
+    await expect.poll(() => page.getByTestId("invoice-line").count()).toBe(1);
+    expect(await field(page, line("lineDescription", 1)).inputValue()).toBe("Montage");
+    expect(await writesAfterAWhile(page)).toEqual([]);
+  });
+
   it("in the notes starts a new line", async () => {
     const page = await filledInvoice();
     await labelled(page, billing.notes.title).focus();
@@ -146,19 +166,66 @@ describe("Enter in the invoice editor", () => {
 });
 
 describe("Enter in the recurring editor", () => {
-  it.each([[billing.recurring.name], [billing.recurring.paymentDays], [line("lineQuantity", 1)]])("in %s saves nothing and stays", async (label) => {
+  /** A new template for Bergbahn Niesen AG with one line a save would take. */
+  async function filledTemplate(): Promise<Page> {
     const page = await open("/billing/recurring/new");
     await page.getByRole("combobox", { name: billing.findCustomer }).fill("niesen");
     await page.keyboard.press("Enter");
+    await page.getByTestId("chosen-customer").waitFor();
     await field(page, line("lineDescription", 1)).fill("Miete {period}");
     await field(page, line("linePrice", 1)).fill("1800");
-    await field(page, label).focus();
+    return page;
+  }
+
+  // In a line's field Enter moves on as Tab does; elsewhere it stays where it is.
+  it.each([
+    [billing.recurring.name, "", undefined],
+    [billing.recurring.start, "", undefined],
+    [billing.recurring.every, "", undefined],
+    [billing.recurring.end, "", undefined],
+    [billing.recurring.paymentDays, "", undefined],
+    [billing.language, "", undefined],
+    [billing.changeCustomer, "no such customer", billing.changeCustomer],
+    [line("lineQuantity", 1), "", line("linePrice", 1)],
+    [line("linePrice", 1), "", line("lineDiscount", 1)],
+  ])("in %s (typed: %j) saves nothing and stays, and the save button then saves", async (label, typed, focusAfter) => {
+    const page = await filledTemplate();
+    await labelled(page, label).focus();
+    if (typed) await page.keyboard.type(typed);
     await page.keyboard.press("Enter");
+    if (focusAfter) await expect.poll(() => focusedLabel(page)).toBe(focusAfter);
     expect(await writesAfterAWhile(page)).toEqual([]);
     expect(page.url()).toMatch(/\/billing\/recurring\/new$/);
+    expect(await page.getByTestId("chosen-customer").textContent()).toContain("Bergbahn Niesen AG");
 
     await page.getByRole("button", { name: billing.recurring.save }).focus();
     await page.keyboard.press("Enter");
+    await expect.poll(() => page.url()).toMatch(/\/billing\/recurring$/);
+    expect(await requests("POST", "/billing/recurring")).toHaveLength(1);
+  });
+
+  it("in the notes starts a new line", async () => {
+    const page = await filledTemplate();
+    await labelled(page, billing.notes.title).focus();
+    await page.keyboard.type("Nebenkosten");
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("pauschal");
+    expect(await labelled(page, billing.notes.title).inputValue()).toBe("Nebenkosten\npauschal");
+    expect(await writesAfterAWhile(page)).toEqual([]);
+  });
+
+  it.each([["Enter"], ["Space"]])("on the focused add button (%s) adds a line and moves the focus into it", async (key) => {
+    const page = await filledTemplate();
+    await page.getByRole("button", { name: billing.addLine }).focus();
+    await page.keyboard.press(key);
+    await expect.poll(() => focusedLabel(page)).toBe(line("lineDescription", 2));
+    expect(await writes()).toEqual([]);
+  });
+
+  it("on the focused save button (Space) saves the template", async () => {
+    const page = await filledTemplate();
+    await page.getByRole("button", { name: billing.recurring.save }).focus();
+    await page.keyboard.press("Space");
     await expect.poll(() => page.url()).toMatch(/\/billing\/recurring$/);
     expect(await requests("POST", "/billing/recurring")).toHaveLength(1);
   });
@@ -294,53 +361,98 @@ describe("the standing discount on a change of customer", () => {
 });
 
 describe("a refusal", () => {
-  it.each([
-    ["the customer, once one is chosen", "/billing/invoices/new", en.errors.billing.customerMissing, async (page: Page) => {
+  const fillLine = async (page: Page, price = "300") => {
+    await field(page, line("lineDescription", 1)).fill("Hobelbank");
+    await field(page, line("linePrice", 1)).fill(price);
+  };
+  const press = (page: Page, name: string) => page.getByRole("button", { name, exact: true }).click();
+  type Step = (page: Page) => Promise<void>;
+
+  // What is typed and saved to be refused, then what the user corrects.
+  it.each<[string, string, string, Step, Step]>([
+    ["the customer, once one is chosen", "/billing/invoices/new", en.errors.billing.customerMissing, async (page) => {
+      await fillLine(page);
+      await press(page, billing.saveDraft);
+    }, async (page) => {
       await page.getByRole("combobox", { name: billing.findCustomer }).fill("niesen");
       await page.keyboard.press("Enter");
     }],
-    ["a quantity, once it reads", "/billing/invoices/new?customer=c-1", `${en.errors.billing.lineQuantity} (line 1)`, async (page: Page) => {
+    ["a quantity, once it reads", "/billing/invoices/new?customer=c-1", `${en.errors.billing.lineQuantity} (line 1)`, async (page) => {
+      await fillLine(page);
+      await field(page, line("lineQuantity", 1)).fill("0");
+      await press(page, billing.saveDraft);
+    }, async (page) => {
       await field(page, line("lineQuantity", 1)).fill("1");
     }],
-    ["a contact's discount, once it reads", "/crm/contacts/new", en.errors.crm.discountInvalid, async (page: Page) => {
-      await field(page, en.crm.fields.discount).fill("10");
+    ["a line's discount, once the price covers it", "/billing/invoices/new?customer=c-1", `${en.errors.billing.lineDiscount} (line 1)`, async (page) => {
+      await fillLine(page, "19.99");
+      await field(page, line("lineDiscount", 1)).fill("20");
+      await field(page, line("lineDiscountKind", 1)).selectOption("amount");
+      await press(page, billing.saveDraft);
+    }, async (page) => {
+      await field(page, line("linePrice", 1)).fill("30");
     }],
-  ])("of %s goes", async (_case, path, text, correct) => {
-    const page = await open(path);
-    if (path.startsWith("/billing")) {
-      await field(page, line("lineDescription", 1)).fill("Hobelbank");
-      await field(page, line("linePrice", 1)).fill("300");
-      if (path.includes("customer")) await field(page, line("lineQuantity", 1)).fill("0");
-      await page.getByRole("button", { name: billing.saveDraft }).click();
-    } else {
+    ["the days to pay of a recurring invoice, once they read", "/billing/recurring/new", en.errors.billing.paymentDaysInvalid, async (page) => {
+      await page.getByRole("combobox", { name: billing.findCustomer }).fill("niesen");
+      await page.keyboard.press("Enter");
+      await fillLine(page);
+      await field(page, billing.recurring.paymentDays).fill("366");
+      await press(page, billing.recurring.save);
+    }, async (page) => {
+      await field(page, billing.recurring.paymentDays).fill("30");
+    }],
+    ["a contact's discount, once it reads", "/crm/contacts/new", en.errors.crm.discountInvalid, async (page) => {
       await field(page, en.crm.fields.companyName).fill("Sägerei Brügger AG");
       await field(page, en.crm.fields.discount).fill("100.5");
-      await page.getByRole("button", { name: en.common.save }).click();
-    }
+      await press(page, en.common.save);
+    }, async (page) => {
+      await field(page, en.crm.fields.discount).fill("10");
+    }],
+  ])("of %s goes", async (_case, path, text, refuse, correct) => {
+    const page = await open(path);
+    await refuse(page);
     await page.getByText(text).waitFor();
     await correct(page);
     await expect.poll(() => page.getByText(text).count()).toBe(0);
+    expect(await writes()).toEqual([]);
   });
 });
 
 describe("the line table", () => {
-  const widths = (page: Page) =>
-    page.getByTestId("invoice-line").first().locator("td").evaluateAll((cells) => cells.map((cell) => Math.round(cell.getBoundingClientRect().width)));
+  // Each cell's width, and whether anything in it (a field's text, the amount) is cut.
+  const cells = (page: Page) =>
+    page
+      .getByTestId("invoice-line")
+      .first()
+      .locator("td")
+      .evaluateAll((all) =>
+        all.map((cell) => [Math.round(cell.getBoundingClientRect().width), [cell, ...cell.querySelectorAll("input")].every((part) => part.scrollWidth <= part.clientWidth)]),
+      );
+
+  // The longest figures a user types, in the order typed; the quantity is 1 again before the
+  // price, so that the amount is the price's.
+  const typed = [
+    [line("lineDescription", 1), "Hobelbank aus Eiche, geölt, mit Schubladen"],
+    [line("lineQuantity", 1), "1'000.25"],
+    [line("lineQuantity", 1), "0.3333"],
+    [line("lineQuantity", 1), "1"],
+    [line("linePrice", 1), "12'500'000.50"],
+    [line("lineDiscount", 1), "1'250.00"],
+  ] as const;
 
   it.each([
     [{ width: 900, height: 600 }],
     [{ width: 1400, height: 900 }],
-  ])("keeps its column widths while the longest figures are typed, at %o", async (viewport) => {
+    [{ width: 1600, height: 900 }],
+  ])("keeps its column widths while the longest figures are typed, each shown whole, at %o", async (viewport) => {
     const page = await open("/billing/invoices/new?customer=c-1", viewport);
-    const before = await widths(page);
-    await field(page, line("lineDescription", 1)).fill("Hobelbank aus Eiche, geölt, mit Schubladen");
-    await field(page, line("lineQuantity", 1)).fill("1");
-    await field(page, line("linePrice", 1)).fill("12'500'000.50");
-    await field(page, line("lineDiscount", 1)).fill("0.5");
-    await expect.poll(() => page.getByTestId("line-net").first().textContent()).not.toBe("");
-    expect(await widths(page)).toEqual(before);
-    // Neither the price typed nor the amount it comes to is cut.
-    expect(await field(page, line("linePrice", 1)).evaluate((input) => input.scrollWidth <= input.clientWidth)).toBe(true);
-    expect(await page.getByTestId("line-net").first().evaluate((cell) => cell.scrollWidth <= cell.clientWidth)).toBe(true);
+    const whole = (await cells(page)).map(([width]) => [width, true]);
+    for (const [label, value] of typed) {
+      await field(page, label).fill(value);
+      expect(await cells(page), `${label}: ${value}`).toEqual(whole);
+    }
+    await field(page, line("lineDiscountKind", 1)).selectOption("amount");
+    await expect.poll(() => page.getByTestId("line-net").first().textContent()).toMatch(/^CHF\s12.498.750\.50$/);
+    expect(await cells(page)).toEqual(whole);
   });
 });

@@ -184,14 +184,15 @@ describe("e-mail", () => {
   });
 
   // The invoice's composer and a reminder's are one component: Enter in a field sends neither.
+  // What is typed leaves an e-mail that the Send button would send.
   it.each([
-    ["the invoice's", texts.mail.to],
-    ["the invoice's", texts.mail.cc],
-    ["the invoice's", texts.mail.subjectLabel],
-    ["the invoice's", texts.mail.text],
-    ["reminder 1's", texts.mail.to],
-    ["reminder 1's", texts.mail.subjectLabel],
-  ])("sends nothing on Enter in %s composer's %s", async (composerOf, label) => {
+    ["the invoice's", texts.mail.to, "h"],
+    ["the invoice's", texts.mail.cc, "buchhaltung@niesen.example"],
+    ["the invoice's", texts.mail.subjectLabel, " 2026"],
+    ["the invoice's", texts.mail.text, "x"],
+    ["reminder 1's", texts.mail.to, "h"],
+    ["reminder 1's", texts.mail.subjectLabel, " 2026"],
+  ])("sends nothing on Enter in %s composer's %s (typed: %j)", async (composerOf, label, typed) => {
     const { id } = await issuedInvoice();
     if (composerOf !== "the invoice's") await call("POST", `/billing/invoices/${id}/reminders`, { date: dayOffset(-9), dueDate: dayOffset(-2) });
     const page = await openInvoice(id);
@@ -204,7 +205,8 @@ describe("e-mail", () => {
     await expect.poll(() => composer.getByLabel(texts.mail.to, { exact: true }).inputValue()).toBe("info@niesen.example");
     await field.click();
     await page.keyboard.press("End");
-    await page.keyboard.type("x");
+    await page.keyboard.type(typed);
+    expect(await composer.getByRole("button", { name: texts.mail.send }).isEnabled()).toBe(true);
     await page.keyboard.press("Enter");
     await page.keyboard.press("Enter");
     // Give a send the time it would take to show, then see that none went.
@@ -224,5 +226,17 @@ describe("e-mail", () => {
     await page.keyboard.press(key);
     await page.getByRole("heading", { name: texts.mail.history }).waitFor();
     expect(await requests("POST", `/billing/invoices/${id}/send`)).toHaveLength(1);
+  });
+
+  it.each([["Enter"], ["Space"]])("closes without sending on %s pressed on the focused Cancel button", async (key) => {
+    const { id } = await issuedInvoice();
+    const page = await openInvoice(id);
+    await page.getByRole("button", { name: texts.mail.button }).click();
+    const composer = page.getByRole("region", { name: texts.mail.title });
+    await expect.poll(() => composer.getByLabel(texts.mail.to, { exact: true }).inputValue()).toBe("info@niesen.example");
+    await composer.getByRole("button", { name: en.common.cancel }).focus();
+    await page.keyboard.press(key);
+    await expect.poll(() => composer.count()).toBe(0);
+    expect(await requests("POST", `/billing/invoices/${id}/send`)).toHaveLength(0);
   });
 });

@@ -1,6 +1,7 @@
 // The e-mail composer and the invoice editor in the real window, keys sent as a user types them:
 // Enter in a field sends and saves nothing (in an invoice line it moves on), Enter on the focused
-// button does, and a line's VAT rate is saved as typed, in the application's own engine.
+// button does, a line's VAT rate is saved as typed, and the line columns hold the longest figures
+// without moving, in the application's own engine and fonts.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import demo from "../../stand-ins/service/fixtures/demo.json";
@@ -107,7 +108,8 @@ async function writtenAfterAWhile(): Promise<Logged[]> {
 }
 
 const field = (n: string) => `[aria-label="${n}"]`;
-const lineField = (key: "lineDescription" | "lineQuantity" | "linePrice" | "lineVat", n = 1) => billing[key].replace("{{n}}", String(n));
+const lineField = (key: "lineDescription" | "lineQuantity" | "linePrice" | "lineDiscount" | "lineDiscountKind" | "lineVat", n = 1) =>
+  billing[key].replace("{{n}}", String(n));
 
 const composer = `section[aria-label="${billing.mail.title}"]`;
 
@@ -129,10 +131,18 @@ async function openComposer(session: Session): Promise<void> {
 }
 
 describe("the e-mail composer in the window", () => {
-  it.each([[billing.mail.to], [billing.mail.cc], [billing.mail.subjectLabel]])("sends nothing on Enter in %s", async (label) => {
+  // What is typed leaves an e-mail that the Send button would send.
+  it.each([
+    [billing.mail.to, "h"],
+    [billing.mail.cc, "buchhaltung@niesen.example"],
+    [billing.mail.subjectLabel, " 2026"],
+  ])("sends nothing on Enter in %s (typed: %j)", async (label, typed) => {
     const { session } = app;
     await openComposer(session);
-    await session.sendKeys(await labelled(session, composer, label), `x${ENTER}`);
+    const input = await labelled(session, composer, label);
+    await session.sendKeys(input, typed);
+    await buttonNamed(session, billing.mail.send);
+    await session.sendKeys(input, ENTER);
     expect(await writtenAfterAWhile()).toEqual([]);
     await element(session, composer);
   });
@@ -163,7 +173,8 @@ describe("the invoice editor in the window", () => {
   it.each([
     [lineField("lineDescription"), lineField("lineQuantity")],
     [lineField("lineQuantity"), lineField("linePrice")],
-    [lineField("linePrice"), billing.lineDiscount.replace("{{n}}", "1")],
+    [lineField("linePrice"), lineField("lineDiscount")],
+    [lineField("lineDiscountKind"), lineField("lineVat")],
   ])("Enter in %s moves on to %s and saves nothing", async (label, next) => {
     const { session } = app;
     await openFilled(session);
@@ -178,6 +189,40 @@ describe("the invoice editor in the window", () => {
     await session.sendKeys(await element(session, field(billing.changeCustomer)), `no such customer${ENTER}`);
     expect(await writtenAfterAWhile()).toEqual([]);
     await element(session, "[data-testid=invoice-editor]");
+  });
+
+  it("keeps the line columns' widths at the smallest window while the longest figures are typed, each shown whole", async () => {
+    const { session } = app;
+    const [width, height] = await session.execute<[number, number]>("return [outerWidth, outerHeight]");
+    await session.setWindowSize(900, 600);
+    try {
+      await openFilled(session);
+      // Each cell's width, and whether anything in it (a field's text, the amount) is cut.
+      const cells = () =>
+        session.execute<[number, boolean][]>(
+          `return [...document.querySelector('[data-testid=invoice-line]').children].map((cell) =>
+             [Math.round(cell.getBoundingClientRect().width), [cell, ...cell.querySelectorAll('input')].every((part) => part.scrollWidth <= part.clientWidth)])`,
+        );
+      const before = await cells();
+      // The quantity is 1 again before the price, so that the amount is the price's.
+      for (const [label, value] of [
+        [lineField("lineQuantity"), "1'000.25"],
+        [lineField("lineQuantity"), "0.3333"],
+        [lineField("lineQuantity"), "1"],
+        [lineField("linePrice"), "12'500'000.50"],
+        [lineField("lineDiscount"), "1'250.00"],
+      ]) {
+        const input = await element(session, field(label));
+        await session.clear(input);
+        await session.sendKeys(input, value);
+        await waitFor(`${label} holding ${value}`, async () =>
+          (await session.execute<string>("return document.querySelector(arguments[0]).value", [field(label)])) === value ? true : undefined,
+        );
+        expect(await cells(), `${label}: ${value}`).toEqual(before.map(([cellWidth]) => [cellWidth, true]));
+      }
+    } finally {
+      await session.setWindowSize(width, height);
+    }
   });
 
   it("Enter on the focused save button saves the draft", async () => {

@@ -35,19 +35,25 @@ export interface InvoiceLinesEditorProps {
 }
 
 // Below the widest window the columns do not fit side by side: each line becomes two rows of a
-// grid, its description and income account above its figures, so every field keeps the width
-// its content needs. The header row follows the same grid, so each label stays above its field.
-// Every column has a width of its own in both layouts, the description taking what is left, so
-// nothing moves while a figure is typed; the unit price and the amount hold 12'500'000.50.
+// grid, its description, income account and remove button above its figures, so every field keeps
+// the width its content needs. The header row follows the same grid, so each label stays above
+// its field. Every column has a width of its own in both layouts, the description taking what is
+// left, so nothing moves while a figure is typed; the unit price and the amount hold
+// 12'500'000.50, the quantity 1'000.25 or four decimals, the discount 1'250.00. The fields keep
+// a little less padding than elsewhere, so that this holds in the smallest window.
 const narrowRow = (vat: boolean) =>
-  `max-2xl:grid ${vat ? "max-2xl:grid-cols-[4rem_8.5rem_9.25rem_6rem_minmax(0,1fr)_2.5rem]" : "max-2xl:grid-cols-[4rem_8.5rem_9.25rem_minmax(0,1fr)_2.5rem]"}`;
-// The description is placed first by line and column: the account, placed by its row only, then follows it.
-const narrowDescription = (vat: boolean, account: boolean) =>
-  `max-2xl:row-start-1 max-2xl:col-start-1 ${account ? (vat ? "max-2xl:col-span-4" : "max-2xl:col-span-3") : "max-2xl:col-span-full"}`;
-const narrowAccount = "max-2xl:row-start-1 max-2xl:col-span-2";
+  `max-2xl:grid ${vat ? "max-2xl:grid-cols-[5.5rem_8.5rem_10.25rem_5.75rem_minmax(0,1fr)_2.5rem]" : "max-2xl:grid-cols-[5.5rem_8.5rem_10.25rem_minmax(0,1fr)_2.5rem]"}`;
+// The description is placed first by line and column: the account and the remove button, placed
+// by their row only, then follow it, the account up to the last column.
+const narrowDescription = (account: boolean) =>
+  `max-2xl:row-start-1 max-2xl:col-start-1 ${account ? "max-2xl:col-span-3" : "max-2xl:col-end-[-2]"}`;
+const narrowAccount = "max-2xl:row-start-1 max-2xl:col-start-4 max-2xl:col-end-[-2]";
+const narrowRemove = "max-2xl:row-start-1 max-2xl:col-start-[-2]";
 const narrowFigure = "max-2xl:row-start-2";
+// The amount also takes the column that the remove button has in the row above.
+const narrowNet = `${narrowFigure} max-2xl:col-span-2`;
 // The widths of the wide layout, on the header cells of a fixed table.
-const wide = { quantity: "2xl:w-20", price: "2xl:w-36", discount: "2xl:w-40", vat: "2xl:w-28", account: "2xl:w-48", net: "2xl:w-36", remove: "2xl:w-10" };
+const wide = { quantity: "2xl:w-24", price: "2xl:w-36", discount: "2xl:w-44", vat: "2xl:w-28", account: "2xl:w-48", net: "2xl:w-36", remove: "2xl:w-10" };
 
 interface Layout {
   row: string;
@@ -63,7 +69,7 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
   const { currency, country, scale, vatRegistered, defaultVat, discount } = ctx;
   const context = useMemo(() => ({ currency, country, scale, vatRegistered, defaultVat, discount }), [currency, country, scale, vatRegistered, defaultVat, discount]);
   const layout = useMemo(
-    () => ({ row: narrowRow(vatRegistered), description: narrowDescription(vatRegistered, incomeAccounts !== undefined) }),
+    () => ({ row: narrowRow(vatRegistered), description: narrowDescription(incomeAccounts !== undefined) }),
     [vatRegistered, incomeAccounts],
   );
 
@@ -99,7 +105,7 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
 
   return (
     <div className="space-y-2">
-      <table className="w-full text-sm max-2xl:block 2xl:table-fixed" data-testid="invoice-lines">
+      <table className="w-full text-sm max-2xl:block 2xl:table-fixed [&_input]:px-1.5!" data-testid="invoice-lines">
         <thead className="max-2xl:block">
           <tr className={`text-left text-xs text-slate-500 ${layout.row}`}>
             <th className={`px-1 font-normal ${layout.description}`}>{t("billing.description")}</th>
@@ -108,8 +114,8 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
             <th className={`px-1 font-normal ${wide.discount} ${narrowFigure}`}>{t("billing.discount")}</th>
             {ctx.vatRegistered && <th className={`px-1 font-normal ${wide.vat} ${narrowFigure}`}>{t("billing.vatRate")}</th>}
             {incomeAccounts && <th className={`px-1 font-normal ${wide.account} ${narrowAccount}`}>{t("billing.account")}</th>}
-            <th className={`px-1 text-right font-normal ${wide.net} ${narrowFigure}`}>{t("billing.net")}</th>
-            <th className={`${wide.remove} ${narrowFigure}`} />
+            <th className={`px-1 text-right font-normal ${wide.net} ${narrowNet}`}>{t("billing.net")}</th>
+            <th className={`${wide.remove} ${narrowRemove}`} />
           </tr>
         </thead>
         <tbody ref={body} className="max-2xl:block" onKeyDown={enterMovesOn}>
@@ -191,10 +197,10 @@ const LineRow = memo(function LineRow({ line, index, refused, removable, ctx, la
           <AccountPicker label={t("billing.lineAccount", { n })} value={line.account} accounts={incomeAccounts} onChange={(account) => change({ account })} />
         </td>
       )}
-      <td className={`overflow-hidden text-ellipsis whitespace-nowrap p-1 pt-2.5 text-right tabular-nums ${narrowFigure}`} data-testid="line-net">
+      <td className={`overflow-hidden text-ellipsis whitespace-nowrap p-1 pt-2.5 text-right tabular-nums ${narrowNet}`} data-testid="line-net">
         {net !== undefined && formatMoney(net, ctx.currency, locale)}
       </td>
-      <td className={`p-1 ${narrowFigure}`}>
+      <td className={`p-1 ${narrowRemove}`}>
         {removable && (
           <button
             type="button"
@@ -215,9 +221,9 @@ function DiscountField({ line, n, ctx, onChange }: { line: InvoiceLineForm; n: n
   const t = useText();
   const invalid = discountInvalid(line, ctx.scale);
   return (
-    <div className="flex gap-1">
+    <div className="flex gap-0.5">
       <input
-        className={`${sizedInput("w-16")} ${invalid ? "border-red-600!" : ""}`}
+        className={`${sizedInput("w-20")} ${invalid ? "border-red-600!" : ""}`}
         aria-label={t("billing.lineDiscount", { n })}
         aria-invalid={invalid || undefined}
         value={line.discount}

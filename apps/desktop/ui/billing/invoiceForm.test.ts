@@ -16,6 +16,7 @@ import {
   parseQuantity,
   parseSignedAmount,
   productToLine,
+  refusalStands,
   validateInvoiceDraft,
   type InvoiceForm,
   type InvoiceLineForm,
@@ -146,6 +147,30 @@ describe("validateInvoiceDraft", () => {
   it("puts every line at rate 0 for a tenant not registered for VAT, whatever the field holds", () => {
     const check = validateInvoiceDraft(form([line({ vatRate: "8.1" }), line({ vatRate: "nonsense" })]), { scale: 2, vatRegistered: false });
     expect("body" in check && check.body.lines.map((l) => l.vatRate)).toEqual([0, 0]);
+  });
+});
+
+describe("a refusal after the form changed", () => {
+  const broken = line({ quantity: "0" });
+  // Each form is refused as it stands, then changed as the user goes on typing.
+  it.each<[string, InvoiceForm, (refused: InvoiceForm) => InvoiceForm, boolean]>([
+    ["no customer, once one is chosen", form([line()], { customerId: "" }), (f) => ({ ...f, customerId: "c2" }), false],
+    ["no customer, while a line broke meanwhile", form([line()], { customerId: "" }), (f) => ({ ...f, lines: [broken] }), true],
+    ["a quantity of 0, once it reads", form([line(), broken]), (f) => ({ ...f, lines: [line(), line({ quantity: "1" })] }), false],
+    ["a quantity of 0, written 0.00", form([line(), broken]), (f) => ({ ...f, lines: [line(), line({ quantity: "0.00" })] }), true],
+    ["a quantity, once it reads though the price of its line no longer does", form([broken]), (f) => ({ ...f, lines: [line({ unitPrice: "x" })] }), false],
+    ["a quantity, while only another line was corrected", form([broken, line({ unitPrice: "x" })]), (f) => ({ ...f, lines: [broken, line()] }), true],
+    ["a quantity, once its line is removed", form([broken, line()]), (f) => ({ ...f, lines: [line()] }), false],
+    ["a discount above its line, once the price covers it", form([line({ unitPrice: "19.99", discount: "20", discountKind: "amount" })]), (f) => ({ ...f, lines: [{ ...f.lines[0], unitPrice: "30" }] }), false],
+    ["an unreadable VAT rate, once it reads", form([line({ vatRate: "8.125" })]), (f) => ({ ...f, lines: [line({ vatRate: "8.1" })] }), false],
+    ["only blank lines, once one is filled", form([line({ description: "", unitPrice: "" })]), (f) => ({ ...f, lines: [line()] }), false],
+    ["notes too long, once cut to 2000", form([line()], { notes: "x".repeat(2001) }), (f) => ({ ...f, notes: "x".repeat(2000) }), false],
+    ["notes too long, while the customer was emptied", form([line()], { notes: "x".repeat(2001) }), (f) => ({ ...f, customerId: "" }), true],
+    ["a line no number holds, once its quantity is smaller", form([line({ quantity: "90'000'000'000", unitPrice: "1000.00", vatRate: "8.1" })]), (f) => ({ ...f, lines: [line({ unitPrice: "1000.00" })] }), false],
+  ])("of %s", (_case, refused, change, stands) => {
+    const check = validateInvoiceDraft(refused, registered);
+    if (!("error" in check)) throw new Error("the form passed the check");
+    expect(refusalStands(change(refused), check, registered)).toBe(stands);
   });
 });
 

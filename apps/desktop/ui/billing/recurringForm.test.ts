@@ -7,6 +7,7 @@ import {
   nextDraft,
   periodLabel,
   recurringChange,
+  recurringRefusalStands,
   recurringToDraft,
   validateRecurringDraft,
   type RecurringForm,
@@ -79,6 +80,23 @@ describe("checking a recurring invoice", () => {
     });
     if (!("body" in check)) return;
     expect(recurringChange(check.body, 4)).toMatchObject({ endDate: null, notes: null, language: "fr", revision: 4 });
+  });
+});
+
+describe("a refusal of a recurring invoice after the form changed", () => {
+  it.each<[string, Partial<RecurringForm>, Partial<RecurringForm>, boolean]>([
+    ["days to pay of 366, once 30", { paymentDays: "366" }, { paymentDays: "30" }, false],
+    ["days to pay of 366, written 3 66", { paymentDays: "366" }, { paymentDays: "3 66" }, true],
+    ["no start, once it has one", { startDate: "" }, { startDate: "2027-01-01" }, false],
+    ["an end before the start, once they are the same day", { startDate: "2027-02-01", endDate: "2027-01-01" }, { startDate: "2027-02-01", endDate: "2027-02-01" }, false],
+    ["an end before the start, once the end is emptied", { startDate: "2027-02-01", endDate: "2027-01-01" }, { startDate: "2027-02-01", endDate: "" }, false],
+    ["an end before the start, while only the days to pay changed", { startDate: "2027-02-01", endDate: "2027-01-01" }, { startDate: "2027-02-01", endDate: "2027-01-01", paymentDays: "10" }, true],
+    ["no customer, once one is chosen", { customerId: "" }, { customerId: "c-2" }, false],
+    ["a line without description, once it has one", { lines: [{ ...emptyInvoiceLine(), unitPrice: "1500" }] }, { lines: [{ ...emptyInvoiceLine(), description: "Rent", unitPrice: "1500" }] }, false],
+  ])("of %s", (_case, refused, changed, stands) => {
+    const check = validateRecurringDraft(form(refused), settings);
+    if (!("error" in check)) throw new Error("the form passed the check");
+    expect(recurringRefusalStands(form(changed), check, settings)).toBe(stands);
   });
 });
 
