@@ -12,7 +12,7 @@ import { useApiGet } from "../core/useApiGet";
 import { useSubmit } from "../core/useSubmit";
 import { useText, type Translate } from "../i18n";
 import { canUseModule } from "../modules";
-import { invoicingCurrency, isVatRegistered } from "../records/helpers";
+import { homeCountry, invoicingCurrency, isVatRegistered } from "../records/helpers";
 import { contactsPaths, invoicesPaths, paymentsPaths } from "../records/paths";
 import type { Contact, Invoice, Payment } from "../records/types";
 import { BillingPageFrame } from "./BillingPageFrame";
@@ -55,7 +55,7 @@ function InvoiceDetail({ inv, reload }: { inv: Invoice; reload: () => void }) {
   const creditNote = !!inv.creditFor;
   const currency = inv.currency || invoicingCurrency(me?.tenant ?? {});
   const money = (amount: number) => formatMoney(amount, currency, locale);
-  const home = me?.tenant.country || "CH";
+  const home = homeCountry(me?.tenant ?? {});
   const vatShown = isVatRegistered(me?.tenant ?? {}) || inv.lines.some((line) => line.vatRate > 0);
 
   const credited = useApiGet<Invoice>(inv.creditFor ? invoicesPaths.one(inv.creditFor) : null);

@@ -11,6 +11,7 @@ import type { Contact, Invoice, Logo } from "../records/types";
 import { documentFailure, documentTenantOf } from "./invoiceDocuments";
 import { bytesToBase64, defaultInvoiceMail, mailProblem, mailSubjectMax, mailTextMax, splitAddresses, type MailReminder } from "./invoiceMail";
 import { buildInvoicePdf, buildReminderPdf, type PdfFile } from "./invoicePdf";
+import { homeCountry, invoicingCurrency } from "../records/helpers";
 
 export interface InvoiceMailComposerProps {
   inv: Invoice;
@@ -32,7 +33,7 @@ export function InvoiceMailComposer({ inv, contact, credited, logo, reminder, on
   const [draft] = useState(() =>
     defaultInvoiceMail(
       inv,
-      { name: tenant?.name ?? "", defaultLanguage: tenant?.defaultLanguage || "en", country: tenant?.country || "CH", currency: tenant?.currency || "CHF" },
+      { name: tenant?.name ?? "", defaultLanguage: tenant?.defaultLanguage || "en", country: homeCountry(tenant ?? {}), currency: invoicingCurrency(tenant ?? {}) },
       contact,
       reminder,
     ),

@@ -1,7 +1,7 @@
 // The company's facts that the billing forms work with, read from the signed-in user's tenant.
 import { currencyDecimals } from "../core/format";
 import { isLanguage } from "../i18n";
-import { chargesSwissVat, invoicingCurrency, isVatRegistered } from "../records/helpers";
+import { chargesSwissVat, homeCountry, invoicingCurrency, isVatRegistered } from "../records/helpers";
 import type { Tenant } from "../records/types";
 import { formatRate, offeredVatRates, roundingStep } from "./calc";
 
@@ -21,7 +21,7 @@ export interface BillingTenant {
 
 export function billingTenant(tenant: Tenant | undefined): BillingTenant {
   const currency = invoicingCurrency(tenant ?? {});
-  const country = tenant?.country || "CH";
+  const country = homeCountry(tenant ?? {});
   const vatRegistered = isVatRegistered(tenant ?? {});
   return {
     currency,

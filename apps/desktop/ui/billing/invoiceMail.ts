@@ -5,6 +5,7 @@ import { fixedTranslator, type TextParams } from "../i18n";
 import type { Contact, Invoice, Tenant } from "../records/types";
 import { documentLanguage } from "./invoicePdf";
 import { openAmount } from "./receivables";
+import { invoicingCurrency } from "../records/helpers";
 
 export const mailMaxRecipients = 5;
 export const mailSubjectMax = 200;
@@ -41,7 +42,7 @@ export function defaultInvoiceMail(invoice: Invoice, tenant: MailTenant, contact
   const locale = localeOf(language, tenant.country);
   const invoiceDate = invoice.date ?? invoice.issuedAt?.slice(0, 10);
   const dueDate = invoice.dueDate ? formatDate(invoice.dueDate, locale) : "";
-  const currency = invoice.currency || tenant.currency || "CHF";
+  const currency = invoice.currency || invoicingCurrency(tenant);
   const params: Record<string, string> = {
     number: invoice.number ?? "",
     company: tenant.name,

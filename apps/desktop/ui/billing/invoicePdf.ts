@@ -9,6 +9,7 @@ import { PdfCanvas, descentMm, grey, lightGrey } from "./pdfCanvas";
 import { fitText, largestSize, shortened, shortenLongest, type WrappedEntry } from "./pdfFit";
 import { qrBillData } from "./qrBill";
 import { drawQrBillSection, qrSectionTop } from "./qrBillDraw";
+import { homeCountry } from "../records/helpers";
 
 export type DocumentTenant = Pick<Tenant, "defaultLanguage" | "country" | "vatRegistered">;
 
@@ -496,7 +497,7 @@ export interface PdfFile {
 
 function documentSetting(inv: Invoice, tenant: DocumentTenant) {
   const language = documentLanguage(inv, tenant);
-  const home = tenant.country || "CH";
+  const home = homeCountry(tenant);
   return { t: fixedTranslator(language), loc: localeOf(language, home), home };
 }
 

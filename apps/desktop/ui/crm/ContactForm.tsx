@@ -31,6 +31,7 @@ import {
 import { ContactRelations, useRelationReads } from "./ContactRelations";
 import { applyPendingRelations, hasPendingRelations, NO_PENDING_RELATIONS, type PendingRelations } from "./relations";
 import { useCrmLists, type CrmLists } from "./useCrmLists";
+import { homeCountry } from "../records/helpers";
 
 export interface ContactFormProps {
   contactId?: string;
@@ -47,7 +48,7 @@ export interface ContactFormProps {
 export const contactPagePath = (id: string) => `/crm/contacts/${encodeURIComponent(id)}`;
 
 export function useHomeCountry(): string {
-  return useMe()?.tenant.country || "CH";
+  return homeCountry(useMe()?.tenant ?? {});
 }
 
 export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readAround, lists: listsAround }: ContactFormProps) {
