@@ -10,7 +10,7 @@ import type { Fixture } from "../../stand-ins/service/store";
 import { bexioBalances, bexioExportWorkbook } from "../../stand-ins/bexio/oracles";
 import { startApp, type App } from "./harness";
 import { chooseFiles } from "./pageActions";
-import { keepSession, localConfig, useStandIns } from "./standIns";
+import { callService, keepSession, localConfig, useStandIns } from "./standIns";
 import { waitFor, type Session } from "./webdriver";
 
 const texts = en.bexioImport;
@@ -43,15 +43,7 @@ async function control(path: string, body?: unknown): Promise<void> {
   await fetch(`${standIns.service.apiUrl}/__control/${path}`, { method: "POST", headers: { "Content-Type": "application/json" }, body: body === undefined ? undefined : JSON.stringify(body) });
 }
 
-async function call(method: string, path: string, body?: unknown): Promise<unknown> {
-  const response = await fetch(`${standIns.service.apiUrl}/v1${path}`, {
-    method,
-    headers: { Authorization: "Bearer token-anna", "Content-Type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  if (!response.ok) throw new Error(`${method} ${path} answered ${response.status}`);
-  return response.json();
-}
+const call = (method: string, path: string, body?: unknown) => callService<unknown>(standIns.service, method, path, body);
 
 /** The page's own check, run until it holds: text on the page, a button by its label. */
 const pageHas = (session: Session, text: string, timeoutMs = 60_000) =>

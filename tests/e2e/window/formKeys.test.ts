@@ -8,7 +8,7 @@ import demo from "../../stand-ins/service/fixtures/demo.json";
 import type { Fixture } from "../../stand-ins/service/store";
 import { startApp, type App } from "./harness";
 import { clickButton, go } from "./pageActions";
-import { keepSession, useStandIns } from "./standIns";
+import { callService, keepSession, useStandIns } from "./standIns";
 import { waitFor, type Session } from "./webdriver";
 
 const EMAIL = "anna@example.ch";
@@ -28,15 +28,7 @@ const standIns = useStandIns(company());
 let app: App;
 let invoiceId: string;
 
-async function call(method: string, path: string, body?: unknown): Promise<Record<string, unknown>> {
-  const response = await fetch(`${standIns.service.apiUrl}/v1${path}`, {
-    method,
-    headers: { Authorization: "Bearer token-anna", "Content-Type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  if (!response.ok) throw new Error(`${method} ${path} answered ${response.status}`);
-  return response.json() as Promise<Record<string, unknown>>;
-}
+const call = (method: string, path: string, body?: unknown) => callService(standIns.service, method, path, body);
 
 beforeAll(async () => {
   const draft = await call("POST", "/billing/invoices", {

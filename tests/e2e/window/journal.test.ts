@@ -7,7 +7,7 @@ import en from "../../../apps/desktop/ui/i18n/en.json";
 import books from "../../stand-ins/service/fixtures/books.json";
 import type { Fixture } from "../../stand-ins/service/store";
 import { startApp, type App } from "./harness";
-import { keepSession, useStandIns } from "./standIns";
+import { callService, keepSession, useStandIns } from "./standIns";
 import { clickButton, go, showing } from "./pageActions";
 import { waitFor, type Session } from "./webdriver";
 
@@ -25,15 +25,7 @@ function booksFixture(): Fixture {
 const standIns = useStandIns(booksFixture());
 let app: App | undefined;
 
-async function call(method: string, path: string, body: unknown): Promise<unknown> {
-  const response = await fetch(`${standIns.service.apiUrl}/v1${path}`, {
-    method,
-    headers: { Authorization: "Bearer token-anna", "Content-Type": "application/json" },
-    body: JSON.stringify(body),
-  });
-  if (!response.ok) throw new Error(`${method} ${path} answered ${response.status}`);
-  return response.status === 204 ? undefined : response.json();
-}
+const call = (method: string, path: string, body?: unknown) => callService<unknown>(standIns.service, method, path, body);
 
 /** Stores the bytes through the pre-signed upload and attaches them to the entry. */
 async function attach(entryId: string, name: string, bytes: Uint8Array): Promise<void> {

@@ -48,3 +48,14 @@ export function keepSession(dataFolder: string, refreshToken: string): void {
   mkdirSync(dataFolder, { recursive: true });
   writeFileSync(join(dataFolder, "session.json"), JSON.stringify({ refresh_token: refreshToken }), { mode: 0o600 });
 }
+
+/** A call to the service as Anna, the fixtures' administrator, for what a test sets up or reads back. */
+export async function callService<T = Record<string, unknown>>(service: RunningStandIn, method: string, path: string, body?: unknown): Promise<T> {
+  const response = await fetch(`${service.apiUrl}/v1${path}`, {
+    method,
+    headers: { Authorization: "Bearer token-anna", "Content-Type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  if (!response.ok) throw new Error(`${method} ${path} answered ${response.status}`);
+  return (response.status === 204 ? undefined : await response.json()) as T;
+}
