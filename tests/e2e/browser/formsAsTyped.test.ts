@@ -1,8 +1,9 @@
 // The billing editors as a bookkeeper works them with the keyboard, in a real browser against the
 // service stand-in: Enter in a field never saves or leaves (in a line it moves on), a button takes
 // Enter and Space, a VAT rate typed over keeps its field, the standing discount follows the
-// customer, Liechtenstein bills the Swiss rates, a refusal goes once its field is corrected, a new
-// line takes the focus, and the line columns keep their widths while figures are typed.
+// customer, Liechtenstein bills the Swiss rates, a refusal goes once its field is corrected, a line
+// added or removed leaves the focus where the user goes on, and the line columns keep their widths
+// while figures are typed.
 import { beforeEach, describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
@@ -231,6 +232,56 @@ describe("Enter in the recurring editor", () => {
   });
 });
 
+describe("the focus when a line comes or goes", () => {
+  const removeLine = (n: number) => billing.removeLine.replace("{{n}}", String(n));
+  const descriptions = (page: Page) => page.getByTestId("invoice-line").evaluateAll((rows) => rows.map((row) => row.querySelector("input")!.value));
+
+  /** A new invoice for Bergbahn Niesen AG with lines of these descriptions, typed as a user does. */
+  async function invoiceOf(typed: string[]): Promise<Page> {
+    const page = await open("/billing/invoices/new?customer=c-1");
+    await field(page, line("lineDescription", 1)).fill(typed[0]);
+    for (const description of typed.slice(1)) {
+      await page.getByRole("button", { name: billing.addLine }).press("Enter");
+      await page.keyboard.type(description);
+    }
+    return page;
+  }
+
+  // The remove button of the line that takes the removed one's place keeps the focus; the only
+  // line left has none, so "Add a line" takes it.
+  it.each([
+    ["the first line", ["Hobelbank", "Montage", "Lieferung"], 1, "Enter", ["Montage", "Lieferung"], removeLine(1)],
+    ["a middle line", ["Hobelbank", "Montage", "Lieferung"], 2, "Enter", ["Hobelbank", "Lieferung"], removeLine(2)],
+    ["the last line", ["Hobelbank", "Montage", "Lieferung"], 3, "Enter", ["Hobelbank", "Montage"], removeLine(2)],
+    ["the last line, by a click", ["Hobelbank", "Montage", "Lieferung"], 3, "click", ["Hobelbank", "Montage"], removeLine(2)],
+    ["the first of two, leaving the only line", ["Hobelbank", "Montage"], 1, "Enter", ["Montage"], billing.addLine],
+    ["the last of two, leaving the only line", ["Hobelbank", "Montage"], 2, "Enter", ["Hobelbank"], billing.addLine],
+  ])("removing %s leaves the focus where the user goes on", async (_case, typed, removed, how, left, focused) => {
+    const page = await invoiceOf(typed);
+    const remove = page.getByRole("button", { name: removeLine(removed), exact: true });
+    if (how === "click") await remove.click();
+    else await remove.press(how);
+    await expect.poll(() => descriptions(page)).toEqual(left);
+    await expect.poll(() => focusedLabel(page)).toBe(focused);
+    expect(await writes()).toEqual([]);
+  });
+
+  // The product takes the blank last line's place, or comes after a described one.
+  it.each([
+    ["an invoice whose last line is blank", "/billing/invoices/new?customer=c-1", [], 1],
+    ["an invoice whose last line is described", "/billing/invoices/new?customer=c-1", ["Hobelbank"], 2],
+    ["a recurring invoice", "/billing/recurring/new", ["Miete {period}"], 2],
+  ])("a product picked by keyboard on %s moves the focus into its line", async (_case, path, typed, n) => {
+    const page = await open(path);
+    for (const description of typed) await field(page, line("lineDescription", 1)).fill(description);
+    await labelled(page, billing.addProduct).focus();
+    await page.keyboard.press("ArrowDown");
+    await expect.poll(() => focusedLabel(page)).toBe(line("lineDescription", n));
+    expect(await field(page, line("lineDescription", n)).inputValue()).toBe("Beratung 2023");
+    expect(await labelled(page, billing.addProduct).inputValue()).toBe("");
+  });
+});
+
 describe("the VAT rate of a line", () => {
   // Typed as a user does: Backspace through the rate, then another; the field keeps its kind meanwhile.
   it.each([
@@ -407,6 +458,26 @@ describe("a refusal", () => {
       await press(page, en.common.save);
     }, async (page) => {
       await field(page, en.crm.fields.discount).fill("10");
+    }],
+    ["a product without a name, once it has one", "/billing/products", en.errors.billing.productInvalid, async (page) => {
+      await press(page, billing.newProduct);
+      await field(page, billing.productName).waitFor();
+      await page.keyboard.press("Tab");
+      await page.keyboard.type("95");
+      await press(page, en.common.save);
+    }, async (page) => {
+      await field(page, billing.productName).focus();
+      await page.keyboard.type("Montage");
+    }],
+    ["a product's VAT rate, once it reads", "/billing/products", en.errors.billing.vatInvalid, async (page) => {
+      await press(page, billing.newProduct);
+      await field(page, billing.productName).fill("Montage");
+      await field(page, billing.unitPrice).fill("95");
+      await field(page, billing.vatRate).selectOption({ label: billing.otherVatRate });
+      await page.keyboard.type("8,1 %");
+      await press(page, en.common.save);
+    }, async (page) => {
+      await field(page, billing.vatRate).fill("8.1");
     }],
   ])("of %s goes", async (_case, path, text, refuse, correct) => {
     const page = await open(path);

@@ -1,7 +1,7 @@
 // The e-mail composer and the invoice editor in the real window, keys sent as a user types them:
 // Enter in a field sends and saves nothing (in an invoice line it moves on), Enter on the focused
-// button does, a line's VAT rate is saved as typed, and the line columns hold the longest figures
-// without moving, in the application's own engine and fonts.
+// button does, a line's VAT rate is saved as typed, the focus follows a line picked or removed, and
+// the line columns hold the longest figures without moving, in the application's own engine and fonts.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import demo from "../../stand-ins/service/fixtures/demo.json";
@@ -25,6 +25,7 @@ function company(): Fixture {
   const [tenant] = fixture.tenants;
   tenant.tenant = { ...tenant.tenant, defaultLanguage: "en" };
   tenant.users = tenant.users.map((user) => (user.userId === "u-anna" ? { ...user, email: EMAIL, language: "en" } : user));
+  tenant.records!.products = [{ id: "p-1", name: "Stuhl", unitPrice: 12000, vatRate: 810, revision: 1 }];
   return fixture;
 }
 
@@ -215,6 +216,19 @@ describe("the invoice editor in the window", () => {
     } finally {
       await session.setWindowSize(width, height);
     }
+  });
+
+  it("moves the focus into a product's line picked with the arrow keys, and to \"Add a line\" once Enter removes all but one line", async () => {
+    const { session } = app;
+    await openFilled(session);
+    await session.sendKeys(await element(session, field(billing.addProduct)), ARROW_DOWN);
+    await waitFor("the focus in the product's line", async () => ((await focusedLabel(session)) === lineField("lineDescription", 2) ? true : undefined));
+    expect(await session.execute<string>("return document.activeElement.value")).toBe("Stuhl");
+    await session.sendKeys(await element(session, field(billing.removeLine.replace("{{n}}", "2"))), ENTER);
+    await waitFor("the focus on the add button", async () =>
+      (await session.execute<string>("return document.activeElement?.textContent ?? ''")) === billing.addLine ? true : undefined,
+    );
+    expect(await session.findElements(field(lineField("lineDescription", 2)))).toEqual([]);
   });
 
   it("Enter on the focused save button saves the draft", async () => {

@@ -60,6 +60,18 @@ interface Layout {
   description: string;
 }
 
+/** The control of a line that takes the focus once the lines are drawn again. */
+interface LineFocus {
+  line: number;
+  control: "first" | "remove";
+}
+
+/** Focuses the line's first field or its remove button; a line without one (the only line) hands it to "Add a line". */
+function focusLineControl(row: HTMLTableRowElement | undefined, control: LineFocus["control"], addButton: HTMLButtonElement | null): void {
+  const wanted = row?.querySelector<HTMLElement>(control === "first" ? "input" : "td:last-child button");
+  (wanted ?? addButton)?.focus();
+}
+
 export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, products }: InvoiceLinesEditorProps) {
   const t = useText();
   const locale = useFormatLocale();
@@ -81,26 +93,31 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
     const { lines: current, onChange: report } = latest.current;
     report(current.map((line, at) => (at === index ? { ...line, ...changes } : line)));
   }, []);
+  // A keyboard user keeps their place: a line added takes the focus, and a line removed hands it
+  // to the remove button of the line that takes its place, once the lines are drawn again.
+  const body = useRef<HTMLTableSectionElement>(null);
+  const addButton = useRef<HTMLButtonElement>(null);
+  const focusAfterDraw = useRef<LineFocus>(undefined);
+  useEffect(() => {
+    const wanted = focusAfterDraw.current;
+    if (!wanted) return;
+    focusAfterDraw.current = undefined;
+    focusLineControl(body.current?.rows[wanted.line], wanted.control, addButton.current);
+  }, [lines]);
+
   const remove = useCallback((index: number) => {
     const { lines: current, onChange: report } = latest.current;
+    focusAfterDraw.current = { line: Math.min(index, current.length - 2), control: "remove" };
     report(current.filter((_, at) => at !== index));
   }, []);
-
-  const body = useRef<HTMLTableSectionElement>(null);
-  const focusAddedLine = useRef(false);
-  useEffect(() => {
-    if (!focusAddedLine.current) return;
-    focusAddedLine.current = false;
-    body.current?.querySelector<HTMLInputElement>("tr:last-child input")?.focus();
-  }, [lines.length]);
-  const addLine = () => {
-    focusAddedLine.current = true;
-    onChange([...lines, emptyInvoiceLine(ctx.defaultVat, ctx.discount)]);
+  const addLines = (next: InvoiceLineForm[]) => {
+    focusAfterDraw.current = { line: next.length - 1, control: "first" };
+    onChange(next);
   };
-
+  const addLine = () => addLines([...lines, emptyInvoiceLine(ctx.defaultVat, ctx.discount)]);
   const addProduct = (id: string) => {
     const product = choices.find((one) => one.id === id);
-    if (product) onChange(withProductLine(lines, product, ctx.scale, ctx.discount));
+    if (product) addLines(withProductLine(lines, product, ctx.scale, ctx.discount));
   };
 
   return (
@@ -136,7 +153,7 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
         </tbody>
       </table>
       <div className="flex flex-wrap items-center gap-3">
-        <button type="button" className={secondaryButton} onClick={addLine}>
+        <button ref={addButton} type="button" className={secondaryButton} onClick={addLine}>
           {t("billing.addLine")}
         </button>
         {choices.length > 0 && (

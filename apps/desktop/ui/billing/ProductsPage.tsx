@@ -18,7 +18,7 @@ import { BillingPageFrame } from "./BillingPageFrame";
 import { billingTenant, type BillingTenant } from "./billingTenant";
 import { formatRate } from "./calc";
 import { VatField } from "./VatField";
-import { newProductRow, productChange, productToRow, shownProducts, validateProductRow, type ProductRow } from "./productRow";
+import { newProductRow, productChange, productRefusalStands, productToRow, shownProducts, validateProductRow, type ProductRow } from "./productRow";
 
 /** The row being edited: the new product's, or an existing product's with the revision it read. */
 interface Editing {
@@ -41,6 +41,8 @@ export function ProductsPage() {
   const rows = useMemo(() => shownProducts(products.data ?? [], showDeleted, locale), [products.data, showDeleted, locale]);
   const anyArchived = products.data?.some((product) => product.deletedAt) ?? false;
   const money = (amount: number) => formatMoney(amount, facts.currency, locale);
+  // A refusal of the check goes once the row is corrected (set while drawing: drawn again at once).
+  if (typeof error === "string" && editing && !productRefusalStands(editing.row, error, facts)) setError(undefined);
 
   const reload = () => {
     setEditing(undefined);

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Product } from "../records/types";
-import { newProductRow, productChange, productToRow, shownProducts, validateProductRow } from "./productRow";
+import { newProductRow, productChange, productRefusalStands, productToRow, shownProducts, validateProductRow } from "./productRow";
 
 const registered = { scale: 2, vatRegistered: true };
 
@@ -21,6 +21,15 @@ describe("a product row", () => {
     ["an unreadable VAT rate", { vatRate: "8,1 %" }, "billing.vatInvalid"],
   ])("refuses %s", (_case, changes, error) => {
     expect(validateProductRow({ ...newProductRow("8.1"), name: "Stuhl", unitPrice: "120", ...changes }, registered)).toEqual({ error });
+  });
+
+  it.each([
+    ["the missing name while the name is blank", "billing.productInvalid", { name: " " }, true],
+    ["the missing name once it is typed, though the VAT rate no longer reads", "billing.productInvalid", { vatRate: "8,1 %" }, false],
+    ["the unreadable VAT rate while it stays so", "billing.vatInvalid", { vatRate: "8,1 %" }, true],
+    ["the unreadable VAT rate once it reads", "billing.vatInvalid", { vatRate: "8.1" }, false],
+  ])("%s stands: %s", (_case, refusal, changes, stands) => {
+    expect(productRefusalStands({ ...newProductRow("8.1"), name: "Stuhl", unitPrice: "120", ...changes }, refusal, registered)).toBe(stands);
   });
 
   it("opens a product with its price and rate as form text, and sends an emptied account as null", () => {

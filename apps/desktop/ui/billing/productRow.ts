@@ -42,6 +42,12 @@ export function validateProductRow(row: ProductRow, { scale, vatRegistered }: Dr
   return { body: { name, unitPrice, vatRate: percent.kind === "value" ? percent.value : 0, ...(account ? { account } : {}) } };
 }
 
+/** Whether what the check refused is still wrong in the row as it is now: a refusal goes once its fields are valid. */
+export function productRefusalStands(row: ProductRow, refusal: string, settings: DraftSettings): boolean {
+  const check = validateProductRow(row, settings);
+  return "error" in check && check.error === refusal;
+}
+
 /** A change sends an emptied account as null, so that the service clears it. */
 export function productChange(body: ProductBody, revision: number): Omit<ProductBody, "account"> & { account: string | null; revision: number } {
   return { ...body, account: body.account ?? null, revision };
