@@ -86,6 +86,16 @@ describe("the company's mark", () => {
     expect(await logo.getAttribute("src")).toMatch(/^data:image\/svg\+xml;base64,/);
   });
 
+  it("is the logo also when the start found nobody signed in and the user then signs in", async () => {
+    const page = await browser.context.newPage();
+    await installNativeFake(page, { token: "token-chiara", answers: { sign_in: { value: "done" } } });
+    await page.goto(`${inject("pageOrigin")}/`);
+    await page.getByLabel(en.login.email).fill("chiara@example.ch");
+    await page.getByLabel(en.login.password, { exact: true }).fill("Correct-horse-1");
+    await page.locator("button[type=submit]").click();
+    await page.getByTestId("side-bar").getByRole("img", { name: "Seeblick Velos AG" }).waitFor();
+  });
+
   it("is the company's name without a logo", async () => {
     const page = await openFrame("token-anna");
     expect(await page.getByTestId("side-bar").getByText("Alpenblick Schreinerei GmbH").count()).toBe(1);
