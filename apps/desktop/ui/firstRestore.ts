@@ -4,10 +4,13 @@
 // needs no answer of the first question, and it takes a slot that the first question leaves free,
 // not one of the home's reads that follow that answer. Only the API client and the logo cache are
 // imported here, so that this module, imported first, runs first.
-import { apiRequest } from "./core/api";
+import { apiRequest, readAhead } from "./core/api";
 import { loadLogo } from "./core/logo";
-import { mePath } from "./records/paths";
+import { mePath, tenantLogoPath } from "./records/paths";
 import type { Me } from "./records/types";
+
+/** Settles once both are on their way (or refused before anything was sent, signed out). */
+export const firstReadsSent = readAhead([mePath(), tenantLogoPath()]);
 
 let first: Promise<Me> | undefined = apiRequest<Me>("GET", mePath());
 // The restore at start reads its outcome; until then a failure is no unhandled rejection.

@@ -102,6 +102,20 @@ describe("the company's mark", () => {
   });
 });
 
+describe("the start", () => {
+  it("shows that it is loading while the native side is still refreshing the session", async () => {
+    const page = await browser.context.newPage();
+    await installNativeFake(page, { token: "token-anna", signedIn: true });
+    await page.addInitScript(() => {
+      const ipc = window.__VANTORIX_IPC__!;
+      const scripted = ipc.invoke.bind(ipc);
+      ipc.invoke = (command, payload, headers) => (command === "api_token" ? new Promise(() => undefined) : scripted(command, payload, headers));
+    });
+    await page.goto(`${inject("pageOrigin")}/`);
+    await page.getByText(en.common.loading).waitFor();
+  });
+});
+
 describe("signing out", () => {
   it("goes back to the sign-in screen", async () => {
     const page = await openFrame("token-anna");
