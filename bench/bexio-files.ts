@@ -265,7 +265,7 @@ async function main() {
     report("opened the first time", await until(page, opened, fileCount), false);
 
     const run = await markNow(page);
-    await page.getByRole("button", { name: texts.files.import.replace("{{total}}", String(fileCount)) }).click();
+    await page.getByRole("button", { name: texts.files.import_other.replace("{{count}}", String(fileCount)) }).click();
     const tally = texts.tally.replace("{{done}}", String(fileCount)).replace("{{already}}", "0").replace("{{skipped}}", "0").replace("{{failed}}", "0");
     await page.getByText(tally).waitFor({ timeout: 1_800_000 });
     const ran = await markNow(page);

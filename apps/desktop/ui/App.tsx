@@ -1,7 +1,6 @@
 import { useEffect, useState } from "react";
 import { RouterProvider } from "react-router";
 import { today } from "./accounting/today";
-import { loadLogo } from "./core/logo";
 import { sessionStore } from "./core/session";
 import { takeFirstMe } from "./firstRestore";
 import { readHomeAhead } from "./home/homeReads";
@@ -11,15 +10,10 @@ import { createAppRouter } from "./router";
 import type { Me } from "./records/types";
 import { restore } from "./sessionActions";
 
-/**
- * The window opens on the home: the home's reads and the frame's logo go out with the user's
- * answer, and the frame is drawn while they are on their way.
- */
+/** The window opens on the home: its reads go out with the user's answer, and the frame is drawn while they are on their way. */
 async function readStartAhead(me: Me): Promise<void> {
   if (window.location.pathname !== "/") return;
-  const sent = readHomeAhead(me, today());
-  void loadLogo();
-  await sent;
+  await readHomeAhead(me, today());
 }
 
 function SignedIn() {

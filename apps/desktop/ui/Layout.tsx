@@ -81,8 +81,13 @@ function SideBar() {
 export function Layout() {
   const { pathname } = useLocation();
   const scroller = useRef<HTMLDivElement>(null);
+  const shownPath = useRef(pathname);
   useAssistantBridge();
   useEffect(() => {
+    // A new screen starts at the top. The first one is there already, and scrolling would make
+    // the frame's first draw lay out the page once more.
+    if (shownPath.current === pathname) return;
+    shownPath.current = pathname;
     scroller.current?.scrollTo(0, 0);
   }, [pathname]);
   return (

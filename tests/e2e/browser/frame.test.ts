@@ -86,9 +86,33 @@ describe("the company's mark", () => {
     expect(await logo.getAttribute("src")).toMatch(/^data:image\/svg\+xml;base64,/);
   });
 
+  it("is the logo also when the start found nobody signed in and the user then signs in", async () => {
+    const page = await browser.context.newPage();
+    await installNativeFake(page, { token: "token-chiara", answers: { sign_in: { value: "done" } } });
+    await page.goto(`${inject("pageOrigin")}/`);
+    await page.getByLabel(en.login.email).fill("chiara@example.ch");
+    await page.getByLabel(en.login.password, { exact: true }).fill("Correct-horse-1");
+    await page.locator("button[type=submit]").click();
+    await page.getByTestId("side-bar").getByRole("img", { name: "Seeblick Velos AG" }).waitFor();
+  });
+
   it("is the company's name without a logo", async () => {
     const page = await openFrame("token-anna");
     expect(await page.getByTestId("side-bar").getByText("Alpenblick Schreinerei GmbH").count()).toBe(1);
+  });
+});
+
+describe("the start", () => {
+  it("shows that it is loading while the native side is still refreshing the session", async () => {
+    const page = await browser.context.newPage();
+    await installNativeFake(page, { token: "token-anna", signedIn: true });
+    await page.addInitScript(() => {
+      const ipc = window.__VANTORIX_IPC__!;
+      const scripted = ipc.invoke.bind(ipc);
+      ipc.invoke = (command, payload, headers) => (command === "api_token" ? new Promise(() => undefined) : scripted(command, payload, headers));
+    });
+    await page.goto(`${inject("pageOrigin")}/`);
+    await page.getByText(en.common.loading).waitFor();
   });
 });
 

@@ -169,6 +169,8 @@ describe("the figures of a seeded company", () => {
     await cardOf(page, home.owed);
     const reads = (await service.log()).filter((request) => request.method === "GET").map((request) => request.path.split("?")[0]);
     expect(reads.filter((path, index) => reads.indexOf(path) !== index)).toEqual([]);
+    // the logo goes out with the question who is signed in, ahead of the cards' reads
+    expect(new Set(reads.slice(0, 2))).toEqual(new Set(["/v1/core/me", "/v1/core/tenant/logo"]));
     expect(new Set(reads)).toEqual(
       new Set(["/v1/core/me", "/v1/core/tenant/logo", "/v1/billing/invoices", "/v1/billing/payments", "/v1/billing/recurring/due", "/v1/accounting/accounts",
         "/v1/accounting/bank-accounts", "/v1/accounting/trial-balance", "/v1/accounting/fiscal-years", "/v1/accounting/reports/income-statement"]),

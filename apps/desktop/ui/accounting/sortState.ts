@@ -1,6 +1,7 @@
 // Sortable tables: which column sorts and which way, and rows sorted by it. Numbers compare as
 // numbers, anything else as text with digit runs in numeric order, case and accents ignored.
 import { useCallback, useState } from "react";
+import { collator } from "../core/format";
 
 export type SortDirection = "asc" | "desc";
 
@@ -11,11 +12,12 @@ export interface SortState {
 
 export type SortAccessors<Row> = Record<string, (row: Row) => unknown>;
 
-const collator = new Intl.Collator(undefined, { numeric: true, sensitivity: "base" });
+// Built on the first sort rather than as the script starts: a collator costs its locale's data.
+const SORT_COLLATION: Intl.CollatorOptions = { numeric: true, sensitivity: "base" };
 
-function compareValues(a: unknown, b: unknown): number {
+function compareValues(a: unknown, b: unknown, texts: Intl.Collator): number {
   if (typeof a === "number" && typeof b === "number") return a - b;
-  return collator.compare(String(a ?? ""), String(b ?? ""));
+  return texts.compare(String(a ?? ""), String(b ?? ""));
 }
 
 /** A sorted copy; rows of equal value keep their order. Each row's value is read once. */
@@ -23,9 +25,10 @@ export function sortRows<Row>(rows: readonly Row[], sort: SortState, accessors: 
   const value = accessors[sort.key];
   if (!value) return [...rows];
   const sign = sort.dir === "asc" ? 1 : -1;
+  const texts = collator(undefined, SORT_COLLATION);
   return rows
     .map((row) => ({ row, value: value(row) }))
-    .sort((a, b) => sign * compareValues(a.value, b.value))
+    .sort((a, b) => sign * compareValues(a.value, b.value, texts))
     .map((keyed) => keyed.row);
 }
 

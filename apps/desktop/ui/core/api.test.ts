@@ -420,6 +420,18 @@ describe("readAhead: reads started for a screen about to ask", () => {
     ]);
   });
 
+  it("lets a later read ahead use the outcome of an earlier one, whose answer stays for the screen", async () => {
+    const api = await loadApi();
+    const fetch = vi.fn(async (url: string) => (url.endsWith("/missing") ? json(404, { error: "common.notFound" }) : json(200, [{ start: "2026-01-01" }])));
+    vi.stubGlobal("fetch", fetch);
+    api.readAhead(["/accounting/fiscal-years", "/missing"]);
+    await expect(api.readAheadOutcome("/accounting/fiscal-years")).resolves.toEqual([{ start: "2026-01-01" }]);
+    await expect(api.readAheadOutcome("/missing")).rejects.toMatchObject({ status: 404, code: "common.notFound" });
+    await expect(api.readAheadOutcome("/billing/invoices")).rejects.toThrow("no read of /billing/invoices was started ahead");
+    await expect(api.apiRequest("GET", "/accounting/fiscal-years")).resolves.toEqual([{ start: "2026-01-01" }]);
+    expect(fetch).toHaveBeenCalledTimes(2);
+  });
+
   it("drops an answer nobody took a few seconds after it came, and every one at sign-out", async () => {
     vi.useFakeTimers();
     const api = await loadApi();

@@ -290,6 +290,16 @@ export function forgetKeptForUser(): void {
 
 keptUntilSignOut({ forget: forgetKeptForUser });
 
+/**
+ * The outcome of a read started ahead, for a later read ahead that needs it, while the answer
+ * stays for the screen's own GET; rejects when no read of the path is kept.
+ */
+export async function readAheadOutcome<T = unknown>(path: string): Promise<T> {
+  const answer = readsAhead.get(path);
+  if (!answer) throw new Error(`no read of ${path} was started ahead`);
+  return outcomeOf<T>(await answer);
+}
+
 function takeReadAhead(path: string): Promise<Answer> | undefined {
   const answer = readsAhead.get(path);
   readsAhead.delete(path);
@@ -316,7 +326,11 @@ export async function apiRequest<T = unknown>(
   const answer = screenRead
     ? await (takeReadAhead(path) ?? sharedGet(path, askCredentials()))
     : await request(method, path, body, options.via, askCredentials());
+  return outcomeOf<T>(answer);
+}
 
+/** The value of an answer, or its ApiError. */
+function outcomeOf<T>(answer: Answer): T {
   if (answer.status === 204) return undefined as T;
   // Each caller parses its own copy, so no screen sees another one's changes to it.
   const parsed = parseJson(answer.text);

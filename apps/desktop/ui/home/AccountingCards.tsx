@@ -5,11 +5,10 @@ import { yearStartOf } from "../accounting/reportPeriods";
 import { formatDate, formatMoney } from "../core/format";
 import { useApiGet } from "../core/useApiGet";
 import { useText } from "../i18n";
-import { incomeStatementPath } from "../records/paths";
 import type { Account, BankAccount, DateString, FiscalYear, IncomeStatement, TrialBalance } from "../records/types";
 import { cashAccountNumbers, cashTotal, yearResult } from "./accountingFigures";
 import { figureOf, knownValue, shownFigure } from "./figure";
-import { cashCardPaths, yearResultCardPaths } from "./homeReads";
+import { cashCardPaths, yearResultCardPaths, yearStatementPath } from "./homeReads";
 import { CardsHeading, SummaryCard } from "./SummaryCard";
 
 interface AccountingCardsProps {
@@ -56,7 +55,7 @@ function YearResultCard({ locale, day, currency }: AccountingCardsProps) {
   const t = useText();
   const years = useApiGet<FiscalYear[]>(yearResultCardPaths().fiscalYears);
   const from = years.data && yearStartOf(day, years.data);
-  const statement = useApiGet<IncomeStatement>(from ? incomeStatementPath({ from, to: day, valuedIn: currency, valuation: "booked" }) : null);
+  const statement = useApiGet<IncomeStatement>(years.data ? yearStatementPath(day, years.data, currency) : null);
   const result = figureOf([years, statement], () => yearResult(statement.data!));
   const known = knownValue(result);
   return (
