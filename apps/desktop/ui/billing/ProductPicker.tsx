@@ -23,6 +23,8 @@ export interface ProductPickerProps {
 }
 
 export function ProductPicker({ label, products, money, onPick }: ProductPickerProps) {
+  // The select keeps what it shows itself: once it is put back, WebKitGTK fires no change when
+  // browsing reaches the option of its last change again, so Enter reads the select's own value.
   const select = useRef<HTMLSelectElement>(null);
   // Set while a browsing key is down: the change it brings only shows a product.
   const browsing = useRef(false);
@@ -37,7 +39,7 @@ export function ProductPicker({ label, products, money, onPick }: ProductPickerP
   const onKeyDown = (event: KeyboardEvent<HTMLSelectElement>) => {
     browsing.current = browses(event);
     const shown = event.currentTarget.value;
-    if (!shown || event.nativeEvent.isComposing) return;
+    if (!shown) return;
     if (event.key === "Enter" || event.key === " ") {
       event.preventDefault();
       pick(shown);
@@ -57,7 +59,9 @@ export function ProductPicker({ label, products, money, onPick }: ProductPickerP
       aria-label={label}
       defaultValue=""
       onKeyDown={onKeyDown}
-      onKeyUp={() => (browsing.current = false)}
+      onKeyUp={() => {
+        browsing.current = false;
+      }}
       // The list opens on its empty option, so that picking the product shown is a change too.
       onMouseDown={showNone}
       onBlur={showNone}
