@@ -271,11 +271,12 @@ describe("the focus when a line comes or goes", () => {
     ["an invoice whose last line is blank", "/billing/invoices/new?customer=c-1", [], 1],
     ["an invoice whose last line is described", "/billing/invoices/new?customer=c-1", ["Hobelbank"], 2],
     ["a recurring invoice", "/billing/recurring/new", ["Miete {period}"], 2],
-  ])("a product picked by keyboard on %s moves the focus into its line", async (_case, path, typed, n) => {
+  ])("a product browsed to with ArrowDown and taken with Enter on %s moves the focus into its line", async (_case, path, typed, n) => {
     const page = await open(path);
     for (const description of typed) await field(page, line("lineDescription", 1)).fill(description);
     await labelled(page, billing.addProduct).focus();
     await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Enter");
     await expect.poll(() => focusedLabel(page)).toBe(line("lineDescription", n));
     expect(await field(page, line("lineDescription", n)).inputValue()).toBe("Beratung 2023");
     expect(await labelled(page, billing.addProduct).inputValue()).toBe("");

@@ -55,6 +55,8 @@ beforeEach(async () => {
   records.products = [
     { id: "p-1", name: "Stuhl", unitPrice: 12000, vatRate: 810, revision: 1 },
     { id: "p-2", name: "Bank", unitPrice: 30000, vatRate: 810, revision: 1, deletedAt: "2024-01-01T00:00:00.000Z" },
+    { id: "p-3", name: "Hocker", unitPrice: 8000, vatRate: 810, revision: 1 },
+    { id: "p-4", name: "Tisch", unitPrice: 45000, vatRate: 810, revision: 1 },
   ];
   records.accounts = [
     { id: "a-3000", number: "3000", name: "Produktionserlöse", type: "income", revision: 1 },
@@ -206,6 +208,74 @@ describe("a new invoice", () => {
     await page.getByRole("button", { name: en.common.kept.discard }).click();
     await expect.poll(() => field(page, line("lineDescription", 1)).inputValue()).toBe("");
     expect(await page.getByTestId("kept-notice").count()).toBe(0);
+    await page.close();
+  });
+});
+
+describe("the select that adds a product", () => {
+  // Its choices by name: Hocker, Stuhl, Tisch.
+  type Act = (page: Page) => Promise<void>;
+  const keys =
+    (...pressed: string[]): Act =>
+    async (page) => {
+      for (const key of pressed) await page.keyboard.press(key);
+    };
+  const clickSelect: Act = async (page) => {
+    const box = (await field(page, billing.addProduct).boundingBox())!;
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  };
+
+  it("adds a product picked from its list, or browsed to with the keyboard and then pressed, and only then", async () => {
+    const page = await openEditor("/billing/invoices/new?customer=c-1");
+    await field(page, line("lineDescription", 1)).fill("Hobelbank");
+    const select = field(page, billing.addProduct);
+    const focused = () =>
+      page.evaluate(() => {
+        const at = document.activeElement as HTMLInputElement | null;
+        return at?.getAttribute("aria-label") ?? at?.labels?.[0]?.textContent ?? "";
+      });
+    // What is done on the focused select, the product whose line it adds (or what the select shows
+    // then), and where the focus is afterwards.
+    const cases: [string, Act, { added: string } | { shown: string; focus: string }][] = [
+      ["ArrowDown", keys("ArrowDown"), { shown: "p-3", focus: billing.addProduct }],
+      ["ArrowDown three times, then Enter", keys("ArrowDown", "ArrowDown", "ArrowDown", "Enter"), { added: "Tisch" }],
+      ["a letter, then Enter", keys("s", "Enter"), { added: "Stuhl" }],
+      ["ArrowDown, then Space", keys("ArrowDown", " "), { added: "Hocker" }],
+      ["Escape after ArrowDown", keys("ArrowDown", "ArrowDown", "Escape"), { shown: "", focus: billing.addProduct }],
+      ["Tab after ArrowDown", keys("ArrowDown", "Tab"), { shown: "", focus: billing.notes.title }],
+      ["its list opened with Space, ArrowDown and Enter in it", keys(" ", "ArrowDown", "Enter"), { added: "Hocker" }],
+      [
+        "its list opened by the mouse after ArrowDown, opening on its empty choice",
+        async (page) => {
+          await keys("ArrowDown")(page);
+          await clickSelect(page);
+          await keys("ArrowDown", "Enter")(page);
+        },
+        { added: "Hocker" },
+      ],
+      [
+        "a pick from its list",
+        async () => {
+          await select.selectOption("p-1");
+        },
+        { added: "Stuhl" },
+      ],
+    ];
+    for (const [name, act, expected] of cases) {
+      await select.focus();
+      await act(page);
+      if ("added" in expected) {
+        await expect.poll(focused, { message: name }).toBe(line("lineDescription", 2));
+        expect(await field(page, line("lineDescription", 2)).inputValue(), name).toBe(expected.added);
+        expect(await select.inputValue(), name).toBe("");
+        expect(await page.getByTestId("invoice-line").count(), name).toBe(2);
+        await page.getByRole("button", { name: line("removeLine", 2) }).click();
+      } else {
+        expect(await focused(), name).toBe(expected.focus);
+        expect(await select.inputValue(), name).toBe(expected.shown);
+      }
+      await expect.poll(() => page.getByTestId("invoice-line").count(), { message: name }).toBe(1);
+    }
     await page.close();
   });
 });

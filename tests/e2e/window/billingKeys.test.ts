@@ -1,7 +1,8 @@
 // The e-mail composer and the invoice editor in the real window, keys sent as a user types them:
 // Enter in a field sends and saves nothing (in an invoice line it moves on), Enter on the focused
-// button does, a line's VAT rate is saved as typed, the focus follows a line picked or removed, and
-// the line columns hold the longest figures without moving, in the application's own engine and fonts.
+// button does, a line's VAT rate is saved as typed, a product browsed to is added only on Enter, the
+// focus follows a line picked or removed, and the line columns hold the longest figures without
+// moving, in the application's own engine and fonts.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import demo from "../../stand-ins/service/fixtures/demo.json";
@@ -218,10 +219,15 @@ describe("the invoice editor in the window", () => {
     }
   });
 
-  it("moves the focus into a product's line picked with the arrow keys, and to \"Add a line\" once Enter removes all but one line", async () => {
+  it("adds no product browsed to with the arrow keys until Enter, then moves the focus into its line, and to \"Add a line\" once Enter removes all but one line", async () => {
     const { session } = app;
     await openFilled(session);
-    await session.sendKeys(await element(session, field(billing.addProduct)), ARROW_DOWN);
+    const picker = await element(session, field(billing.addProduct));
+    await session.sendKeys(picker, ARROW_DOWN);
+    await waitFor("the product shown", async () => ((await session.execute<string>("return document.activeElement.value")) === "p-1" ? true : undefined));
+    expect(await focusedLabel(session)).toBe(billing.addProduct);
+    expect(await session.findElements(field(lineField("lineDescription", 2)))).toEqual([]);
+    await session.sendKeys(picker, ENTER);
     await waitFor("the focus in the product's line", async () => ((await focusedLabel(session)) === lineField("lineDescription", 2) ? true : undefined));
     expect(await session.execute<string>("return document.activeElement.value")).toBe("Stuhl");
     await session.sendKeys(await element(session, field(billing.removeLine.replace("{{n}}", "2"))), ENTER);

@@ -12,6 +12,7 @@ import { inputClass, sizedInput, secondaryButton } from "../kit";
 import type { Account, Product } from "../records/types";
 import { emptyInvoiceLine, type DiscountKind, type InvoiceLineForm } from "./invoiceForm";
 import { discountInvalid, productChoices, shownLineNet, withProductLine } from "./invoiceLines";
+import { ProductPicker } from "./ProductPicker";
 import { VatField } from "./VatField";
 
 export interface LinesContext {
@@ -156,16 +157,7 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
         <button ref={addButton} type="button" className={secondaryButton} onClick={addLine}>
           {t("billing.addLine")}
         </button>
-        {choices.length > 0 && (
-          <select className={sizedInput("w-auto")} aria-label={t("billing.addProduct")} value="" onChange={(event) => addProduct(event.target.value)}>
-            <option value="">{t("billing.addProduct")}</option>
-            {choices.map((product) => (
-              <option key={product.id} value={product.id}>
-                {product.name} · {money(product.unitPrice)}
-              </option>
-            ))}
-          </select>
-        )}
+        {choices.length > 0 && <ProductPicker label={t("billing.addProduct")} products={choices} money={money} onPick={addProduct} />}
       </div>
     </div>
   );
