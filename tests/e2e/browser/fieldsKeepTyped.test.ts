@@ -1,0 +1,226 @@
+// A field keeps what was typed into it, in a real browser against the service stand-in: the
+// form's own reads answering after the typing, leaving the field, and leaving the screen and
+// coming back change nothing of it (beyond the field's own faithful rewriting), and a save then
+// sends what was typed.
+import { describe, expect, it } from "vitest";
+import { inject } from "vitest";
+import type { Locator, Page } from "playwright-core";
+import en from "../../../apps/desktop/ui/i18n/en.json";
+import books from "../../stand-ins/service/fixtures/books.json";
+import demo from "../../stand-ins/service/fixtures/demo.json";
+import type { Fixture } from "../../stand-ins/service/store";
+import { service, useSuiteBrowser } from "./browser";
+import { holdReads, type HeldReads } from "./heldReads";
+import { installNativeFake, signedInAs } from "./nativeFake";
+
+const browser = useSuiteBrowser();
+const { billing, crm, accounting, settings } = en;
+const numbered = (text: string, n: number) => text.replace(/\{\{(n|line)\}\}/, String(n));
+
+/** The demo company with an income account and a product; the books for the accounting screens. */
+function fixture(which: "demo" | "books"): Fixture {
+  const company = structuredClone(which === "demo" ? demo : books) as unknown as Fixture;
+  if (which === "books") return company;
+  const records = company.tenants[0].records!;
+  records.accounts = [{ id: "a-3000", number: "3000", name: "Produktionserlöse", type: "income", revision: 1 }];
+  records.products = [{ id: "p-1", name: "Stuhl", unitPrice: 12000, vatRate: 810, revision: 1 }];
+  return company;
+}
+
+type Logged = { method: string; path: string; body?: Record<string, unknown> };
+const bodiesOf = async (method: string, path: string) =>
+  ((await service.log()) as Logged[]).filter((entry) => entry.method === method && entry.path === `/v1${path}`).map((entry) => entry.body);
+
+/**
+ * What happens to a field between the typing and the check: the reads that the screen does
+ * without (path prefixes under "/v1") answering only after the typing, the focus leaving it, or
+ * the user going to another screen and back (a kept draft).
+ */
+type Disturbance = { late: string[] } | "leaving the field" | "away and back";
+
+interface Case {
+  screen: string;
+  books?: boolean;
+  path: string;
+  field: (page: Page) => Locator;
+  /** What shows once the screen can be worked, when the field comes only with the preparation. */
+  ready?: (page: Page) => Locator;
+  /** Makes the form savable around the field under test, before the typing. */
+  prepare?: (page: Page) => Promise<void>;
+  typed: string;
+  /** What the field holds afterwards: the typed text or its faithful rewriting. */
+  holds: string;
+  disturbances: Disturbance[];
+  save: (page: Page) => Promise<void>;
+  /** The request the save sends, and what of its body carries the typed value. */
+  sent: { method: string; path: string; value: (body: Record<string, unknown>) => unknown; is: unknown };
+}
+
+const byLabel = (label: string) => (page: Page) => page.getByLabel(label, { exact: true });
+const click = (name: string) => (page: Page) => page.getByRole("button", { name, exact: true }).click();
+const firstLine = (body: Record<string, unknown>) => (body.lines as Record<string, unknown>[])[0];
+const typeInto = async (page: Page, label: string, text: string) => page.getByLabel(label, { exact: true }).fill(text);
+
+const invoice = {
+  screen: "invoice editor",
+  path: "/billing/invoices/new?customer=c-1",
+  prepare: async (page: Page) => {
+    await typeInto(page, numbered(billing.lineDescription, 1), "Hobelbank");
+    await typeInto(page, numbered(billing.linePrice, 1), "300");
+  },
+  disturbances: [{ late: ["/billing/products", "/accounting/accounts"] }, "leaving the field", "away and back"],
+  save: click(billing.saveDraft),
+} satisfies Partial<Case>;
+const invoiceSent = (value: (body: Record<string, unknown>) => unknown, is: unknown) => ({ method: "POST", path: "/billing/invoices", value, is });
+
+const recurring = {
+  screen: "recurring editor",
+  path: "/billing/recurring/new",
+  prepare: async (page: Page) => {
+    await page.getByRole("combobox", { name: billing.findCustomer }).fill("niesen");
+    await page.keyboard.press("Enter");
+    await page.getByTestId("chosen-customer").waitFor();
+    await typeInto(page, billing.recurring.name, "Miete");
+    await typeInto(page, numbered(billing.lineDescription, 1), "Miete {period}");
+    await typeInto(page, numbered(billing.linePrice, 1), "1800");
+  },
+  disturbances: ["leaving the field", "away and back"],
+  save: click(billing.recurring.save),
+} satisfies Partial<Case>;
+const recurringSent = (value: (body: Record<string, unknown>) => unknown, is: unknown) => ({ method: "POST", path: "/billing/recurring", value, is });
+
+const contact = {
+  screen: "contact form",
+  path: "/crm/contacts/new",
+  disturbances: [{ late: ["/crm/"] }, "leaving the field", "away and back"],
+  save: click(en.common.save),
+} satisfies Partial<Case>;
+const contactSent = (value: (body: Record<string, unknown>) => unknown, is: unknown) => ({ method: "POST", path: "/crm/contacts", value, is });
+
+const entry = {
+  screen: "manual entry",
+  books: true,
+  path: "/accounting/journal/new",
+  prepare: async (page: Page) => {
+    await typeInto(page, accounting.journal.date, "04.05.2024");
+    await typeInto(page, accounting.journal.description, "Miete Mai");
+    for (const [line, account] of [[1, "6000"], [2, "1020"]] as const) {
+      const picker = page.getByRole("combobox", { name: numbered(accounting.manualEntry.accountOf, line) });
+      await picker.fill(account);
+      await picker.press("Escape");
+    }
+    await typeInto(page, numbered(accounting.manualEntry.debitOf, 1), "1250.50");
+    await typeInto(page, numbered(accounting.manualEntry.creditOf, 2), "1250.50");
+  },
+  disturbances: ["leaving the field", "away and back"],
+  save: click(accounting.manualEntry.book),
+} satisfies Partial<Case>;
+const entrySent = (value: (body: Record<string, unknown>) => unknown, is: unknown) => ({ method: "POST", path: "/accounting/entries", value, is });
+
+const cases: Case[] = [
+  { ...invoice, field: byLabel(numbered(billing.linePrice, 1)), typed: "1'250.5", holds: "1'250.5", sent: invoiceSent((body) => firstLine(body).unitPrice, 125050) },
+  { ...invoice, field: byLabel(numbered(billing.linePrice, 1)), typed: "1250,50", holds: "1250,50", sent: invoiceSent((body) => firstLine(body).unitPrice, 125050) },
+  { ...invoice, field: byLabel(numbered(billing.lineQuantity, 1)), typed: "2,5", holds: "2,5", sent: invoiceSent((body) => firstLine(body).quantity, 2.5) },
+  { ...invoice, field: byLabel(numbered(billing.lineDiscount, 1)), typed: "8,1", holds: "8,1", sent: invoiceSent((body) => firstLine(body).discount, { rate: 810 }) },
+  { ...invoice, field: byLabel(billing.date), typed: "1.2.2026", holds: "01.02.2026", sent: invoiceSent((body) => body.date, "2026-02-01") },
+  { ...recurring, field: byLabel(numbered(billing.linePrice, 1)), typed: "1'800.25", holds: "1'800.25", sent: recurringSent((body) => firstLine(body).unitPrice, 180025) },
+  { ...recurring, field: byLabel(billing.recurring.start), typed: "1.3.2026", holds: "01.03.2026", sent: recurringSent((body) => body.startDate, "2026-03-01") },
+  { ...contact, field: byLabel(crm.fields.companyName), typed: "Holzbau Frutigen AG", holds: "Holzbau Frutigen AG", sent: contactSent((body) => body.name, "Holzbau Frutigen AG") },
+  {
+    ...contact,
+    prepare: (page) => typeInto(page, crm.fields.companyName, "Holzbau Frutigen AG"),
+    field: byLabel(crm.fields.discount),
+    typed: "8,1",
+    holds: "8,1",
+    sent: contactSent((body) => body.discount, 810),
+  },
+  { ...entry, field: byLabel(numbered(accounting.manualEntry.debitOf, 1)), typed: "1'250.50", holds: "1'250.50", sent: entrySent((body) => (body.postings as Record<string, unknown>[])[0].debit, 125050) },
+  { ...entry, field: byLabel(accounting.journal.date), typed: "4.5.2024", holds: "04.05.2024", sent: entrySent((body) => body.date, "2024-05-04") },
+  {
+    screen: "products",
+    path: "/billing/products",
+    ready: (page) => page.getByTestId("products"),
+    prepare: async (page) => {
+      await click(billing.newProduct)(page);
+      await typeInto(page, billing.productName, "Hobelbank");
+    },
+    field: byLabel(billing.unitPrice),
+    typed: "1'250.5",
+    holds: "1'250.5",
+    disturbances: [{ late: ["/accounting/accounts"] }, "leaving the field"],
+    save: click(en.common.save),
+    sent: { method: "POST", path: "/billing/products", value: (body) => body.unitPrice, is: 125050 },
+  },
+  {
+    screen: "company settings",
+    path: "/settings",
+    field: byLabel(settings.company.street),
+    typed: "Seestrasse",
+    holds: "Seestrasse",
+    disturbances: ["leaving the field"],
+    save: (page) => page.getByTestId("company-settings").getByRole("button", { name: en.common.save, exact: true }).click(),
+    sent: { method: "PUT", path: "/core/tenant/settings", value: (body) => (body.company as { address: { street: string } }).address.street, is: "Seestrasse" },
+  },
+  {
+    screen: "prices",
+    books: true,
+    path: "/accounting/units",
+    field: byLabel(accounting.prices.price.replace("{{currency}}", "CHF")),
+    typed: "0,93",
+    holds: "0,93",
+    disturbances: [{ late: ["/accounting/currencies"] }, "leaving the field"],
+    save: click(accounting.prices.enter),
+    sent: { method: "PUT", path: `/accounting/prices/GOLD/${new Date().toISOString().slice(0, 10)}`, value: (body) => body.price, is: "0.93" },
+  },
+];
+
+async function open(path: string): Promise<{ page: Page; held: HeldReads }> {
+  const page = await browser.context.newPage();
+  await page.setViewportSize({ width: 1400, height: 900 });
+  await installNativeFake(page, signedInAs("token-anna"));
+  await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
+  const held = await holdReads(page, "/");
+  await page.goto(`${inject("pageOrigin")}${path}`);
+  return { page, held };
+}
+
+/** Lets every read through but the late ones, until the field shows. */
+async function showFields(page: Page, held: HeldReads, one: Case, late: string[]): Promise<void> {
+  const early = (path: string) => !late.some((prefix) => path.startsWith(prefix));
+  const shown = one.ready ?? one.field;
+  while ((await shown(page).count()) === 0) {
+    await Promise.all([...new Set(held.sent)].filter(early).map((path) => held.release(path)));
+    await page.waitForTimeout(50);
+  }
+  expect(held.sent.some((path) => !early(path)), `${one.screen} asks for ${late.join(", ")}`).toBe(true);
+}
+
+const nameOf = (disturbance: Disturbance) => (typeof disturbance === "string" ? disturbance : "late reads");
+const rows = cases.flatMap((one) => one.disturbances.map((disturbance) => [one.screen, one.typed, nameOf(disturbance), one, disturbance] as const));
+
+describe("a typed field keeps its text, and a save sends it", () => {
+  it.each(rows)("%s: %j, then %s", async (_screen, _typed, _name, one, disturbance) => {
+    await service.control("POST", "seed", fixture(one.books ? "books" : "demo"));
+    const { page, held } = await open(one.path);
+    if (typeof disturbance === "string") await held.releaseAll();
+    else await showFields(page, held, one, disturbance.late);
+    await (one.ready ?? one.field)(page).waitFor();
+    await one.prepare?.(page);
+    await one.field(page).click();
+    await one.field(page).selectText();
+    await page.keyboard.type(one.typed);
+    if (typeof disturbance !== "string") {
+      await held.releaseAll();
+      await page.waitForTimeout(300);
+    }
+    await page.keyboard.press("Tab");
+    if (disturbance === "away and back") {
+      await page.getByTestId("side-bar").getByRole("link").first().click();
+      await page.goBack();
+    }
+    await expect.poll(() => one.field(page).inputValue()).toBe(one.holds);
+    await one.save(page);
+    await expect.poll(async () => (await bodiesOf(one.sent.method, one.sent.path)).map((body) => one.sent.value(body!))).toEqual([one.sent.is]);
+    await page.close();
+  });
+});
