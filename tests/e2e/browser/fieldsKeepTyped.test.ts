@@ -224,3 +224,56 @@ describe("a typed field keeps its text, and a save sends it", () => {
     await page.close();
   });
 });
+
+async function openReady(path: string, which: "demo" | "books"): Promise<Page> {
+  await service.control("POST", "seed", fixture(which));
+  const { page, held } = await open(path);
+  await held.releaseAll();
+  return page;
+}
+
+describe("a field being typed", () => {
+  // The code is upper-cased as it is typed: a letter typed inside it stays where the caret was.
+  it("keeps the caret where a unit code is typed into", async () => {
+    const page = await openReady("/accounting/units", "books");
+    const code = page.getByLabel(accounting.units.code, { exact: true });
+    await code.click();
+    await page.keyboard.type("nsn");
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.type("es");
+    expect(await code.inputValue()).toBe("NESSN");
+    await page.getByLabel(accounting.units.name, { exact: true }).fill("Nestlé");
+    await click(accounting.add)(page);
+    await expect.poll(async () => (await bodiesOf("POST", "/accounting/units")).map((body) => body!.code)).toEqual(["NESSN"]);
+    await page.close();
+  });
+
+  // What is typed while the company's details are being saved is kept for the next save.
+  it("keeps what was typed into the company details while they were being saved", async () => {
+    const page = await openReady("/settings", "demo");
+    let letSaveAnswer = () => {};
+    const answerHeld = new Promise<void>((resolve) => (letSaveAnswer = resolve));
+    await page.route("**/v1/core/tenant/settings", async (route) => {
+      await answerHeld;
+      await route.continue();
+    });
+    const company = page.getByTestId("company-settings");
+    await company.getByLabel(settings.company.street, { exact: true }).fill("Seestrasse");
+    await company.getByRole("button", { name: en.common.save, exact: true }).click();
+    await expect.poll(async () => (await bodiesOf("PUT", "/core/tenant/settings")).length).toBe(0);
+    const city = company.getByLabel(settings.company.city, { exact: true });
+    await city.click();
+    await city.selectText();
+    await page.keyboard.type("Spiez");
+    letSaveAnswer();
+    await company.getByRole("status").waitFor();
+    expect(await city.inputValue()).toBe("Spiez");
+    expect(await company.getByLabel(settings.company.street, { exact: true }).inputValue()).toBe("Seestrasse");
+    await company.getByRole("button", { name: en.common.save, exact: true }).click();
+    await expect
+      .poll(async () => (await bodiesOf("PUT", "/core/tenant/settings")).map((body) => (body!.company as { address: { city: string } }).address.city))
+      .toEqual(["Thun", "Spiez"]);
+    await page.close();
+  });
+});
