@@ -277,3 +277,27 @@ describe("a field being typed", () => {
     await page.close();
   });
 });
+
+describe("a report's date field emptied to type another date", () => {
+  // The report keeps its period while the field is blank; the field keeps the blank for the new date.
+  it.each([
+    ["/accounting/balance-sheet?at=2025-12-31", accounting.balanceSheet.at, "/accounting/reports/balance-sheet?at=2025-03-31"],
+    ["/accounting/income-statement?from=2025-01-01&to=2025-12-31", accounting.period.from, "/accounting/reports/income-statement?from=2025-03-31&to=2025-12-31"],
+    ["/accounting/income-statement?from=2025-01-01&to=2025-12-31", accounting.period.to, "/accounting/reports/income-statement?from=2025-01-01&to=2025-03-31"],
+  ])("%s: %s", async (path, label, asked) => {
+    await service.control("POST", "seed", fixture("books"));
+    const { page, held } = await open(path);
+    await held.releaseAll();
+    const field = page.getByLabel(label, { exact: true });
+    await field.click();
+    await field.selectText();
+    await page.keyboard.press("Backspace");
+    await page.waitForTimeout(100);
+    expect(await field.inputValue()).toBe("");
+    await page.keyboard.type("31.3.2025");
+    await page.keyboard.press("Tab");
+    expect(await field.inputValue()).toBe("31.03.2025");
+    await expect.poll(() => held.sent.some((sent) => sent.startsWith(asked))).toBe(true);
+    await page.close();
+  });
+});
