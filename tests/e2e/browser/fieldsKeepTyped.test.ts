@@ -33,10 +33,11 @@ const bodiesOf = async (method: string, path: string) =>
 
 /**
  * What happens to a field between the typing and the check: the reads that the screen does
- * without (path prefixes under "/v1") answering only after the typing, the focus leaving it, or
- * the user going to another screen and back (a kept draft).
+ * without (path prefixes under "/v1") answering only after the typing, a change elsewhere on the
+ * screen that has it read its records again, the focus leaving the field, or the user going to
+ * another screen and back (a kept draft).
  */
-type Disturbance = { late: string[] } | "leaving the field" | "away and back";
+type Disturbance = { late: string[] } | { readAgain: (page: Page) => Promise<void> } | "leaving the field" | "away and back";
 
 interface Case {
   screen: string;
@@ -52,10 +53,12 @@ interface Case {
   holds: string;
   disturbances: Disturbance[];
   save: (page: Page) => Promise<void>;
-  /** The request the save sends, and what of its body carries the typed value. */
-  sent: { method: string; path: string; value: (body: Record<string, unknown>) => unknown; is: unknown };
+  /** The request the save sends, and what of its body carries the typed value; nothing for a text the save refuses. */
+  sent?: { method: string; path: string; value: (body: Record<string, unknown>) => unknown; is: unknown };
 }
 
+/** Beat's row: while it is edited, his name and e-mail give way to the form. */
+const userRow = (page: Page) => page.getByTestId("user-row").filter({ hasNotText: `(${settings.users.you})` });
 const byLabel = (label: string) => (page: Page) => page.getByLabel(label, { exact: true });
 const click = (name: string) => (page: Page) => page.getByRole("button", { name, exact: true }).click();
 const firstLine = (body: Record<string, unknown>) => (body.lines as Record<string, unknown>[])[0];
@@ -172,11 +175,43 @@ const cases: Case[] = [
     save: click(accounting.prices.enter),
     sent: { method: "PUT", path: `/accounting/prices/GOLD/${new Date().toISOString().slice(0, 10)}`, value: (body) => body.price, is: "0.93" },
   },
+  {
+    ...invoice,
+    field: byLabel(billing.date),
+    typed: "1.2.26",
+    holds: "1.2.26",
+    disturbances: ["leaving the field"],
+  },
+  {
+    screen: "users",
+    path: "/settings",
+    prepare: (page) => userRow(page).getByRole("button", { name: en.common.edit, exact: true }).click(),
+    ready: (page) => userRow(page),
+    field: byLabel(settings.users.givenName),
+    typed: "Beatrice",
+    holds: "Beatrice",
+    disturbances: [{ readAgain: (page) => userRow(page).getByRole("checkbox").first().click() }, "leaving the field"],
+    save: (page) => userRow(page).getByRole("button", { name: en.common.save, exact: true }).click(),
+    sent: { method: "PUT", path: "/core/users/u-beat", value: (body) => body.givenName, is: "Beatrice" },
+  },
+  {
+    screen: "fiscal years",
+    books: true,
+    path: "/accounting/fiscal-years",
+    field: byLabel(accounting.fiscalYears.lastDay),
+    typed: "30.6.2026",
+    holds: "30.06.2026",
+    disturbances: ["leaving the field"],
+    save: click(accounting.fiscalYears.addNext),
+    sent: { method: "POST", path: "/accounting/fiscal-years", value: (body) => body.end, is: "2026-06-30" },
+  },
 ];
 
 async function open(path: string): Promise<{ page: Page; held: HeldReads }> {
   const page = await browser.context.newPage();
   await page.setViewportSize({ width: 1400, height: 900 });
+  // A step that cannot be done fails with its locator, well before the test's own limit.
+  page.setDefaultTimeout(10_000);
   await installNativeFake(page, signedInAs("token-anna"));
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
   const held = await holdReads(page, "/");
@@ -195,22 +230,33 @@ async function showFields(page: Page, held: HeldReads, one: Case, late: string[]
   expect(held.sent.some((path) => !early(path)), `${one.screen} asks for ${late.join(", ")}`).toBe(true);
 }
 
-const nameOf = (disturbance: Disturbance) => (typeof disturbance === "string" ? disturbance : "late reads");
+/** A text that is no date is refused there and then: nothing is sent, and the text stays, its error beneath it. */
+async function expectSaveRefused(page: Page, one: Case): Promise<void> {
+  await one.save(page);
+  await page.getByRole("alert").filter({ hasText: en.common.date.invalid }).waitFor();
+  await page.waitForTimeout(400);
+  expect(((await service.log()) as Logged[]).filter((entry) => !["GET", "OPTIONS"].includes(entry.method) && !entry.path.startsWith("/v1/core/locks"))).toEqual([]);
+  expect(await page.locator("input[aria-invalid]").inputValue()).toBe(one.holds);
+  await page.close();
+}
+
+const nameOf = (disturbance: Disturbance) => (typeof disturbance === "string" ? disturbance : "late" in disturbance ? "late reads" : "reading again");
 const rows = cases.flatMap((one) => one.disturbances.map((disturbance) => [one.screen, one.typed, nameOf(disturbance), one, disturbance] as const));
 
 describe("a typed field keeps its text, and a save sends it", () => {
   it.each(rows)("%s: %j, then %s", async (_screen, _typed, _name, one, disturbance) => {
     await service.control("POST", "seed", fixture(one.books ? "books" : "demo"));
     const { page, held } = await open(one.path);
-    if (typeof disturbance === "string") await held.releaseAll();
-    else await showFields(page, held, one, disturbance.late);
+    if (typeof disturbance === "object" && "late" in disturbance) await showFields(page, held, one, disturbance.late);
+    else await held.releaseAll();
     await (one.ready ?? one.field)(page).waitFor();
     await one.prepare?.(page);
     await one.field(page).click();
     await one.field(page).selectText();
     await page.keyboard.type(one.typed);
-    if (typeof disturbance !== "string") {
-      await held.releaseAll();
+    if (typeof disturbance === "object") {
+      if ("late" in disturbance) await held.releaseAll();
+      else await disturbance.readAgain(page);
       await page.waitForTimeout(300);
     }
     await page.keyboard.press("Tab");
@@ -219,8 +265,12 @@ describe("a typed field keeps its text, and a save sends it", () => {
       await page.goBack();
     }
     await expect.poll(() => one.field(page).inputValue()).toBe(one.holds);
+    if (!one.sent) return expectSaveRefused(page, one);
     await one.save(page);
-    await expect.poll(async () => (await bodiesOf(one.sent.method, one.sent.path)).map((body) => one.sent.value(body!))).toEqual([one.sent.is]);
+    const { method, path, value, is } = one.sent;
+    // Requests of the disturbance itself (a right granted in the same row) carry no typed value.
+    const typedValues = async () => (await bodiesOf(method, path)).map((body) => value(body!)).filter((sent) => sent !== undefined);
+    await expect.poll(typedValues).toEqual([is]);
     await page.close();
   });
 });
