@@ -24,6 +24,10 @@ function fixture(which: "demo" | "books"): Fixture {
   const records = company.tenants[0].records!;
   records.accounts = [{ id: "a-3000", number: "3000", name: "Produktionserlöse", type: "income", revision: 1 }];
   records.products = [{ id: "p-1", name: "Stuhl", unitPrice: 12000, vatRate: 810, revision: 1 }];
+  records.salutations = [
+    { id: "s-herr", name: "Herr", revision: 1 },
+    { id: "s-frau", name: "Frau", revision: 1 },
+  ];
   return company;
 }
 
@@ -35,9 +39,14 @@ const bodiesOf = async (method: string, path: string) =>
  * What happens to a field between the typing and the check: the reads that the screen does
  * without (path prefixes under "/v1") answering only after the typing, a change elsewhere on the
  * screen that has it read its records again, the focus leaving the field, or the user going to
- * another screen and back (a kept draft).
+ * another screen and back (a kept draft), there with the reads of the choices answering late.
  */
-type Disturbance = { late: string[] } | { readAgain: (page: Page) => Promise<void> } | "leaving the field" | "away and back";
+type Disturbance =
+  | { late: string[] }
+  | { readAgain: (page: Page) => Promise<void> }
+  | { backWithLate: [string] }
+  | "leaving the field"
+  | "away and back";
 
 interface Case {
   screen: string;
@@ -60,6 +69,8 @@ interface Case {
 /** Beat's row: while it is edited, his name and e-mail give way to the form. */
 const userRow = (page: Page) => page.getByTestId("user-row").filter({ hasNotText: `(${settings.users.you})` });
 const byLabel = (label: string) => (page: Page) => page.getByLabel(label, { exact: true });
+/** A select, whose label holds its chosen option too. */
+const labelled = (label: string) => (page: Page) => page.getByLabel(label).first();
 const click = (name: string) => (page: Page) => page.getByRole("button", { name, exact: true }).click();
 const firstLine = (body: Record<string, unknown>) => (body.lines as Record<string, unknown>[])[0];
 const typeInto = async (page: Page, label: string, text: string) => page.getByLabel(label, { exact: true }).fill(text);
@@ -183,6 +194,16 @@ const cases: Case[] = [
     disturbances: ["leaving the field"],
   },
   {
+    ...contact,
+    path: "/crm/contacts/new?type=person",
+    prepare: (page) => typeInto(page, crm.fields.lastName, "Zaugg"),
+    field: labelled(crm.fields.salutation),
+    typed: "Frau",
+    holds: "s-frau",
+    disturbances: [{ backWithLate: ["/crm/salutations"] }],
+    sent: contactSent((body) => body.salutationId, "s-frau"),
+  },
+  {
     screen: "users",
     path: "/settings",
     prepare: (page) => userRow(page).getByRole("button", { name: en.common.edit, exact: true }).click(),
@@ -227,7 +248,7 @@ async function showFields(page: Page, held: HeldReads, one: Case, late: string[]
     await Promise.all([...new Set(held.sent)].filter(early).map((path) => held.release(path)));
     await page.waitForTimeout(50);
   }
-  expect(held.sent.some((path) => !early(path)), `${one.screen} asks for ${late.join(", ")}`).toBe(true);
+  await expect.poll(() => held.sent.some((path) => !early(path)), { message: `${one.screen} asks for ${late.join(", ")}` }).toBe(true);
 }
 
 /** A text that is no date is refused there and then: nothing is sent, and the text stays, its error beneath it. */
@@ -240,7 +261,28 @@ async function expectSaveRefused(page: Page, one: Case): Promise<void> {
   await page.close();
 }
 
-const nameOf = (disturbance: Disturbance) => (typeof disturbance === "string" ? disturbance : "late" in disturbance ? "late reads" : "reading again");
+/** Types into a text field over what it holds, or picks in a select by typing, as a user does. */
+async function typeIntoField(page: Page, one: Case): Promise<void> {
+  const field = one.field(page);
+  if ((await field.evaluate((element) => element.tagName)) === "SELECT") await field.focus();
+  else {
+    await field.click();
+    await field.selectText();
+  }
+  await page.keyboard.type(one.typed);
+}
+
+async function awayAndBack(page: Page, one: Case): Promise<void> {
+  await page.getByTestId("side-bar").getByRole("link").first().click();
+  await one.field(page).waitFor({ state: "detached" });
+  await page.goBack();
+}
+
+function nameOf(disturbance: Disturbance): string {
+  if (typeof disturbance === "string") return disturbance;
+  if ("late" in disturbance) return "late reads";
+  return "readAgain" in disturbance ? "reading again" : "away and back, its choices late";
+}
 const rows = cases.flatMap((one) => one.disturbances.map((disturbance) => [one.screen, one.typed, nameOf(disturbance), one, disturbance] as const));
 
 describe("a typed field keeps its text, and a save sends it", () => {
@@ -251,18 +293,20 @@ describe("a typed field keeps its text, and a save sends it", () => {
     else await held.releaseAll();
     await (one.ready ?? one.field)(page).waitFor();
     await one.prepare?.(page);
-    await one.field(page).click();
-    await one.field(page).selectText();
-    await page.keyboard.type(one.typed);
-    if (typeof disturbance === "object") {
-      if ("late" in disturbance) await held.releaseAll();
-      else await disturbance.readAgain(page);
-      await page.waitForTimeout(300);
-    }
+    await typeIntoField(page, one);
+    if (typeof disturbance === "object" && "late" in disturbance) await held.releaseAll();
+    if (typeof disturbance === "object" && "readAgain" in disturbance) await disturbance.readAgain(page);
+    await page.waitForTimeout(300);
     await page.keyboard.press("Tab");
-    if (disturbance === "away and back") {
-      await page.getByTestId("side-bar").getByRole("link").first().click();
-      await page.goBack();
+    if (disturbance === "away and back") await awayAndBack(page, one);
+    if (typeof disturbance === "object" && "backWithLate" in disturbance) {
+      // Only the choices are held: held reads take the slots that the screen's other reads wait for.
+      const [choices] = disturbance.backWithLate;
+      const returning = await holdReads(page, choices);
+      await awayAndBack(page, one);
+      await showFields(page, returning, one, disturbance.backWithLate);
+      await page.waitForTimeout(300);
+      await returning.releaseAll();
     }
     await expect.poll(() => one.field(page).inputValue()).toBe(one.holds);
     if (!one.sent) return expectSaveRefused(page, one);
