@@ -17,12 +17,28 @@ const browser = useSuiteBrowser();
 const { billing, crm, accounting, settings } = en;
 const numbered = (text: string, n: number) => text.replace(/\{\{(n|line)\}\}/, String(n));
 
-/** The demo company with an income account and a product; the books for the accounting screens. */
+const IBAN = "CH9300762011623852957";
+
+/**
+ * The demo company with an income account, a product, salutations and a bank statement with a
+ * payment of 1'250.50 to reconcile; the books for the accounting screens.
+ */
 function fixture(which: "demo" | "books"): Fixture {
   const company = structuredClone(which === "demo" ? demo : books) as unknown as Fixture;
   if (which === "books") return company;
   const records = company.tenants[0].records!;
-  records.accounts = [{ id: "a-3000", number: "3000", name: "Produktionserlöse", type: "income", revision: 1 }];
+  records.accounts = [
+    { id: "a-1020", number: "1020", name: "Bank", type: "asset", revision: 1 },
+    { id: "a-3000", number: "3000", name: "Produktionserlöse", type: "income", revision: 1 },
+    { id: "a-4000", number: "4000", name: "Materialaufwand", type: "expense", revision: 1 },
+  ];
+  records.bankAccounts = [{ id: "l-1", iban: IBAN, account: "1020", currency: "CHF" }];
+  records.bankStatements = [
+    {
+      id: "s-1", iban: IBAN, currency: "CHF", from: "2026-03-01", to: "2026-03-31", opening: 200000, closing: 74950,
+      transactions: [{ id: "T1", amount: -125050, bookingDate: "2026-03-10", info: "Holzhandel Frutigen" }],
+    },
+  ];
   records.products = [{ id: "p-1", name: "Stuhl", unitPrice: 12000, vatRate: 810, revision: 1 }];
   records.salutations = [
     { id: "s-herr", name: "Herr", revision: 1 },
@@ -164,6 +180,40 @@ const cases: Case[] = [
     disturbances: [{ late: ["/accounting/accounts"] }, "leaving the field"],
     save: click(en.common.save),
     sent: { method: "POST", path: "/billing/products", value: (body) => body.unitPrice, is: 125050 },
+  },
+  {
+    screen: "products",
+    path: "/billing/products",
+    ready: (page) => page.getByTestId("products"),
+    prepare: async (page) => {
+      await click(billing.newProduct)(page);
+      await typeInto(page, billing.productName, "Beratung 2023");
+      await typeInto(page, billing.unitPrice, "150");
+      await page.getByLabel(billing.vatRate, { exact: true }).selectOption("other");
+    },
+    field: byLabel(billing.vatRate),
+    typed: "7,7",
+    holds: "7,7",
+    disturbances: ["leaving the field"],
+    save: click(en.common.save),
+    sent: { method: "POST", path: "/billing/products", value: (body) => body.vatRate, is: 770 },
+  },
+  {
+    screen: "reconciliation booking",
+    path: `/accounting/bank/${IBAN}`,
+    ready: (page) => page.getByTestId("reconcile-row"),
+    prepare: async (page) => {
+      await click(accounting.reconcile.book)(page);
+      const picker = page.getByRole("combobox", { name: accounting.account });
+      await picker.fill("4000");
+      await picker.press("Escape");
+    },
+    field: byLabel(accounting.reconcile.amount),
+    typed: "1'250.50",
+    holds: "1'250.50",
+    disturbances: [{ late: ["/billing/"] }, "leaving the field"],
+    save: click(accounting.reconcile.bookOn.replace("{{date}}", "10 Mar 2026")),
+    sent: { method: "POST", path: "/accounting/entries", value: (body) => (body.postings as { debit: number }[])[1].debit, is: 125050 },
   },
   {
     screen: "company settings",
