@@ -1,10 +1,11 @@
 // A field keeps what was typed into it, in a real browser against the service stand-in: the
 // form's own reads answering after the typing, leaving the field, and leaving the screen and
 // coming back change nothing of it (beyond the field's own faithful rewriting), and a save then
-// sends what was typed.
-import { describe, expect, it } from "vitest";
-import { inject } from "vitest";
+// sends what was typed; a letter typed inside an upper-cased code stays where the caret was, what
+// is typed while a save runs stays, and a report's date field emptied stays empty for the next date.
+import { describe, expect, inject, it } from "vitest";
 import type { Locator, Page } from "playwright-core";
+import { today } from "../../../apps/desktop/ui/accounting/today";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import books from "../../stand-ins/service/fixtures/books.json";
 import demo from "../../stand-ins/service/fixtures/demo.json";
@@ -234,7 +235,7 @@ const cases: Case[] = [
     holds: "0,93",
     disturbances: [{ late: ["/accounting/currencies"] }, "leaving the field"],
     save: click(accounting.prices.enter),
-    sent: { method: "PUT", path: `/accounting/prices/GOLD/${new Date().toISOString().slice(0, 10)}`, value: (body) => body.price, is: "0.93" },
+    sent: { method: "PUT", path: `/accounting/prices/GOLD/${today()}`, value: (body) => body.price, is: "0.93" },
   },
   {
     ...invoice,
@@ -344,9 +345,12 @@ describe("a typed field keeps its text, and a save sends it", () => {
     await (one.ready ?? one.field)(page).waitFor();
     await one.prepare?.(page);
     await typeIntoField(page, one);
-    if (typeof disturbance === "object" && "late" in disturbance) await held.releaseAll();
-    if (typeof disturbance === "object" && "readAgain" in disturbance) await disturbance.readAgain(page);
-    await page.waitForTimeout(300);
+    if (typeof disturbance === "object" && !("backWithLate" in disturbance)) {
+      if ("late" in disturbance) await held.releaseAll();
+      else await disturbance.readAgain(page);
+      // The time the answers take to be drawn.
+      await page.waitForTimeout(300);
+    }
     await page.keyboard.press("Tab");
     if (disturbance === "away and back") await awayAndBack(page, one);
     if (typeof disturbance === "object" && "backWithLate" in disturbance) {
