@@ -57,7 +57,7 @@ export function BalanceSheetPage() {
   return (
     <AccountingPage title={t("accounting.balanceSheet.title")}>
       <div className="flex flex-wrap items-end gap-3">
-        <DateField label={t("accounting.balanceSheet.at")} value={at} onChange={(value) => change("at", value)} />
+        <DateField neverBlank label={t("accounting.balanceSheet.at")} value={at} onChange={(value) => change("at", value)} />
         <CurrencySelect label={t("accounting.valuation.valuedIn")} value={valuedIn} onChange={setValuedIn} accounting={context.accountingCurrency} />
         <ValuationSelect value={valuation} onChange={setValuation} />
         <ReportToolbar compare={context.compare} setCompare={context.setCompare} pdf={pdf} />

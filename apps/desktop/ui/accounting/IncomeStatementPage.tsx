@@ -71,8 +71,8 @@ export function IncomeStatementPage() {
     <AccountingPage title={t("accounting.incomeStatement.title")}>
       <div className="flex flex-wrap items-end gap-3">
         {years.data && years.data.length > 0 && <FiscalYearSelect years={years.data} period={period} onChoose={setPeriod} locale={locale} />}
-        <DateField label={t("accounting.period.from")} value={from} onChange={(value) => setPeriod({ from: value, to })} />
-        <DateField label={t("accounting.period.to")} value={to} onChange={(value) => setPeriod({ from, to: value })} />
+        <DateField neverBlank label={t("accounting.period.from")} value={from} onChange={(value) => setPeriod({ from: value, to })} />
+        <DateField neverBlank label={t("accounting.period.to")} value={to} onChange={(value) => setPeriod({ from, to: value })} />
         <CurrencySelect label={t("accounting.valuation.valuedIn")} value={valuedIn} onChange={setValuedIn} accounting={context.accountingCurrency} />
         <ValuationSelect value={valuation} onChange={setValuation} />
         <ReportToolbar compare={context.compare} setCompare={context.setCompare} pdf={pdf} />

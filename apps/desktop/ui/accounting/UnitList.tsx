@@ -100,7 +100,7 @@ function AddUnitRow({ onAdd }: { onAdd: (unit: NewUnit) => Promise<boolean> }) {
   return (
     <form className="grid grid-cols-[8rem_1fr_6rem_auto] items-end gap-2" onKeyDown={enterSubmitsNothing} onSubmit={(event) => void add(event)}>
       <Field label={t("accounting.units.code")}>
-        <input className={`${inputClass} font-mono`} placeholder="NESN" value={code} onChange={(event) => setCode(event.target.value.toUpperCase())} />
+        <input className={`${inputClass} font-mono`} placeholder="NESN" value={code} onChange={(event) => setCode(upperCasedInPlace(event.target))} />
       </Field>
       <Field label={t("accounting.units.name")}>
         <input className={inputClass} value={name} onChange={(event) => setName(event.target.value)} />
@@ -113,4 +113,15 @@ function AddUnitRow({ onAdd }: { onAdd: (unit: NewUnit) => Promise<boolean> }) {
       </button>
     </form>
   );
+}
+
+/**
+ * Upper-cases the field's text in the field itself, keeping the selection: were the state to
+ * differ from what the field holds, its new text would put the caret at the end.
+ */
+function upperCasedInPlace(input: HTMLInputElement): string {
+  const { selectionStart, selectionEnd } = input;
+  input.value = input.value.toUpperCase();
+  input.setSelectionRange(selectionStart, selectionEnd);
+  return input.value;
 }

@@ -7,10 +7,21 @@ import { currenciesPath, type Valuation } from "../records/paths";
 import type { Currency } from "../records/types";
 import { currencyOrder } from "./currencies";
 
-export function DateField({ label, value, onChange }: { label: string; value: string; onChange: (value: string) => void }) {
+export interface DateFieldProps {
+  label: string;
+  value: string;
+  onChange: (value: string) => void;
+  /**
+   * For a date the screen takes a default for when none is given: a field emptied to type
+   * another date passes nothing on, so the default does not come back into it under the keys.
+   */
+  neverBlank?: boolean;
+}
+
+export function DateField({ label, value, onChange, neverBlank = false }: DateFieldProps) {
   return (
     <Field label={label}>
-      <DateInput value={value} onChange={onChange} className={inputClass} />
+      <DateInput value={value} onChange={(date) => (date !== "" || !neverBlank) && onChange(date)} className={inputClass} />
     </Field>
   );
 }

@@ -8,7 +8,7 @@ import { useSubmit } from "../core/useSubmit";
 import { useText } from "../i18n";
 import { Field, inputClass, primaryButton, secondaryButton, Section } from "../kit";
 import type { Tenant } from "../records/types";
-import { companyBody, companyFormChanged, ibanKind, tenantCompanyForm, type CompanyForm } from "./companyForm";
+import { companyBody, companyFormChanged, formAfterSave, ibanKind, tenantCompanyForm, type CompanyForm } from "./companyForm";
 import { saveTenantSettings } from "./tenantSettings";
 
 export function CompanySettings() {
@@ -32,7 +32,11 @@ function CompanyDetailsForm({ tenant }: { tenant: Tenant }) {
   const save = (event: FormEvent) => {
     event.preventDefault();
     if (!changed || saving) return;
-    const request = async () => setForm(tenantCompanyForm(await saveTenantSettings(companyBody(form))));
+    const sent = form;
+    const request = async () => {
+      const saved = tenantCompanyForm(await saveTenantSettings(companyBody(sent)));
+      setForm((current) => formAfterSave(current, sent, saved));
+    };
     void submit(request, () => setSaved(true));
   };
 

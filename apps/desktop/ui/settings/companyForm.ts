@@ -58,6 +58,13 @@ export function tenantCompanyForm(tenant: Pick<Tenant, "company" | "country">): 
   return companyToForm(tenant.company, tenant.country);
 }
 
+/** The form once a save has answered: the details as saved, but a field typed into meanwhile keeps its text. */
+export function formAfterSave(current: CompanyForm, sent: CompanyForm, saved: CompanyForm): CompanyForm {
+  const form = { ...saved };
+  for (const field of Object.keys(saved) as (keyof CompanyForm)[]) if (current[field] !== sent[field]) form[field] = current[field];
+  return form;
+}
+
 /** Whether the form holds anything other than the tenant's current details. */
 export function companyFormChanged(form: CompanyForm, tenant: Pick<Tenant, "company" | "country">): boolean {
   const current = tenantCompanyForm(tenant);
