@@ -9,7 +9,7 @@ import demo from "../../stand-ins/service/fixtures/demo.json";
 import type { Fixture } from "../../stand-ins/service/store";
 import { startApp, type App } from "./harness";
 import { clickButton, go } from "./pageActions";
-import { callService, keepSession, useStandIns } from "./standIns";
+import { callService, issuedInvoice, keepSession, useStandIns } from "./standIns";
 import { waitFor, type Session } from "./webdriver";
 
 const EMAIL = "anna@example.ch";
@@ -38,13 +38,7 @@ let oldRateDraftId: string;
 const call = (method: string, path: string, body?: unknown) => callService(standIns.service, method, path, body);
 
 beforeAll(async () => {
-  const draft = await call("POST", "/billing/invoices", {
-    customerId: "c-1",
-    language: "en",
-    lines: [{ description: "Treppe", quantity: 1, unitPrice: 10000, vatRate: 0 }],
-  });
-  invoiceId = draft.id as string;
-  await call("POST", `/billing/invoices/${invoiceId}/issue`);
+  invoiceId = await issuedInvoice(standIns.service);
   const oldRateDraft = await call("POST", "/billing/invoices", {
     customerId: "c-1",
     language: "en",

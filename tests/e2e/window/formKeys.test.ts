@@ -8,7 +8,7 @@ import demo from "../../stand-ins/service/fixtures/demo.json";
 import type { Fixture } from "../../stand-ins/service/store";
 import { startApp, type App } from "./harness";
 import { clickButton, go } from "./pageActions";
-import { callService, keepSession, useStandIns } from "./standIns";
+import { issuedInvoice, keepSession, useStandIns } from "./standIns";
 import { waitFor, type Session } from "./webdriver";
 
 const EMAIL = "anna@example.ch";
@@ -28,16 +28,8 @@ const standIns = useStandIns(company());
 let app: App;
 let invoiceId: string;
 
-const call = (method: string, path: string, body?: unknown) => callService(standIns.service, method, path, body);
-
 beforeAll(async () => {
-  const draft = await call("POST", "/billing/invoices", {
-    customerId: "c-1",
-    language: "en",
-    lines: [{ description: "Treppe", quantity: 1, unitPrice: 10000, vatRate: 0 }],
-  });
-  invoiceId = draft.id as string;
-  await call("POST", `/billing/invoices/${invoiceId}/issue`);
+  invoiceId = await issuedInvoice(standIns.service);
   app = await startApp({ prepare: (folder) => keepSession(folder, standIns.identity.issueRefreshToken(EMAIL)) });
   await waitFor("the side bar", () => app.session.findElement("[data-testid=side-bar]"));
 });

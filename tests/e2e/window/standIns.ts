@@ -59,3 +59,14 @@ export async function callService<T = Record<string, unknown>>(service: RunningS
   if (!response.ok) throw new Error(`${method} ${path} answered ${response.status}`);
   return (response.status === 204 ? undefined : await response.json()) as T;
 }
+
+/** The id of a new invoice of CHF 100.00 to Bergbahn Niesen AG (the fixtures' c-1), issued. */
+export async function issuedInvoice(service: RunningStandIn): Promise<string> {
+  const draft = await callService(service, "POST", "/billing/invoices", {
+    customerId: "c-1",
+    language: "en",
+    lines: [{ description: "Treppe", quantity: 1, unitPrice: 10000, vatRate: 0 }],
+  });
+  await callService(service, "POST", `/billing/invoices/${draft.id as string}/issue`);
+  return draft.id as string;
+}
