@@ -101,6 +101,11 @@ export function computeInvoiceTotals(lines: readonly CalcLine[], step: number): 
   return totalsOfBases(bases, step);
 }
 
+/** The VAT of one rate's base: the rate is in hundredths of a percent, rounded half away from zero. */
+function vatOfBase(base: bigint, rate: number): bigint {
+  return roundHalfAwayFromZero(base * BigInt(rate), 10000n);
+}
+
 /** The sum rounded to the step (none at a step of 1 or less). */
 function grossOf(sum: bigint, step: number): bigint {
   return step <= 1 ? sum : BigInt(step) * roundHalfAwayFromZero(sum, BigInt(step));
@@ -112,7 +117,7 @@ function totalsOfBases(bases: ReadonlyMap<number, bigint>, step: number): Totals
   const vatByRate: VatByRate[] = [];
   for (const rate of [...bases.keys()].sort((a, b) => a - b)) {
     const base = bases.get(rate)!;
-    const amount = roundHalfAwayFromZero(base * BigInt(rate), 10000n);
+    const amount = vatOfBase(base, rate);
     net += base;
     vat += amount;
     vatByRate.push({ rate, base: toSafeNumber(base, "VAT base"), amount: toSafeNumber(amount, "VAT") });
@@ -146,7 +151,7 @@ export class RunningTotals {
     const { vatRate } = line;
     const added = discountedNetBig(line);
     const base = (this.bases.get(vatRate) ?? 0n) + added;
-    const amount = roundHalfAwayFromZero(base * BigInt(vatRate), 10000n);
+    const amount = vatOfBase(base, vatRate);
     const net = this.net + added;
     const vat = this.vat - (this.amounts.get(vatRate) ?? 0n) + amount;
     // The other rates' bases and VAT are as they were, each already found in range.
