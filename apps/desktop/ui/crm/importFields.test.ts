@@ -44,7 +44,7 @@ describe("guessColumnMapping", () => {
   it("maps a German address list of a company's contacts without help", () => {
     const titles = ["Firmenname", "Anrede", "Vorname", "Nachname", "Strasse", "Hausnr.", "PLZ", "Wohnort", "Geburtsdatum", "Telefon Geschäft", "Telefon privat", "E-Mail"];
     expect(guessColumnMapping(titles)).toEqual({
-      name: 0, salutation: 1, firstName: 2, lastName: 3, street: 4, houseNumber: 5, postalCode: 6, city: 7, birthday: 8, phone: 9, email: 11,
+      name: 0, salutation: 1, firstName: 2, lastName: 3, street: 4, houseNumber: 5, postalCode: 6, city: 7, birthday: 8, phone: 9, phoneSecondary: 10, email: 11,
     });
   });
 

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { Contact } from "../records/types";
 import { readCsv } from "./csvImport";
 import { guessColumnMapping } from "./importFields";
-import { buildImportRows, isSameContact, parseImportDate, splitStreetLine, type DefaultType } from "./importRows";
+import { buildImportRows, isSameContact, splitStreetLine, type DefaultType } from "./importRows";
 import { NEW_ENTRY, type ValueMappings } from "./importValues";
 
 describe("splitStreetLine", () => {
@@ -16,26 +16,6 @@ describe("splitStreetLine", () => {
     ["", { street: "" }],
   ])("%j", (text, parts) => {
     expect(splitStreetLine(text)).toEqual(parts);
-  });
-});
-
-describe("parseImportDate", () => {
-  it.each([
-    ["5.3.1970", "1970-03-05"],
-    ["1970-3-5", "1970-03-05"],
-    ["05/03/1970", "1970-03-05"],
-    ["29.02.2024", "2024-02-29"],
-    ["29.02.2000", "2000-02-29"],
-  ])("%s is %s", (text, date) => {
-    expect(parseImportDate(text)).toEqual({ kind: "date", date });
-  });
-
-  it.each(["05/03/70", "31.04.2024", "29.02.2023", "29.02.1900", "1970-13-01", "0.1.1970", "1970-03-05T00:00"])("%s is invalid", (text) => {
-    expect(parseImportDate(text)).toEqual({ kind: "invalid" });
-  });
-
-  it("reads nothing as empty", () => {
-    expect(parseImportDate("")).toEqual({ kind: "empty" });
   });
 });
 
@@ -63,6 +43,7 @@ describe("buildImportRows", () => {
         phone: "033 671 11 11",
       },
       problems: [],
+      warnings: [],
       newEntries: [],
     });
   });
@@ -94,6 +75,7 @@ describe("buildImportRows", () => {
         notes: "Zeile 1\n  Zeile 2",
       },
       problems: [],
+      warnings: [],
       newEntries: [{ target: "groups", name: "VIP" }],
     });
   });
@@ -130,7 +112,7 @@ describe("buildImportRows", () => {
     expect(row.problems).toEqual([]);
   });
 
-  it("notes each problem once, in the order of the steps, and keeps the invalid e-mail", () => {
+  it("notes each problem once, in the order of the steps, keeps the invalid e-mail and leaves the unreadable date empty", () => {
     const [row] = build(
       [
         ["Typ", "Firma", "Geburtstag", "Land", "E-Mail", "E-Mail 2"],
@@ -138,7 +120,8 @@ describe("buildImportRows", () => {
       ],
       { type: { Firma: "company" }, country: { Atlantis: "" } },
     );
-    expect(row.problems).toEqual(["nameMissing", "dateInvalid", "countryUnknown", "emailInvalid"]);
+    expect(row.problems).toEqual(["nameMissing", "countryUnknown", "emailInvalid"]);
+    expect(row.warnings).toEqual(["dateInvalid"]);
     expect(row.contact).toEqual({ type: "company", email: "anna(at)muster.example", emailSecondary: "x y@z" });
   });
 
