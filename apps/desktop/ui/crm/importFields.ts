@@ -167,6 +167,22 @@ function synonymsOf(field: ImportField, titles: readonly string[]): readonly str
   return synonyms;
 }
 
+/** Google's typed phone slots: "Phone 2 - Value" beside "Phone 2 - Label" (or "- Type"). */
+const PHONE_SLOT = /^phone (\d+) - value$/;
+const MOBILE_LABELS = ["mobile", "* mobile", "cell"];
+
+/** The first phone slot whose label is "Mobile" on every line that fills it: Google's mobile numbers. */
+function mobileSlot(normalized: readonly string[], rows: readonly (readonly string[])[]): number | undefined {
+  for (const [column, title] of normalized.entries()) {
+    const slot = PHONE_SLOT.exec(title)?.[1];
+    if (slot === undefined) continue;
+    const label = normalized.findIndex((other) => other === `phone ${slot} - label` || other === `phone ${slot} - type`);
+    const filled = rows.filter((row) => holdsValue(row[column]));
+    if (label >= 0 && filled.length > 0 && filled.every((row) => MOBILE_LABELS.includes(normalizeHeader(row[label] ?? "")))) return column;
+  }
+  return undefined;
+}
+
 /**
  * Each column fills at most one field; earlier fields win ("nom" is a last name, "nome" a first
  * name). Of the columns whose titles could fill a field, the first that holds a value on some
@@ -177,6 +193,11 @@ export function guessColumnMapping(titles: readonly string[], rows: readonly (re
   const filled = filledColumns(titles.length, rows);
   const mapping: ColumnMapping = {};
   const used = new Set<number>();
+  const mobile = mobileSlot(normalized, rows);
+  if (mobile !== undefined) {
+    mapping.mobile = mobile;
+    used.add(mobile);
+  }
   normalized.forEach((title, column) => {
     const repeat = normalized.indexOf(title) < column;
     if (repeat && FIRST_NAME_LINE_TITLES.includes(title) && mapping.name2 === undefined) {
