@@ -22,6 +22,7 @@ import { useScaleOf } from "../scale";
 import { currencyScale } from "./bankMoney";
 import { BookTransactionForm } from "./BookTransactionForm";
 import {
+  bankMovements,
   candidatesShown,
   invoiceOffer,
   jointCandidates,
@@ -143,9 +144,10 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
   const rows = useMemo(() => reconcileRows(iban, statements, indexBooks(entryList, matchList), link.reconciledUntil), [iban, statements, entryList, matchList, link.reconciledUntil]);
   const openRows = useMemo(() => rows.filter((row) => row.state.state === "open"), [rows]);
   const reserved = useMemo(() => reservedEntryIds(entryList, matchList), [entryList, matchList]);
+  const movements = useMemo(() => bankMovements(ledger, entryList), [ledger, entryList]);
   const candidatesOf = useMemo(
-    () => new Map(openRows.map((row) => [row.tx, matchCandidates(row.tx, ledger, entryList, reserved)])),
-    [openRows, ledger, entryList, reserved],
+    () => new Map(openRows.map((row) => [row.tx, matchCandidates(row.tx, movements, reserved)])),
+    [openRows, movements, reserved],
   );
   const obvious = obviousMatches(openRows.map((row) => row.tx), candidatesOf);
   const history = useMemo(() => reconciledPairs(rows), [rows]);
@@ -249,7 +251,7 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
       {selectedTransactions.length >= 2 && (
         <JointBox
           transactions={selectedTransactions}
-          candidates={jointCandidates(selectedTransactions, ledger, entryList, reserved).slice(0, candidatesShown)}
+          candidates={jointCandidates(selectedTransactions, movements, reserved).slice(0, candidatesShown)}
           busy={busy === TOGETHER}
           error={errors[TOGETHER]}
           amount={amount}
