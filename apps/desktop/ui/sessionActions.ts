@@ -1,6 +1,7 @@
 // Signing in and out as the frame sees it: the session store follows the service's answer to
 // "who am I", and a sign-out forgets everything kept for the user.
 import { ApiError, apiRequest, whenSessionGone } from "./core/api";
+import { RESTORED_MARK } from "./core/marks";
 import { invoke } from "./core/native";
 import { sessionStore } from "./core/session";
 import { forgetSignedIn, keptUntilSignOut, stopSignedInWork } from "./core/signOut";
@@ -31,6 +32,8 @@ export async function restore(asked?: Promise<Me>, beforeShown?: (me: Me) => Pro
   } catch (failure) {
     sessionStore.setState({ status: "loggedOut", me: undefined, error: keptError(failure) });
   }
+  // When the frame or the sign-in screen, with its reason, came: what an offline start costs.
+  performance.mark(RESTORED_MARK);
 }
 
 /**

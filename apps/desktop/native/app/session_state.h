@@ -31,7 +31,7 @@ struct SessionState {
   std::optional<std::chrono::steady_clock::time_point> refresh_failed_at;
   // How long such a failure answers "unreachable" without another try: the calls that waited for
   // it and those of the next moments would only wait out the same limit again.
-  std::chrono::milliseconds refresh_failure_hold{5'000};
+  std::chrono::milliseconds refresh_failure_hold{10'000};
 };
 
 }  // namespace vantorix
