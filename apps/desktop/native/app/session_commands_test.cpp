@@ -243,8 +243,6 @@ TEST_F(SessionTest, TheProvidersOwnRefusalsReachTheirKeys) {
        }) {
     EXPECT_EQ(sign_in(email, password), expected) << email;
   }
-  // The forgotten-password step asks for no password: an unknown address is not a wrong password.
-  EXPECT_EQ(answer_text(drive(forgot_password(services(), "nobody@example.ch"))), "rejected: noCodeSent");
   // Locked out after failed attempts, the right password is refused too: not as a wrong password.
   for (int attempt = 0; attempt < 5; ++attempt)
     EXPECT_EQ(sign_in("anna@example.ch", "Wrong-horse-1"), "rejected: wrongCredentials") << attempt;
@@ -311,7 +309,8 @@ TEST_F(SessionTest, AConfigurationWithoutPoolFailsEveryStepWithoutARequest) {
 TEST_F(SessionTest, PasswordResetTouchesNoSessionState) {
   EXPECT_EQ(sign_in("mfa@example.ch", "Correct-horse-2"), R"("mfa")");
   EXPECT_EQ(answer_text(drive(forgot_password(services(), " anna@example.ch "))), R"("a***@e***")");
-  EXPECT_EQ(answer_text(drive(forgot_password(services(), "nobody@example.ch"))), "rejected: wrongCredentials");
+  // The step asks for no password: an unknown address is told as the address, not as a wrong password.
+  EXPECT_EQ(answer_text(drive(forgot_password(services(), "nobody@example.ch"))), "rejected: noCodeSent");
   EXPECT_EQ(answer_text(drive(reset_password(services(), "anna@example.ch", "999999", "Other-pass-9"))),
             "rejected: wrongCode");
   EXPECT_EQ(answer_text(drive(reset_password(services(), "anna@example.ch", " 135790 ", "Other-pass-9"))), "null");
