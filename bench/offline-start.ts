@@ -15,7 +15,6 @@ const PAGE_MARGIN_MS = 2_000;
 const { values, positionals } = parseArgs({ options: { runs: { type: "string", default: "3" } }, allowPositionals: true });
 const [executable] = positionals;
 if (!executable) throw new Error("usage: bench/offline-start [--runs N] <executable>");
-process.env.VANTORIX_EXE = executable;
 
 const median = (numbers: number[]) => [...numbers].sort((a, b) => a - b)[Math.floor(numbers.length / 2)];
 
@@ -28,7 +27,7 @@ try {
     const failures: number[] = [];
     for (let run = 0; run < Number(values.runs); run++) {
       identity.reset();
-      const start = await startOffline(identity, provider);
+      const start = await startOffline(identity, provider, executable);
       times.push(start.reasonAtMs);
       failures.push(start.failedRefreshes);
       await start.app.close();

@@ -49,7 +49,7 @@ async function dropConnections(): Promise<() => Promise<void>> {
  * the sign-in screen with its reason. The identity stand-in is back on its port afterwards; the
  * caller closes the app.
  */
-export async function startOffline(identity: IdentityStandIn, provider: OfflineProvider): Promise<OfflineStart> {
+export async function startOffline(identity: IdentityStandIn, provider: OfflineProvider, executable?: string): Promise<OfflineStart> {
   const kept = identity.issueRefreshToken("anna@example.ch");
   let restoreIdentity = async () => {};
   if (provider === "drops connections") {
@@ -63,7 +63,7 @@ export async function startOffline(identity: IdentityStandIn, provider: OfflineP
     identity.script({ operation: "InitiateAuth", stall: true });
   }
   try {
-    const app = await startApp({ prepare: (folder) => keepSession(folder, kept) });
+    const app = await startApp({ prepare: (folder) => keepSession(folder, kept), executable });
     const wait = ONE_WAIT_MS[provider] * 3;
     await waitFor("the sign-in screen", async () => (await app.session.findElements("form[data-step=signIn]")).length > 0 || undefined, wait);
     const alert = await waitFor("its reason", async () => (await app.session.findElements("[role=alert]"))[0], 5_000);
