@@ -159,6 +159,8 @@ export function validateInvoiceDraft(form: InvoiceForm, settings: DraftSettings)
     lines.push(check.body);
   }
   if (lines.length === 0) return { error: "billing.linesMissing" };
+  // An invoice below zero would be sent for payment; what is owed back is a credit note's.
+  if (form.creditFor === undefined && totals.totals(1).gross < 0) return { error: "billing.totalNegative" };
   const notes = form.notes.trim();
   if ([...notes].length > invoiceNotesMax) return { error: "billing.notesInvalid" };
   return {
