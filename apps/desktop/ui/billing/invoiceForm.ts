@@ -1,6 +1,6 @@
 // The invoice as the editor holds it: typed text in, the request body and preview totals out.
 import { parseScaledAmount, withoutGrouping } from "../accounting/amounts";
-import { parsePercent } from "../core/format";
+import { parsePercent, parsePercentWithSign } from "../core/format";
 import type { Contact, Invoice, InvoiceLine, LineDiscount, Product } from "../records/types";
 import {
   addDays,
@@ -97,7 +97,7 @@ export function parseDiscount(line: Pick<InvoiceLineForm, "discount" | "discount
   const text = line.discount.trim();
   if (!text) return null;
   if (line.discountKind === "rate") {
-    const percent = parsePercent(text.replace(/\s*%$/, ""));
+    const percent = parsePercentWithSign(text);
     if (percent.kind !== "value") return "invalid";
     if (percent.value === 0) return null;
     if (net !== undefined && net < 0) return "invalid";

@@ -141,11 +141,15 @@ describe("buildContactBody", () => {
       ["0", 0],
       [" 7 ", 700],
       ["", null],
+      // as an invoice line's discount is typed
+      ["5%", 500],
+      ["5 %", 500],
+      ["0.5 %", 50],
     ])("%j sends %j", (typed, expected) => {
       expect(bodyOf(companyDraft({ discount: typed })).discount).toBe(expected);
     });
 
-    it.each(["100.01", "1.234", "-1", "abc", "5%"])("%j is refused and nothing is built", (typed) => {
+    it.each(["100.01", "1.234", "-1", "abc", "5%%", "% 5"])("%j is refused and nothing is built", (typed) => {
       expect(buildContactBody(companyDraft({ discount: typed }))).toEqual({ error: "crm.discountInvalid" });
     });
   });

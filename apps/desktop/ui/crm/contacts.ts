@@ -1,6 +1,6 @@
 // The contact model of the screens and documents: names, matching, duplicates, the form's
 // editable copy and the request body built from it, and the lines of a postal address.
-import { displayNames, formatPercent, parsePercent } from "../core/format";
+import { displayNames, formatPercent, parsePercentWithSign } from "../core/format";
 import { translate } from "../i18n";
 import type { Address, Contact, ContactAddress, ContactType } from "../records/types";
 
@@ -240,7 +240,8 @@ function addressChoice(choice: string, kept: ContactAddress[]): string | null {
 }
 
 export function buildContactBody(draft: ContactFormData): ContactBodyResult {
-  const discount = parsePercent(draft.discount);
+  // Typed as an invoice line's discount is: "5", "5%" and "5 %" are the same.
+  const discount = parsePercentWithSign(draft.discount);
   if (discount.kind === "invalid") return { error: "crm.discountInvalid" };
   const ownFields = draft.type === "company" ? COMPANY_FIELDS : PERSON_FIELDS;
   const texts = Object.fromEntries([...ownFields, ...COMMON_FIELDS].map((field) => [field, trimmedOrNull(draft[field])]));
