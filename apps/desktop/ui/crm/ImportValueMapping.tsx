@@ -3,7 +3,8 @@ import { memo, useMemo } from "react";
 import { languages, useLanguage, useText, type Translate } from "../i18n";
 import { inputClass, Section } from "../kit";
 import { isListField, listKindOfField, mappableImportFields, type DistinctValues, type MappableField } from "./importFields";
-import { countryOptions, meaningIn, NEW_ENTRY, type ImportLists, type ValueMappings } from "./importValues";
+import { countryOptions } from "../core/countries";
+import { meaningIn, NEW_ENTRY, type ImportLists, type ValueMappings } from "./importValues";
 
 interface ImportValueMappingProps {
   distinct: DistinctValues;

@@ -133,6 +133,25 @@ describe("contactToDraft", () => {
 });
 
 describe("buildContactBody", () => {
+  describe("the country", () => {
+    const address = (country: string) => ({ ...newContactDraft("company", "CH").address, city: "Thun", country });
+    const further = (country: string) => ({ ...address(country), label: "Lager", recipient: "" });
+    it.each<[string, Partial<ContactFormData>, string | undefined]>([
+      ["a known code", { address: address("de") }, undefined],
+      ["Kosovo", { address: address("XK") }, undefined],
+      ["none", { address: address("") }, undefined],
+      ["a withdrawn code", { address: address("uk") }, "UK"],
+      ["a language's code", { address: address("EL") }, "EL"],
+      ["a vehicle sign", { address: address("D") }, "D"],
+      ["a name", { address: address("Schweiz") }, "SCHWEIZ"],
+      ["a further address's", { addresses: [further("FX")] }, "FX"],
+    ])("%s: refused when unknown, naming what is stored", (_case, fields, refused) => {
+      const built = buildContactBody(companyDraft(fields));
+      if (refused === undefined) expect("body" in built).toBe(true);
+      else expect(built).toEqual({ error: "crm.countryInvalid", country: refused });
+    });
+  });
+
   describe("the discount", () => {
     it.each([
       ["2,5", 250],
