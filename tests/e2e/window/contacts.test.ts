@@ -6,7 +6,7 @@ import { execFileSync } from "node:child_process";
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
-import { countryCodes } from "../../../apps/desktop/ui/crm/countryCodes";
+import { countryCodes } from "../../../apps/desktop/ui/core/countries";
 import { assignedCountryCodes, namesWithoutCase, regionCaseNames, regionNamesOutside } from "../../../apps/desktop/ui/crm/countryNamesFixture";
 import type { Fixture } from "../../stand-ins/service/store";
 import { startApp, type App } from "./harness";

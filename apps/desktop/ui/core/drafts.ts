@@ -83,6 +83,11 @@ function viewOf<T>(key: string, initial?: () => T): DraftView<T> {
   return { key, draft: initial?.(), revision: undefined, restored: false };
 }
 
+/** Whether a draft is kept under the key (another form's, for a way to it). */
+export function useDraftKept(key: string): boolean {
+  return draftStore((store) => key in store.drafts);
+}
+
 export type DraftEdit<T> = T | ((state: T | undefined) => T);
 
 export interface Draft<T> {

@@ -237,6 +237,11 @@ export function parsePercent(text: string): PercentParse {
   return value > 10000 ? { kind: "invalid" } : { kind: "value", value };
 }
 
+/** A typed percentage that may end in its sign ("5%", "0.5 %"), as discounts are typed. */
+export function parsePercentWithSign(text: string): PercentParse {
+  return parsePercent(text.trim().replace(/\s*%$/, ""));
+}
+
 /** Hundredths of a percent without grouping and with no trailing zero (810 → 8.1, or 8,1 in fr-LI). */
 export function formatPercent(value: number, locale: string): string {
   const whole = Math.floor(value / 100);

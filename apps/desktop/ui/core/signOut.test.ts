@@ -34,6 +34,7 @@ const pageOwn: Record<string, string> = {
   "billing/pdfText.ts:advances": "the widths of the standard fonts",
   "core/format.ts:decimalSigns": "decimal signs by locale",
   "crm/importValues.ts:codesByName": "the region names of the four languages",
+  "core/countries.ts:optionsByLanguage": "the country names by language",
 };
 
 function sources(folder: string): string[] {

@@ -2,7 +2,7 @@
 import { memo } from "react";
 import { languages, useText, type Translate } from "../i18n";
 import { inputClass, Section } from "../kit";
-import { CountrySelect } from "./CountrySelect";
+import { CountrySelect } from "../core/CountrySelect";
 import { isListField, listKindOfField, mappableImportFields, type DistinctValues, type MappableField } from "./importFields";
 import { meaningIn, NEW_ENTRY, type ImportLists, type ValueMappings } from "./importValues";
 
