@@ -52,8 +52,6 @@ const pdf = Buffer.from("%PDF-1.4\n% Mietvertrag Thun\n");
 const chooseFiles = (page: Page, files: { name: string; mimeType: string; buffer: Buffer }[]) => page.getByLabel(journal.attach).setInputFiles(files);
 
 const logged = async () => (await service.log()) as LoggedRequest[];
-const mediumDate = (page: Page, day: string) =>
-  page.evaluate((value) => new Intl.DateTimeFormat("en-CH", { dateStyle: "medium", timeZone: "UTC" }).format(new Date(`${value}T00:00:00Z`)), day);
 
 describe("a manual entry", () => {
   it("is booked with the line that Add a line balances it with, and its PDF goes to the store as pre-signed", async () => {
@@ -73,7 +71,7 @@ describe("a manual entry", () => {
 
     await page.getByRole("button", { name: manual.book }).click();
     const notice = page.getByTestId("booked-notice");
-    const booked = manual.booked.replace("{{number}}", "15").replace("{{date}}", await mediumDate(page, "2024-05-04"));
+    const booked = manual.booked.replace("{{number}}", "15").replace("{{date}}", "04.05.2024");
     await notice.getByText(booked).waitFor();
 
     const log = await logged();

@@ -93,7 +93,7 @@ describe("the reconciliation", () => {
     await page.getByText(texts.summary_other.replace("{{open}}", "4").replace("{{count}}", "5")).waitFor();
     await page.getByRole("button", { name: texts.matchObvious_one }).waitFor();
     const rent = row(page, "Standing order");
-    await rent.getByRole("button", { name: "5 Mar 2024 · no. 3 · Rent March" }).click();
+    await rent.getByRole("button", { name: "05.03.2024 · no. 3 · Rent March" }).click();
     await page.getByTestId("entry-preview").getByText("Landlord").waitFor();
     await rent.getByRole("button", { name: texts.match, exact: true }).click();
     await rent.getByText(texts.matched).waitFor();
@@ -107,11 +107,11 @@ describe("the reconciliation", () => {
 
   it("matches two selected transactions together with the entry of their total", async () => {
     const page = await openReconciliation();
-    await page.getByLabel(texts.select.replace("{{date}}", "5 Mar 2024").replace("{{amount}}", "-80.00")).check();
-    await page.getByLabel(texts.select.replace("{{date}}", "10 Mar 2024").replace("{{amount}}", "-50.00")).check();
+    await page.getByLabel(texts.select.replace("{{date}}", "05.03.2024").replace("{{amount}}", "-80.00")).check();
+    await page.getByLabel(texts.select.replace("{{date}}", "10.03.2024").replace("{{amount}}", "-50.00")).check();
     const box = page.getByTestId("joint-box");
     await box.getByText(texts.selected_other.replace("{{count}}", "2").replace("{{total}}", "-130.00")).waitFor();
-    await box.getByText("8 Mar 2024 · no. 4 · Rent and phone").waitFor();
+    await box.getByText("08.03.2024 · no. 4 · Rent and phone").waitFor();
     await box.getByRole("button", { name: texts.matchTogether }).click();
     await row(page, "Standing order").getByText(texts.paymentsTogether_other.replace("{{count}}", "2")).waitFor();
     await row(page, "SWISSCOM").getByText(texts.matched).waitFor();
@@ -139,7 +139,7 @@ describe("the reconciliation", () => {
     await form.getByText(texts.left.replace("{{amount}}", "20.00")).waitFor();
     await form.getByRole("button", { name: en.accounting.manualEntry.addLine }).click();
     expect(await form.getByLabel(texts.amountN.replace("{{n}}", "2")).inputValue()).toBe("20.00");
-    const bookButton = form.getByRole("button", { name: texts.bookOn.replace("{{date}}", "10 Mar 2024") });
+    const bookButton = form.getByRole("button", { name: texts.bookOn.replace("{{date}}", "10.03.2024") });
     expect(await bookButton.isDisabled()).toBe(true);
     // Tab takes the suggestion and closes its list, which would lie over the button.
     await form.getByLabel(texts.accountN.replace("{{n}}", "2")).fill("6510");
@@ -185,7 +185,7 @@ describe("the reconciliation", () => {
     await editor.getByLabel(texts.chooseDay).selectOption("2024-02-29");
     await editor.getByText(en.accounting.bank.agrees).waitFor();
     await save.click();
-    await page.getByTestId("reconciled-until").getByText("29 Feb 2024").waitFor();
+    await page.getByTestId("reconciled-until").getByText("29.02.2024").waitFor();
     expect((await logged("PUT", `/v1/accounting/bank-accounts/${IBAN}/reconciled-until`)).map((request) => request.body)).toEqual([{ date: "2024-02-29" }]);
     await expect.poll(() => row(page, "Deposit").count()).toBe(0);
     await page.getByLabel(texts.onlyOpen).uncheck();
