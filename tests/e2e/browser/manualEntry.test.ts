@@ -104,6 +104,22 @@ describe("a manual entry", () => {
     expect(await page.getByTestId("chosen-files").count()).toBe(0);
   });
 
+  // As in the invoice editor: whether the button was clicked or pressed, typing goes on in the new line.
+  it("moves the caret into the account of the line that Add a line adds, by mouse and by keys", async () => {
+    const page = await openEntry();
+    const addLine = page.getByRole("button", { name: manual.addLine });
+    const focused = () => page.evaluate(() => document.activeElement?.getAttribute("aria-label"));
+    for (const [press, line] of [
+      [() => addLine.click(), 3],
+      [() => addLine.press("Enter"), 4],
+      [() => addLine.press(" "), 5],
+    ] as const) {
+      await press();
+      await expect.poll(focused).toBe(fill(manual.accountOf, line));
+    }
+    await page.close();
+  });
+
   it("waits for the decimals of the currencies before it reads any amount", async () => {
     await service.control("POST", "script", { method: "GET", path: "/v1/accounting/currencies", hold: true });
     const page = await browser.context.newPage();
