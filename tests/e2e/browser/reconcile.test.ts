@@ -84,6 +84,15 @@ async function openReconciliation(only: "open" | "all" = "all"): Promise<Page> {
 const row = (page: Page, text: string) =>
   page.getByTestId("reconcile-row").filter({ hasText: new RegExp(text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")) });
 
+const matchedWith = (number: number) => texts.doneMatched.replace("{{n}}", String(number));
+
+/** Draws the list anew, as the user does with its filter: the lines of earlier actions give way to the rows' states. */
+async function redraw(page: Page): Promise<void> {
+  const onlyOpen = page.getByLabel(texts.onlyOpen);
+  await onlyOpen.setChecked(!(await onlyOpen.isChecked()));
+  await onlyOpen.setChecked(!(await onlyOpen.isChecked()));
+}
+
 type Logged = { method: string; path: string; body?: unknown };
 const logged = async (method: string, path: string) => ((await service.log()) as Logged[]).filter((request) => request.method === method && request.path === path);
 
@@ -96,13 +105,17 @@ describe("the reconciliation", () => {
     await rent.getByRole("button", { name: "05.03.2024 · no. 3 · Rent March" }).click();
     await page.getByTestId("entry-preview").getByText("Landlord").waitFor();
     await rent.getByRole("button", { name: texts.match, exact: true }).click();
-    await rent.getByText(texts.matched).waitFor();
+    await rent.getByText(matchedWith(3)).waitFor();
     expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionId: "T1", entryId: "e-3" }]);
     await page.getByText(texts.summary_other.replace("{{open}}", "3").replace("{{count}}", "5")).waitFor();
 
+    await redraw(page);
+    await rent.getByText(texts.matched).waitFor();
     await rent.getByRole("button", { name: texts.undo }).click();
-    await rent.getByRole("button", { name: texts.match, exact: true }).waitFor();
+    await rent.getByText(texts.doneUndone).waitFor();
     expect((await logged("DELETE", `/v1/accounting/bank-matches?iban=${IBAN}&transaction=T1`)).length).toBe(1);
+    await redraw(page);
+    await rent.getByRole("button", { name: texts.match, exact: true }).waitFor();
   });
 
   it("matches two selected transactions together with the entry of their total", async () => {
@@ -113,16 +126,18 @@ describe("the reconciliation", () => {
     await box.getByText(texts.selected_other.replace("{{count}}", "2").replace("{{total}}", "-130.00")).waitFor();
     await box.getByText("08.03.2024 · no. 4 · Rent and phone").waitFor();
     await box.getByRole("button", { name: texts.matchTogether }).click();
-    await row(page, "Standing order").getByText(texts.paymentsTogether_other.replace("{{count}}", "2")).waitFor();
-    await row(page, "SWISSCOM").getByText(texts.matched).waitFor();
+    await row(page, "Standing order").getByText(matchedWith(4)).waitFor();
+    await row(page, "SWISSCOM").getByText(matchedWith(4)).waitFor();
     expect(await box.count()).toBe(0);
+    await redraw(page);
+    await row(page, "Standing order").getByText(texts.paymentsTogether_other.replace("{{count}}", "2")).waitFor();
     expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionIds: ["T2", "T1"], entryId: "e-4" }]);
   });
 
   it("matches the obvious pair in one go", async () => {
     const page = await openReconciliation();
     await page.getByRole("button", { name: texts.matchObvious_one }).click();
-    await row(page, "Standing order").getByText(texts.matched).waitFor();
+    await row(page, "Standing order").getByText(matchedWith(3)).waitFor();
     expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionId: "T1", entryId: "e-3" }]);
     await expect.poll(() => page.getByRole("button", { name: texts.matchObvious_one }).count()).toBe(0);
   });
@@ -145,7 +160,7 @@ describe("the reconciliation", () => {
     await form.getByLabel(texts.accountN.replace("{{n}}", "2")).fill("6510");
     await form.getByLabel(texts.accountN.replace("{{n}}", "2")).press("Tab");
     await bookButton.click();
-    await bill.getByText(texts.booked).waitFor();
+    await bill.getByText(texts.doneBooked).waitFor();
     expect((await logged("POST", "/v1/accounting/entries")).map((request) => request.body)).toEqual([
       {
         date: "2024-03-10",
@@ -169,7 +184,11 @@ describe("the reconciliation", () => {
     expect((await logged("POST", "/v1/billing/invoices/inv-1/payments")).map((request) => request.body)).toEqual([
       { date: "2024-03-12", amount: 12000, bankTransaction: { iban: IBAN, id: "T3" } },
     ]);
-    await credit.getByText(texts.booked).waitFor({ timeout: 5000 });
+    // The line stays while the list is drawn as it was; drawn anew, the row shows its entry once posted.
+    await expect.poll(async () => {
+      await redraw(page);
+      return credit.getByText(texts.booked).count();
+    }, { timeout: 20_000 }).toBe(1);
   });
 
   it("sets the reconciled-until day only where the books agree with the bank", async () => {
@@ -203,5 +222,38 @@ describe("the reconciliation", () => {
     await rent.getByRole("button", { name: texts.match, exact: true }).click();
     await rent.getByText(en.errors.accounting.transactionReconciled).waitFor();
     await rent.getByText(texts.matched).waitFor();
+  });
+});
+
+// What an action takes away leaves a line of what was done in its place: a second click where the
+// first one was finds that line, never the next row's button, and no row or column has moved.
+describe("a second click at the same place", () => {
+  const layout = (page: Page) =>
+    page.evaluate(() => ({
+      columns: [...document.querySelectorAll("[data-testid=reconcile-rows] thead th")].map((cell) => Math.round(cell.getBoundingClientRect().left)),
+      rows: [...document.querySelectorAll("[data-testid=reconcile-row]")].map((body) => Math.round(body.getBoundingClientRect().top)),
+    }));
+  const changes = async () => ((await service.log()) as Logged[]).filter((request) => !["GET", "OPTIONS"].includes(request.method)).length;
+
+  it.each([
+    ["matching a transaction with its entry", "Standing order", texts.match, matchedWith(3)],
+    ["recording the payment of an invoice", "Muster AG", texts.payInvoice.replace("{{number}}", "2024-001"), texts.paymentRecorded.replace("{{number}}", "2024-001")],
+  ])("after %s finds the line of what was done", async (_name, text, button, line) => {
+    const page = await openReconciliation("open");
+    const target = row(page, text).getByRole("button", { name: button, exact: true });
+    await target.waitFor();
+    const before = await layout(page);
+    const box = (await target.boundingBox())!;
+    const point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    await page.mouse.click(point.x, point.y);
+    await row(page, text).getByText(line).waitFor();
+    const sent = await changes();
+    // The books read again: the transaction is no longer open, and its line stays.
+    await page.getByText(texts.summary_other.replace("{{open}}", "3").replace("{{count}}", "5")).waitFor();
+    expect(await layout(page)).toEqual(before);
+    expect(await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.closest("button")?.textContent ?? null, point)).toBeNull();
+    await page.mouse.click(point.x, point.y);
+    expect(await changes()).toBe(sent);
+    await page.close();
   });
 });

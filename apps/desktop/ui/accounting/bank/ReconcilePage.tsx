@@ -6,6 +6,7 @@ import { Link, useLocation, useParams } from "react-router";
 import { apiRequest } from "../../core/api";
 import { errorText } from "../../core/errorText";
 import { ErrorNotice } from "../../core/ErrorNotice";
+import { useActedRows, useSteadyColumns } from "../../core/actedRows";
 import { formatDate, formatScaled } from "../../core/format";
 import { useFormatLocale, useMe } from "../../core/session";
 import { useApiGet, type ApiGet } from "../../core/useApiGet";
@@ -137,6 +138,8 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
   const [selected, setSelected] = useState<string[]>([]);
   const reloadTimers = useRef<ReturnType<typeof setTimeout>[]>([]);
   useEffect(() => () => reloadTimers.current.forEach(clearTimeout), []);
+  const acted = useActedRows();
+  const steadyColumns = useSteadyColumns();
 
   const entryList = entries.data ?? [];
   const matchList = matches.data ?? [];
@@ -154,7 +157,8 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
     const byNumber = new Map(accounts.map((account) => [account.number, account.name]));
     return scaleOf && { nameOf: (number: string) => byNumber.get(number), scaleOf, accountingCurrency: currency };
   }, [accounts, scaleOf, currency]);
-  const listed = onlyOpen ? openRows : rows;
+  // A row that an action reconciled keeps its place, as a line saying what was done.
+  const listed = onlyOpen ? rows.filter((row) => row.state.state === "open" || acted.lineOf(row.tx.id)) : rows;
   const shown = listed.slice(0, shownCount);
   // A row reconciled meanwhile leaves the selection: its check box is gone.
   const selectedTransactions = openRows.filter((row) => selected.includes(row.tx.id)).map((row) => row.tx);
@@ -174,26 +178,33 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
     }
   }, []);
 
+  const matchedLine = (entry: Entry) => t("accounting.reconcile.doneMatched", { n: entry.number });
+
   const match = async (tx: BankTransaction, entry: Entry) => {
-    await run(tx.id, () => apiRequest("POST", bankMatchesPaths.list(), { iban, transactionId: tx.id, entryId: entry.id }));
+    if (await run(tx.id, () => apiRequest("POST", bankMatchesPaths.list(), { iban, transactionId: tx.id, entryId: entry.id }))) acted.keep(tx.id, matchedLine(entry));
     matches.reload();
   };
 
   const matchTogether = async (entry: Entry) => {
     const done = await run(TOGETHER, () => apiRequest("POST", bankMatchesPaths.list(), { iban, transactionIds: selectedTransactions.map((tx) => tx.id), entryId: entry.id }));
-    if (done) setSelected([]);
+    if (done) {
+      for (const tx of selectedTransactions) acted.keep(tx.id, matchedLine(entry));
+      setSelected([]);
+    }
     matches.reload();
   };
 
   const undo = async (tx: BankTransaction) => {
-    await run(tx.id, () => apiRequest("DELETE", bankMatchesPaths.remove(iban, tx.id)));
+    if (await run(tx.id, () => apiRequest("DELETE", bankMatchesPaths.remove(iban, tx.id)))) acted.keep(tx.id, t("accounting.reconcile.doneUndone"));
     matches.reload();
   };
 
   const matchObvious = async () => {
     setProgress({ done: 0, of: obvious.length });
     for (const [index, pair] of obvious.entries()) {
-      await run(pair.transaction.id, () => apiRequest("POST", bankMatchesPaths.list(), { iban, transactionId: pair.transaction.id, entryId: pair.entry.id }));
+      if (await run(pair.transaction.id, () => apiRequest("POST", bankMatchesPaths.list(), { iban, transactionId: pair.transaction.id, entryId: pair.entry.id }))) {
+        acted.keep(pair.transaction.id, matchedLine(pair.entry));
+      }
       setProgress({ done: index + 1, of: obvious.length });
     }
     setProgress(undefined);
@@ -203,6 +214,7 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
   const pay = async (tx: BankTransaction, offer: InvoiceOffer) => {
     const body = { date: tx.bookingDate, amount: tx.amount, bankTransaction: { iban, id: tx.id } };
     if (!(await run(tx.id, () => apiRequest("POST", invoicesPaths.payments(offer.invoice.id), body)))) return;
+    acted.keep(tx.id, t("accounting.reconcile.paymentRecorded", { number: offer.invoice.number ?? "" }));
     payments.reload();
     for (const delay of PAYMENT_RELOADS_MS) {
       reloadTimers.current.push(
@@ -233,7 +245,8 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
           {t("accounting.reconcile.summary", { open: openRows.length }, rows.length)} {t("accounting.reconcile.ledgerAccount", { account: `${link.account} ${ledgerName ?? ""}`.trim() })}
         </p>
         <ReconciledUntilEditor link={link} statements={statements} money={amount} loc={loc} onSaved={onLinksChanged} />
-        <div className="flex flex-wrap items-center gap-3">
+        {/* As high as its button, which goes once the obvious pairs are matched: the rows below stay put. */}
+        <div className="flex min-h-8 flex-wrap items-center gap-3">
           {obvious.length > 0 && (
             <button type="button" className={primaryButton} disabled={progress !== undefined} onClick={() => void matchObvious()}>
               {t("accounting.reconcile.matchObvious", {}, obvious.length)}
@@ -241,7 +254,14 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
           )}
           {progress && <span>{t("accounting.bank.progress", { done: progress.done, of: progress.of })}</span>}
           <label className="flex items-center gap-2">
-            <input type="checkbox" checked={onlyOpen} onChange={(event) => setOnlyOpen(event.target.checked)} />
+            <input
+              type="checkbox"
+              checked={onlyOpen}
+              onChange={(event) => {
+                setOnlyOpen(event.target.checked);
+                acted.clear();
+              }}
+            />
             {t("accounting.reconcile.onlyOpen")}
           </label>
         </div>
@@ -261,7 +281,7 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
       {shown.length === 0 ? (
         <p className="text-sm text-slate-500">{t(onlyOpen && rows.length > 0 ? "accounting.reconcile.allDone" : "accounting.reconcile.none")}</p>
       ) : (
-        <table className="w-full text-sm" data-testid="reconcile-rows">
+        <table ref={steadyColumns} className="w-full text-sm" data-testid="reconcile-rows">
           <thead className="text-left text-slate-500">
             <tr>
               <th className="w-6" />
@@ -274,8 +294,32 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
           {shown.map((row) => {
             const { tx, state } = row;
             const previewed = preview?.txId === tx.id ? preview.entryId : undefined;
+            const line = acted.lineOf(tx.id);
+            const rowKey = `${row.statement.from}:${tx.id}`;
+            const facts = (
+              <>
+                <td className="whitespace-nowrap py-1 pr-3">{tx.bookingDate && formatDate(tx.bookingDate, loc)}</td>
+                <td className="pr-3">
+                  <ReconcileTransactionText tx={tx} />
+                </td>
+                <td className={`whitespace-nowrap text-right tabular-nums ${tx.amount < 0 ? "" : "text-green-700"}`}>{amount(tx.amount)}</td>
+              </>
+            );
+            if (line) {
+              return (
+                <tbody key={rowKey} ref={acted.rowRef(tx.id)} className="border-t border-slate-100" data-testid="reconcile-row">
+                  <tr className="align-top" style={{ height: line.height }}>
+                    <td className="py-1" />
+                    {facts}
+                    <td className="pl-3 text-slate-600" role="status">
+                      {line.text}
+                    </td>
+                  </tr>
+                </tbody>
+              );
+            }
             return (
-              <tbody key={`${row.statement.from}:${tx.id}`} className="border-t border-slate-100" data-testid="reconcile-row">
+              <tbody key={rowKey} ref={acted.rowRef(tx.id)} className="border-t border-slate-100" data-testid="reconcile-row">
                 <tr className="align-top">
                   <td className="py-1">
                     {state.state === "open" && (
@@ -287,11 +331,7 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
                       />
                     )}
                   </td>
-                  <td className="whitespace-nowrap py-1 pr-3">{tx.bookingDate && formatDate(tx.bookingDate, loc)}</td>
-                  <td className="pr-3">
-                    <ReconcileTransactionText tx={tx} />
-                  </td>
-                  <td className={`whitespace-nowrap text-right tabular-nums ${tx.amount < 0 ? "" : "text-green-700"}`}>{amount(tx.amount)}</td>
+                  {facts}
                   <td className="pl-3">
                     <ReconcileRowActions
                       state={state}
@@ -334,6 +374,7 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
                         loc={loc}
                         reversed={state.state === "open" ? state.reversed : undefined}
                         onBooked={() => {
+                          acted.keep(tx.id, t("accounting.reconcile.doneBooked"));
                           setBookingId(undefined);
                           entries.reload();
                           matches.reload();
