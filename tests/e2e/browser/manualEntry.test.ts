@@ -9,7 +9,8 @@ import books from "../../stand-ins/service/fixtures/books.json";
 import type { LoggedRequest } from "../../stand-ins/service/controls";
 import type { Fixture } from "../../stand-ins/service/store";
 import { service, useSuiteBrowser } from "./browser";
-import { installNativeFake } from "./nativeFake";
+import { CLOSE_REQUESTED_EVENT } from "../../../apps/desktop/ui/core/native";
+import { emitNativeEvent, installNativeFake } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 
@@ -117,6 +118,25 @@ describe("a manual entry", () => {
       await press();
       await expect.poll(focused).toBe(fill(manual.accountOf, line));
     }
+    await page.close();
+  });
+
+  it("is named with a link to it in the close bar while it is kept, and the link leads back to it", async () => {
+    const page = await openEntry();
+    await page.getByLabel(journal.description, { exact: true }).fill("Miete Juni");
+    await page.getByRole("link", { name: en.accounting.nav.journal, exact: true }).first().click();
+    await page.waitForURL(/\/accounting\/journal$/);
+    await expect.poll(() => page.evaluate(() => document.querySelectorAll("[data-testid=kept-forms]").length)).toBe(0);
+
+    await emitNativeEvent(page, CLOSE_REQUESTED_EVENT);
+    const bar = page.getByRole("alertdialog");
+    await bar.getByText(en.common.kept.closeQuestion).waitFor();
+    const links = bar.getByTestId("kept-forms").getByRole("link");
+    expect(await links.allTextContents()).toEqual([manual.title]);
+    await links.first().click();
+    await page.waitForURL(/\/accounting\/journal\/new$/);
+    expect(await bar.count()).toBe(0);
+    expect(await page.getByLabel(journal.description, { exact: true }).inputValue()).toBe("Miete Juni");
     await page.close();
   });
 

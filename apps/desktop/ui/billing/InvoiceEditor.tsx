@@ -62,8 +62,11 @@ export function InvoiceEditor() {
   const contacts = useApiGet<Contact[]>(withContacts ? contactsPaths.list() : null);
   const products = useApiGet<Product[]>(productsPaths.list());
   const accounts = useApiGet<Account[]>(withAccounts ? accountsPaths.list() : null);
-  const form = useRecordDraft<InvoiceForm, Invoice>(invoiceDraftKey(id, creditForQuery), invoice.data, (loaded) =>
-    invoiceToDraft(loaded, facts.scale),
+  const form = useRecordDraft<InvoiceForm, Invoice>(
+    invoiceDraftKey(id, creditForQuery),
+    invoice.data,
+    (loaded) => invoiceToDraft(loaded, facts.scale),
+    t(id ? "billing.editDraft" : creditForQuery ? "billing.credit.new" : "billing.newInvoice"),
   );
   const { draft, start } = form;
   const editor = useRef<HTMLDivElement>(null);
