@@ -50,7 +50,8 @@ export function UserRow({ user, self, assignable, onChange, done, onAction }: Us
     send(() => apiRequest("PUT", usersPaths.one(user.userId), names), () => setEditing(false));
 
   return (
-    <tr className={`border-t border-slate-100 align-top ${enabled ? "" : "text-slate-400"}`} data-testid="user-row">
+    // Once the pointer has left the row, the opposite button can come back without surprise.
+    <tr className={`border-t border-slate-100 align-top ${enabled ? "" : "text-slate-400"}`} data-testid="user-row" onMouseLeave={() => done !== undefined && onAction()}>
       <td className="py-2">
         {editing ? (
           <UserNameForm user={user} busy={busy} onSave={saveNames} onCancel={() => setEditing(false)} />
