@@ -235,21 +235,28 @@ describe("a second click at the same place", () => {
     }));
   const changes = async () => ((await service.log()) as Logged[]).filter((request) => !["GET", "OPTIONS"].includes(request.method)).length;
 
+  const selectTwo = async (page: Page) => {
+    await page.getByLabel(texts.select.replace("{{date}}", "05.03.2024").replace("{{amount}}", "-80.00")).check();
+    await page.getByLabel(texts.select.replace("{{date}}", "10.03.2024").replace("{{amount}}", "-50.00")).check();
+    return page.getByTestId("joint-box").getByRole("button", { name: texts.matchTogether });
+  };
+
   it.each([
-    ["matching a transaction with its entry", "Standing order", texts.match, matchedWith(3)],
-    ["recording the payment of an invoice", "Muster AG", texts.payInvoice.replace("{{number}}", "2024-001"), texts.paymentRecorded.replace("{{number}}", "2024-001")],
-  ])("after %s finds the line of what was done", async (_name, text, button, line) => {
+    ["matching a transaction with its entry", (page: Page) => row(page, "Standing order").getByRole("button", { name: texts.match, exact: true }), matchedWith(3)],
+    ["recording the payment of an invoice", (page: Page) => row(page, "Muster AG").getByRole("button", { name: texts.payInvoice.replace("{{number}}", "2024-001") }), texts.paymentRecorded.replace("{{number}}", "2024-001")],
+    ["matching two transactions together", selectTwo, matchedWith(4)],
+  ])("after %s finds the line of what was done", async (_name, find, line) => {
     const page = await openReconciliation("open");
-    const target = row(page, text).getByRole("button", { name: button, exact: true });
+    const target = await find(page);
     await target.waitFor();
     const before = await layout(page);
     const box = (await target.boundingBox())!;
     const point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
     await page.mouse.click(point.x, point.y);
-    await row(page, text).getByText(line).waitFor();
+    await page.getByRole("status").filter({ hasText: line }).first().waitFor();
     const sent = await changes();
-    // The books read again: the transaction is no longer open, and its line stays.
-    await page.getByText(texts.summary_other.replace("{{open}}", "3").replace("{{count}}", "5")).waitFor();
+    // The books read again: the transactions are no longer open, and their lines stay.
+    await page.getByText(texts.summary_other.replace("{{open}}", line === matchedWith(4) ? "2" : "3").replace("{{count}}", "5")).waitFor();
     expect(await layout(page)).toEqual(before);
     expect(await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.closest("button")?.textContent ?? null, point)).toBeNull();
     await page.mouse.click(point.x, point.y);

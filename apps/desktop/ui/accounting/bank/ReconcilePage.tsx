@@ -1,7 +1,7 @@
 // The reconciliation of one bank account: each imported transaction set against the books, with
 // the entries that may stand for it, the invoice it pays, a new booking, and the day up to which
 // the account is reconciled.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { Link, useLocation, useParams } from "react-router";
 import { apiRequest } from "../../core/api";
 import { errorText } from "../../core/errorText";
@@ -144,6 +144,9 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
   const reloadTimers = useRef<ReturnType<typeof setTimeout>[]>([]);
   useEffect(() => () => reloadTimers.current.forEach(clearTimeout), []);
   const acted = useActedRows();
+  const jointBox = useRef<HTMLDivElement>(null);
+  /** What "Match together" did, in the box's place until the next selection: the rows below stay put. */
+  const [jointDone, setJointDone] = useState<{ text: string; height: number }>();
   const steadyColumns = useSteadyColumns();
 
   const entryList = entries.data ?? [];
@@ -195,6 +198,7 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
     const done = await run(TOGETHER, () => apiRequest("POST", bankMatchesPaths.list(), { iban, transactionIds: selectedTransactions.map((tx) => tx.id), entryId: entry.id }));
     if (done) {
       for (const tx of selectedTransactions) acted.keep(tx.id, matchedLine(entry));
+      setJointDone({ text: matchedLine(entry), height: jointBox.current?.getBoundingClientRect().height ?? 0 });
       setSelected([]);
     }
     matches.reload();
@@ -266,14 +270,21 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
               onChange={(event) => {
                 setOnlyOpen(event.target.checked);
                 acted.clear();
+                setJointDone(undefined);
               }}
             />
             {t("accounting.reconcile.onlyOpen")}
           </label>
         </div>
       </div>
+      {selectedTransactions.length < 2 && jointDone && (
+        <p role="status" className="rounded border border-slate-200 p-3 text-sm text-slate-600" style={{ height: jointDone.height }}>
+          {jointDone.text}
+        </p>
+      )}
       {selectedTransactions.length >= 2 && (
         <JointBox
+          boxRef={jointBox}
           transactions={selectedTransactions}
           candidates={jointCandidates(selectedTransactions, movements, reserved).slice(0, candidatesShown)}
           busy={busy === TOGETHER}
@@ -404,6 +415,7 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
 }
 
 interface JointBoxProps {
+  boxRef: RefObject<HTMLDivElement | null>;
   transactions: readonly BankTransaction[];
   candidates: readonly Entry[];
   busy: boolean;
@@ -415,11 +427,11 @@ interface JointBoxProps {
 }
 
 /** Several transactions selected: the entries that move the account by their total. */
-function JointBox({ transactions, candidates, busy, error, amount, loc, onMatch, onClear }: JointBoxProps) {
+function JointBox({ boxRef, transactions, candidates, busy, error, amount, loc, onMatch, onClear }: JointBoxProps) {
   const t = useText();
   const total = transactions.reduce((sum, tx) => sum + tx.amount, 0);
   return (
-    <div className="flex flex-col gap-2 rounded border border-slate-200 bg-slate-50 p-3 text-sm" data-testid="joint-box">
+    <div ref={boxRef} className="flex flex-col gap-2 rounded border border-slate-200 bg-slate-50 p-3 text-sm" data-testid="joint-box">
       <div className="flex flex-wrap items-center gap-3">
         <span className="font-medium">{t("accounting.reconcile.selected", { total: amount(total) }, transactions.length)}</span>
         <button type="button" className="underline" onClick={onClear}>
