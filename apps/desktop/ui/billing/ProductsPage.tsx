@@ -85,14 +85,8 @@ export function ProductsPage() {
       },
     );
 
-  const restore = (product: Product) =>
-    void submit(
-      () => apiRequest("POST", productsPaths.restore(product.id)),
-      () => {
-        acted.keep(product.id, t("billing.productRestored", { name: product.name }));
-        reload();
-      },
-    );
+  // A restored product stays in the list it was restored from: its row changes in place.
+  const restore = (product: Product) => void submit(() => apiRequest("POST", productsPaths.restore(product.id)), reload);
 
   const cancel = () => {
     setError(undefined);
