@@ -35,6 +35,7 @@ const pageOwn: Record<string, string> = {
   "core/format.ts:decimalSigns": "decimal signs by locale",
   "core/format.ts:currencyForms": "currency symbols and placement by locale",
   "crm/importValues.ts:codesByName": "the region names of the four languages",
+  "crm/importValues.ts:optionsByLanguage": "the country options of each language",
 };
 
 function sources(folder: string): string[] {
