@@ -125,7 +125,7 @@ describe("the bank screen", () => {
       ],
     });
 
-    await row.getByText("1 Mar 2024 · no. 1").waitFor();
+    await row.getByText("01.03.2024 · no. 1").waitFor();
     await row.getByText("Bank minus books: CHF 125.00").waitFor();
     await row.getByRole("link", { name: en.accounting.reconcile.toDo_other.replace("{{count}}", "2") }).waitFor();
 
@@ -265,11 +265,11 @@ describe("two statements numbering their entries from 1, booked, one reversed an
     await page.goto(`${inject("pageOrigin")}/accounting/bank/${IBAN}`);
     await page.getByText(reconcile.summary_other.replace("{{open}}", "2").replace("{{count}}", "2")).waitFor();
     await page.getByLabel(reconcile.onlyOpen).uncheck();
-    await book(page, "Order 150", "3 Mar 2026", "3200");
+    await book(page, "Order 150", "03.03.2026", "3200");
     await row(page, "Order 150").getByText(reconcile.booked).waitFor();
     // The other day's entry 1 stays open: it is another transaction.
     await row(page, "Order 220").getByRole("button", { name: reconcile.book }).waitFor();
-    await book(page, "Order 220", "4 Mar 2026", "3200");
+    await book(page, "Order 220", "04.03.2026", "3200");
     await row(page, "Order 220").getByText(reconcile.booked).waitFor();
     const sources = (await logged("POST", "/v1/accounting/entries")).map((request) => request.body?.source);
     expect(sources).toEqual([`import:bank:${IBAN}:2026-03-03_3A1`, `import:bank:${IBAN}:2026-03-04_3A1`]);
@@ -283,7 +283,7 @@ describe("two statements numbering their entries from 1, booked, one reversed an
     expect(await bankBalance()).toBe(22000);
 
     await page.getByLabel(reconcile.onlyOpen).uncheck();
-    await book(page, "Order 150", "3 Mar 2026", "3400");
+    await book(page, "Order 150", "03.03.2026", "3400");
     await row(page, "Order 150").getByText(reconcile.matched).waitFor();
     await page.getByText(reconcile.summary_other.replace("{{open}}", "0").replace("{{count}}", "2")).waitFor();
     const again = (await logged("POST", "/v1/accounting/entries")).at(-1)?.body;

@@ -131,7 +131,8 @@ describe("the bexio import wizard", () => {
       { type: "company", name: "Holzbau Frutigen AG", groupIds: [group.id], address: { street: "Dorfstrasse", houseNumber: "5", postalCode: "3714", city: "Frutigen", country: "CH" } },
       expect.objectContaining({ type: "person", lastName: "Zbinden", firstName: "Lea", email: "lea@zbinden.example", language: "de", lead: true }),
     ]);
-    await count(texts.contacts.duplicates).getByText("3", { exact: true }).waitFor();
+    // Read again, the imported ones are here too, and the count says so: it agrees with the tally.
+    await count(texts.contacts.duplicates).getByText(texts.contacts.alreadyWithImported.replace("{{here}}", "3").replace("{{imported}}", "2"), { exact: true }).waitFor();
     expect(await page.getByRole("button", { name: texts.contacts.import_other.replace("{{count}}", "0") }).isDisabled()).toBe(true);
   });
 

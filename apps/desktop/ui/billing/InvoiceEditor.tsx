@@ -63,8 +63,11 @@ export function InvoiceEditor() {
   const products = useApiGet<Product[]>(productsPaths.list());
   const accounts = useApiGet<Account[]>(withAccounts ? accountsPaths.list() : null);
   const forCustomer = !id && !creditForQuery && Boolean(customerQuery);
-  const form = useRecordDraft<InvoiceForm, Invoice>(invoiceDraftKey(id, creditForQuery, customerQuery), invoice.data, (loaded) =>
-    invoiceToDraft(loaded, facts.scale),
+  const form = useRecordDraft<InvoiceForm, Invoice>(
+    invoiceDraftKey(id, creditForQuery, customerQuery),
+    invoice.data,
+    (loaded) => invoiceToDraft(loaded, facts.scale),
+    t(id ? "billing.editDraft" : creditForQuery ? "billing.credit.new" : "billing.newInvoice"),
   );
   const { draft, start } = form;
   const editor = useRef<HTMLDivElement>(null);

@@ -70,8 +70,11 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
   const ownLists = useCrmLists(listsAround === undefined);
   const lists = listsAround ?? ownLists;
   const { users } = useUsers();
-  const form = useRecordDraft<ContactFormData, Contact>(key, record.data, (loaded) => contactToDraft(loaded, country, locale));
-  const relations = useDraft<PendingRelations>(`${key}:relations`);
+  const placeTitle = id
+    ? [t("crm.editTitle"), ...(record.data ? [contactDisplayName(record.data)] : [])].join(" · ")
+    : t(query.get("type") === "person" ? "crm.newPerson" : "crm.newCompany");
+  const form = useRecordDraft<ContactFormData, Contact>(key, record.data, (loaded) => contactToDraft(loaded, country, locale), placeTitle);
+  const relations = useDraft<PendingRelations>(`${key}:relations`, undefined, placeTitle);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<unknown>();
   const footer = useRef<HTMLElement>(null);
