@@ -151,8 +151,9 @@ type Side = "Dbtr" | "Cdtr";
 /**
  * The side naming the other party: the debtor of money in, the creditor of money out, of the
  * movement a reversal undoes. A refund of a direct debit names its party only as the debtor of the
- * money going out, so the other side is taken when the usual one is absent, and so it is when the
- * usual one is the company's own account (a card or wage payment names only the company).
+ * money going out, so the other side is taken when the usual one is absent or is the company's own
+ * account. A side holding the company's own account is never taken: a card or wage payment that
+ * names only the company has no party.
  */
 function partySide(details: Element, { credit, reversal, ownIban }: EntrySides): Side | undefined {
   const moneyIn = credit !== reversal;
