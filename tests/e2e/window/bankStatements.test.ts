@@ -55,7 +55,7 @@ function zipOf(members: [string, string, string][]): Buffer {
 }
 
 describe("bank statements in the window", () => {
-  it("imports a ZIP of two days, one in ISO-8859-1, and refuses a ZIP of 100 MiB unpacked", async () => {
+  it("imports a ZIP of two days, one in ISO-8859-1, refuses a ZIP of 100 MiB unpacked, and imports a day over two messages as one", async () => {
     app = await startApp({ prepare: (folder) => keepSession(folder, standIns.identity.issueRefreshToken(EMAIL)) });
     const { session } = app;
     await showing(session, en.layout.modules.accounting);
