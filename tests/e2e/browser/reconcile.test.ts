@@ -69,8 +69,8 @@ const fixture = {
 };
 
 /** The page with every transaction listed, reconciled ones too, unless only the open ones are wanted. */
-async function openReconciliation(only: "open" | "all" = "all"): Promise<Page> {
-  await service.control("POST", "seed", fixture);
+async function openReconciliation(only: "open" | "all" = "all", seeded: object = fixture): Promise<Page> {
+  await service.control("POST", "seed", seeded);
   const page = await browser.context.newPage();
   await installNativeFake(page, { token: anna, signedIn: true });
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
@@ -262,5 +262,52 @@ describe("a second click at the same place", () => {
     await page.mouse.click(point.x, point.y);
     expect(await changes()).toBe(sent);
     await page.close();
+  });
+});
+
+// April: the bank books three QR-bills as one collective credit, and two more, one of whose
+// references no invoice has, as another.
+const qr = (invoice: string) => `210000000003139471430009${invoice}`;
+const issued = (id: string, number: string, customer: string, grossTotal: number) => ({
+  id, number, status: "issued", date: "2026-03-20", dueDate: "2026-04-19", customerId: `c-${id}`, customer: { name: customer }, currency: "CHF", lines: [],
+  totals: { grossTotal }, payment: { iban: IBAN, referenceType: "QRR", reference: qr(number.slice(-3)) }, revision: 1,
+});
+const qrPaid = (party: string, amount: number, reference: string) => ({ amount, party, reference, referenceType: "QRR" });
+const collectiveFixture = structuredClone(fixture);
+Object.assign(collectiveFixture.tenants[0].records, {
+  entries: [],
+  bankStatements: [
+    {
+      id: "s-apr", iban: IBAN, currency: "CHF", from: "2026-04-14", to: "2026-04-14", opening: 0, closing: 146310,
+      transactions: [
+        { id: "QR-1", amount: 125310, bookingDate: "2026-04-14", info: "Collective credit QR", details: [qrPaid("Buchhandlung Thun AG", 71885, qr("033")), qrPaid("Kaffeerösterei Aare GmbH", 43670, qr("036")), qrPaid("Verena Roth", 9755, qr("037"))] },
+        { id: "QR-2", amount: 21000, bookingDate: "2026-04-14", info: "Collective credit QR two", details: [qrPaid("Verena Roth", 1000, qr("038")), qrPaid("Unknown payer", 20000, qr("999"))] },
+      ],
+    },
+  ],
+  invoices: [issued("i33", "2026-033", "Buchhandlung Thun AG", 71885), issued("i36", "2026-036", "Kaffeerösterei Aare GmbH", 43670), issued("i37", "2026-037", "Verena Roth", 9755), issued("i38", "2026-038", "Verena Roth", 1000)],
+});
+
+describe("a collective credit of QR-bills", () => {
+  it("lists the invoice each payment names, pays none of them with the whole credit, and says which found no invoice", async () => {
+    const page = await openReconciliation("open", collectiveFixture);
+    const collective = texts.collective;
+    const three = row(page, "Collective credit QR").filter({ hasNotText: "two" });
+    await three.getByText(collective.byInvoice).waitFor();
+    expect(await three.getByTestId("collective-part").allInnerTexts()).toEqual([
+      `${collective.invoice.replace("{{number}}", "2026-033")} · Buchhandlung Thun AG · open 718.85 · ${collective.amount.replace("{{amount}}", "718.85")}`,
+      `${collective.invoice.replace("{{number}}", "2026-036")} · Kaffeerösterei Aare GmbH · open 436.70 · ${collective.amount.replace("{{amount}}", "436.70")}`,
+      `${collective.invoice.replace("{{number}}", "2026-037")} · Verena Roth · open 97.55 · ${collective.amount.replace("{{amount}}", "97.55")}`,
+    ]);
+    const two = row(page, "Collective credit QR two");
+    expect(await two.getByTestId("collective-part").allInnerTexts()).toEqual([
+      `${collective.invoice.replace("{{number}}", "2026-038")} · Verena Roth · open 10.00 · ${collective.amount.replace("{{amount}}", "10.00")}`,
+      `Unknown payer · ${collective.amount.replace("{{amount}}", "200.00")} · ${collective.noInvoice.replace("{{reference}}", qr("999"))}`,
+    ]);
+    expect(await page.getByRole("button", { name: /^Payment of invoice/ }).count()).toBe(0);
+    await three.getByRole("link", { name: collective.invoice.replace("{{number}}", "2026-036") }).click();
+    await page.waitForURL(/\/billing\/invoices\/i36$/);
+    expect(await logged("POST", "/v1/billing/invoices/i33/payments")).toEqual([]);
+    expect(await service.call(anna, "GET", "/billing/payments")).toMatchObject({ status: 200, body: [] });
   });
 });

@@ -22,6 +22,7 @@ import { AccountingPage } from "../AccountingPage";
 import { useScaleOf, type ScaleOf } from "../scale";
 import { currencyScale } from "./bankMoney";
 import { BookTransactionForm } from "./BookTransactionForm";
+import { collectiveParts } from "./collectiveCredit";
 import {
   bankMovements,
   candidatesShown,
@@ -243,6 +244,7 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
   const ledgerName = accounts.find((account) => account.number === link.account)?.name;
 
   const offerFor = (tx: BankTransaction) => (invoices && payments.data ? invoiceOffer(tx, link.currency, currency, invoices, payments.data) : undefined);
+  const collectiveFor = (tx: BankTransaction) => (invoices && payments.data ? collectiveParts(tx, link.currency, currency, invoices, payments.data) : undefined);
   const suggestionFor = (tx: BankTransaction) => {
     const number = suggestCounterAccount(tx, link.account, history);
     return options.find((option) => option.number === number);
@@ -354,6 +356,7 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
                       state={state}
                       candidates={candidatesOf.get(tx) ?? []}
                       offer={state.state === "open" ? offerFor(tx) : undefined}
+                      collective={state.state === "open" ? collectiveFor(tx) : undefined}
                       recorded={findPaymentByTransaction(payments.data, iban, tx.id)}
                       previewed={previewed}
                       booking={bookingId === tx.id}
