@@ -2,7 +2,7 @@ import { beforeAll, describe, expect, it } from "vitest";
 import { fixedTranslator, type Language } from "../i18n";
 import type { Invoice, InvoiceLine } from "../records/types";
 import { buildInvoicePdf, buildReminderPdf, documentLanguage, pdfFileName, renderInvoicePdf, type InvoicePdfOptions } from "./invoicePdf";
-import { findText, imagePlacement, pdfFonts, pdfToText, qpdfCheck, readPdf, textsMm, writeTemp, type PageText } from "../../../../tests/support/pdfInspect";
+import { documentFontFaults, findText, imagePlacement, pdfFonts, pdfToText, qpdfCheck, readPdf, textsMm, writeTemp, type PageText } from "../../../../tests/support/pdfInspect";
 import { solidPng } from "../../../../tests/support/pngFixture";
 import { decodeQrCodes, decodeQrCodesOfEach, type Decoded } from "../../../../tests/support/qrCodes";
 import { qrFixtures, type QrFixture } from "../../../../tests/support/qrFixtures";
@@ -138,9 +138,9 @@ describe("invoice PDF layout", () => {
   });
 
   it("prints characters the font lacks as ? and the locale's narrow spaces as blanks", async () => {
-    const inv = invoiceOf(fixture, { lines: [line({ description: "Ωmega – 10\u202f000 l’arbre 🌲" })] });
+    const inv = invoiceOf(fixture, { lines: [line({ description: "Ωmega ✓ – 10\u202f000 l’arbre 🌲" })] });
     const [page] = (await render(options(inv, "fr"))).info.pages;
-    expect(texts(page)).toContain("?mega – 10 000 l'arbre ?");
+    expect(texts(page)).toContain("Ωmega ? – 10 000 l'arbre ?");
     // fr-CH groups with a narrow no-break space: it prints as a blank; amounts take the point.
     expect(texts(page)).toContain("1 200.00");
   });
@@ -340,7 +340,7 @@ describe("QR-bill read back by an independent decoder", () => {
 
     const path = writeTemp(`${name}.pdf`, bytes);
     expect(qpdfCheck(path)).toMatch(/No syntax or stream encoding errors/);
-    expect(new Set(pdfFonts(path))).toEqual(new Set(["Helvetica", "Helvetica-Bold"]));
+    expect(documentFontFaults(pdfFonts(path))).toEqual([]);
   });
 
   it("prints the same payment part in each language with the standard's headings", async () => {

@@ -1,0 +1,12 @@
+// Test set-up: documents made under Node take fontkit from its package and the font files from the
+// system's folder, which the page fetches from its embedded assets instead.
+import fontkit from "@pdf-lib/fontkit";
+import { readFile } from "node:fs/promises";
+import { join } from "node:path";
+import { documentFontFolder } from "../../apps/desktop/ui/billing/pdfFontFiles";
+import { setDocumentFontSource } from "../../apps/desktop/ui/billing/pdfLib";
+
+setDocumentFontSource({
+  fontkit: async () => fontkit,
+  font: async (file) => new Uint8Array(await readFile(join(documentFontFolder, file))),
+});
