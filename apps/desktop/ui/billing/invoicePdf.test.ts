@@ -304,6 +304,78 @@ describe("credit notes and reminders", () => {
   });
 });
 
+describe("names beyond the Windows code page, as typed", () => {
+  const fixture = qrFixtures.qrReference;
+  const nfd = (text: string) => text.normalize("NFD");
+  // One customer stored decomposed, as a CSV file from a Mac gives it; one with letters of Latin
+  // Extended-A, a macron and the Romanian comma-below letters.
+  const customers = {
+    decomposed: {
+      customer: { name: nfd("Bäckerei Müller AG"), address: { street: nfd("Bahnhofstrasse"), houseNumber: "5", postalCode: "5000", city: nfd("Zürich"), country: "CH" } },
+      printed: ["Bäckerei Müller AG", "Bahnhofstrasse 5", "5000 Zürich"],
+      description: nfd("Brötchen für die Gäste"),
+      debtor: ["S", "Bäckerei Müller AG", "Bahnhofstrasse", "5", "5000", "Zürich", "CH"],
+    },
+    extended: {
+      customer: {
+        name: "Dragana Petrović-Šimić",
+        nameAddition: "Nōki Design",
+        address: { recipient: "c/o Łukasz Żółkiewski", street: "Strada Ștefan cel Mare", houseNumber: "7", postalCode: "1700", city: "Fribourg", country: "CH" },
+      },
+      printed: ["Dragana Petrović-Šimić", "Nōki Design", "c/o Łukasz Żółkiewski", "Strada Ștefan cel Mare 7"],
+      description: "Traducere și redactare, ediția a doua",
+      debtor: ["S", "Dragana Petrović-Šimić", "Strada Ștefan cel Mare", "7", "1700", "Fribourg", "CH"],
+    },
+  };
+  const kinds = {
+    invoice: { change: {}, reminder: undefined, message: "Invoice 2024-017" },
+    creditNote: { change: { number: "2024-030", creditFor: "i0", creditForNumber: "2024-017" }, reminder: undefined, message: undefined },
+    reminder: {
+      change: { reminders: [{ level: 1, date: "2024-06-10", dueDate: "2024-06-20" }] },
+      reminder: { level: 1, date: "2024-06-10", dueDate: "2024-06-20", paid: 0 },
+      message: "Payment reminder - invoice 2024-017",
+    },
+  };
+  const cases = Object.keys(customers).flatMap((who) => Object.keys(kinds).map((kind) => [who, kind] as [keyof typeof customers, keyof typeof kinds]));
+
+  // Every document made once; their codes read in one run of the decoder.
+  const made = new Map<string, { text: string; codes: string[] }>();
+  beforeAll(async () => {
+    const documents = await Promise.all(
+      cases.map(async ([who, kind]) => {
+        const { change, reminder } = kinds[kind];
+        const { customer, description } = customers[who];
+        const inv = invoiceOf(fixture, { customer: { number: 1017, ...customer }, lines: [line({ description, unitPrice: fixture.amount, net: fixture.amount, vatRate: 0 })], ...change });
+        return { name: `names-${who}-${kind}`, bytes: await renderInvoicePdf(options(inv, "en", { reminder, vat: !reminder })) };
+      }),
+    );
+    const decoded = decodeQrCodesOfEach(documents);
+    documents.forEach(({ name, bytes }, i) => made.set(name, { text: pdfToText(writeTemp(`${name}.pdf`, bytes)), codes: decoded[i].map((code) => code.codes[0]) }));
+  }, 120_000);
+
+  it.each(cases)("%s customer on the %s: pdftotext reads the names as typed, and no ?", (who, kind) => {
+    const { text } = made.get(`names-${who}-${kind}`)!;
+    for (const printed of customers[who].printed) expect(text).toContain(printed);
+    // A reminder has no table of lines.
+    if (kind !== "reminder") expect(text).toContain(customers[who].description.normalize("NFC"));
+    expect(text).not.toContain("?");
+  });
+
+  it.each(cases)("%s customer on the %s: the code carries the payload byte for byte", (who, kind) => {
+    const { codes } = made.get(`names-${who}-${kind}`)!;
+    const { message } = kinds[kind];
+    if (!message) return expect(codes).toEqual([]);
+    const payload = [
+      "SPC", "0200", "1", "CH4431999123000889012",
+      "S", "Alpen Holz AG", "Seestrasse", "12", "3600", "Thun", "CH", "", "", "", "", "", "", "",
+      "1949.75", "CHF",
+      ...customers[who].debtor,
+      "QRR", "210000000003139471430009017", message, "EPD",
+    ];
+    expect(codes.map((code) => Buffer.from(code, "utf8"))).toEqual([Buffer.from(payload.join("\n"), "utf8")]);
+  });
+});
+
 describe("file names", () => {
   it.each([
     ["Invoice 42", "Muster AG", "Invoice 42 Muster AG.pdf"],
