@@ -4,9 +4,11 @@ import fontkit from "@pdf-lib/fontkit";
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { documentFontFolder } from "../../apps/desktop/ui/billing/pdfFontFiles";
-import { setDocumentFontSource } from "../../apps/desktop/ui/billing/pdfLib";
+import { setDocumentFontSource, type DocumentFontSource } from "../../apps/desktop/ui/billing/pdfLib";
 
-setDocumentFontSource({
+export const nodeFontSource: DocumentFontSource = {
   fontkit: async () => fontkit,
   font: async (file) => new Uint8Array(await readFile(join(documentFontFolder, file))),
-});
+};
+
+setDocumentFontSource(nodeFontSource);
