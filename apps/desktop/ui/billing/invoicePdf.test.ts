@@ -327,7 +327,7 @@ describe("names beyond the Windows code page, as typed", () => {
       debtor: ["S", "Dragana Petrović-Šimić", "Strada Ștefan cel Mare", "7", "1700", "Fribourg", "CH"],
     },
   };
-  const kinds = {
+  const kinds: Record<string, { change: Partial<Invoice>; reminder?: InvoicePdfOptions["reminder"]; message?: string }> = {
     invoice: { change: {}, reminder: undefined, message: "Invoice 2024-017" },
     creditNote: { change: { number: "2024-030", creditFor: "i0", creditForNumber: "2024-017" }, reminder: undefined, message: undefined },
     reminder: {
@@ -336,7 +336,7 @@ describe("names beyond the Windows code page, as typed", () => {
       message: "Payment reminder - invoice 2024-017",
     },
   };
-  const cases = Object.keys(customers).flatMap((who) => Object.keys(kinds).map((kind) => [who, kind] as [keyof typeof customers, keyof typeof kinds]));
+  const cases = Object.keys(customers).flatMap((who) => Object.keys(kinds).map((kind) => [who, kind] as [keyof typeof customers, string]));
 
   // Every document made once; their codes read in one run of the decoder.
   const made = new Map<string, { text: string; codes: string[] }>();

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { nodeFontSource } from "../../../../tests/support/documentFonts";
-import { newPdfDocument, setDocumentFontSource, type DocumentFontFile } from "./pdfLib";
+import type { DocumentFontFile } from "./pdfFontFiles";
+import { newPdfDocument, setDocumentFontSource } from "./pdfLib";
 
 afterEach(() => setDocumentFontSource(nodeFontSource));
 

@@ -5,7 +5,7 @@
 // embedded assets, fetched with the first document: neither weighs on the bundle or the start.
 import fontkitUrl from "@pdf-lib/fontkit/dist/fontkit.umd.min.js?url";
 import type { PDFDocument, PDFFont, RGB } from "pdf-lib";
-import type { Fontkit } from "pdf-lib/cjs/types/fontkit";
+import type { Fontkit, GlyphRun } from "pdf-lib/cjs/types/fontkit";
 import { documentFontFiles, documentFontNames, type DocumentFontFile } from "./pdfFontFiles";
 
 export type PdfLib = typeof import("pdf-lib");
@@ -77,10 +77,26 @@ function loadDocumentFonts(): Promise<DocumentFonts> {
 export async function newPdfDocument(): Promise<{ lib: PdfLib; doc: PDFDocument; regular: PDFFont; bold: PDFFont }> {
   const [lib, files] = await Promise.all([loadPdfLib(), loadDocumentFonts()]);
   const doc = await lib.PDFDocument.create();
-  doc.registerFontkit(files.fontkit);
+  doc.registerFontkit(unshaped(files.fontkit));
   const regular = await doc.embedFont(files.regular, { subset: true, customName: subsetName(documentFontNames.regular) });
   const bold = await doc.embedFont(files.bold, { subset: true, customName: subsetName(documentFontNames.bold) });
   return { lib, doc, regular, bold };
+}
+
+/**
+ * fontkit whose fonts give each character its own glyph, as the documents measure them: pdf-lib
+ * lays out every text it encodes or measures, and fontkit's shaping (ligatures, contextual forms)
+ * costs far more than the document's drawing while changing nothing for the Latin, Greek and
+ * Cyrillic letters that the documents print.
+ */
+function unshaped(fontkit: Fontkit): Fontkit {
+  return {
+    create(data, postscriptName) {
+      const font = fontkit.create(data, postscriptName);
+      font.layout = (text: string) => ({ glyphs: font.glyphsForString(text) }) as GlyphRun;
+      return font;
+    },
+  };
 }
 
 /**
