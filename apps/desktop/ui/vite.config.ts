@@ -24,7 +24,6 @@ export default defineConfig({
     root,
     include: ["**/*.test.ts", "**/*.test.tsx"],
     environment: "node",
-    setupFiles: ["../../../tests/support/documentFonts.ts"],
     // Some tests check against outside tools (Python's csv and zipfile, zip, pdftoppm), whose start
     // takes seconds on a loaded machine.
     testTimeout: 30_000,

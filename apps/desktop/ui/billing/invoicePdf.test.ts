@@ -1,4 +1,5 @@
 import { beforeAll, describe, expect, it } from "vitest";
+import "../../../../tests/support/documentFonts";
 import { fixedTranslator, type Language } from "../i18n";
 import type { Invoice, InvoiceLine } from "../records/types";
 import { buildInvoicePdf, buildReminderPdf, documentLanguage, pdfFileName, renderInvoicePdf, type InvoicePdfOptions } from "./invoicePdf";
