@@ -5,7 +5,7 @@
 // embedded assets, fetched with the first document: neither weighs on the bundle or the start.
 import fontkitUrl from "@pdf-lib/fontkit/dist/fontkit.umd.min.js?url";
 import type { PDFDocument, PDFFont, RGB } from "pdf-lib";
-import type { Fontkit, GlyphRun } from "pdf-lib/cjs/types/fontkit";
+import type { Font, Fontkit, GlyphRun } from "pdf-lib/cjs/types/fontkit";
 import { documentFontFiles, documentFontNames, type DocumentFontFile } from "./pdfFontFiles";
 
 export type PdfLib = typeof import("pdf-lib");
@@ -87,17 +87,25 @@ export async function newPdfDocument(): Promise<{ lib: PdfLib; doc: PDFDocument;
  * fontkit whose fonts give each character its own glyph, as the documents measure them: pdf-lib
  * lays out every text it encodes or measures, and fontkit's shaping (ligatures, contextual forms)
  * costs far more than the document's drawing while changing nothing for the Latin, Greek and
- * Cyrillic letters that the documents print.
+ * Cyrillic letters that the documents print. Each font file is read once: the documents share the
+ * font and its glyphs, and each makes its own subset.
  */
 function unshaped(fontkit: Fontkit): Fontkit {
   return {
     create(data, postscriptName) {
-      const font = fontkit.create(data, postscriptName);
-      font.layout = (text: string) => ({ glyphs: font.glyphsForString(text) }) as GlyphRun;
+      let font = readFonts.get(data);
+      if (!font) {
+        const read = fontkit.create(data, postscriptName);
+        read.layout = (text: string) => ({ glyphs: read.glyphsForString(text) }) as GlyphRun;
+        readFonts.set(data, read);
+        font = read;
+      }
       return font;
     },
   };
 }
+
+const readFonts = new WeakMap<Uint8Array, Font>();
 
 /**
  * A subset's font name: six capital letters, "+" and the font's name, so that readers know it for
