@@ -57,16 +57,16 @@ export function ContactsStep({ read, runner, onNext }: StepProps) {
   const fresh = rows?.filter(isFresh) ?? [];
 
   const importContacts = () =>
-    runner.run("contacts", async () => {
+    runner.run("contacts", async (run) => {
       await runContactImport(fresh, {
         createEntry: (entry) => apiRequest<ListEntry>("POST", lookupListPaths(listKindOfField[entry.target]).list(), { name: entry.name }),
         reloadLists: (kinds) => kinds.forEach(lists.reload),
         rebuild: (created) =>
           buildImportRows(sheet, bexioContactColumns, shownValueMappings(distinct, importLists, created), { defaultType: "guess" }, []),
         createContact: (contact) => apiRequest<Contact>("POST", contactsPaths.list(), contact),
-        onOutcome: (_line, outcome) => (outcome.done ? runner.count("done") : runner.count("failed", outcome.error)),
-        onProgress: ({ done, of }) => runner.setProgress(done, of),
-        stopped: runner.stopped,
+        onOutcome: (_line, outcome) => (outcome.done ? run.count("done") : run.count("failed", outcome.error)),
+        onProgress: ({ done, of }) => run.setProgress(done, of),
+        stopped: run.stopped,
       });
       contacts.reload();
     });

@@ -112,7 +112,7 @@ export function FilesStep({ read, runner, onNext }: StepProps) {
   const clean = built !== undefined && built.problems.length === 0;
 
   const importFiles = () =>
-    runner.run("files", async () => {
+    runner.run("files", async (run) => {
       if (!placing) return;
       const deps: FilesRunDeps = {
         placing,
@@ -120,12 +120,12 @@ export function FilesStep({ read, runner, onNext }: StepProps) {
         getUsage: bexioGet,
         ...bexioFiles,
         readAttachments: () => apiRequest("GET", attachmentsPath()),
-        count: runner.count,
-        setProgress: runner.setProgress,
-        stopped: runner.stopped,
+        count: run.count,
+        setProgress: run.setProgress,
+        stopped: run.stopped,
       };
       const unplaced = await runFilesImport(left, deps);
-      bexioImportStore.setState({ unplaced });
+      if (run.current()) bexioImportStore.setState({ unplaced });
       attachments.reload();
     });
 

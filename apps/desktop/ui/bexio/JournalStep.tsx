@@ -9,7 +9,7 @@ import { entriesPaths } from "../records/paths";
 import type { EntryAlreadyBooked } from "../records/types";
 import type { StepProps } from "./ContactsStep";
 import { ImportStepFooter, ImportTallyLine } from "./ImportStepParts";
-import { bexioImportStore, isAbortingImportError, type ImportRunner } from "./importStore";
+import { bexioImportStore, isAbortingImportError, type RunControl } from "./importStore";
 import { exchangeAccountSuggestions, type ExchangeAccountSuggestion, type JournalImportEntry, type JournalImportResult } from "./journalEntries";
 import { JournalExportInput } from "./JournalExportInput";
 import { bookedSources, useJournalBasis, useJournalResult } from "./useJournalBasis";
@@ -25,16 +25,16 @@ const entryBody = (entry: JournalImportEntry) => ({
   ...(entry.revaluation ? { revaluation: true } : {}),
 });
 
-async function bookEntries(toBook: readonly JournalImportEntry[], runner: ImportRunner): Promise<void> {
+async function bookEntries(toBook: readonly JournalImportEntry[], run: RunControl): Promise<void> {
   for (const [index, entry] of toBook.entries()) {
-    if (runner.stopped()) return;
-    runner.setProgress(index, toBook.length);
+    if (run.stopped()) return;
+    run.setProgress(index, toBook.length);
     try {
       const answer = await apiRequest<Partial<EntryAlreadyBooked>>("POST", entriesPaths.list(), entryBody(entry));
-      runner.count(answer.entryId !== undefined ? "already" : "done");
+      run.count(answer.entryId !== undefined ? "already" : "done");
     } catch (failure) {
       if (isAbortingImportError(failure)) throw failure;
-      runner.count("failed", failure);
+      run.count("failed", failure);
     }
   }
 }
@@ -96,8 +96,8 @@ export function JournalStep({ read, runner, onNext }: StepProps) {
   const foreignFile = basis.sheetMode && clean && result.entries.length > 0 && result.entries.every((entry) => !booked.has(entry.source));
 
   const importJournal = () =>
-    runner.run("journal", async () => {
-      await bookEntries(toBook, runner);
+    runner.run("journal", async (run) => {
+      await bookEntries(toBook, run);
       basis.reloadEntries();
     });
 

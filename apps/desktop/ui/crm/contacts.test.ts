@@ -8,6 +8,7 @@ import {
   contactMatchesSearch,
   contactToDraft,
   findPossibleDuplicates,
+  mailtoHref,
   newContactDraft,
   normalizeForMatch,
   type ContactBody,
@@ -255,4 +256,18 @@ describe("addressLines", () => {
   ])("writes %s", (_case, given, home, expected) => {
     expect(addressLines(given, home)).toEqual(expected);
   });
+});
+
+describe("mailtoHref", () => {
+  // The URL parser of the platform reads the link as the mail program gets it.
+  it.each(["buchhaltung#2?x@brunner.example", "a%20b@example.ch", "info@müller.example", "plain@example.ch", "no-at-sign"])(
+    "hands %s to the mail program whole, with no fragment or query",
+    (email) => {
+      const url = new URL(mailtoHref(email));
+      expect(url.protocol).toBe("mailto:");
+      expect(url.hash).toBe("");
+      expect(url.search).toBe("");
+      expect(decodeURIComponent(url.pathname)).toBe(email);
+    },
+  );
 });

@@ -284,3 +284,14 @@ function countryName(code: string, locale: string): string {
     return code; // not a region code at all
   }
 }
+
+/**
+ * The mail program's address for a contact's e-mail. The import accepts addresses whose local
+ * part holds "#", "?" or "%", which would end the address or start a query in a mailto: URL:
+ * each part is percent-encoded, the "@" between them stays.
+ */
+export function mailtoHref(email: string): string {
+  const at = email.lastIndexOf("@");
+  if (at < 0) return `mailto:${encodeURIComponent(email)}`;
+  return `mailto:${encodeURIComponent(email.slice(0, at))}@${encodeURIComponent(email.slice(at + 1))}`;
+}

@@ -56,13 +56,22 @@ export function languageCodeOf(text: string): Language | "" {
   return found ?? "";
 }
 
-/** Every known country once, named in the language and sorted by that name. */
-export function countryOptions(language: string): { code: string; name: string }[] {
+export interface CountryOption {
+  code: string;
+  name: string;
+}
+
+const optionsByLanguage = new Map<string, readonly CountryOption[]>();
+
+/** Every known country once, named in the language and sorted by that name; made once per language, as every country select shows them. */
+export function countryOptions(language: string): readonly CountryOption[] {
+  const made = optionsByLanguage.get(language);
+  if (made) return made;
   const namer = regionNames(language);
   const byName = collator(language);
-  return countryCodes
-    .map((code) => ({ code, name: namer.of(code) ?? code }))
-    .sort((a, b) => byName.compare(a.name, b.name));
+  const options = countryCodes.map((code) => ({ code, name: namer.of(code) ?? code })).sort((a, b) => byName.compare(a.name, b.name));
+  optionsByLanguage.set(language, options);
+  return options;
 }
 
 function meaningOf(field: MappableField, normalized: string, lists: ImportLists): string {
