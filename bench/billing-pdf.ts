@@ -7,6 +7,7 @@
 import { performance } from "node:perf_hooks";
 import PDFDocument from "pdfkit";
 import { SwissQRBill } from "swissqrbill/pdf";
+import "../tests/support/documentFonts";
 import { renderReportPdf, type ReportDocument, type ReportRow } from "../apps/desktop/ui/accounting/reportPdf";
 import { renderInvoicePdf } from "../apps/desktop/ui/billing/invoicePdf";
 import { buildQrBillPayload, makeQrMatrix, qrBillData } from "../apps/desktop/ui/billing/qrBill";

@@ -87,13 +87,37 @@ export function qpdfCheck(path: string): string {
   return run("qpdf", ["--check", path]);
 }
 
-/** Font names that pdffonts lists for the file. */
-export function pdfFonts(path: string): string[] {
+/** A font as pdffonts lists it: the name, its type and whether it is embedded, a subset, and mapped to Unicode. */
+export interface ListedFont {
+  name: string;
+  type: string;
+  embedded: boolean;
+  subset: boolean;
+  unicode: boolean;
+}
+
+/** The fonts that pdffonts lists for the file. */
+export function pdfFonts(path: string): ListedFont[] {
   return run("pdffonts", [path])
     .split("\n")
     .slice(2)
     .filter((line) => line.trim())
-    .map((line) => line.split(/\s+/)[0]);
+    .map((line) => {
+      // The type may hold blanks; the encoding and the last five columns do not.
+      const words = line.trim().split(/\s+/);
+      const [emb, sub, uni] = words.slice(-5, -2);
+      return { name: words[0], type: words.slice(1, -6).join(" "), embedded: emb === "yes", subset: sub === "yes", unicode: uni === "yes" };
+    });
+}
+
+/** What the documents' fonts must be: Liberation Sans regular and bold, each embedded as a subset with its Unicode map. */
+export function documentFontFaults(fonts: ListedFont[]): string[] {
+  const faults = fonts
+    .filter((font) => !/^[A-Z]{6}\+LiberationSans(-Bold)?$/.test(font.name) || !font.embedded || !font.subset || !font.unicode)
+    .map((font) => `${font.name} (${font.type}, embedded ${font.embedded}, subset ${font.subset}, unicode ${font.unicode})`);
+  const names = new Set(fonts.map((font) => font.name.replace(/^[A-Z]{6}\+/, "")));
+  if (names.size !== 2 || !names.has("LiberationSans") || !names.has("LiberationSans-Bold")) faults.push(`fonts ${[...names].join(", ")}`);
+  return faults;
 }
 
 export function pdfToText(path: string): string {

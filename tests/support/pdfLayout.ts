@@ -1,5 +1,9 @@
 // Test helper: where things landed on a PDF's pages, read back by poppler and qpdf: the box of
 // every word (pdftotext -bbox) and every stroked line, in millimetres from the top-left corner.
+import fontkit from "@pdf-lib/fontkit";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { documentFontFiles, documentFontFolder } from "../../apps/desktop/ui/billing/pdfFontFiles";
 import { contentStreams, run, writeTemp } from "./pdfInspect";
 
 export interface Box {
@@ -21,20 +25,44 @@ export interface Stroke {
 const mmPerPoint = 25.4 / 72;
 const pageHeightMm = 297;
 
-/** Every word of every page with its box, as pdftotext -bbox reads it. */
+// The documents' fonts, regular and bold, as fontkit reads them.
+const faces = Object.values(documentFontFiles).map((file) => fontkit.create(readFileSync(join(documentFontFolder, file))));
+// poppler makes a word's box as high as the font's declared ascent and descent (both faces declare
+// the same), which reach past the glyphs that a line of text draws.
+const declared = { ascent: faces[0].ascent / faces[0].unitsPerEm, descent: -faces[0].descent / faces[0].unitsPerEm };
+
+/** How far the word's glyphs reach above and below the baseline, in either face, in ems. */
+function inkExtent(text: string): { above: number; below: number } {
+  let above = 0;
+  let below = 0;
+  for (const face of faces) {
+    for (const char of text) {
+      const box = face.glyphForCodePoint(char.codePointAt(0)!).bbox;
+      above = Math.max(above, box.maxY / face.unitsPerEm);
+      below = Math.max(below, -box.minY / face.unitsPerEm);
+    }
+  }
+  return { above, below };
+}
+
+/**
+ * Every word of every page with its box, as pdftotext -bbox reads it, its top and bottom narrowed
+ * to where the word's glyphs reach.
+ */
 export function wordBoxes(bytes: Uint8Array, name: string): Box[][] {
   const xhtml = run("pdftotext", ["-bbox", writeTemp(`${name}-bbox.pdf`, bytes), "-"]);
   return xhtml
     .split(/<page /)
     .slice(1)
     .map((page) =>
-      [...page.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map((match) => ({
-        text: unescapeXml(match[5]),
-        left: Number(match[1]) * mmPerPoint,
-        top: Number(match[2]) * mmPerPoint,
-        right: Number(match[3]) * mmPerPoint,
-        bottom: Number(match[4]) * mmPerPoint,
-      })),
+      [...page.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map((match) => {
+        const text = unescapeXml(match[5]);
+        const [left, top, right, bottom] = match.slice(1, 5).map((value) => Number(value) * mmPerPoint);
+        const size = (bottom - top) / (declared.ascent + declared.descent);
+        const baseline = bottom - declared.descent * size;
+        const ink = inkExtent(text);
+        return { text, left, top: baseline - ink.above * size, right, bottom: baseline + ink.below * size };
+      }),
     );
 }
 

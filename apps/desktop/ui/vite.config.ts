@@ -2,6 +2,7 @@ import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
+import { documentFontAssets } from "./documentFontAssets";
 import { pdfjsAssets } from "./pdfjsAssets";
 
 const root = fileURLToPath(new URL(".", import.meta.url));
@@ -9,7 +10,7 @@ const root = fileURLToPath(new URL(".", import.meta.url));
 export default defineConfig({
   root,
   base: "/",
-  plugins: [react(), tailwindcss(), pdfjsAssets()],
+  plugins: [react(), tailwindcss(), pdfjsAssets(), documentFontAssets()],
   build: {
     outDir: fileURLToPath(new URL("../../../build/ui-dist", import.meta.url)),
     emptyOutDir: true,

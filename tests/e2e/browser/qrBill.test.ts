@@ -1,11 +1,13 @@
 // The QR-bill from end to end in a real browser against the service stand-in: a QR-IBAN typed in
 // lower case in the settings, an invoice issued on its page, its PDF saved, the code read back by
-// zxing-cpp and its IBAN and QR reference checked by python-stdnum; and the page of an invoice
-// that cannot carry a QR-bill saying why.
+// zxing-cpp and its IBAN and QR reference checked by python-stdnum; a customer's name beyond the
+// Windows code page, stored decomposed, printed as typed in the font the page fetches; and the
+// page of an invoice that cannot carry a QR-bill saying why.
 import { beforeEach, describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
+import { pdfToText, writeTemp } from "../../support/pdfInspect";
 import { decodeQrCodes } from "../../support/qrCodes";
 import { service, useSuiteBrowser } from "./browser";
 import { installNativeFake, savedFiles } from "./nativeFake";
@@ -71,6 +73,40 @@ describe("a QR-IBAN company", () => {
     expect(elements[3]).toBe("CH4431999123000889012");
     expect(elements.slice(27, 29)).toEqual(["QRR", (issued.payment as { reference: string }).reference]);
     expect(code).toMatchObject({ ibanValid: true, qrIban: true, referenceValid: true });
+  });
+});
+
+describe("a customer's name beyond the Windows code page", () => {
+  it("prints it as typed, though stored decomposed, and carries it in the code", { timeout: 120_000 }, async () => {
+    const nfd = (text: string) => text.normalize("NFD");
+    const contact = await call("GET", "/crm/contacts/c-1");
+    await call("PUT", "/crm/contacts/c-1", {
+      ...contact,
+      name: nfd("Bäckerei Petrović-Šimić"),
+      nameAddition: "Nōki",
+      address: { recipient: "c/o Łukasz Żółkiewski", street: "Strada Ștefan", houseNumber: "7", postalCode: "3713", city: nfd("Zürich"), country: "CH" },
+    });
+    const id = await draftInvoice();
+    await call("POST", `/billing/invoices/${id}/issue`);
+    const page = await openPage(`/billing/invoices/${id}`);
+    const fontLoads = () =>
+      page.evaluate(() => performance.getEntriesByType("resource").map((entry) => new URL(entry.name).pathname).filter((path) => /^\/fonts\/|fontkit/.test(path)));
+    await page.getByRole("button", { name: texts.pdf.button }).waitFor();
+    // The font and fontkit come with the first document, not with the page.
+    expect(await fontLoads()).toEqual([]);
+    await page.getByRole("button", { name: texts.pdf.button }).click();
+    await page.getByText(texts.pdfSaved).waitFor();
+    expect((await fontLoads()).map((path) => path.replace(/-[\w-]+\.js$/, ".js")).sort()).toEqual([
+      "/assets/fontkit.umd.min.js",
+      "/fonts/LiberationSans-Bold.ttf",
+      "/fonts/LiberationSans-Regular.ttf",
+    ]);
+    const [saved] = await savedFiles(page);
+    const text = pdfToText(writeTemp("names-browser.pdf", saved.bytes));
+    for (const printed of ["Bäckerei Petrović-Šimić", "Nōki", "c/o Łukasz Żółkiewski", "Strada Ștefan 7", "3713 Zürich"]) expect(text).toContain(printed);
+    expect(text).not.toContain("?");
+    const [code] = decodeQrCodes(saved.bytes, "names-browser");
+    expect(code.codes[0].split("\n").slice(20, 27)).toEqual(["S", "Bäckerei Petrović-Šimić", "Strada Ștefan", "7", "3713", "Zürich", "CH"]);
   });
 });
 

@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { PDFDocument, StandardFonts } from "pdf-lib";
+import "../../../../tests/support/documentFonts";
+import { newPdfDocument } from "../billing/pdfLib";
 import { fitLabel, parseHexColour, renderReportPdf, reportPalette, type ReportDocument, type ReportRow } from "./reportPdf";
-import { contentStreams, imagePlacement, pdfFonts, pdfToText, qpdfCheck, readPdf, writeTemp, type PageText } from "../../../../tests/support/pdfInspect";
+import { contentStreams, documentFontFaults, imagePlacement, pdfFonts, pdfToText, qpdfCheck, readPdf, writeTemp, type PageText } from "../../../../tests/support/pdfInspect";
 import { solidPng } from "../../../../tests/support/pngFixture";
 
 const money = (value: number) => (value / 100).toFixed(2);
@@ -129,25 +130,22 @@ describe("renderReportPdf", () => {
   });
 
   it("prints characters outside the font as ? and narrow spaces as blanks", async () => {
-    const [page] = (await readPdf(await renderReportPdf(report({ company: "Ωmega\u202fAG ✓" })))).pages;
-    expect(at(page, "?mega AG ?")).toBeDefined();
+    const [page] = (await readPdf(await renderReportPdf(report({ company: "Ωmega\u202fAG ✓ 漢" })))).pages;
+    expect(at(page, "Ωmega AG ? ?")).toBeDefined();
   });
 
-  it("passes qpdf, uses only the two standard fonts and reads back as text", async () => {
+  it("passes qpdf, embeds subsets of the documents' two fonts and reads back as text", async () => {
     const path = writeTemp("report.pdf", await renderReportPdf(report()));
     expect(qpdfCheck(path)).toMatch(/No syntax or stream encoding errors/);
-    expect(new Set(pdfFonts(path))).toEqual(new Set(["Helvetica", "Helvetica-Bold"]));
+    expect(documentFontFaults(pdfFonts(path))).toEqual([]);
     const text = pdfToText(path);
     expect(text).toMatch(/Total assets\s+15000\.00\s+12000\.00/);
     expect(text).toMatch(/Printed on 16.12.2026\s+Page 1 of 1/);
   });
 });
 
-const widthDoc = await PDFDocument.create();
-const widths = {
-  regular: await widthDoc.embedFont(StandardFonts.Helvetica),
-  bold: await widthDoc.embedFont(StandardFonts.HelveticaBold),
-};
+// Widths measured in the documents' own fonts.
+const widths = await newPdfDocument();
 
 describe("fitLabel", () => {
   it("cuts a long label to end in ... within the room and keeps a short one", () => {

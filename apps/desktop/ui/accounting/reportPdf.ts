@@ -1,7 +1,7 @@
 // A computed financial report as an A4 PDF in the application's palette. Coordinates are PDF
 // points from the bottom-left corner.
 import type { PDFDocument, PDFFont, PDFPage, RGB } from "pdf-lib";
-import { helveticaDocument, rgb } from "../billing/pdfLib";
+import { newPdfDocument, rgb } from "../billing/pdfLib";
 import { advanceWidth, cleanForFont } from "../billing/pdfText";
 
 export interface ReportRow {
@@ -307,7 +307,7 @@ function fillLines(text: string, font: PDFFont, size: number, width: number): st
 }
 
 export async function renderReportPdf(report: ReportDocument, palette: Palette = reportPalette()): Promise<Uint8Array> {
-  const { doc, regular, bold } = await helveticaDocument();
+  const { doc, regular, bold } = await newPdfDocument();
   doc.setTitle(`${report.title} · ${report.company}`);
   doc.setCreator("Vantorix");
   const writer = new ReportWriter(doc, report, regular, bold, palette);

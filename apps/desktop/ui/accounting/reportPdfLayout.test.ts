@@ -2,6 +2,7 @@
 // balance sheet and the income statement with their comparison columns, over the Swiss SME chart
 // with its longest names in each language and amounts as wide as a large company's.
 import { describe, expect, it } from "vitest";
+import "../../../../tests/support/documentFonts";
 import { formatDate } from "../core/format";
 import { fixedTranslator, languages, type Language } from "../i18n";
 import type { BalanceSheet, IncomeStatement, ReportGroup } from "../records/types";

@@ -1,8 +1,9 @@
 import { beforeAll, describe, expect, it } from "vitest";
+import "../../../../tests/support/documentFonts";
 import { fixedTranslator, type Language } from "../i18n";
 import type { Invoice, InvoiceLine } from "../records/types";
 import { buildInvoicePdf, buildReminderPdf, documentLanguage, pdfFileName, renderInvoicePdf, type InvoicePdfOptions } from "./invoicePdf";
-import { findText, imagePlacement, pdfFonts, pdfToText, qpdfCheck, readPdf, textsMm, writeTemp, type PageText } from "../../../../tests/support/pdfInspect";
+import { documentFontFaults, findText, imagePlacement, pdfFonts, pdfToText, qpdfCheck, readPdf, textsMm, writeTemp, type PageText } from "../../../../tests/support/pdfInspect";
 import { solidPng } from "../../../../tests/support/pngFixture";
 import { decodeQrCodes, decodeQrCodesOfEach, type Decoded } from "../../../../tests/support/qrCodes";
 import { qrFixtures, type QrFixture } from "../../../../tests/support/qrFixtures";
@@ -138,9 +139,9 @@ describe("invoice PDF layout", () => {
   });
 
   it("prints characters the font lacks as ? and the locale's narrow spaces as blanks", async () => {
-    const inv = invoiceOf(fixture, { lines: [line({ description: "Ωmega – 10\u202f000 l’arbre 🌲" })] });
+    const inv = invoiceOf(fixture, { lines: [line({ description: "Ωmega ✓ – 10\u202f000 l’arbre 🌲" })] });
     const [page] = (await render(options(inv, "fr"))).info.pages;
-    expect(texts(page)).toContain("?mega – 10 000 l'arbre ?");
+    expect(texts(page)).toContain("Ωmega ? – 10 000 l'arbre ?");
     // fr-CH groups with a narrow no-break space: it prints as a blank; amounts take the point.
     expect(texts(page)).toContain("1 200.00");
   });
@@ -304,6 +305,78 @@ describe("credit notes and reminders", () => {
   });
 });
 
+describe("names beyond the Windows code page, as typed", () => {
+  const fixture = qrFixtures.qrReference;
+  const nfd = (text: string) => text.normalize("NFD");
+  // One customer stored decomposed, as a CSV file from a Mac gives it; one with letters of Latin
+  // Extended-A, a macron and the Romanian comma-below letters.
+  const customers = {
+    decomposed: {
+      customer: { name: nfd("Bäckerei Müller AG"), address: { street: nfd("Bahnhofstrasse"), houseNumber: "5", postalCode: "5000", city: nfd("Zürich"), country: "CH" } },
+      printed: ["Bäckerei Müller AG", "Bahnhofstrasse 5", "5000 Zürich"],
+      description: nfd("Brötchen für die Gäste"),
+      debtor: ["S", "Bäckerei Müller AG", "Bahnhofstrasse", "5", "5000", "Zürich", "CH"],
+    },
+    extended: {
+      customer: {
+        name: "Dragana Petrović-Šimić",
+        nameAddition: "Nōki Design",
+        address: { recipient: "c/o Łukasz Żółkiewski", street: "Strada Ștefan cel Mare", houseNumber: "7", postalCode: "1700", city: "Fribourg", country: "CH" },
+      },
+      printed: ["Dragana Petrović-Šimić", "Nōki Design", "c/o Łukasz Żółkiewski", "Strada Ștefan cel Mare 7"],
+      description: "Traducere și redactare, ediția a doua",
+      debtor: ["S", "Dragana Petrović-Šimić", "Strada Ștefan cel Mare", "7", "1700", "Fribourg", "CH"],
+    },
+  };
+  const kinds: Record<string, { change: Partial<Invoice>; reminder?: InvoicePdfOptions["reminder"]; message?: string }> = {
+    invoice: { change: {}, reminder: undefined, message: "Invoice 2024-017" },
+    creditNote: { change: { number: "2024-030", creditFor: "i0", creditForNumber: "2024-017" }, reminder: undefined, message: undefined },
+    reminder: {
+      change: { reminders: [{ level: 1, date: "2024-06-10", dueDate: "2024-06-20" }] },
+      reminder: { level: 1, date: "2024-06-10", dueDate: "2024-06-20", paid: 0 },
+      message: "Payment reminder - invoice 2024-017",
+    },
+  };
+  const cases = Object.keys(customers).flatMap((who) => Object.keys(kinds).map((kind) => [who, kind] as [keyof typeof customers, string]));
+
+  // Every document made once; their codes read in one run of the decoder.
+  const made = new Map<string, { text: string; codes: string[] }>();
+  beforeAll(async () => {
+    const documents = await Promise.all(
+      cases.map(async ([who, kind]) => {
+        const { change, reminder } = kinds[kind];
+        const { customer, description } = customers[who];
+        const inv = invoiceOf(fixture, { customer: { number: 1017, ...customer }, lines: [line({ description, unitPrice: fixture.amount, net: fixture.amount, vatRate: 0 })], ...change });
+        return { name: `names-${who}-${kind}`, bytes: await renderInvoicePdf(options(inv, "en", { reminder, vat: !reminder })) };
+      }),
+    );
+    const decoded = decodeQrCodesOfEach(documents);
+    documents.forEach(({ name, bytes }, i) => made.set(name, { text: pdfToText(writeTemp(`${name}.pdf`, bytes)), codes: decoded[i].map((code) => code.codes[0]) }));
+  }, 120_000);
+
+  it.each(cases)("%s customer on the %s: pdftotext reads the names as typed, and no ?", (who, kind) => {
+    const { text } = made.get(`names-${who}-${kind}`)!;
+    for (const printed of customers[who].printed) expect(text).toContain(printed);
+    // A reminder has no table of lines.
+    if (kind !== "reminder") expect(text).toContain(customers[who].description.normalize("NFC"));
+    expect(text).not.toContain("?");
+  });
+
+  it.each(cases)("%s customer on the %s: the code carries the payload byte for byte", (who, kind) => {
+    const { codes } = made.get(`names-${who}-${kind}`)!;
+    const { message } = kinds[kind];
+    if (!message) return expect(codes).toEqual([]);
+    const payload = [
+      "SPC", "0200", "1", "CH4431999123000889012",
+      "S", "Alpen Holz AG", "Seestrasse", "12", "3600", "Thun", "CH", "", "", "", "", "", "", "",
+      "1949.75", "CHF",
+      ...customers[who].debtor,
+      "QRR", "210000000003139471430009017", message, "EPD",
+    ];
+    expect(codes.map((code) => Buffer.from(code, "utf8"))).toEqual([Buffer.from(payload.join("\n"), "utf8")]);
+  });
+});
+
 describe("file names", () => {
   it.each([
     ["Invoice 42", "Muster AG", "Invoice 42 Muster AG.pdf"],
@@ -340,7 +413,7 @@ describe("QR-bill read back by an independent decoder", () => {
 
     const path = writeTemp(`${name}.pdf`, bytes);
     expect(qpdfCheck(path)).toMatch(/No syntax or stream encoding errors/);
-    expect(new Set(pdfFonts(path))).toEqual(new Set(["Helvetica", "Helvetica-Bold"]));
+    expect(documentFontFaults(pdfFonts(path))).toEqual([]);
   });
 
   it("prints the same payment part in each language with the standard's headings", async () => {

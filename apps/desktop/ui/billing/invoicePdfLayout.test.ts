@@ -2,6 +2,7 @@
 // longest texts the QR-bill standard allows, and the corner marks drawn, checked against each
 // other and against the areas of the letterhead, the address window and the QR-bill's parts.
 import { describe, expect, it } from "vitest";
+import "../../../../tests/support/documentFonts";
 import { fixedTranslator, languages, type Language } from "../i18n";
 import type { Invoice } from "../records/types";
 import { renderInvoicePdf } from "./invoicePdf";

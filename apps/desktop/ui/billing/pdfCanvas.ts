@@ -1,16 +1,16 @@
 // Drawing on A4 pages in millimetres from the top-left corner, the way the documents are laid out.
 import type { PDFDocument, PDFFont, PDFName, PDFPage, RGB } from "pdf-lib";
-import { helveticaDocument, rgb, type PdfLib } from "./pdfLib";
+import { newPdfDocument, rgb, type PdfLib } from "./pdfLib";
 import { advanceWidth, cleanForFont } from "./pdfText";
 
 export const pageWidthMm = 210;
 export const pageHeightMm = 297;
 const pointsPerMm = 72 / 25.4;
 
-// Helvetica's ascender and descender, in thousandths of the font size: how far a line of text
-// reaches above and below its baseline.
-const ascender = 718;
-const descender = 207;
+// Liberation Sans's ascender and descender, in thousandths of the font size: how far a line of
+// text reaches above and below its baseline (the top of a "d", the foot of a "ç").
+const ascender = 725;
+const descender = 212;
 
 export const ascentMm = (size: number) => (size * ascender) / 1000 / pointsPerMm;
 export const descentMm = (size: number) => (size * descender) / 1000 / pointsPerMm;
@@ -61,7 +61,7 @@ export class PdfCanvas implements DrawOps {
   ) {}
 
   static async create(): Promise<PdfCanvas> {
-    const { lib, doc, regular, bold } = await helveticaDocument();
+    const { lib, doc, regular, bold } = await newPdfDocument();
     return new PdfCanvas(lib, doc, regular, bold, doc.addPage([toPoints(pageWidthMm), toPoints(pageHeightMm)]));
   }
 

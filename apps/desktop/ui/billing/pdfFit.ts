@@ -7,7 +7,8 @@ const ellipsis = "…";
 
 /** The text cut so that it and an ellipsis keep within the width. */
 export function shortened(draw: DrawOps, text: string, width: number, size: number, font: PDFFont): string {
-  const chars = [...text];
+  // Composed first, so that a letter and its accent go together.
+  const chars = [...text.normalize("NFC")];
   while (chars.length > 0 && draw.widthMm(`${chars.join("").trimEnd()}${ellipsis}`, size, font) > width) chars.pop();
   return `${chars.join("").trimEnd()}${ellipsis}`;
 }

@@ -1,4 +1,4 @@
-// Text for the standard PDF fonts, which show only the Windows code page 1252 set.
+// Text as the documents' embedded font prints it.
 import type { PDFFont } from "pdf-lib";
 
 const charsets = new WeakMap<PDFFont, Set<number>>();
@@ -38,13 +38,15 @@ export function advanceWidth(text: string, font: PDFFont): number {
 }
 
 /**
- * The locales group digits and join dates with no-break, narrow no-break and thin spaces: they
- * print as blanks. Any other character the font cannot show prints as "?" instead of failing.
+ * The text composed first: a name stored decomposed (as a Mac writes a CSV file) is a letter and
+ * its accent, which the font shows as one glyph. The locales group digits and join dates with
+ * no-break, narrow no-break and thin spaces: they print as blanks. Any other character the font
+ * cannot show prints as "?" instead of failing.
  */
 export function cleanForFont(text: string, font: PDFFont): string {
   const charset = charsetOf(font);
   let result = "";
-  for (const char of text.replace(/[\u00a0\u202f\u2009]/g, " ")) {
+  for (const char of text.normalize("NFC").replace(/[\u00a0\u202f\u2009]/g, " ")) {
     result += charset.has(char.codePointAt(0)!) ? char : "?";
   }
   return result;
