@@ -107,7 +107,7 @@ class SessionTest : public ::testing::Test {
     drive([](ExportState& e, fs::path p) -> asio::awaitable<void> {
       auto runs = co_await e.runs.lock();
       runs->last_id = 1;
-      runs->current = ExportRun{1, std::move(p), std::nullopt};
+      runs->current = ExportRun{1, std::move(p), {}};
     }(exports, std::move(path)));
   }
 

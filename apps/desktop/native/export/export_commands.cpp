@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace vantorix {
 namespace {
@@ -69,14 +70,15 @@ asio::awaitable<void> remove_unfinished(const fs::path& folder, const fs::path& 
   if (!removed) log::warn(log::kExport, "export: cannot remove an unfinished file: " + removed.error());
 }
 
-// Ends the run under way, if any, and removes the file it left unfinished.
+// Ends the run under way, if any, and removes the files it left unfinished.
 asio::awaitable<void> end_current_run(ExportState& state) {
   std::optional<ExportRun> ended;
   {
     auto runs = co_await state.runs.lock();
     ended = std::exchange(runs->current, std::nullopt);
   }
-  if (ended && ended->unfinished) co_await remove_unfinished(ended->folder, *ended->unfinished);
+  if (!ended) co_return;
+  for (const auto& file : ended->unfinished) co_await remove_unfinished(ended->folder, file.first);
 }
 
 // The folder of the run when it is the one under way.
@@ -91,38 +93,52 @@ asio::awaitable<std::optional<fs::path>> folder_of_run(ExportState& state, std::
 struct PieceStart {
   std::optional<fs::path> folder;
   bool run_ended = false;
+  // The piece goes on with a file under way, rather than starting one or adding to a whole one.
+  bool continues_unfinished = false;
 };
 
-// Notes the piece's file as under way in its run (a file of the run left unfinished before it goes
-// away: the page has moved on from it), and answers the run's folder.
+// Notes the piece's file as being written in its run and answers the run's folder. A file of the
+// run left unfinished, with no piece of it on its way, goes: the page has moved on from it.
 asio::awaitable<PieceStart> start_piece(ExportState& state, const Piece& piece) {
-  std::optional<fs::path> abandoned;
+  std::vector<fs::path> abandoned;
   fs::path folder;
+  bool continues = false;
   {
     auto runs = co_await state.runs.lock();
-    if (!runs->current || runs->current->id != piece.run) co_return PieceStart{std::nullopt, piece.run <= runs->last_id};
+    if (!runs->current || runs->current->id != piece.run) {
+      co_return PieceStart{std::nullopt, piece.run != 0 && piece.run <= runs->last_id};
+    }
     ExportRun& run = *runs->current;
-    if (run.unfinished && *run.unfinished != piece.relative) abandoned = run.unfinished;
-    run.unfinished = piece.relative;
+    continues = run.unfinished.contains(piece.relative);
+    std::erase_if(run.unfinished, [&](const auto& file) {
+      const bool left = file.first != piece.relative && file.second == 0;
+      if (left) abandoned.push_back(file.first);
+      return left;
+    });
+    run.unfinished[piece.relative] += 1;
     folder = run.folder;
   }
-  if (abandoned) co_await remove_unfinished(folder, *abandoned);
-  co_return PieceStart{folder};
+  for (const auto& relative : abandoned) co_await remove_unfinished(folder, relative);
+  co_return PieceStart{folder, false, continues};
 }
 
-// After the piece's write: a whole file is done with; a failed write, or an unfinished file of a
-// run that ended meanwhile, is removed. Answers whether the run is still the one under way.
-asio::awaitable<bool> finish_piece(ExportState& state, const Piece& piece, const fs::path& folder, bool written) {
+// After the piece's write: a whole file is done with; a file that a failed write started or cut
+// off, or an unfinished file of a run that ended meanwhile, is removed (a stray piece refused after
+// a whole file leaves that file as it is). Answers whether the run is still the one under way.
+asio::awaitable<bool> finish_piece(ExportState& state, const Piece& piece, const PieceStart& start, bool written) {
+  const fs::path& folder = *start.folder;
+  const bool cut_off = !written && (piece.offset == 0 || start.continues_unfinished);
   bool current = false;
-  bool remove = !written || !piece.ends_file;
+  bool remove = cut_off || !piece.ends_file;
   {
     auto runs = co_await state.runs.lock();
     current = runs->current && runs->current->id == piece.run;
     if (current) {
-      ExportRun& run = *runs->current;
-      const bool ours = run.unfinished == piece.relative;
-      remove = ours && !written;
-      if (ours && (!written || piece.ends_file)) run.unfinished.reset();
+      auto& unfinished = runs->current->unfinished;
+      const auto file = unfinished.find(piece.relative);
+      const bool ours = file != unfinished.end();
+      remove = ours && cut_off;
+      if (ours && --file->second == 0 && (!written || piece.ends_file)) unfinished.erase(file);
     }
   }
   if (remove) co_await remove_unfinished(folder, piece.relative);
@@ -155,7 +171,7 @@ asio::awaitable<CommandResult> export_begin(ExportState& state, std::string name
   {
     auto runs = co_await state.runs.lock();
     id = ++runs->last_id;
-    runs->current = ExportRun{id, *created, std::nullopt};
+    runs->current = ExportRun{id, *created, {}};
   }
   co_return nlohmann::json{{"folder", to_utf8_lossy(created->string())}, {"run", id}};
 }
@@ -174,7 +190,7 @@ asio::awaitable<CommandResult> export_write(ExportState& state, const shell::Inv
     return write_export_file(folder, relative, offset, content);
   };
   auto written = co_await shell::on_file_thread(std::move(write));
-  const bool current = co_await finish_piece(state, *piece, folder, written.has_value());
+  const bool current = co_await finish_piece(state, *piece, started, written.has_value());
   if (!written) co_return reject(log_export_failure(kExportWriteFailed, written.error()));
   if (!current && !piece->ends_file) co_return reject(log_export_failure(kExportWriteFailed, ended_run_text(piece->run)));
   co_return nlohmann::json(nullptr);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 namespace vantorix {
@@ -13,9 +14,10 @@ namespace vantorix {
 struct ExportRun {
   std::uint64_t id = 0;
   std::filesystem::path folder;
-  // The file whose pieces are still coming (relative to the folder): a run that ends before it is
-  // whole takes it away, so that no cut-off file passes for a whole one.
-  std::optional<std::filesystem::path> unfinished;
+  // The files begun and not yet whole (relative to the folder), with the pieces of each being
+  // written now: a run that ends or moves on before a file is whole takes it away, so that no
+  // cut-off file passes for a whole one.
+  std::map<std::filesystem::path, unsigned> unfinished;
 };
 
 struct ExportRuns {
