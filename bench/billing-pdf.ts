@@ -3,7 +3,7 @@
 // same content built with swissqrbill (on pdfkit) run alongside as the reference; the ratio is
 // printed, and the part of the invoice's time that goes to making the QR code's matrix alone (the
 // encoder tries all eight masks, each a whole code).
-// Usage: npx tsx bench/billing-pdf.ts [runs]
+// Usage: npx tsx --import ./bench/rawText.mjs bench/billing-pdf.ts [runs]
 import { performance } from "node:perf_hooks";
 import PDFDocument from "pdfkit";
 import { SwissQRBill } from "swissqrbill/pdf";

@@ -87,6 +87,35 @@ describe("the ledger of an account", () => {
     await expect.poll(() => page.getByTestId("ledger-opening").count()).toBe(0);
   });
 
+  it("draws a busy account's lines in view only, the running balance right to its last line", async () => {
+    // Two years of daily card takings on 1020: 2,000 entries of 1.00 each on top of the books.
+    const busy = structuredClone(books);
+    const records = busy.tenants[0].records as { entries: unknown[] };
+    for (let day = 0; day < 2000; day += 1) {
+      const date = new Date(Date.UTC(2025, 0, 1) + Math.floor(day / 3) * 86_400_000).toISOString().slice(0, 10);
+      records.entries.push({
+        id: `e-busy-${day}`,
+        number: 1000 + day,
+        date,
+        description: `Kartenzahlungen ${day}`,
+        postings: [
+          { account: "1020", unit: "CHF", debit: 100, credit: 0 },
+          { account: "3200", unit: "CHF", debit: 0, credit: 100 },
+        ],
+      });
+    }
+    await service.control("POST", "seed", busy);
+    const page = await openLedger("/accounting/ledger/1020");
+    const lines = page.getByTestId("ledger-line");
+    expect(await lines.count()).toBeLessThan(200);
+    expect(await lastCell(page, "ledger-total")).toBe("42499.34");
+
+    await page.getByTestId("ledger-total").scrollIntoViewIfNeeded();
+    await expect.poll(async () => plain(await lines.last().locator("td").first().textContent())).not.toBe("");
+    await expect.poll(() => lines.last().locator("td").nth(2).textContent()).toBe("Kartenzahlungen 1999");
+    expect(await lastCell(page, "ledger-total")).toBe(plain(await lines.last().locator("td").last().textContent()));
+  });
+
   it("shows a failed load in place of the table", async () => {
     // Every request of the entries fails, however often the screen asks.
     await service.control("POST", "script", { count: 10, method: "GET", path: "/v1/accounting/entries", status: 403, body: { error: "common.forbidden" } });

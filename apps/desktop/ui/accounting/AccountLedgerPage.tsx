@@ -1,13 +1,14 @@
 // The ledger of one account in one unit, computed from the journal: the balance before the
 // period, each entry with the running balance, the period's totals and the closing balance.
 import { ArrowLeft } from "lucide-react";
-import { Fragment, useMemo } from "react";
+import { Fragment, memo, useCallback, useMemo } from "react";
 import { Link, useNavigate, useParams } from "react-router";
 import { useAddressQuery } from "../core/addressQuery";
 import { errorText } from "../core/errorText";
 import { formatDate, formatScaled } from "../core/format";
 import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
+import { WindowedBody } from "../core/WindowedBody";
 import { useText } from "../i18n";
 import { Field, inputClass } from "../kit";
 import { accountingCurrency } from "../records/helpers";
@@ -16,7 +17,7 @@ import type { Entry } from "../records/types";
 import { AccountingPage } from "./AccountingPage";
 import { DateField } from "./controls";
 import { DescriptionLines } from "./DescriptionLines";
-import { accountLedger, type LedgerResult } from "./ledger";
+import { accountLedger, type LedgerLine, type LedgerResult } from "./ledger";
 import { journalEntryAddress, ledgerBackLink, ledgerUnitParam } from "./ledgerAddress";
 import { useScaleOf } from "./scale";
 import { useAccountNames } from "./useAccountNames";
@@ -103,6 +104,8 @@ function LedgerTable({ ledger, unit, from, nameOf, scale }: LedgerTableProps) {
   const navigate = useNavigate();
   const amount = (value: number) => formatScaled(value, scale, locale);
   const side = (value: number) => (value === 0 ? "" : amount(value));
+  const openTitle = t("accounting.ledger.openEntry");
+  const open = useCallback((entryId: string) => navigate(journalEntryAddress(entryId)), [navigate]);
   return (
     <table className="w-full text-left text-sm">
       <thead className="text-slate-500">
@@ -125,32 +128,11 @@ function LedgerTable({ ledger, unit, from, nameOf, scale }: LedgerTableProps) {
             <td className={amountCell}>{amount(ledger.opening)}</td>
           </tr>
         )}
-        {ledger.lines.map(({ entry, debit, credit, balance, others }) => (
-          <tr
-            key={entry.id}
-            data-testid="ledger-line"
-            title={t("accounting.ledger.openEntry")}
-            className="cursor-pointer border-t border-slate-100 hover:bg-slate-50"
-            onClick={() => navigate(journalEntryAddress(entry.id))}
-          >
-            <td className="whitespace-nowrap py-1.5">{formatDate(entry.date, locale)}</td>
-            <td>{entry.number}</td>
-            <td>
-              <DescriptionLines text={entry.description} />
-            </td>
-            <td>
-              {others.map((other, index) => (
-                <Fragment key={other}>
-                  {index > 0 && ", "}
-                  <span title={nameOf(other)}>{other}</span>
-                </Fragment>
-              ))}
-            </td>
-            <td className={amountCell}>{side(debit)}</td>
-            <td className={amountCell}>{side(credit)}</td>
-            <td className={amountCell}>{amount(balance)}</td>
-          </tr>
-        ))}
+      </tbody>
+      <WindowedBody rows={ledger.lines} columns={7}>
+        {(line) => <LedgerLineRow key={line.entry.id} line={line} scale={scale} locale={locale} nameOf={nameOf} openTitle={openTitle} onOpen={open} />}
+      </WindowedBody>
+      <tbody>
         {ledger.lines.length === 0 && (
           <tr className="border-t border-slate-100">
             <td className="py-1.5 text-slate-500" colSpan={7}>
@@ -172,3 +154,44 @@ function LedgerTable({ ledger, unit, from, nameOf, scale }: LedgerTableProps) {
     </table>
   );
 }
+
+interface LedgerLineRowProps {
+  line: LedgerLine;
+  scale: number;
+  locale: string;
+  nameOf: (account: string) => string | undefined;
+  openTitle: string;
+  onOpen: (entryId: string) => void;
+}
+
+// A line draws again only when what it shows changes; a busy account's ledger draws only the lines
+// in view, so that a year of bookings opens as fast as a month.
+const LedgerLineRow = memo(function LedgerLineRow({ line, scale, locale, nameOf, openTitle, onOpen }: LedgerLineRowProps) {
+  const { entry, debit, credit, balance, others } = line;
+  const side = (value: number) => (value === 0 ? "" : formatScaled(value, scale, locale));
+  return (
+    <tr
+      data-testid="ledger-line"
+      title={openTitle}
+      className="cursor-pointer border-t border-slate-100 hover:bg-slate-50"
+      onClick={() => onOpen(entry.id)}
+    >
+      <td className="whitespace-nowrap py-1.5">{formatDate(entry.date, locale)}</td>
+      <td>{entry.number}</td>
+      <td>
+        <DescriptionLines text={entry.description} />
+      </td>
+      <td>
+        {others.map((other, index) => (
+          <Fragment key={other}>
+            {index > 0 && ", "}
+            <span title={nameOf(other)}>{other}</span>
+          </Fragment>
+        ))}
+      </td>
+      <td className={amountCell}>{side(debit)}</td>
+      <td className={amountCell}>{side(credit)}</td>
+      <td className={amountCell}>{formatScaled(balance, scale, locale)}</td>
+    </tr>
+  );
+});

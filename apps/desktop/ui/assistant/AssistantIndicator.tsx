@@ -1,4 +1,5 @@
-// The side bar's note that an AI assistant may read the data, pulsing while it reads.
+// The side bar's note that an AI assistant may read the data, coloured while it reads. The icon stays
+// still: an endless animation keeps the compositor drawing for as long as a read or an import waits.
 import { Link } from "react-router";
 import { Bot } from "lucide-react";
 import { useText } from "../i18n";
@@ -17,7 +18,7 @@ export function AssistantIndicator() {
       className="flex items-center gap-2 rounded px-3 py-1 text-xs text-slate-600 hover:bg-white/50"
       data-testid="assistant-indicator"
     >
-      <Bot size={14} aria-hidden className={reading ? "animate-pulse text-crimson" : undefined} />
+      <Bot size={14} aria-hidden className={reading ? "text-crimson" : undefined} />
       {t(reading ? "layout.assistantBusy" : "layout.assistant")}
     </Link>
   );

@@ -17,7 +17,7 @@ export function BexioImportIndicator() {
       className="flex items-center gap-2 rounded px-3 py-1 text-xs text-slate-600 hover:bg-white/50"
       data-testid="bexio-import-indicator"
     >
-      <Download size={16} aria-hidden className="animate-pulse text-crimson" />
+      <Download size={16} aria-hidden className="text-crimson" />
       {progress ? t("bexioImport.status", { step, done: progress.done, of: progress.of }) : t("bexioImport.statusStep", { step })}
     </Link>
   );

@@ -18,10 +18,11 @@ import { accountingCurrency } from "../../records/helpers";
 import { accountsPaths, bankAccountsPaths, bankMatchesPaths, bankStatementsPath, currenciesPath, entriesPaths, invoicesPaths, paymentsPaths } from "../../records/paths";
 import type { Account, BankAccount, BankMatch, BankStatement, BankTransaction, Currency, Entry, Invoice, Payment } from "../../records/types";
 import { AccountingPage } from "../AccountingPage";
-import { useScaleOf } from "../scale";
+import { useScaleOf, type ScaleOf } from "../scale";
 import { currencyScale } from "./bankMoney";
 import { BookTransactionForm } from "./BookTransactionForm";
 import {
+  bankMovements,
   candidatesShown,
   invoiceOffer,
   jointCandidates,
@@ -56,6 +57,8 @@ export function ReconcilePage() {
   const matches = useApiGet<BankMatch[]>(bankMatchesPaths.list());
   const accounts = useApiGet<Account[]>(accountsPaths.list());
   const currencies = useApiGet<Currency[]>(currenciesPath());
+  // Asked with the page's other reads, not once they are in.
+  const { scaleOf } = useScaleOf();
   const invoices = useApiGet<Invoice[]>(billing ? invoicesPaths.list() : null);
   const payments = useApiGet<Payment[]>(billing ? paymentsPaths.list() : null);
   const link = links.data?.find((candidate) => candidate.iban === iban);
@@ -77,6 +80,7 @@ export function ReconcilePage() {
         matches={matches}
         accounts={accounts.data}
         currencies={currencies.data ?? []}
+        scaleOf={scaleOf}
         invoices={invoices.data}
         payments={payments}
         onLinksChanged={links.reload}
@@ -105,6 +109,8 @@ interface ReconciliationProps {
   matches: ApiGet<BankMatch[]>;
   accounts: Account[];
   currencies: Currency[];
+  /** Absent until the currencies and units are in. */
+  scaleOf: ScaleOf | undefined;
   /** Absent for users without billing, or until loaded. */
   invoices?: Invoice[];
   payments: ApiGet<Payment[]>;
@@ -116,12 +122,11 @@ interface Preview {
   entryId: string;
 }
 
-function Reconciliation({ iban, link, statements, entries, matches, accounts, currencies, invoices, payments, onLinksChanged }: ReconciliationProps) {
+function Reconciliation({ iban, link, statements, entries, matches, accounts, currencies, scaleOf, invoices, payments, onLinksChanged }: ReconciliationProps) {
   const t = useText();
   const loc = useFormatLocale();
   const me = useMe();
   const location = useLocation();
-  const { scaleOf } = useScaleOf();
   const currency = me ? accountingCurrency(me.tenant) : "CHF";
   const scale = currencyScale(currencies)(link.currency) ?? BANK_DEFAULT_SCALE;
   const amount = (value: number) => formatScaled(value, scale, loc);
@@ -143,9 +148,10 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
   const rows = useMemo(() => reconcileRows(iban, statements, indexBooks(entryList, matchList), link.reconciledUntil), [iban, statements, entryList, matchList, link.reconciledUntil]);
   const openRows = useMemo(() => rows.filter((row) => row.state.state === "open"), [rows]);
   const reserved = useMemo(() => reservedEntryIds(entryList, matchList), [entryList, matchList]);
+  const movements = useMemo(() => bankMovements(ledger, entryList), [ledger, entryList]);
   const candidatesOf = useMemo(
-    () => new Map(openRows.map((row) => [row.tx, matchCandidates(row.tx, ledger, entryList, reserved)])),
-    [openRows, ledger, entryList, reserved],
+    () => new Map(openRows.map((row) => [row.tx, matchCandidates(row.tx, movements, reserved)])),
+    [openRows, movements, reserved],
   );
   const obvious = obviousMatches(openRows.map((row) => row.tx), candidatesOf);
   const history = useMemo(() => reconciledPairs(rows), [rows]);
@@ -249,7 +255,7 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
       {selectedTransactions.length >= 2 && (
         <JointBox
           transactions={selectedTransactions}
-          candidates={jointCandidates(selectedTransactions, ledger, entryList, reserved).slice(0, candidatesShown)}
+          candidates={jointCandidates(selectedTransactions, movements, reserved).slice(0, candidatesShown)}
           busy={busy === TOGETHER}
           error={errors[TOGETHER]}
           amount={amount}

@@ -3,6 +3,7 @@ import type { BankStatement, BankTransaction, Entry, Invoice, Payment } from "..
 import { indexBooks } from "./transactionState";
 import {
   bankEntry,
+  bankMovements,
   invoiceOffer,
   jointCandidates,
   matchCandidates,
@@ -37,7 +38,7 @@ describe("matchCandidates", () => {
     ["7 days after the value date", "2024-03-19", ["e1"]],
     ["8 days after the value date", "2024-03-20", []],
   ])("takes an entry %s as it should", (_, date, expected) => {
-    expect(ids(matchCandidates(payment, ledger, [entry("e1", date, -8000)], new Set()))).toEqual(expected);
+    expect(ids(matchCandidates(payment, bankMovements(ledger, [entry("e1", date, -8000)]), new Set()))).toEqual(expected);
   });
 
   it("takes only the exact amount on the bank's account in the link's currency, nearest first, then by id", () => {
@@ -49,7 +50,7 @@ describe("matchCandidates", () => {
       entry("e6", "2024-03-10", -8001),
       entry("e7", "2024-03-10", -8000, { postings: [{ account: "1020", unit: "EUR", credit: 8000 }, { account: "6500", unit: "EUR", debit: 8000 }] }),
     ];
-    expect(ids(matchCandidates(payment, ledger, entries, new Set()))).toEqual(["e2", "e3", "e4"]);
+    expect(ids(matchCandidates(payment, bankMovements(ledger, entries), new Set()))).toEqual(["e2", "e3", "e4"]);
   });
 
   it("never offers an entry booked from a bank transaction or matched already", () => {
@@ -57,7 +58,7 @@ describe("matchCandidates", () => {
     const matched = entry("e2", "2024-03-10", -8000);
     const free = entry("e3", "2024-03-10", -8000, { source: "import:bexio:12" });
     const reserved = reservedEntryIds([booked, matched, free], [{ source: `import:bank:${IBAN}:X`, entryId: "e2" }]);
-    expect(ids(matchCandidates(payment, ledger, [booked, matched, free], reserved))).toEqual(["e3"]);
+    expect(ids(matchCandidates(payment, bankMovements(ledger, [booked, matched, free]), reserved))).toEqual(["e3"]);
   });
 });
 
@@ -87,7 +88,7 @@ describe("jointCandidates", () => {
 
   it("finds the entry of the total within a week of the nearest booking date, value dates aside", () => {
     const entries = [entry("e1", "2024-03-12", 17500), entry("e2", "2024-03-13", 17500), entry("e3", "2024-02-23", 17500), entry("e4", "2024-03-05", 15000), entry("e5", "2024-01-30", 17500)];
-    expect(ids(jointCandidates(selected, ledger, entries, new Set()))).toEqual(["e1", "e2", "e3"]);
+    expect(ids(jointCandidates(selected, bankMovements(ledger, entries), new Set()))).toEqual(["e1", "e2", "e3"]);
   });
 });
 

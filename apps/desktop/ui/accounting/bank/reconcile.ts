@@ -53,17 +53,32 @@ function nearestFirst(scored: Scored[]): Entry[] {
     .map((item) => item.entry);
 }
 
-function movingBy(amount: number, ledger: BankLedger, entries: readonly Entry[], reserved: ReadonlySet<string>): Entry[] {
-  return entries.filter((entry) => !reserved.has(entry.id) && bankMovement(entry, ledger.account, ledger.unit, ledger.accountingCurrency) === amount);
+/** The entries that move the bank's account, by how much they move it: one read of the books serves every row's candidates. */
+export type BankMovements = ReadonlyMap<number, readonly Entry[]>;
+
+export function bankMovements(ledger: BankLedger, entries: readonly Entry[]): BankMovements {
+  const byAmount = new Map<number, Entry[]>();
+  for (const entry of entries) {
+    const amount = bankMovement(entry, ledger.account, ledger.unit, ledger.accountingCurrency);
+    if (amount === 0) continue;
+    const same = byAmount.get(amount);
+    if (same) same.push(entry);
+    else byAmount.set(amount, [entry]);
+  }
+  return byAmount;
+}
+
+function movingBy(amount: number, movements: BankMovements, reserved: ReadonlySet<string>): Entry[] {
+  return (movements.get(amount) ?? []).filter((entry) => !reserved.has(entry.id));
 }
 
 const transactionDays = (transaction: BankTransaction) => [transaction.bookingDate, transaction.valueDate].filter((day): day is string => !!day);
 
 /** Entries moving the bank's account by the amount within a week of the booking or value date, nearest first. */
-export function matchCandidates(transaction: BankTransaction, ledger: BankLedger, entries: readonly Entry[], reserved: ReadonlySet<string>): Entry[] {
+export function matchCandidates(transaction: BankTransaction, movements: BankMovements, reserved: ReadonlySet<string>): Entry[] {
   const days = transactionDays(transaction);
   if (days.length === 0) return [];
-  const scored = movingBy(transaction.amount, ledger, entries, reserved).map((entry) => ({
+  const scored = movingBy(transaction.amount, movements, reserved).map((entry) => ({
     entry,
     distance: Math.min(...days.map((day) => daysApart(day, entry.date))),
   }));
@@ -71,11 +86,11 @@ export function matchCandidates(transaction: BankTransaction, ledger: BankLedger
 }
 
 /** Entries moving the bank's account by the selection's total within a week of its nearest booking date. */
-export function jointCandidates(transactions: readonly BankTransaction[], ledger: BankLedger, entries: readonly Entry[], reserved: ReadonlySet<string>): Entry[] {
+export function jointCandidates(transactions: readonly BankTransaction[], movements: BankMovements, reserved: ReadonlySet<string>): Entry[] {
   const days = transactions.map((transaction) => transaction.bookingDate).filter((day): day is string => !!day);
   if (days.length === 0) return [];
   const total = transactions.reduce((sum, transaction) => sum + transaction.amount, 0);
-  const scored = movingBy(total, ledger, entries, reserved).map((entry) => ({
+  const scored = movingBy(total, movements, reserved).map((entry) => ({
     entry,
     distance: Math.min(...days.map((day) => daysApart(day, entry.date))),
   }));
