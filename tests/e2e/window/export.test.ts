@@ -4,7 +4,7 @@
 // stops it, so that the next company's export holds nothing of the first one's and nothing of the
 // first one's data is read after the sign-out.
 import { createHash } from "node:crypto";
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -54,6 +54,7 @@ const RETURN_KEYCODE = 36;
 
 let app: App;
 let parent: string;
+let config: string;
 
 async function control(path: string, body: unknown): Promise<void> {
   const response = await fetch(`${standIns.service.apiUrl}/__control/${path}`, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body) });
@@ -111,14 +112,23 @@ beforeAll(async () => {
   ]);
   await bookReceipt();
   parent = mkdtempSync(join(tmpdir(), "vantorix-export-"));
-  // The folder dialog opens in the program's working folder: the test answers it with that one.
-  app = await startApp({ cwd: parent, prepare: (folder) => keepSession(folder, standIns.identity.issueRefreshToken(ANNA)) });
+  // The folder dialog opens in the program's working folder (no recent files to start from): the
+  // test answers it with that one.
+  config = mkdtempSync(join(tmpdir(), "vantorix-export-config-"));
+  mkdirSync(join(config, "gtk-3.0"));
+  writeFileSync(join(config, "gtk-3.0", "settings.ini"), "[Settings]\ngtk-recent-files-enabled=false\n");
+  app = await startApp({
+    cwd: parent,
+    env: { XDG_CONFIG_HOME: config },
+    prepare: (folder) => keepSession(folder, standIns.identity.issueRefreshToken(ANNA)),
+  });
   await app.session.execute("localStorage.setItem('vantorix.language', 'en')");
 }, 120_000);
 
 afterAll(async () => {
   await app?.close();
   rmSync(parent, { recursive: true, force: true });
+  rmSync(config, { recursive: true, force: true });
 });
 
 describe("the data export in the window", () => {
