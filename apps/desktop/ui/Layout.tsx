@@ -9,7 +9,7 @@ import { AssistantIndicator } from "./assistant/AssistantIndicator";
 import { BexioImportIndicator } from "./bexio/BexioImportIndicator";
 import { useAssistantBridge } from "./assistant/useAssistantBridge";
 import { logoDataUrl, useLogo } from "./core/logo";
-import { useMe } from "./core/session";
+import { sessionStore, useMe } from "./core/session";
 import { useText } from "./i18n";
 import { CloseBar } from "./CloseBar";
 import { canUseModule, moduleTable } from "./modules";
@@ -61,10 +61,7 @@ function SideBar() {
       <SideLink to="/settings" icon={Settings}>
         {t("layout.settings")}
       </SideLink>
-      <button type="button" onClick={() => void logout()} className="flex items-center gap-2 rounded px-3 py-1.5 text-left hover:bg-white/50">
-        <LogOut size={16} aria-hidden />
-        {t("layout.logout")}
-      </button>
+      <LogoutButton />
       <div className="mt-3 flex items-center gap-2 px-1 text-slate-500">
         <img src={markUrl} alt="" width={20} height={20} />
         <span className="text-lg font-semibold lowercase" data-testid="product-name">
@@ -75,6 +72,23 @@ function SideBar() {
         </span>
       </div>
     </nav>
+  );
+}
+
+/** "Log out": busy from the click on, since running work and lock releases may take seconds. */
+function LogoutButton() {
+  const t = useText();
+  const leaving = sessionStore((state) => state.leaving === true);
+  return (
+    <button
+      type="button"
+      onClick={() => void logout()}
+      disabled={leaving}
+      className="flex items-center gap-2 rounded px-3 py-1.5 text-left hover:bg-white/50 disabled:opacity-50 disabled:hover:bg-transparent"
+    >
+      <LogOut size={16} aria-hidden />
+      {leaving ? t("layout.loggingOut") : t("layout.logout")}
+    </button>
   );
 }
 

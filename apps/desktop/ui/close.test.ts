@@ -154,10 +154,57 @@ describe("the window's close request", () => {
     expect(native.destroyWindow).toHaveBeenCalledOnce();
   });
 
+  it("is forgotten at sign-out: the next user's close is not held by the last one's question", async () => {
+    const { forgetSignedIn } = await import("./core/signOut");
+    close.addCloseQuestion(() => "common.kept.closeQuestion");
+    native.closeHandler!();
+    forgetSignedIn();
+    expect(close.closeStore.getState().reason).toBeUndefined();
+  });
+
   it("a failed subscription leaves the window to close as usual", async () => {
     native.onCloseRequested.mockRejectedValue("unknown command");
     close.addCloseQuestion(() => "common.kept.closeQuestion");
     await vi.advanceTimersByTimeAsync(0);
     expect(native.closeHandler).toBeUndefined();
+  });
+});
+
+describe("an update's restart", () => {
+  it("is held by the same questions; closing anyway releases the locks, then restarts instead of closing", async () => {
+    const log: string[] = [];
+    const lockRelease = heldFlush(log, "locks");
+    close.addCloseQuestion(() => "common.kept.closeQuestion");
+    close.addCloseFlush(lockRelease.flush);
+    const restart = vi.fn(async () => void log.push("restart"));
+    await close.requestPageEnd(restart);
+    expect(close.closeStore.getState().reason).toBe("common.kept.closeQuestion");
+    expect(log).toEqual([]);
+    void close.closeAnyway();
+    await vi.advanceTimersByTimeAsync(0);
+    lockRelease.finish();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(log).toEqual(["start locks", "restart"]);
+    expect(native.destroyWindow).not.toHaveBeenCalled();
+  });
+
+  it("kept open, it does not happen, and the next window close closes the window", async () => {
+    const restart = vi.fn(async () => undefined);
+    const remove = close.addCloseQuestion(() => "common.kept.closeQuestion");
+    await close.requestPageEnd(restart);
+    close.keepOpen();
+    remove();
+    native.closeHandler!();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(restart).not.toHaveBeenCalled();
+    expect(native.destroyWindow).toHaveBeenCalledOnce();
+  });
+
+  it("with nothing holding it, follows the flushes at once", async () => {
+    const restart = vi.fn(async () => undefined);
+    close.addCloseQuestion(() => undefined);
+    await close.requestPageEnd(restart);
+    expect(restart).toHaveBeenCalledOnce();
+    expect(close.closeStore.getState().reason).toBeUndefined();
   });
 });

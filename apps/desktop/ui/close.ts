@@ -2,6 +2,7 @@
 // import), registered flushes get a last, bounded moment to tidy up (edit-lock release).
 import { create } from "zustand";
 import { destroyWindow, onCloseRequested } from "./core/native";
+import { keptUntilSignOut } from "./core/signOut";
 
 /** Answers the message key of a reason to keep the window open, or nothing. */
 export type CloseQuestion = () => string | undefined;
@@ -51,28 +52,49 @@ export function closeReason(): string | undefined {
   return undefined;
 }
 
-async function flushAndDestroy(): Promise<void> {
+/** What ends the page once nothing holds it: the window's close, or an update's restart. */
+export type PageEnd = () => Promise<void>;
+
+// What the held close request will do when the user closes anyway.
+let heldEnd: PageEnd = destroyWindow;
+
+async function flushAndEnd(end: PageEnd): Promise<void> {
   await runCloseFlushes();
-  await destroyWindow();
+  await end();
+}
+
+/**
+ * Asks the close questions before the page ends: a reason holds the end and shows the close bar,
+ * else the flushes run and the end follows. Ends a window close and an update's restart alike.
+ */
+export function requestPageEnd(end: PageEnd): Promise<void> {
+  const reason = closeReason();
+  if (reason) {
+    heldEnd = end;
+    closeStore.setState({ reason });
+    return Promise.resolve();
+  }
+  return flushAndEnd(end);
 }
 
 /** The close bar's "Close anyway". */
 export function closeAnyway(): Promise<void> {
-  closeStore.setState({ reason: undefined });
-  return flushAndDestroy();
+  const end = heldEnd;
+  keepOpen();
+  return flushAndEnd(end);
 }
 
 export function keepOpen(): void {
+  heldEnd = destroyWindow;
   closeStore.setState({ reason: undefined });
 }
 
+// A close held for the user who signs out asked about that user's work: the next one starts
+// without it.
+keptUntilSignOut({ forget: keepOpen });
+
 function onClose(): void {
-  const reason = closeReason();
-  if (reason) {
-    closeStore.setState({ reason });
-    return;
-  }
-  void flushAndDestroy();
+  void requestPageEnd(destroyWindow);
 }
 
 // Until something registers, the page takes no part in closing and the window simply closes.

@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 const mocks = vi.hoisted(() => ({
   invoke: vi.fn(),
@@ -21,7 +21,7 @@ import { sessionStore } from "./core/session";
 import { loadUsers } from "./core/users";
 import { i18n } from "./i18n";
 import type { Me } from "./records/types";
-import { logout, restore } from "./sessionActions";
+import { logout, restore, STOP_WORK_LIMIT_MS } from "./sessionActions";
 
 const anna: Me = { userId: "u-anna", email: "anna@example.ch", groups: ["admin"], tenant: { name: "Alpenblick GmbH", modules: ["crm"], defaultLanguage: "fr" } };
 
@@ -31,6 +31,8 @@ beforeEach(async () => {
   sessionStore.setState({ status: "loading", me: undefined, error: undefined });
   await i18n.changeLanguage("en");
 });
+
+afterEach(() => vi.useRealTimers());
 
 describe("restore", () => {
   it("signs the user in with the company's language", async () => {
@@ -109,6 +111,44 @@ describe("logout", () => {
     expect(bexioImportStore.getState()).toEqual({ step: "connect", tallies: {}, unplaced: [] });
   });
 
+  it("shows at once that it is under way, and ends within its bound when the item under way never answers", async () => {
+    vi.useFakeTimers();
+    bexioImportStore.setState({ read: firstCompanysBexio, step: "contacts" });
+    let answerLate!: () => void;
+    void runImportStep("contacts", async (run) => {
+      await new Promise<void>((resolve) => (answerLate = resolve)); // the contact's POST
+      run.count("done");
+      if (!run.stopped()) throw new Error("a run that outlived its sign-in went on");
+    });
+    const signingOut = logout();
+    expect(sessionStore.getState().leaving).toBe(true);
+    await vi.advanceTimersByTimeAsync(STOP_WORK_LIMIT_MS);
+    await signingOut;
+    expect(mocks.invoke).toHaveBeenCalledWith("logout");
+    expect(sessionStore.getState()).toMatchObject({ status: "loggedOut", leaving: false });
+
+    // The next user imports; the first run's late answer counts nowhere and stops nothing.
+    sessionStore.setState({ status: "ready", me: anna });
+    let secondsItem!: () => void;
+    const second = runImportStep("contacts", async (run) => {
+      await new Promise<void>((resolve) => (secondsItem = resolve));
+      if (run.stopped()) throw new Error("the next user's run was stopped");
+      run.count("done");
+    });
+    answerLate();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(bexioImportStore.getState()).toMatchObject({ running: "contacts", error: undefined, tallies: { contacts: { done: 0 } } });
+    secondsItem();
+    await second;
+    expect(bexioImportStore.getState()).toMatchObject({ running: undefined, error: undefined, tallies: { contacts: { done: 1 } } });
+  });
+
+  it("a second click while it is under way signs out once", async () => {
+    const signingOut = [logout(), logout()];
+    await Promise.all(signingOut);
+    expect(mocks.invoke.mock.calls.filter(([command]) => command === "logout")).toHaveLength(1);
+  });
+
   it("keeps the user signed in with everything kept when the native side refuses", async () => {
     await keepFirstUsersThings();
     mocks.invoke.mockRejectedValue("failed");
@@ -118,5 +158,35 @@ describe("logout", () => {
     expect(bexioImportStore.getState().read).toBe(firstCompanysBexio);
     expect(fileUsageCache.size).toBe(1);
     expect(mocks.replaceState).not.toHaveBeenCalled();
+  });
+});
+
+describe("a session that ends while the user works", () => {
+  function nativeWithoutSession() {
+    mocks.invoke.mockImplementation(async (command: string) => {
+      if (command === "api_url") return "http://127.0.0.1:17102";
+      if (command === "api_token") throw "notLoggedIn";
+      return null;
+    });
+  }
+
+  it("signs the user out as Log out does, and the sign-in screen says to log in again", async () => {
+    const { apiRequest } = await vi.importActual<typeof import("./core/api")>("./core/api");
+    sessionStore.setState({ status: "ready", me: anna });
+    draftStore.setState({ drafts: { "contact:c-1": { state: { name: "Niesen" }, revision: 3 } } });
+    nativeWithoutSession();
+    await expect(apiRequest("GET", "/accounting/entries")).rejects.toMatchObject({ code: "common.notLoggedIn" });
+    await vi.waitFor(() => expect(sessionStore.getState()).toMatchObject({ status: "loggedOut", me: undefined, error: "common.notLoggedIn" }));
+    expect(mocks.invoke).toHaveBeenCalledWith("logout");
+    expect(draftStore.getState().drafts).toEqual({});
+  });
+
+  it("at start leaves the plain sign-in screen to the restore", async () => {
+    const { apiRequest } = await vi.importActual<typeof import("./core/api")>("./core/api");
+    nativeWithoutSession();
+    await expect(apiRequest("GET", "/core/me")).rejects.toMatchObject({ code: "common.notLoggedIn" });
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(mocks.invoke).not.toHaveBeenCalledWith("logout");
+    expect(sessionStore.getState().status).toBe("loading");
   });
 });

@@ -8,6 +8,7 @@ import en from "../../../apps/desktop/ui/i18n/en.json";
 import { service, useSuiteBrowser } from "./browser";
 import { installNativeFake } from "./nativeFake";
 import { zipBomb } from "./zipBombs";
+import { camtDocument, paginatedDay } from "../../support/camtFixtures";
 
 const browser = useSuiteBrowser();
 
@@ -125,7 +126,7 @@ describe("the bank screen", () => {
       ],
     });
 
-    await row.getByText("1 Mar 2024 · no. 1").waitFor();
+    await row.getByText("01.03.2024 · no. 1").waitFor();
     await row.getByText("Bank minus books: CHF 125.00").waitFor();
     await row.getByRole("link", { name: en.accounting.reconcile.toDo_other.replace("{{count}}", "2") }).waitFor();
 
@@ -220,6 +221,41 @@ describe("the bank screen", () => {
     await gaps.getByText("statements no. 2 to 3 missing · CHF 12.50 not accounted for").waitFor();
   });
 
+  it("imports a day written over three messages as one statement once all its pages are chosen", async () => {
+    await setUpBooks();
+    await linkIban();
+    const stored = (from: string, sequence: number, opening: number, closing: number) => ({ iban: IBAN, currency: "CHF", from, to: from, sequence, opening, closing, transactions: [] });
+    await service.call(anna, "POST", "/accounting/bank-statements", stored("2024-03-01", 1, 10000, 10000));
+    await service.call(anna, "POST", "/accounting/bank-statements", stored("2024-03-03", 3, 16000, 16000));
+    await service.control("DELETE", "log");
+    const page = await openBank();
+    await page.getByTestId("stored-gaps").getByText("statement no. 2 missing").waitFor();
+
+    const credit = (reference: string, amount: string) => ({ amount, side: "CRDT" as const, bookingDate: "2024-03-02", servicerRef: reference });
+    const base = { id: "S-2", sequence: 2, created: "2024-03-03T05:00:00", period: { from: "2024-03-02", to: "2024-03-02" }, iban: IBAN, currency: "CHF" };
+    const [first, second, third] = paginatedDay(base, 10000, [[credit("R-1", "10.00")], [credit("R-2", "20.00"), credit("R-3", "25.00")], [credit("R-4", "5.00")]]).map(
+      (one, index) => ({ name: `day2-${index + 1}.xml`, buffer: Buffer.from(camtDocument("08", [one], `M-${index + 1}`)) }),
+    );
+    const importButton = (count: number) => page.getByRole("button", { name: (count === 1 ? texts.importButton_one : texts.importButton_other).replace("{{count}}", String(count)) });
+
+    await chooseFiles(page, [first, third]);
+    await expect.poll(() => readStates(page)).toEqual([texts.states.pageMissing, texts.states.pageMissing]);
+    await page.getByText(texts.pagesTogether).waitFor();
+    expect(await importButton(0).isDisabled()).toBe(true);
+
+    await chooseFiles(page, [third, first, second]);
+    await expect.poll(() => readStates(page)).toEqual([texts.states.new]);
+    expect(await page.getByText(texts.gapsAfter_one.replace("{{count}}", "1")).count()).toBe(0);
+    await importButton(1).click();
+    await expect.poll(() => readStates(page)).toEqual([texts.states.already]);
+    const posted = (await logged("POST", "/v1/accounting/bank-statements")).map((request) => request.body);
+    expect(posted.map((body) => [body?.opening, body?.closing, (body?.transactions as { id: string }[]).map((tx) => tx.id)])).toEqual([[10000, 16000, ["R-1", "R-2", "R-3", "R-4"]]]);
+    await expect.poll(() => page.getByTestId("stored-gaps").count()).toBe(0);
+
+    await chooseFiles(page, [second]);
+    await expect.poll(() => readStates(page)).toEqual([texts.states.already]);
+  });
+
   it("shows a failed load of the bank accounts in place of the page", async () => {
     await service.control("POST", "script", { method: "GET", path: "/v1/accounting/bank-accounts", status: 500, body: { error: "common.internal" } });
     const page = await openBank();
@@ -265,11 +301,11 @@ describe("two statements numbering their entries from 1, booked, one reversed an
     await page.goto(`${inject("pageOrigin")}/accounting/bank/${IBAN}`);
     await page.getByText(reconcile.summary_other.replace("{{open}}", "2").replace("{{count}}", "2")).waitFor();
     await page.getByLabel(reconcile.onlyOpen).uncheck();
-    await book(page, "Order 150", "3 Mar 2026", "3200");
+    await book(page, "Order 150", "03.03.2026", "3200");
     await row(page, "Order 150").getByText(reconcile.booked).waitFor();
     // The other day's entry 1 stays open: it is another transaction.
     await row(page, "Order 220").getByRole("button", { name: reconcile.book }).waitFor();
-    await book(page, "Order 220", "4 Mar 2026", "3200");
+    await book(page, "Order 220", "04.03.2026", "3200");
     await row(page, "Order 220").getByText(reconcile.booked).waitFor();
     const sources = (await logged("POST", "/v1/accounting/entries")).map((request) => request.body?.source);
     expect(sources).toEqual([`import:bank:${IBAN}:2026-03-03_3A1`, `import:bank:${IBAN}:2026-03-04_3A1`]);
@@ -283,7 +319,7 @@ describe("two statements numbering their entries from 1, booked, one reversed an
     expect(await bankBalance()).toBe(22000);
 
     await page.getByLabel(reconcile.onlyOpen).uncheck();
-    await book(page, "Order 150", "3 Mar 2026", "3400");
+    await book(page, "Order 150", "03.03.2026", "3400");
     await row(page, "Order 150").getByText(reconcile.matched).waitFor();
     await page.getByText(reconcile.summary_other.replace("{{open}}", "0").replace("{{count}}", "2")).waitFor();
     const again = (await logged("POST", "/v1/accounting/entries")).at(-1)?.body;

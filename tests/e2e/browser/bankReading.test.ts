@@ -6,6 +6,8 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import type { Scales } from "./harness/bankReading";
 import type { StatementFileResult } from "../../../apps/desktop/ui/accounting/bank/camt053";
+import type { JoinedPages } from "../../../apps/desktop/ui/accounting/bank/statementPages";
+import { camtDocument, paginatedDay, type CamtDetail, type CamtEntry, type CamtParty, type CamtStatement, type CamtVersion } from "../../support/camtFixtures";
 import { harnessUrl, launchBrowser } from "./browser";
 import { zipBomb } from "./zipBombs";
 
@@ -308,6 +310,134 @@ describe("statements as banks write them", () => {
   ];
   it.each(cases)("reads %s", async (_, make, expected) => {
     expect(readOf(await readFiles([{ name: "statement.xml", bytes: make() }]))).toEqual(expected);
+  });
+});
+
+const COMPANY: CamtParty = { name: "Alpenblick GmbH", iban: IBAN, address: { street: "Seestrasse", building: "4", postCode: "3600", town: "Thun", country: "CH" } };
+const SUPPLIER: CamtParty = { name: "Holzbau Brunner AG", iban: "CH5604835012345678009" };
+const CUSTOMER: CamtParty = { name: "Buchhandlung Thun AG", iban: "CH4431999123000889012" };
+
+/** One day's statement from the generator, in either version, of the one entry given. */
+function generatedDay(version: CamtVersion, entry: Omit<CamtEntry, "bookingDate">): number[] {
+  const sign = entry.side === "DBIT" ? -1 : 1;
+  const closing = (1000 + sign * Number(entry.amount)).toFixed(2);
+  const statement: CamtStatement = {
+    id: "STMT-2026-04-14",
+    sequence: 104,
+    created: "2026-04-15T05:00:00",
+    period: { from: "2026-04-14", to: "2026-04-14" },
+    iban: IBAN,
+    currency: "CHF",
+    owner: COMPANY.name,
+    balances: [
+      { type: "OPBD", amount: "1000.00", date: "2026-04-14" },
+      { type: "CLBD", amount: closing, date: "2026-04-14" },
+    ],
+    entries: [{ ...entry, bookingDate: "2026-04-14" }],
+  };
+  return bytesOf(camtDocument(version, [statement]));
+}
+
+const qrDetail = (amount: string, debtor: CamtParty, ref: string): CamtDetail => ({ amount, side: "CRDT", debtor, creditor: COMPANY, reference: { type: "QRR", ref } });
+const COLLECTIVE = [
+  qrDetail("718.85", CUSTOMER, "210000000003139471430009017"),
+  qrDetail("436.70", { name: "Kaffeerösterei Aare GmbH", iban: "CH3908704016075473007" }, "210000000003139471430009025"),
+  qrDetail("97.55", { name: "Verena Roth" }, "210000000003139471430009033"),
+];
+const collectiveRead = [
+  { amount: 71885, party: "Buchhandlung Thun AG", partyIban: "CH4431999123000889012", reference: "210000000003139471430009017", referenceType: "QRR" },
+  { amount: 43670, party: "Kaffeerösterei Aare GmbH", partyIban: "CH3908704016075473007", reference: "210000000003139471430009025", referenceType: "QRR" },
+  { amount: 9755, party: "Verena Roth", reference: "210000000003139471430009033", referenceType: "QRR" },
+];
+
+describe.each(["04", "08"] as const)("generated camt.053.001.%s statements as Swiss banks book them", (version) => {
+  const day = (entry: Omit<CamtEntry, "bookingDate">) => () => generatedDay(version, entry);
+  const detail = (amount: string, side: "CRDT" | "DBIT", parties: Pick<CamtDetail, "debtor" | "creditor">): CamtDetail => ({ amount, side, ...parties });
+  const one = (id: string, amount: number, details: object[]): ReadCase => ({ statements: [{ from: "2026-04-14", transactions: [{ id, amount, details }] }] });
+  const cases: [string, () => number[], ReadCase][] = [
+    [
+      "a returned supplier payment: a reversing credit naming the company as debtor",
+      day({ amount: "1200.00", side: "CRDT", reversal: true, servicerRef: "RT-1", details: [[detail("1200.00", "CRDT", { debtor: COMPANY, creditor: SUPPLIER })]] }),
+      one("RT-1", 120000, [{ amount: 120000, party: "Holzbau Brunner AG", partyIban: "CH5604835012345678009" }]),
+    ],
+    [
+      "a collected direct debit reversed: a reversing debit naming the company as creditor",
+      day({ amount: "80.00", side: "DBIT", reversal: true, servicerRef: "RV-2", details: [[detail("80.00", "DBIT", { debtor: CUSTOMER, creditor: COMPANY })]] }),
+      one("RV-2", -8000, [{ amount: 8000, party: "Buchhandlung Thun AG", partyIban: "CH4431999123000889012" }]),
+    ],
+    [
+      "a card payment naming only the company, as debtor",
+      day({ amount: "92.40", side: "DBIT", servicerRef: "CARD-1", info: "Fuel card", details: [[detail("92.40", "DBIT", { debtor: COMPANY })]] }),
+      one("CARD-1", -9240, [{ amount: 9240 }]),
+    ],
+    [
+      "money in naming the company as debtor and the payer as creditor",
+      day({ amount: "55.00", side: "CRDT", servicerRef: "IN-1", details: [[detail("55.00", "CRDT", { debtor: { ...COMPANY, iban: "ch93 0076 2011 6238 5295 7" }, creditor: CUSTOMER })]] }),
+      one("IN-1", 5500, [{ amount: 5500, party: "Buchhandlung Thun AG", partyIban: "CH4431999123000889012" }]),
+    ],
+    [
+      "a payment out naming the company as creditor and the payee as debtor",
+      day({ amount: "310.00", side: "DBIT", servicerRef: "OUT-1", details: [[detail("310.00", "DBIT", { debtor: SUPPLIER, creditor: COMPANY })]] }),
+      one("OUT-1", -31000, [{ amount: 31000, party: "Holzbau Brunner AG", partyIban: "CH5604835012345678009" }]),
+    ],
+    [
+      "a collective credit of three QR payments in one NtryDtls",
+      day({ amount: "1253.10", side: "CRDT", servicerRef: "QR-SAMMEL-1", details: [COLLECTIVE] }),
+      one("QR-SAMMEL-1", 125310, collectiveRead),
+    ],
+    [
+      "the same collective credit written as one NtryDtls per payment",
+      day({ amount: "1253.10", side: "CRDT", servicerRef: "QR-SAMMEL-1", details: COLLECTIVE.map((payment) => [payment]) }),
+      one("QR-SAMMEL-1", 125310, collectiveRead),
+    ],
+  ];
+  it.each(cases)("reads %s", async (_, make, expected) => {
+    expect(readOf(await readFiles([{ name: "statement.xml", bytes: make() }]))).toEqual(expected);
+  });
+});
+
+/** The pages of one day, each a message in a file of its own. */
+const readChoice = (files: { name: string; bytes: number[] }[]): Promise<JoinedPages> =>
+  page.evaluate(([list, s]) => window.bankReading!.readChoice(list.map(({ name, bytes }) => ({ name, bytes: Uint8Array.from(bytes) })), s), [files, SCALES] as const);
+
+describe("a statement written over several messages", () => {
+  const credit = (ref: string, amount: string): CamtEntry => ({ amount, side: "CRDT", bookingDate: "2026-04-14", entryRef: ref });
+  const base = { id: "STMT-2026-04-14", sequence: 104, created: "2026-04-15T05:00:00", period: { from: "2026-04-14", to: "2026-04-14" }, iban: IBAN, currency: "CHF" };
+  const filesOf = (pages: CamtStatement[], version: CamtVersion = "08") =>
+    pages.map((one, index) => ({ name: `page${index + 1}.xml`, bytes: bytesOf(camtDocument(version, [one], `MSG-${index + 1}`)) }));
+  const summary = ({ statements, lonePages }: JoinedPages) => ({
+    statements: statements.map(({ opening, closing, sequence, transactions }) => ({ opening, closing, sequence, ids: transactions.map((tx) => tx.id) })),
+    lonePages: lonePages.map(({ opening, closing }) => [opening, closing]),
+  });
+
+  it.each(["04", "08"] as const)("joins two pages of camt.053.001.%s into one, from the first opening to the last closing", async (version) => {
+    const pages = paginatedDay(base, 100000, [[credit("1", "10.00"), credit("2", "20.00")], [credit("3", "30.00")]]);
+    expect(summary(await readChoice(filesOf(pages, version)))).toEqual({
+      statements: [{ opening: 100000, closing: 106000, sequence: 104, ids: ["2026-04-14:1", "2026-04-14:2", "2026-04-14:3"] }],
+      lonePages: [],
+    });
+  });
+
+  it("joins three pages chosen out of order, entries numbered over the whole statement", async () => {
+    const unnumbered = (amount: string): CamtEntry => ({ amount, side: "DBIT", bookingDate: "2026-04-14" });
+    const pages = paginatedDay(base, 50000, [[unnumbered("1.00")], [unnumbered("2.00"), unnumbered("3.00")], [unnumbered("4.00")]]);
+    const [first, second, third] = filesOf(pages);
+    expect(summary(await readChoice([third, first, second]))).toEqual({
+      statements: [{ opening: 50000, closing: 49000, sequence: 104, ids: ["2026-04-14#1", "2026-04-14#2", "2026-04-14#3", "2026-04-14#4"] }],
+      lonePages: [],
+    });
+  });
+
+  it("keeps a page whose partner is missing apart, with its own balances", async () => {
+    const [first] = filesOf(paginatedDay(base, 100000, [[credit("1", "10.00")], [credit("2", "20.00")]]));
+    expect(summary(await readChoice([first]))).toEqual({ statements: [], lonePages: [[100000, 101000]] });
+  });
+
+  it("refuses a first page that does not open the statement", async () => {
+    const [first, second] = paginatedDay(base, 100000, [[credit("1", "10.00")], [credit("2", "20.00")]]);
+    const opensNothing = { ...first, balances: first.balances.map((one) => ({ ...one, type: "ITBD" as const })) };
+    const results = await readFiles(filesOf([opensNothing, second]));
+    expect(results.map((result) => ("problem" in result ? result.problem : "read"))).toEqual(["unreadable", "read"]);
   });
 });
 

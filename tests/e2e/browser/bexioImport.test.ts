@@ -131,7 +131,8 @@ describe("the bexio import wizard", () => {
       { type: "company", name: "Holzbau Frutigen AG", groupIds: [group.id], address: { street: "Dorfstrasse", houseNumber: "5", postalCode: "3714", city: "Frutigen", country: "CH" } },
       expect.objectContaining({ type: "person", lastName: "Zbinden", firstName: "Lea", email: "lea@zbinden.example", language: "de", lead: true }),
     ]);
-    await count(texts.contacts.duplicates).getByText("3", { exact: true }).waitFor();
+    // Read again, the imported ones are here too, and the count says so: it agrees with the tally.
+    await count(texts.contacts.duplicates).getByText(texts.contacts.alreadyWithImported.replace("{{here}}", "3").replace("{{imported}}", "2"), { exact: true }).waitFor();
     expect(await page.getByRole("button", { name: texts.contacts.import_other.replace("{{count}}", "0") }).isDisabled()).toBe(true);
   });
 
@@ -282,5 +283,31 @@ describe("signing out between two companies", () => {
     expect(await page.getByTestId("bexio-contact-counts").count()).toBe(0);
     expect(await argumentsOf(page, "bexio_get")).toHaveLength(readBeforeSignOut);
     expect(await postedBodies("/v1/crm/contacts")).toHaveLength(1);
+  });
+
+  it("signs out while the contact under way never answers: busy from the click, then the sign-in screen within its bound", async () => {
+    const page = await openWizard("token-anna", { logout: { value: null } });
+    await connect(page);
+    await stepButton(page, texts.steps.contacts).click();
+    await service.control("POST", "script", { method: "POST", path: "/v1/crm/contacts", hold: true });
+    await page.getByRole("button", { name: texts.contacts.import_other.replace("{{count}}", "2") }).click();
+    await page.getByTestId("side-bar").getByRole("status").waitFor();
+
+    // What the button shows in the turn right after the click, before any wait could end.
+    const rightAfter = await page.evaluate(async (label) => {
+      const button = [...document.querySelectorAll("[data-testid=side-bar] button")].find((b) => b.textContent === label) as HTMLButtonElement;
+      button.click();
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      return { text: button.textContent, disabled: button.disabled };
+    }, en.layout.logout);
+    expect(rightAfter).toEqual({ text: en.layout.loggingOut, disabled: true });
+
+    // The held contact is never let through while the sign-out runs (its bound is 10 s).
+    await page.locator("form[data-step=signIn]").waitFor({ timeout: 30_000 });
+    expect(await nativeCalls(page)).toContain("logout");
+    expect(await postedBodies("/v1/crm/contacts")).toHaveLength(1);
+
+    // The answer comes at last, to a run that no longer counts.
+    await expect.poll(async () => (await service.control("POST", "release")) as { released: number }).toEqual({ released: 1 });
   });
 });

@@ -166,8 +166,9 @@ describe("bexio's supporting files", () => {
     expect(await countOf(page, "bexio-files-counts", texts.files.entriesFound).textContent()).toBe("24 / 24");
     await page.getByText(texts.files.time.replace("{{minutes}}", "1")).waitFor();
     bexio.reset();
-    await page.getByRole("button", { name: texts.files.import_other.replace("{{count}}", "6") }).click();
-    await page.getByText(tally(4, 0, 2, 0)).waitFor({ timeout: 60_000 });
+    // The oversized file can't be attached: it is not offered, so the run's tally agrees with the offer.
+    await page.getByRole("button", { name: texts.files.import_other.replace("{{count}}", "5") }).click();
+    await page.getByText(tally(4, 0, 1, 0)).waitFor({ timeout: 60_000 });
 
     const asked = bexio.log().map((request) => request.path);
     expect(asked.filter((path) => path.includes("/5005/"))).toEqual([]);
@@ -196,10 +197,12 @@ describe("bexio's supporting files", () => {
     const byHand = (await service.call(TOKEN, "GET", "/accounting/attachments")).body as ShownAttachment[];
     expect(byHand.filter((one) => one.source === "import:bexio:file:5006").map((one) => one.entryId)).toEqual([entryOf("import:bexio:api:2020")]);
 
-    // Only the oversized file is left; running again asks bexio nothing.
-    bexio.reset();
-    await page.getByRole("button", { name: texts.files.import_one.replace("{{count}}", "1") }).click();
-    await page.getByText(tally(0, 0, 1, 0)).waitFor();
-    expect(bexio.log()).toEqual([]);
+    // Only the oversized file is left: nothing is offered, the step says why, and is not ticked as done.
+    await countOf(page, "bexio-files-counts", texts.files.left).getByText("1", { exact: true }).waitFor();
+    await page.getByText(texts.files.noneAttachable).waitFor();
+    expect(await page.getByRole("button", { name: texts.files.import_one.replace("{{count}}", "1") }).count()).toBe(0);
+    await stepButton(page, texts.steps.done).click();
+    expect(await stepButton(page, texts.steps.files).textContent()).toMatch(/^\d+\./);
+    expect(await stepButton(page, texts.steps.journal).locator("svg").count()).toBe(1);
   });
 });

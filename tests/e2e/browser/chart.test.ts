@@ -1,5 +1,5 @@
 // The chart of accounts in a real browser against the service stand-in: the template on an empty
-// chart, a new account, archive and restore, and a refusal shown on the page.
+// chart, a new account (its typing kept past Escape), archive and restore, and a refusal shown on the page.
 import { describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
@@ -57,6 +57,30 @@ describe("the chart of accounts", () => {
     await form.getByRole("button", { name: en.common.save }).click();
     await row(page, "1021").getByText("EUR, CHF").waitFor();
     expect(await page.getByRole("dialog").count()).toBe(0);
+  });
+
+  // Escape closes the sheet as leaving the screen does; Cancel gives the typing up.
+  it.each([
+    ["Escape", (page: Page) => page.keyboard.press("Escape"), { number: "1022", name: "Bank USD" }],
+    ["Cancel", (page: Page) => page.getByRole("dialog").getByRole("button", { name: en.common.cancel }).click(), { number: "", name: "" }],
+  ])("keeps a new account's typing after %s as the next New account shows", async (_how, close, shown) => {
+    await fillFromTemplate();
+    const page = await openChart();
+    await page.getByRole("button", { name: chart.newAccount }).click();
+    const form = page.getByRole("dialog");
+    await form.getByLabel(chart.number).fill("1022");
+    await form.getByLabel(chart.name).fill("Bank USD");
+    await close(page);
+    await expect.poll(() => form.count()).toBe(0);
+
+    await page.getByRole("button", { name: chart.newAccount }).click();
+    expect({ number: await form.getByLabel(chart.number).inputValue(), name: await form.getByLabel(chart.name).inputValue() }).toEqual(shown);
+    expect(await form.getByTestId("kept-notice").count()).toBe(shown.name ? 1 : 0);
+    if (shown.name) {
+      await form.getByRole("button", { name: en.common.kept.discard }).click();
+      await expect.poll(() => form.getByLabel(chart.name).inputValue()).toBe("");
+    }
+    expect((await service.log()).filter((entry) => entry.method === "POST" && entry.path === "/v1/accounting/accounts")).toEqual([]);
   });
 
   it("archives an account and restores it, and shows why a group with accounts stays", async () => {

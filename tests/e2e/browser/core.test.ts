@@ -60,10 +60,11 @@ describe("a record changed meanwhile", () => {
 
     await page.getByRole("button", { name: "save" }).click();
     const notice = page.getByTestId("modified-since");
-    const shownDate = await page.evaluate(
-      (at) => new Intl.DateTimeFormat("de-CH", { dateStyle: "medium", timeStyle: "short" }).format(new Date(at)),
-      stored.updatedAt,
-    );
+    const shownDate = await page.evaluate((at) => {
+      const stamp = new Date(at);
+      const date = new Intl.DateTimeFormat("de-CH", { day: "2-digit", month: "2-digit", year: "numeric" }).format(stamp);
+      return `${date}, ${new Intl.DateTimeFormat("de-CH", { timeStyle: "short" }).format(stamp)}`;
+    }, stored.updatedAt);
     await expect.poll(() => notice.textContent()).toContain(de.common.modifiedSince.byYou.replace("{{date}}", shownDate));
     await page.close();
   });

@@ -213,7 +213,7 @@ const cases: Case[] = [
     typed: "1'250.50",
     holds: "1'250.50",
     disturbances: [{ late: ["/billing/"] }, "leaving the field"],
-    save: click(accounting.reconcile.bookOn.replace("{{date}}", "10 Mar 2026")),
+    save: click(accounting.reconcile.bookOn.replace("{{date}}", "10.03.2026")),
     sent: { method: "POST", path: "/accounting/entries", value: (body) => (body.postings as { debit: number }[])[1].debit, is: 125050 },
   },
   {

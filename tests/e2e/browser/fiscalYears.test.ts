@@ -56,9 +56,7 @@ async function openYears(token = "token-anna"): Promise<Page> {
 const row = (page: Page, start: string) => page.getByTestId(`fiscal-year-${start}`);
 const panel = (page: Page) => page.getByTestId("fiscal-year-panel");
 
-/** A day as the page shows it (medium date) and as its date fields hold it, in the browser's own Intl. */
-const shownDate = (page: Page, day: string) =>
-  page.evaluate((date) => new Intl.DateTimeFormat("en-CH", { dateStyle: "medium", timeZone: "UTC" }).format(new Date(`${date}T00:00:00Z`)), day);
+/** A day as the page shows it and its date fields hold it (one style), in the browser's own Intl. */
 const fieldDate = (page: Page, day: string) =>
   page.evaluate((date) => new Intl.DateTimeFormat("en-CH", { day: "2-digit", month: "2-digit", year: "numeric", timeZone: "UTC" }).format(new Date(`${date}T00:00:00Z`)), day);
 const shownAmount = (page: Page, cents: number) =>
@@ -79,7 +77,7 @@ describe("adding fiscal years", () => {
     expect(await posts()).toEqual([{ path: "/v1/accounting/fiscal-years", body: { start: `${thisYear}-01-01`, end: `${thisYear}-12-31` } }]);
 
     const lastDay = page.getByLabel(texts.lastDay);
-    expect(await page.getByTestId("next-start").textContent()).toBe(await shownDate(page, `${thisYear + 1}-01-01`));
+    expect(await page.getByTestId("next-start").textContent()).toBe(await fieldDate(page, `${thisYear + 1}-01-01`));
     expect(await lastDay.inputValue()).toBe(await fieldDate(page, `${thisYear + 1}-12-31`));
     await lastDay.fill(await fieldDate(page, `${thisYear}-06-30`));
     await page.getByRole("button", { name: texts.addNext }).click();
@@ -93,7 +91,7 @@ describe("adding fiscal years", () => {
       { end: `${thisYear}-06-30` },
       { end: `${thisYear + 2}-06-30` },
     ]);
-    await expect.poll(() => page.getByTestId("next-start").textContent()).toBe(await shownDate(page, `${thisYear + 2}-07-01`));
+    await expect.poll(() => page.getByTestId("next-start").textContent()).toBe(await fieldDate(page, `${thisYear + 2}-07-01`));
     expect(await lastDay.inputValue()).toBe(await fieldDate(page, `${thisYear + 3}-06-30`));
   });
 });

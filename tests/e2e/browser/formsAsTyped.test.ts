@@ -111,7 +111,10 @@ describe("Enter in the invoice editor", () => {
     const page = await filledInvoice();
     await labelled(page, label).focus();
     if (typed) await page.keyboard.type(typed);
+    const before = await labelled(page, label).inputValue();
     await page.keyboard.press("Enter");
+    // Nor does it fill the field (an empty account is no cue to take the chart's first one).
+    expect(await labelled(page, label).inputValue()).toBe(before);
     expect(await writesAfterAWhile(page)).toEqual([]);
     expect(page.url()).toMatch(/\/billing\/invoices\/new\?customer=c-1$/);
     expect(await page.getByTestId("chosen-customer").textContent()).toContain("Bergbahn Niesen AG");

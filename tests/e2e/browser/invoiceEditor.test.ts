@@ -196,6 +196,26 @@ describe("a new invoice", () => {
     await page.close();
   });
 
+  it("is refused with a total below zero, nothing sent, and saved with a total of zero", async () => {
+    const page = await openEditor("/billing/invoices/new?customer=c-1");
+    await field(page, line("lineDescription", 1)).fill("Stuhl Eiche, Reparatur");
+    await field(page, line("linePrice", 1)).fill("180.00");
+    await page.getByRole("button", { name: billing.addLine }).click();
+    await field(page, line("lineDescription", 2)).fill("Rücknahme Tisch Eiche");
+    await field(page, line("linePrice", 2)).fill("-450.00");
+    await save(page);
+    await page.getByText(en.errors.billing.totalNegative).waitFor();
+    expect(await requests("POST", "/v1/billing/invoices")).toHaveLength(0);
+
+    await field(page, line("linePrice", 2)).fill("-180.00");
+    await expect.poll(() => page.getByText(en.errors.billing.totalNegative).count()).toBe(0);
+    await save(page);
+    await expect.poll(() => page.url()).toMatch(/\/billing\/invoices\/inv-1$/);
+    const body = await onlyBody("POST", "/v1/billing/invoices");
+    expect((body.lines as { unitPrice: number }[]).map((one) => one.unitPrice)).toEqual([18000, -18000]);
+    await page.close();
+  });
+
   it("keeps its draft when the user leaves and comes back, until it is discarded", async () => {
     const page = await openEditor("/billing/invoices/new");
     await field(page, line("lineDescription", 1)).fill("Hobelbank");
@@ -208,6 +228,46 @@ describe("a new invoice", () => {
     await page.getByRole("button", { name: en.common.kept.discard }).click();
     await expect.poll(() => field(page, line("lineDescription", 1)).inputValue()).toBe("");
     expect(await page.getByTestId("kept-notice").count()).toBe(0);
+    await page.close();
+  });
+});
+
+describe("a new invoice for a customer", () => {
+  /** Goes to an address inside the application, as its links do, so that the kept drafts stay. */
+  const goInside = (page: Page, address: string) =>
+    page.evaluate((to) => {
+      history.pushState({ usr: null, key: Math.random().toString(36).slice(2, 10), idx: history.length }, "", to);
+      dispatchEvent(new PopStateEvent("popstate"));
+    }, address);
+  const chosen = (page: Page) => page.getByTestId("chosen-customer").textContent();
+
+  it("never brings back the draft of a new invoice begun for another customer, and says where that one is", async () => {
+    const page = await openEditor("/billing/invoices/new");
+    await page.getByRole("combobox", { name: billing.findCustomer }).fill("niesen");
+    await page.keyboard.press("Enter");
+    await expect.poll(() => chosen(page)).toContain("Bergbahn Niesen AG");
+    await field(page, line("lineDescription", 1)).fill("Sitzbank Lärche");
+
+    await goInside(page, "/billing/invoices/new?customer=c-4");
+    await expect.poll(() => chosen(page)).toContain("Atelier Roux SA (4)");
+    expect(await field(page, line("lineDescription", 1)).inputValue()).toBe("");
+    expect(await page.getByTestId("kept-notice").count()).toBe(0);
+    await page.getByTestId("other-new-kept").getByText(billing.otherNewKept).waitFor();
+    await field(page, line("lineDescription", 1)).fill("Table de chêne");
+
+    // The customer's own kept draft comes back to it, that of the other customer stays its own.
+    await goInside(page, "/billing/invoices/new?customer=c-1");
+    await expect.poll(() => field(page, line("lineDescription", 1)).inputValue()).toBe("");
+    expect(await chosen(page)).toContain("Bergbahn Niesen AG");
+    await goInside(page, "/billing/invoices/new?customer=c-4");
+    await expect.poll(() => field(page, line("lineDescription", 1)).inputValue()).toBe("Table de chêne");
+    await page.getByTestId("kept-notice").waitFor();
+
+    await page.getByTestId("other-new-kept").getByRole("link", { name: billing.otherNewKeptOpen }).click();
+    await expect.poll(() => field(page, line("lineDescription", 1)).inputValue()).toBe("Sitzbank Lärche");
+    expect(await chosen(page)).toContain("Bergbahn Niesen AG");
+    await page.getByTestId("kept-notice").waitFor();
+    expect(await page.getByTestId("other-new-kept").count()).toBe(0);
     await page.close();
   });
 });

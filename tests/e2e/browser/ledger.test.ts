@@ -45,7 +45,7 @@ describe("the ledger of an account", () => {
     expect(await unit.locator("option").allTextContents()).toEqual(["CHF", "EUR"]);
     expect(await unit.inputValue()).toBe("EUR");
     // Before March 2025 the account took 1,000.50 EUR and 10,000.00 CHF on its credit side.
-    expect(await page.getByTestId("ledger-opening").textContent()).toContain(ledger.balanceBefore.replace("{{date}}", "1 Mar 2025"));
+    expect(await page.getByTestId("ledger-opening").textContent()).toContain(ledger.balanceBefore.replace("{{date}}", "01.03.2025"));
     expect(await lastCell(page, "ledger-opening")).toBe("-1000.50");
     await page.getByText(ledger.noMovement).waitFor();
     expect(await page.getByTestId("ledger-total").locator("td").first().textContent()).toBe(ledger.periodTotal.replace("{{unit}}", "EUR"));

@@ -165,6 +165,37 @@ describe("the challenges", () => {
   });
 });
 
+// A step's first field takes the caret, however the user left the last step: React would keep
+// the focused password input in its place, and the new step would start in its second field.
+describe("each step starts in its first field", () => {
+  const focusedLabel = (page: Page) =>
+    page.evaluate(() => (document.activeElement as HTMLInputElement | null)?.labels?.[0]?.textContent?.trim() ?? document.activeElement?.tagName);
+
+  it.each([
+    ["new password, by Enter in the password", "newPassword", "Enter", en.login.newPassword],
+    ["new password, by the button", "newPassword", "click", en.login.newPassword],
+    ["one-time code, by Enter in the password", "mfa", "Enter", en.login.mfaCode],
+  ] as const)("%s", async (_name, answer, how, label) => {
+    const page = await openApp({ answers: { sign_in: { value: answer } } }, "new@example.ch");
+    const password = page.getByLabel(en.login.password, { exact: true });
+    await password.fill("Temporary-1");
+    if (how === "Enter") await password.press("Enter");
+    else await submit(page);
+    await expect.poll(() => heading(page)).toBe(en.login.titles[answer]);
+    await expect.poll(() => focusedLabel(page)).toBe(label);
+    await page.close();
+  });
+
+  it("the reset step, by Enter in the e-mail", async () => {
+    const page = await openApp({ answers: { forgot_password: { value: "a***@e***" } } }, "anna@example.ch");
+    await page.getByRole("button", { name: en.login.forgot }).click();
+    await emailField(page).press("Enter");
+    await expect.poll(() => heading(page)).toBe(en.login.titles.reset);
+    await expect.poll(() => focusedLabel(page)).toBe(en.login.resetCode);
+    await page.close();
+  });
+});
+
 describe("a forgotten password", () => {
   it("sends a code, resets the password and comes back with a notice that stays until the next submission", async () => {
     const page = await openApp({ answers: { forgot_password: { value: "a***@e***" }, reset_password: { value: null } } }, "anna@example.ch");

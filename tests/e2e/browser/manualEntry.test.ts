@@ -9,7 +9,8 @@ import books from "../../stand-ins/service/fixtures/books.json";
 import type { LoggedRequest } from "../../stand-ins/service/controls";
 import type { Fixture } from "../../stand-ins/service/store";
 import { service, useSuiteBrowser } from "./browser";
-import { installNativeFake } from "./nativeFake";
+import { CLOSE_REQUESTED_EVENT } from "../../../apps/desktop/ui/core/native";
+import { emitNativeEvent, installNativeFake } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 
@@ -52,8 +53,6 @@ const pdf = Buffer.from("%PDF-1.4\n% Mietvertrag Thun\n");
 const chooseFiles = (page: Page, files: { name: string; mimeType: string; buffer: Buffer }[]) => page.getByLabel(journal.attach).setInputFiles(files);
 
 const logged = async () => (await service.log()) as LoggedRequest[];
-const mediumDate = (page: Page, day: string) =>
-  page.evaluate((value) => new Intl.DateTimeFormat("en-CH", { dateStyle: "medium", timeZone: "UTC" }).format(new Date(`${value}T00:00:00Z`)), day);
 
 describe("a manual entry", () => {
   it("is booked with the line that Add a line balances it with, and its PDF goes to the store as pre-signed", async () => {
@@ -73,7 +72,7 @@ describe("a manual entry", () => {
 
     await page.getByRole("button", { name: manual.book }).click();
     const notice = page.getByTestId("booked-notice");
-    const booked = manual.booked.replace("{{number}}", "15").replace("{{date}}", await mediumDate(page, "2024-05-04"));
+    const booked = manual.booked.replace("{{number}}", "15").replace("{{date}}", "04.05.2024");
     await notice.getByText(booked).waitFor();
 
     const log = await logged();
@@ -104,6 +103,41 @@ describe("a manual entry", () => {
     expect(await page.getByLabel(journal.description, { exact: true }).inputValue()).toBe("");
     expect(await page.getByRole("combobox", { name: /^Account, line/ }).count()).toBe(2);
     expect(await page.getByTestId("chosen-files").count()).toBe(0);
+  });
+
+  // As in the invoice editor: whether the button was clicked or pressed, typing goes on in the new line.
+  it("moves the caret into the account of the line that Add a line adds, by mouse and by keys", async () => {
+    const page = await openEntry();
+    const addLine = page.getByRole("button", { name: manual.addLine });
+    const focused = () => page.evaluate(() => document.activeElement?.getAttribute("aria-label"));
+    for (const [press, line] of [
+      [() => addLine.click(), 3],
+      [() => addLine.press("Enter"), 4],
+      [() => addLine.press(" "), 5],
+    ] as const) {
+      await press();
+      await expect.poll(focused).toBe(fill(manual.accountOf, line));
+    }
+    await page.close();
+  });
+
+  it("is named with a link to it in the close bar while it is kept, and the link leads back to it", async () => {
+    const page = await openEntry();
+    await page.getByLabel(journal.description, { exact: true }).fill("Miete Juni");
+    await page.getByRole("link", { name: en.accounting.nav.journal, exact: true }).first().click();
+    await page.waitForURL(/\/accounting\/journal$/);
+    await expect.poll(() => page.evaluate(() => document.querySelectorAll("[data-testid=kept-forms]").length)).toBe(0);
+
+    await emitNativeEvent(page, CLOSE_REQUESTED_EVENT);
+    const bar = page.getByRole("alertdialog");
+    await bar.getByText(en.common.kept.closeQuestion).waitFor();
+    const links = bar.getByTestId("kept-forms").getByRole("link");
+    expect(await links.allTextContents()).toEqual([manual.title]);
+    await links.first().click();
+    await page.waitForURL(/\/accounting\/journal\/new$/);
+    expect(await bar.count()).toBe(0);
+    expect(await page.getByLabel(journal.description, { exact: true }).inputValue()).toBe("Miete Juni");
+    await page.close();
   });
 
   it("waits for the decimals of the currencies before it reads any amount", async () => {

@@ -101,7 +101,7 @@ describe("awaiting posting", () => {
     });
     await row(page, "2025-007").getByRole("button", { name: postings.post }).click();
     const notice = page.getByTestId("error-notice");
-    await notice.getByText(en.errors.accounting.priceMissing.replace("{{unit}}", "GOLD").replace("{{date}}", "3 Mar 2025")).waitFor();
+    await notice.getByText(en.errors.accounting.priceMissing.replace("{{unit}}", "GOLD").replace("{{date}}", "03.03.2025")).waitFor();
     const above = await notice.evaluate((element) => {
       const table = document.querySelector("[data-testid=pending-invoices]");
       return table !== null && (element.compareDocumentPosition(table) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;

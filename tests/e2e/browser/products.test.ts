@@ -135,7 +135,10 @@ describe("the product list", () => {
 
     await row(page, "Stuhl").getByRole("button", { name: billing.delete }).click();
     await page.getByRole("alertdialog").getByRole("button", { name: billing.delete }).click();
-    await expect.poll(() => row(page, "Stuhl").count()).toBe(0);
+    // The row gives way to a line of what was done, and the question to the same: nothing moves up.
+    await row(page, "Stuhl").getByRole("status").getByText(billing.productDeleted.replace("{{name}}", "Stuhl")).waitFor();
+    await page.getByRole("status").filter({ hasText: billing.productDeleted.replace("{{name}}", "Stuhl") }).first().waitFor();
+    expect(await row(page, "Stuhl").getByRole("button").count()).toBe(0);
     expect(await bodiesOf("DELETE", "/v1/billing/products/p-1")).toEqual([undefined]);
     await page.close();
   });

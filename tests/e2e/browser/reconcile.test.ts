@@ -69,8 +69,8 @@ const fixture = {
 };
 
 /** The page with every transaction listed, reconciled ones too, unless only the open ones are wanted. */
-async function openReconciliation(only: "open" | "all" = "all"): Promise<Page> {
-  await service.control("POST", "seed", fixture);
+async function openReconciliation(only: "open" | "all" = "all", seeded: object = fixture): Promise<Page> {
+  await service.control("POST", "seed", seeded);
   const page = await browser.context.newPage();
   await installNativeFake(page, { token: anna, signedIn: true });
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
@@ -84,6 +84,15 @@ async function openReconciliation(only: "open" | "all" = "all"): Promise<Page> {
 const row = (page: Page, text: string) =>
   page.getByTestId("reconcile-row").filter({ hasText: new RegExp(text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")) });
 
+const matchedWith = (number: number) => texts.doneMatched.replace("{{n}}", String(number));
+
+/** Draws the list anew, as the user does with its filter: the lines of earlier actions give way to the rows' states. */
+async function redraw(page: Page): Promise<void> {
+  const onlyOpen = page.getByLabel(texts.onlyOpen);
+  await onlyOpen.setChecked(!(await onlyOpen.isChecked()));
+  await onlyOpen.setChecked(!(await onlyOpen.isChecked()));
+}
+
 type Logged = { method: string; path: string; body?: unknown };
 const logged = async (method: string, path: string) => ((await service.log()) as Logged[]).filter((request) => request.method === method && request.path === path);
 
@@ -93,36 +102,42 @@ describe("the reconciliation", () => {
     await page.getByText(texts.summary_other.replace("{{open}}", "4").replace("{{count}}", "5")).waitFor();
     await page.getByRole("button", { name: texts.matchObvious_one }).waitFor();
     const rent = row(page, "Standing order");
-    await rent.getByRole("button", { name: "5 Mar 2024 · no. 3 · Rent March" }).click();
+    await rent.getByRole("button", { name: "05.03.2024 · no. 3 · Rent March" }).click();
     await page.getByTestId("entry-preview").getByText("Landlord").waitFor();
     await rent.getByRole("button", { name: texts.match, exact: true }).click();
-    await rent.getByText(texts.matched).waitFor();
+    await rent.getByText(matchedWith(3)).waitFor();
     expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionId: "T1", entryId: "e-3" }]);
     await page.getByText(texts.summary_other.replace("{{open}}", "3").replace("{{count}}", "5")).waitFor();
 
+    await redraw(page);
+    await rent.getByText(texts.matched).waitFor();
     await rent.getByRole("button", { name: texts.undo }).click();
-    await rent.getByRole("button", { name: texts.match, exact: true }).waitFor();
+    await rent.getByText(texts.doneUndone).waitFor();
     expect((await logged("DELETE", `/v1/accounting/bank-matches?iban=${IBAN}&transaction=T1`)).length).toBe(1);
+    await redraw(page);
+    await rent.getByRole("button", { name: texts.match, exact: true }).waitFor();
   });
 
   it("matches two selected transactions together with the entry of their total", async () => {
     const page = await openReconciliation();
-    await page.getByLabel(texts.select.replace("{{date}}", "5 Mar 2024").replace("{{amount}}", "-80.00")).check();
-    await page.getByLabel(texts.select.replace("{{date}}", "10 Mar 2024").replace("{{amount}}", "-50.00")).check();
+    await page.getByLabel(texts.select.replace("{{date}}", "05.03.2024").replace("{{amount}}", "-80.00")).check();
+    await page.getByLabel(texts.select.replace("{{date}}", "10.03.2024").replace("{{amount}}", "-50.00")).check();
     const box = page.getByTestId("joint-box");
     await box.getByText(texts.selected_other.replace("{{count}}", "2").replace("{{total}}", "-130.00")).waitFor();
-    await box.getByText("8 Mar 2024 · no. 4 · Rent and phone").waitFor();
+    await box.getByText("08.03.2024 · no. 4 · Rent and phone").waitFor();
     await box.getByRole("button", { name: texts.matchTogether }).click();
-    await row(page, "Standing order").getByText(texts.paymentsTogether_other.replace("{{count}}", "2")).waitFor();
-    await row(page, "SWISSCOM").getByText(texts.matched).waitFor();
+    await row(page, "Standing order").getByText(matchedWith(4)).waitFor();
+    await row(page, "SWISSCOM").getByText(matchedWith(4)).waitFor();
     expect(await box.count()).toBe(0);
+    await redraw(page);
+    await row(page, "Standing order").getByText(texts.paymentsTogether_other.replace("{{count}}", "2")).waitFor();
     expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionIds: ["T2", "T1"], entryId: "e-4" }]);
   });
 
   it("matches the obvious pair in one go", async () => {
     const page = await openReconciliation();
     await page.getByRole("button", { name: texts.matchObvious_one }).click();
-    await row(page, "Standing order").getByText(texts.matched).waitFor();
+    await row(page, "Standing order").getByText(matchedWith(3)).waitFor();
     expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionId: "T1", entryId: "e-3" }]);
     await expect.poll(() => page.getByRole("button", { name: texts.matchObvious_one }).count()).toBe(0);
   });
@@ -139,13 +154,13 @@ describe("the reconciliation", () => {
     await form.getByText(texts.left.replace("{{amount}}", "20.00")).waitFor();
     await form.getByRole("button", { name: en.accounting.manualEntry.addLine }).click();
     expect(await form.getByLabel(texts.amountN.replace("{{n}}", "2")).inputValue()).toBe("20.00");
-    const bookButton = form.getByRole("button", { name: texts.bookOn.replace("{{date}}", "10 Mar 2024") });
+    const bookButton = form.getByRole("button", { name: texts.bookOn.replace("{{date}}", "10.03.2024") });
     expect(await bookButton.isDisabled()).toBe(true);
     // Tab takes the suggestion and closes its list, which would lie over the button.
     await form.getByLabel(texts.accountN.replace("{{n}}", "2")).fill("6510");
     await form.getByLabel(texts.accountN.replace("{{n}}", "2")).press("Tab");
     await bookButton.click();
-    await bill.getByText(texts.booked).waitFor();
+    await bill.getByText(texts.doneBooked).waitFor();
     expect((await logged("POST", "/v1/accounting/entries")).map((request) => request.body)).toEqual([
       {
         date: "2024-03-10",
@@ -169,7 +184,11 @@ describe("the reconciliation", () => {
     expect((await logged("POST", "/v1/billing/invoices/inv-1/payments")).map((request) => request.body)).toEqual([
       { date: "2024-03-12", amount: 12000, bankTransaction: { iban: IBAN, id: "T3" } },
     ]);
-    await credit.getByText(texts.booked).waitFor({ timeout: 5000 });
+    // The line stays while the list is drawn as it was; drawn anew, the row shows its entry once posted.
+    await expect.poll(async () => {
+      await redraw(page);
+      return credit.getByText(texts.booked).count();
+    }, { timeout: 20_000 }).toBe(1);
   });
 
   it("sets the reconciled-until day only where the books agree with the bank", async () => {
@@ -185,7 +204,7 @@ describe("the reconciliation", () => {
     await editor.getByLabel(texts.chooseDay).selectOption("2024-02-29");
     await editor.getByText(en.accounting.bank.agrees).waitFor();
     await save.click();
-    await page.getByTestId("reconciled-until").getByText("29 Feb 2024").waitFor();
+    await page.getByTestId("reconciled-until").getByText("29.02.2024").waitFor();
     expect((await logged("PUT", `/v1/accounting/bank-accounts/${IBAN}/reconciled-until`)).map((request) => request.body)).toEqual([{ date: "2024-02-29" }]);
     await expect.poll(() => row(page, "Deposit").count()).toBe(0);
     await page.getByLabel(texts.onlyOpen).uncheck();
@@ -203,5 +222,92 @@ describe("the reconciliation", () => {
     await rent.getByRole("button", { name: texts.match, exact: true }).click();
     await rent.getByText(en.errors.accounting.transactionReconciled).waitFor();
     await rent.getByText(texts.matched).waitFor();
+  });
+});
+
+// What an action takes away leaves a line of what was done in its place: a second click where the
+// first one was finds that line, never the next row's button, and no row or column has moved.
+describe("a second click at the same place", () => {
+  const layout = (page: Page) =>
+    page.evaluate(() => ({
+      columns: [...document.querySelectorAll("[data-testid=reconcile-rows] thead th")].map((cell) => Math.round(cell.getBoundingClientRect().left)),
+      rows: [...document.querySelectorAll("[data-testid=reconcile-row]")].map((body) => Math.round(body.getBoundingClientRect().top)),
+    }));
+  const changes = async () => ((await service.log()) as Logged[]).filter((request) => !["GET", "OPTIONS"].includes(request.method)).length;
+
+  const selectTwo = async (page: Page) => {
+    await page.getByLabel(texts.select.replace("{{date}}", "05.03.2024").replace("{{amount}}", "-80.00")).check();
+    await page.getByLabel(texts.select.replace("{{date}}", "10.03.2024").replace("{{amount}}", "-50.00")).check();
+    return page.getByTestId("joint-box").getByRole("button", { name: texts.matchTogether });
+  };
+
+  it.each([
+    ["matching a transaction with its entry", (page: Page) => row(page, "Standing order").getByRole("button", { name: texts.match, exact: true }), matchedWith(3)],
+    ["recording the payment of an invoice", (page: Page) => row(page, "Muster AG").getByRole("button", { name: texts.payInvoice.replace("{{number}}", "2024-001") }), texts.paymentRecorded.replace("{{number}}", "2024-001")],
+    ["matching two transactions together", selectTwo, matchedWith(4)],
+  ])("after %s finds the line of what was done", async (_name, find, line) => {
+    const page = await openReconciliation("open");
+    const target = await find(page);
+    await target.waitFor();
+    const before = await layout(page);
+    const box = (await target.boundingBox())!;
+    const point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    await page.mouse.click(point.x, point.y);
+    await page.getByRole("status").filter({ hasText: line }).first().waitFor();
+    const sent = await changes();
+    // The books read again: the transactions are no longer open, and their lines stay.
+    await page.getByText(texts.summary_other.replace("{{open}}", line === matchedWith(4) ? "2" : "3").replace("{{count}}", "5")).waitFor();
+    expect(await layout(page)).toEqual(before);
+    expect(await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.closest("button")?.textContent ?? null, point)).toBeNull();
+    await page.mouse.click(point.x, point.y);
+    expect(await changes()).toBe(sent);
+    await page.close();
+  });
+});
+
+// April: the bank books three QR-bills as one collective credit, and two more, one of whose
+// references no invoice has, as another.
+const qr = (invoice: string) => `210000000003139471430009${invoice}`;
+const issued = (id: string, number: string, customer: string, grossTotal: number) => ({
+  id, number, status: "issued", date: "2026-03-20", dueDate: "2026-04-19", customerId: `c-${id}`, customer: { name: customer }, currency: "CHF", lines: [],
+  totals: { grossTotal }, payment: { iban: IBAN, referenceType: "QRR", reference: qr(number.slice(-3)) }, revision: 1,
+});
+const qrPaid = (party: string, amount: number, reference: string) => ({ amount, party, reference, referenceType: "QRR" });
+const collectiveFixture = structuredClone(fixture);
+Object.assign(collectiveFixture.tenants[0].records, {
+  entries: [],
+  bankStatements: [
+    {
+      id: "s-apr", iban: IBAN, currency: "CHF", from: "2026-04-14", to: "2026-04-14", opening: 0, closing: 146310,
+      transactions: [
+        { id: "QR-1", amount: 125310, bookingDate: "2026-04-14", info: "Collective credit QR", details: [qrPaid("Buchhandlung Thun AG", 71885, qr("033")), qrPaid("Kaffeerösterei Aare GmbH", 43670, qr("036")), qrPaid("Verena Roth", 9755, qr("037"))] },
+        { id: "QR-2", amount: 21000, bookingDate: "2026-04-14", info: "Collective credit QR two", details: [qrPaid("Verena Roth", 1000, qr("038")), qrPaid("Unknown payer", 20000, qr("999"))] },
+      ],
+    },
+  ],
+  invoices: [issued("i33", "2026-033", "Buchhandlung Thun AG", 71885), issued("i36", "2026-036", "Kaffeerösterei Aare GmbH", 43670), issued("i37", "2026-037", "Verena Roth", 9755), issued("i38", "2026-038", "Verena Roth", 1000)],
+});
+
+describe("a collective credit of QR-bills", () => {
+  it("lists the invoice each payment names, pays none of them with the whole credit, and says which found no invoice", async () => {
+    const page = await openReconciliation("open", collectiveFixture);
+    const collective = texts.collective;
+    const three = row(page, "Collective credit QR").filter({ hasNotText: "two" });
+    await three.getByText(collective.byInvoice).waitFor();
+    expect(await three.getByTestId("collective-part").allInnerTexts()).toEqual([
+      `${collective.invoice.replace("{{number}}", "2026-033")} · Buchhandlung Thun AG · open 718.85 · ${collective.amount.replace("{{amount}}", "718.85")}`,
+      `${collective.invoice.replace("{{number}}", "2026-036")} · Kaffeerösterei Aare GmbH · open 436.70 · ${collective.amount.replace("{{amount}}", "436.70")}`,
+      `${collective.invoice.replace("{{number}}", "2026-037")} · Verena Roth · open 97.55 · ${collective.amount.replace("{{amount}}", "97.55")}`,
+    ]);
+    const two = row(page, "Collective credit QR two");
+    expect(await two.getByTestId("collective-part").allInnerTexts()).toEqual([
+      `${collective.invoice.replace("{{number}}", "2026-038")} · Verena Roth · open 10.00 · ${collective.amount.replace("{{amount}}", "10.00")}`,
+      `Unknown payer · ${collective.amount.replace("{{amount}}", "200.00")} · ${collective.noInvoice.replace("{{reference}}", qr("999"))}`,
+    ]);
+    expect(await page.getByRole("button", { name: /^Payment of invoice/ }).count()).toBe(0);
+    await three.getByRole("link", { name: collective.invoice.replace("{{number}}", "2026-036") }).click();
+    await page.waitForURL(/\/billing\/invoices\/i36$/);
+    expect(await logged("POST", "/v1/billing/invoices/i33/payments")).toEqual([]);
+    expect(await service.call(anna, "GET", "/billing/payments")).toMatchObject({ status: 200, body: [] });
   });
 });

@@ -151,7 +151,7 @@ describe("the recurring editor", () => {
     await page.getByRole("heading", { name: recurring.edit }).waitFor();
     const preview = page.getByTestId("next-draft");
     await preview.getByText("“Miete 10.2099–12.2099”").waitFor();
-    expect(await preview.textContent()).toMatch(/1 Oct 2099.*11 Oct 2099/);
+    expect(await preview.textContent()).toMatch(/01\.10\.2099.*11\.10\.2099/);
     await page.getByLabel(recurring.paymentDays).fill("x");
     await expect.poll(() => preview.textContent()).toContain("due —");
     await page.getByLabel(recurring.paymentDays).fill("366");

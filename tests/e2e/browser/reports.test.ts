@@ -80,7 +80,7 @@ describe("the balance sheet", () => {
     const page = await openPage("/accounting/balance-sheet?at=2025-06-30");
     const assets = reportTable(page, texts.balanceSheet.assets);
     await assets.waitFor();
-    expect(await columnTitles(assets)).toEqual(["30 Jun 2025", "31 Dec 2024"]);
+    expect(await columnTitles(assets)).toEqual(["30.06.2025", "31.12.2024"]);
     expect(await tableRows(assets)).toEqual([
       ["1 Umlaufvermögen", "51177.31", "53393.84"],
       ["1020 Bank", "40499.34", "40506.34"],
@@ -133,7 +133,7 @@ describe("the balance sheet", () => {
     const assets = reportTable(page, texts.balanceSheet.assets);
     await assets.waitFor();
     await page.getByLabel(texts.report.compare).uncheck();
-    await expect.poll(() => columnTitles(assets)).toEqual(["30 Jun 2025"]);
+    await expect.poll(() => columnTitles(assets)).toEqual(["30.06.2025"]);
 
     await assets.getByRole("link", { name: "1020 Bank" }).click();
     await expect.poll(() => new URL(page.url()).pathname + new URL(page.url()).search).toBe("/accounting/ledger/1020?from=2025-01-01&to=2025-06-30&back=balance-sheet");
@@ -147,7 +147,7 @@ describe("the balance sheet", () => {
     await page.getByLabel(texts.valuation.basis).selectOption("closing");
     const notices = page.getByTestId("unvalued-notice");
     await expect.poll(() => notices.count()).toBe(2);
-    expect(await notices.first().locator("p").textContent()).toBe(texts.valuation.unvaluedHelp.replace("{{date}}", "2025-06-30"));
+    expect(await notices.first().locator("p").textContent()).toBe(texts.valuation.unvaluedHelp.replace("{{date}}", "30.06.2025"));
     const held = await notices.first().locator("tbody tr").evaluateAll((trs) => trs.map((tr) => [...tr.querySelectorAll("td")].map((td) => td.textContent ?? "")));
     expect(held.map(([account, quantity, unit]) => [account, plain(quantity), unit])).toEqual([
       ["1021", "6500.50", "EUR"],
@@ -156,7 +156,7 @@ describe("the balance sheet", () => {
       ["1400", "75.000", "GOLD"],
       ["1401", "-75.000", "GOLD"],
     ]);
-    expect(await notices.nth(1).locator("p").textContent()).toBe(texts.valuation.unvaluedHelp.replace("{{date}}", "2024-12-31"));
+    expect(await notices.nth(1).locator("p").textContent()).toBe(texts.valuation.unvaluedHelp.replace("{{date}}", "31.12.2024"));
   });
 
   it("saves its PDF through the native save command, says nothing when cancelled and shows a failure", async () => {
@@ -170,7 +170,7 @@ describe("the balance sheet", () => {
     expect(String.fromCharCode(...saved.bytes.slice(0, 5))).toBe("%PDF-");
     const pdf = await readPdf(saved.bytes);
     expect(pdf.title).toBe("Balance sheet · Alpenblick Schreinerei GmbH");
-    expect(pdfTextsAfterTitle(pdf, "Balance sheet", 6)).toEqual(["At 30 Jun 2025", "Amounts in CHF", texts.valuation.booked, texts.balanceSheet.assets, "30 Jun 2025", "31 Dec 2024"]);
+    expect(pdfTextsAfterTitle(pdf, "Balance sheet", 6)).toEqual(["At 30.06.2025", "Amounts in CHF", texts.valuation.booked, texts.balanceSheet.assets, "30.06.2025", "31.12.2024"]);
 
     await setAnswer(page, "save_file", { value: false });
     await button.click();
@@ -190,7 +190,7 @@ describe("the income statement", () => {
     const income = reportTable(page, texts.incomeStatement.income);
     await income.waitFor();
     expect(await page.getByLabel(texts.fiscalYears.year).inputValue()).toBe("2025-01-01");
-    expect(await columnTitles(income)).toEqual(["2025", "1 Jul 2023 – 31 Dec 2024"]);
+    expect(await columnTitles(income)).toEqual(["2025", "01.07.2023 – 31.12.2024"]);
     expect(await tableRows(income)).toEqual([
       ["3200 Handelserlöse", "940.47", "10000.00"],
       ["6950 Finanzertrag", "", "12.34"],
@@ -208,7 +208,7 @@ describe("the income statement", () => {
     const [saved] = await savedFiles(page);
     expect(saved.name).toBe("Income statement 2025-01-01 2025-12-31.pdf");
     const pdf = await readPdf(saved.bytes);
-    expect(pdfTextsAfterTitle(pdf, "Income statement", 3)).toEqual(["From 1 Jan 2025 to 31 Dec 2025", "Amounts in CHF", texts.incomeStatement.income]);
+    expect(pdfTextsAfterTitle(pdf, "Income statement", 3)).toEqual(["From 01.01.2025 to 31.12.2025", "Amounts in CHF", texts.incomeStatement.income]);
 
     await reportTable(page, texts.incomeStatement.expenses).getByRole("link", { name: "6940 Bankspesen" }).click();
     await expect.poll(() => new URL(page.url()).search).toBe("?from=2025-01-01&to=2025-12-31&back=income-statement");
@@ -220,10 +220,10 @@ describe("the income statement", () => {
     expect(await page.getByLabel(texts.fiscalYears.year).inputValue()).toBe("");
     expect(await page.getByRole("button", { name: texts.report.pdf }).isDisabled()).toBe(true);
 
-    await page.getByLabel(texts.fiscalYears.year).selectOption({ label: "1 Jul 2023 – 31 Dec 2024" });
+    await page.getByLabel(texts.fiscalYears.year).selectOption({ label: "01.07.2023 – 31.12.2024" });
     await expect.poll(() => new URL(page.url()).search).toBe("?from=2023-07-01&to=2024-12-31");
     // the first fiscal year compares with the same dates a year earlier, which hold nothing
-    await expect.poll(() => columnTitles(reportTable(page, texts.incomeStatement.income))).toEqual(["1 Jul 2023 – 31 Dec 2024", "1 Jul 2022 – 31 Dec 2023"]);
+    await expect.poll(() => columnTitles(reportTable(page, texts.incomeStatement.income))).toEqual(["01.07.2023 – 31.12.2024", "01.07.2022 – 31.12.2023"]);
     expect(await tableRows(reportTable(page, texts.incomeStatement.expenses))).toContainEqual([texts.result.loss, "5302.66", "0.00"]);
   });
 });
@@ -252,7 +252,7 @@ describe("the trial balance", () => {
     // at the day's rate neither EUR nor gold has a price: those lines end the list either way
     await page.getByLabel(texts.valuation.basis).selectOption("closing");
     await page.getByTestId("unvalued-units").waitFor();
-    expect(await page.getByTestId("unvalued-units").textContent()).toBe(texts.valuation.unvaluedUnits.replace("{{date}}", "2025-12-31").replace("{{units}}", "EUR, GOLD"));
+    expect(await page.getByTestId("unvalued-units").textContent()).toBe(texts.valuation.unvaluedUnits.replace("{{date}}", "31.12.2025").replace("{{units}}", "EUR, GOLD"));
     const valueHeader = page.getByRole("button", { name: texts.valuation.value.replace("{{currency}}", "CHF") });
     await valueHeader.click();
     await valueHeader.click();

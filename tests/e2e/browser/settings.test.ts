@@ -59,7 +59,7 @@ const saveButton = (page: Page) => page.getByRole("button", { name: en.common.sa
 const cancelButton = (page: Page) => page.getByRole("button", { name: en.common.cancel });
 
 describe("the company details", () => {
-  it("are unchanged again once the values are typed back, and a save sends them as typed but the country and the IBAN", async () => {
+  it("are unchanged again once the values are typed back, and a save sends them as typed but the IBAN", async () => {
     const page = await openSettings();
     await expect.poll(() => field(page, company.iban).inputValue()).toBe("CH93 0076 2011 6238 5295 7");
     await page.getByText(company.iban_scor).waitFor();
@@ -75,7 +75,7 @@ describe("the company details", () => {
 
     await field(page, company.street).fill(" Seestrasse ");
     await field(page, company.city).fill("Spiez");
-    await field(page, company.country).fill(" li ");
+    await field(page, company.country).selectOption("LI");
     await field(page, company.iban).fill("CH44 3199 9123 0008 8901 2");
     await page.getByText(company.iban_qrr).waitFor();
     await field(page, company.website).fill("www.alpenblick.example");

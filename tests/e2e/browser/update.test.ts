@@ -4,18 +4,18 @@ import { describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
-import { useSuiteBrowser } from "./browser";
+import { service, useSuiteBrowser } from "./browser";
 import { argumentsOf, installNativeFake, type NativeAnswer, nativeCalls, signedInAs } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 
 const offered = (version: string) => en.update.available.replace("{{version}}", version);
 
-async function openApp(answers: Record<string, NativeAnswer>, signedIn = true): Promise<Page> {
+async function openApp(answers: Record<string, NativeAnswer>, signedIn = true, path = "/"): Promise<Page> {
   const page = await browser.context.newPage();
   await installNativeFake(page, { ...signedInAs("token-anna"), signedIn, answers });
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
-  await page.goto(`${inject("pageOrigin")}/`);
+  await page.goto(`${inject("pageOrigin")}${path}`);
   await page.locator("form, [data-testid=side-bar]").first().waitFor();
   return page;
 }
@@ -60,6 +60,27 @@ describe("the update banner", () => {
     await expect.poll(() => button.isDisabled()).toBe(true);
     expect(await banner(page).textContent()).toBe(`${offered("0.3.0")}${en.update.installing}`);
     expect(await argumentsOf(page, "install_update")).toEqual([{}]);
+  });
+
+  it("asks the close question first when a change is typed, and installs only after Close anyway has released the edit lock", async () => {
+    const page = await openApp({ check_update: { value: "0.3.0" }, install_update: { hold: true } }, true, "/crm/contacts/c-1/edit");
+    const email = page.getByLabel(en.crm.fields.email, { exact: true });
+    await expect.poll(() => email.inputValue()).toBe("info@niesen.example");
+    await email.fill("buchhaltung@niesen.example");
+    const releases = async () =>
+      ((await service.log()) as { method: string; path: string; body?: { action?: string } }[]).filter(
+        (entry) => entry.path === "/v1/core/locks" && entry.body?.action === "release",
+      ).length;
+    const releasedBefore = await releases();
+
+    await banner(page).getByRole("button", { name: en.update.install }).click();
+    const bar = page.getByRole("alertdialog");
+    await bar.getByText(en.common.kept.closeQuestion).waitFor();
+    expect(await nativeCalls(page)).not.toContain("install_update");
+
+    await bar.getByRole("button", { name: en.common.closeAnyway }).click();
+    await expect.poll(async () => (await nativeCalls(page)).includes("install_update")).toBe(true);
+    expect(await releases()).toBeGreaterThan(releasedBefore);
   });
 
   it("keeps only the failure text after a failed installation, until the page is loaded anew", async () => {

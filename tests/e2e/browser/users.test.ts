@@ -115,9 +115,16 @@ describe("a user's rights, names and state", () => {
   it("disables a user, whose rights then stay as they are, and enables them again", async () => {
     const page = await openUsers();
     const beat = userRow(page, "Beat Roth");
-    await beat.getByRole("button", { name: users.disable }).click();
+    const disable = beat.getByRole("button", { name: users.disable });
+    const box = (await disable.boundingBox())!;
+    await disable.click();
     await beat.getByText(users.disabled, { exact: true }).waitFor();
     expect(await right(page, "Beat Roth", en.layout.modules.crm).isDisabled()).toBe(true);
+    // Under the pointer is what was done, not the button that undoes it.
+    await beat.getByRole("status").getByText(users.doneDisabled).waitFor();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    expect(await sent("POST")).toHaveLength(1);
+    await page.mouse.move(0, 0);
     await beat.getByRole("button", { name: users.enable }).click();
     await beat.getByText(users.active, { exact: true }).waitFor();
     expect(await right(page, "Beat Roth", en.layout.modules.crm).isEnabled()).toBe(true);

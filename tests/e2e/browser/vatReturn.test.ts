@@ -120,7 +120,7 @@ describe("the VAT return", () => {
       await page.getByLabel((side === "debit" ? manual.debitOf : manual.creditOf).replace("{{line}}", String(index + 1)), { exact: true }).fill(amount);
     }
     await page.getByRole("button", { name: manual.book }).click();
-    await page.getByText(en.errors.accounting.vatPeriodLocked.replace("{{from}}", "1 Jan 2025").replace("{{to}}", "31 Mar 2025")).waitFor();
+    await page.getByText(en.errors.accounting.vatPeriodLocked.replace("{{from}}", "01.01.2025").replace("{{to}}", "31.03.2025")).waitFor();
   });
 
   it("reopens the latest return with the reason typed, which then stands in the history", async () => {

@@ -1,6 +1,6 @@
 // The assistant's tools answered by the real window's tool runner against the service stand-in,
-// asked through the official MCP client: a billing clerk's invoices, each in its own currency,
-// and ids that are dot segments, which must not reach another path of the service.
+// asked through the official MCP client: a billing clerk's and an administrator's invoices, each in
+// its own currency (one the service's scales do not list among them), and ids that are dot segments, which must not reach another path of the service.
 import type { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
@@ -32,7 +32,13 @@ const fixture: Fixture = {
       ],
       records: {
         contacts: [{ id: "c-1", number: 1, type: "company", name: "Bergbahn Niesen AG", revision: 1 }],
-        invoices: [invoice("i-1", "2026-001", "2026-03-02", "CHF", 85000, 6885), invoice("i-2", "2026-002", "2026-03-09", "EUR", 120000, 9720)],
+        invoices: [
+          invoice("i-1", "2026-001", "2026-03-02", "CHF", 85000, 6885),
+          invoice("i-2", "2026-002", "2026-03-09", "EUR", 120000, 9720),
+          // Currencies that the service's scales do not list.
+          invoice("i-3", "2026-003", "2026-03-16", "GBP", 120000, 9720),
+          invoice("i-4", "2026-004", "2026-03-23", "KWD", 1234567, 100000),
+        ],
       },
     },
   ],
@@ -65,6 +71,14 @@ async function assistantOf(email: string): Promise<Client> {
   return connect(app.dataHome);
 }
 
+/** The four issued invoices as the assistant writes them, newest first. */
+const eachInItsCurrency = [
+  { number: "2026-004", currency: "KWD", net: "1234.567", total: "1334.567" },
+  { number: "2026-003", currency: "GBP", net: "1200.00", total: "1297.20" },
+  { number: "2026-002", currency: "EUR", net: "1200.00", total: "1297.20" },
+  { number: "2026-001", currency: "CHF", net: "850.00", total: "918.85" },
+];
+
 const notFound = "common.notFound: Not found: it may have been deleted.";
 
 describe("the assistant's tools in the real window", () => {
@@ -73,13 +87,19 @@ describe("the assistant's tools in the real window", () => {
     const { text, isError } = await callText(client, "invoices", { status: "issued" });
     expect(isError).toBe(false);
     const answer = JSON.parse(text) as { found: number; invoices: { number: string; currency: string; net: string; total: string }[] };
-    expect(answer.found).toBe(2);
-    expect(answer.invoices.map(({ number, currency, net, total }) => ({ number, currency, net, total }))).toEqual([
-      { number: "2026-002", currency: "EUR", net: "1200.00", total: "1297.20" },
-      { number: "2026-001", currency: "CHF", net: "850.00", total: "918.85" },
-    ]);
+    expect(answer.found).toBe(4);
+    expect(answer.invoices.map(({ number, currency, net, total }) => ({ number, currency, net, total }))).toEqual(eachInItsCurrency);
     // the service refused the clerk the scales, so the currencies' own decimals were taken
     expect(await requestLog()).toContain("GET /v1/accounting/currencies");
+  });
+
+  it("answer an administrator, who reads the service's scales, each invoice in its own currency too", async () => {
+    client = await assistantOf("anna@example.ch");
+    const { text, isError } = await callText(client, "invoices", {});
+    expect(isError).toBe(false);
+    const answer = JSON.parse(text) as { invoices: { number: string; currency: string; net: string; total: string }[] };
+    expect(answer.invoices.map(({ number, currency, net, total }) => ({ number, currency, net, total }))).toEqual(eachInItsCurrency);
+    expect(JSON.parse((await callText(client, "invoices", { id: "i-4" })).text)).toMatchObject({ currency: "KWD", total: "1334.567", lines: [{ unitPrice: "1234.567" }] });
   });
 
   it("refuse ids that are dot segments as unknown records, without a request for them", async () => {

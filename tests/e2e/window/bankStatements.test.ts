@@ -1,12 +1,15 @@
 // Bank statements read in the real window, so that the application's own engine inflates the ZIP
 // and parses the XML: a ZIP of two days numbering their entries from 1, one of them written in
-// ISO-8859-1, imported; and a ZIP that unpacks to 100 MiB refused.
+// ISO-8859-1, imported; a ZIP that unpacks to 100 MiB refused; and a day the bank wrote over two
+// messages, a collective credit in one NtryDtls per payment and a returned payment on it, imported
+// as one statement.
 import { execFileSync } from "node:child_process";
 import { afterEach, describe, expect, it } from "vitest";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import books from "../../stand-ins/service/fixtures/books.json";
 import type { Fixture } from "../../stand-ins/service/store";
 import { zipBomb } from "../browser/zipBombs";
+import { camtDocument, paginatedDay, type CamtDetail } from "../../support/camtFixtures";
 import { startApp, type App } from "./harness";
 import { chooseFiles, clickButton, go, showing } from "./pageActions";
 import { keepSession, useStandIns } from "./standIns";
@@ -52,7 +55,7 @@ function zipOf(members: [string, string, string][]): Buffer {
 }
 
 describe("bank statements in the window", () => {
-  it("imports a ZIP of two days, one in ISO-8859-1, and refuses a ZIP of 100 MiB unpacked", async () => {
+  it("imports a ZIP of two days, one in ISO-8859-1, refuses a ZIP of 100 MiB unpacked, and imports a day over two messages as one", async () => {
     app = await startApp({ prepare: (folder) => keepSession(folder, standIns.identity.issueRefreshToken(EMAIL)) });
     const { session } = app;
     await showing(session, en.layout.modules.accounting);
@@ -77,5 +80,40 @@ describe("bank statements in the window", () => {
       ["2026-03-03:1", "Zürcher Kantonalbank"],
       ["2026-03-04:1", "Bäckerei Müller AG"],
     ]);
+
+    await chooseFiles(session, pagesOfMarch5().map((text, index) => ({ name: `2026-03-05-${index + 1}.xml`, bytes: Buffer.from(text) })));
+    await clickButton(session, texts.importButton_one.replace("{{count}}", "1"));
+    await showing(session, texts.states.already);
+    const statements = (await (await fetch(`${standIns.service.apiUrl}/v1/accounting/bank-statements`, { headers: { Authorization: "Bearer token-anna" } })).json()) as {
+      from: string;
+      opening: number;
+      closing: number;
+      transactions: { id: string; details: { party?: string; amount?: number }[] }[];
+    }[];
+    const fifth = statements.filter((statement) => statement.from === "2026-03-05");
+    expect(fifth.map(({ opening, closing, transactions }) => ({ opening, closing, transactions: transactions.map(({ id, details }) => [id, details.map(({ party, amount }) => `${party} ${amount}`)]) }))).toEqual([
+      {
+        opening: 22000,
+        closing: 22000 + 125310 + 120000,
+        transactions: [
+          ["QR-1", ["Buchhandlung Thun AG 71885", "Kaffeerösterei Aare GmbH 43670", "Verena Roth 9755"]],
+          ["RT-1", ["Holzbau Brunner AG 120000"]],
+        ],
+      },
+    ]);
   });
 });
+
+/** 5 March over two messages: a collective credit of three QR-bills on page 1, a returned supplier payment (a reversing credit naming the company as debtor) on page 2. */
+function pagesOfMarch5(): string[] {
+  const company = { name: "Alpenblick GmbH", iban: IBAN };
+  const paid = (amount: string, name: string, ref: string): CamtDetail => ({ amount, side: "CRDT", debtor: { name }, creditor: company, reference: { type: "QRR", ref } });
+  const collective = [paid("718.85", "Buchhandlung Thun AG", "210000000003139471430009017"), paid("436.70", "Kaffeerösterei Aare GmbH", "210000000003139471430009025"), paid("97.55", "Verena Roth", "210000000003139471430009033")];
+  const returned: CamtDetail = { amount: "1200.00", side: "CRDT", debtor: company, creditor: { name: "Holzbau Brunner AG", iban: "CH5604835012345678009" } };
+  const base = { id: "STMT-2026-03-05", sequence: 64, created: "2026-03-06T05:00:00", period: { from: "2026-03-05", to: "2026-03-05" }, iban: IBAN, currency: "CHF" };
+  const pages = paginatedDay(base, 22000, [
+    [{ amount: "1253.10", side: "CRDT", bookingDate: "2026-03-05", servicerRef: "QR-1", details: collective.map((one) => [one]) }],
+    [{ amount: "1200.00", side: "CRDT", reversal: true, bookingDate: "2026-03-05", servicerRef: "RT-1", details: [[returned]] }],
+  ]);
+  return pages.map((page, index) => camtDocument("04", [page], `MSG-0305-${index + 1}`));
+}

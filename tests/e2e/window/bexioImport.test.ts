@@ -114,8 +114,8 @@ describe("the bexio import in the window", () => {
 
     await stepButton(session, texts.steps.files);
     bexio.reset();
-    await clickButton(session, texts.files.import_other.replace("{{count}}", "6"));
-    await pageHas(session, tally(4, 0, 2, 0), 120_000);
+    await clickButton(session, texts.files.import_other.replace("{{count}}", "5"));
+    await pageHas(session, tally(4, 0, 1, 0), 120_000);
     expect(bexio.log().filter((request) => request.path.endsWith("/download")).map((request) => request.accept)).toEqual(["*/*", "*/*", "*/*", "*/*"]);
     const attachments = (await call("GET", "/accounting/attachments")) as { source?: string; name: string }[];
     expect(attachments.filter((one) => one.source === "import:bexio:file:5002").map((one) => one.name)).toEqual(["Rahmenvertrag 2026.pdf", "Rahmenvertrag 2026.pdf"]);
@@ -142,7 +142,7 @@ describe("the bexio import in the window", () => {
 
     await stepButton(session, texts.steps.files);
     await pageHas(session, `${en.bexioImport.files.entriesFound}`);
-    await clickButton(session, texts.files.import_other.replace("{{count}}", "6"));
-    await pageHas(session, tally(4, 0, 2, 0), 120_000);
+    await clickButton(session, texts.files.import_other.replace("{{count}}", "5"));
+    await pageHas(session, tally(4, 0, 1, 0), 120_000);
   });
 });

@@ -1,10 +1,12 @@
 // A contact edited in the real window, so that the form works in the application's own engine:
 // from the side bar to the list, the bottom editor, and the request body the service receives; and
-// the import's countries read by the region names of that engine.
+// the import's countries read by the region names of that engine, and its files in the 8-bit
+// encodings that engine decodes.
+import { execFileSync } from "node:child_process";
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
-import { countryCodes } from "../../../apps/desktop/ui/crm/countryCodes";
+import { countryCodes } from "../../../apps/desktop/ui/core/countries";
 import { assignedCountryCodes, namesWithoutCase, regionCaseNames, regionNamesOutside } from "../../../apps/desktop/ui/crm/countryNamesFixture";
 import type { Fixture } from "../../stand-ins/service/store";
 import { startApp, type App } from "./harness";
@@ -141,5 +143,28 @@ describe("a contact in the window", () => {
     expect(shown).toEqual(names.map(([name, country]) => [`Country: ${name}`, country]));
     const offered = await session.execute<string[]>("return [...document.querySelector('[data-testid=values-country] select').options].map((o) => o.value)");
     expect(offered.sort()).toEqual(["", ...assignedCountryCodes(), "XK"].sort());
+  });
+
+  it("reads Excel for Mac's Mac Roman file and a Windows-1252 one as the names they hold", async () => {
+    app = await startApp({ prepare: signedIn });
+    const { session } = app;
+    await element(session, "[data-testid=side-bar]");
+    await go(session, "/crm/contacts/import");
+    await element(session, "[data-testid=contact-import]");
+    // Python's codecs write the bytes each Excel writes.
+    const encoded = (text: string, codec: string) => execFileSync("python3", ["-c", "import sys; sys.stdout.buffer.write(sys.stdin.read().encode(sys.argv[1]))", codec], { input: text });
+    const files: [string, string, string][] = [
+      ["Firma;Ort\rBäckerei Müller AG;Thun\rGärtnerei Ürni;Genève\r", "mac_roman", "Bäckerei Müller AG,Gärtnerei Ürni"],
+      ["Firma;Ort\r\nL’Atelier Zürich;Zürich\r\nŒuvre Café;Genève\r\n", "cp1252", "L’Atelier Zürich,Œuvre Café"],
+    ];
+    for (const [text, codec, names] of files) {
+      await chooseFiles(session, [{ name: `${codec}.csv`, bytes: encoded(text, codec), type: "text/csv" }]);
+      const shown = await waitFor(`the names of the ${codec} file`, async () => {
+        const cells = await session.execute<string[]>("return [...document.querySelectorAll('[data-testid=preview-row] td:nth-child(5)')].map((cell) => cell.textContent)");
+        return cells.join() === names ? cells : undefined;
+      });
+      expect(shown.join()).toBe(names);
+      expect(await session.findElements("[data-testid=import-encoding]")).toHaveLength(0);
+    }
   });
 });

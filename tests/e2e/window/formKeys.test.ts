@@ -1,6 +1,7 @@
-// Forms outside the billing editors in the real window, keys sent as a user types them: Enter in
-// a field of a form with more to it than one name writes nothing and leaves the page as it is, in
-// the application's own engine; Enter on the focused save button still saves.
+// Forms in the real window, keys sent as a user types them: Enter in a field of a form with more to
+// it than one name writes nothing and leaves the page as it is, in the application's own engine;
+// Enter on the focused save button still saves; an account field takes an account on Enter only
+// once one is typed or browsed to.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import books from "../../stand-ins/service/fixtures/books.json";
@@ -13,6 +14,9 @@ import { waitFor, type Session } from "./webdriver";
 
 const EMAIL = "anna@example.ch";
 const ENTER = "\uE007";
+const ARROW_DOWN = "\uE015";
+const BACKSPACE = "\uE003";
+const CONTROL = "\uE009";
 
 /** The demo company in English with the books' chart and units, its administrator the identity stand-in's Anna. */
 function company(): Fixture {
@@ -132,5 +136,36 @@ describe("Enter in a field in the window", () => {
     });
     await session.sendKeys(save, ENTER);
     await waitFor("the contact saved", async () => ((await written()).some((entry) => entry.method === "PUT" && entry.path === "/v1/crm/contacts/c-1") ? true : undefined));
+  });
+});
+
+describe("an account field in the window", () => {
+  const accountFields: [string, string, string, ((session: Session) => Promise<unknown>)?][] = [
+    ["an invoice line", "/billing/invoices/new?customer=c-1", en.billing.lineAccount.replace("{{n}}", "1")],
+    ["a product", "/billing/products", en.billing.account, (session) => clickButton(session, en.billing.newProduct)],
+    ["a manual entry's line", "/accounting/journal/new", en.accounting.manualEntry.accountOf.replace("{{line}}", "1")],
+  ];
+
+  it.each(accountFields)("of %s stays empty on a bare Enter, takes the entry browsed to and the number typed", async (_case, where, label, prepare) => {
+    const { session } = app;
+    await go(session, where);
+    await prepare?.(session);
+    const field = await waitFor(`the field ${label}`, () => session.findElement(`[role=combobox][aria-label="${label}"]`).catch(() => undefined));
+    const value = () => session.execute<string>("return arguments[0].value", [asElement(field)]);
+    // Enter's default (moving on) may take the focus away: each step sends its keys to the field again.
+    await session.sendKeys(field, ENTER);
+    expect(await value()).toBe("");
+
+    await session.sendKeys(field, ARROW_DOWN);
+    const browsed = await waitFor("the entry browsed to", () =>
+      session.execute<string | null>(
+        "const option = document.querySelector('[role=listbox] [role=option][aria-selected=true]'); return option && option === option.parentElement.children[1] ? option.firstChild.textContent + ' ' + option.lastChild.textContent : null",
+      ).then((found) => found ?? undefined),
+    );
+    await session.sendKeys(field, ENTER);
+    await waitFor(`the field holding ${browsed}`, async () => ((await value()) === browsed ? true : undefined));
+
+    await session.sendKeys(field, `${CONTROL}a${CONTROL}${BACKSPACE}32${ENTER}`);
+    await waitFor("the field holding 3200", async () => ((await value()) === "3200 Handelserlöse" ? true : undefined));
   });
 });

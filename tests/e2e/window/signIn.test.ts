@@ -186,8 +186,9 @@ describe("an offline start with a stored session", () => {
       }
     })();
 
-    // Both refreshes of a start (the native side's own and the page's) meet a failing provider.
-    standIns.identity.script({ operation: "InitiateAuth", status: 503, rawBody: "Service Unavailable", times: 2 });
+    // The start's own refresh meets a failing provider; the page's first token question, right
+    // after, shares that failure instead of asking again.
+    standIns.identity.script({ operation: "InitiateAuth", status: 503, rawBody: "Service Unavailable" });
     app = await startApp({ dataHome });
     await step(app.session, "signIn");
     expect(await alertText(app.session)).toBe(en.errors.common.unreachable);

@@ -58,6 +58,17 @@ describe('password sign-in with SRP', () => {
     assert.equal(outcome.kind === 'failure' && outcome.code, 'UserNotFoundException');
   });
 
+  test('five wrong passwords lock the user out, the right one included', async () => {
+    for (let attempt = 0; attempt < 5; attempt++) await signIn(userOf('anna@example.ch'), 'Wrong-horse-1');
+    const outcome = await signIn(userOf('anna@example.ch'), 'Correct-horse-1');
+    assert.deepEqual(outcome, { kind: 'failure', code: 'NotAuthorizedException', message: 'Password attempts exceeded' });
+  });
+
+  test('a user not yet confirmed is refused after the right password', async () => {
+    const outcome = await signIn(userOf('unconfirmed@example.ch'), 'Correct-horse-5');
+    assert.deepEqual(outcome, { kind: 'failure', code: 'UserNotConfirmedException', message: 'User is not confirmed.' });
+  });
+
   test('a temporary password is replaced, then the new one signs in', async () => {
     const user = userOf('new@example.ch');
     assert.equal((await signIn(user, 'Temporary-1')).kind, 'newPasswordRequired');

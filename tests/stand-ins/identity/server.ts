@@ -14,8 +14,12 @@ const TARGET_PREFIX = 'AWSCognitoIdentityProviderService.';
 const ERROR_NAMESPACE = 'com.amazonaws.cognito.identity.idp.model#';
 const DEFAULT_RESET_CODE = '135790';
 const SESSION_LIFETIME_MS = 3 * 60_000;
+// As the provider's lockout: after this many wrong passwords in a row, sign-ins of the user are
+// refused for a while, with the right password too.
+const FAILED_ATTEMPTS_BEFORE_LOCKOUT = 5;
+const LOCKOUT_MS = 60_000;
 
-export type UserState = 'CONFIRMED' | 'FORCE_CHANGE_PASSWORD' | 'DISABLED' | 'RESET_REQUIRED';
+export type UserState = 'CONFIRMED' | 'UNCONFIRMED' | 'FORCE_CHANGE_PASSWORD' | 'DISABLED' | 'RESET_REQUIRED';
 
 export interface UserSeed {
   email: string;
@@ -31,6 +35,8 @@ interface User extends Required<Omit<UserSeed, 'mfaCode'>> {
   mfaCode?: string;
   salt: string;
   verifier: bigint;
+  failedAttempts: number;
+  lockedUntil: number;
 }
 
 // A scripted answer for the next matching request(s): an error body, a raw body, or a stall.
@@ -114,6 +120,8 @@ export class IdentityStandIn {
         ...seed,
         salt,
         verifier,
+        failedAttempts: 0,
+        lockedUntil: 0,
       };
       this.users.set(seed.email, user);
       this.users.set(seed.userId, user);
@@ -309,8 +317,18 @@ export class IdentityStandIn {
       timestamp: String(responses.TIMESTAMP ?? ''),
       signature: String(responses.PASSWORD_CLAIM_SIGNATURE ?? ''),
     });
-    if (!valid) throw new Refusal('NotAuthorizedException', 'Incorrect username or password.');
+    if (Date.now() < user.lockedUntil) throw new Refusal('NotAuthorizedException', 'Password attempts exceeded');
+    if (!valid) {
+      user.failedAttempts += 1;
+      if (user.failedAttempts >= FAILED_ATTEMPTS_BEFORE_LOCKOUT) {
+        user.failedAttempts = 0;
+        user.lockedUntil = Date.now() + LOCKOUT_MS;
+      }
+      throw new Refusal('NotAuthorizedException', 'Incorrect username or password.');
+    }
+    user.failedAttempts = 0;
     if (user.state === 'DISABLED') throw new Refusal('NotAuthorizedException', 'User is disabled.');
+    if (user.state === 'UNCONFIRMED') throw new Refusal('UserNotConfirmedException', 'User is not confirmed.');
     if (user.state === 'RESET_REQUIRED') throw new Refusal('PasswordResetRequiredException', 'Password reset required for the user');
     if (user.state === 'FORCE_CHANGE_PASSWORD') {
       if (user.temporaryPasswordExpired)

@@ -168,7 +168,7 @@ describe("payments", () => {
     await call("POST", `/v1/accounting/fiscal-years/${year}-01-01/close`);
     await call("DELETE", `/v1/billing/payments/${payment.id}`);
     expect(await pendingPayments()).toEqual([
-      expect.objectContaining({ paymentId: payment.id, cancelled: true, error: "accounting.yearClosed", details: { start: `${year}-01-01` } }),
+      expect.objectContaining({ paymentId: payment.id, cancelled: true, error: "accounting.yearClosed", details: { start: `${year}-01-01`, end: `${year}-12-31` } }),
     ]);
     await call("POST", `/v1/accounting/fiscal-years/${year}-01-01/reopen`, { reason: "Zahlung storniert" });
     expect((await call("POST", `/v1/accounting/postings/payments/${payment.id}`)).status).toBe(204);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <utility>
 
 namespace vantorix {
@@ -37,11 +38,13 @@ std::string_view sign_in_step(const auth::AuthOutcome& outcome) {
 }
 
 std::string_view not_authorized_key(std::string_view message) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kFragments = {{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kFragments = {{
       {"disabled", "userDisabled"},
       {"Temporary password has expired", "temporaryPasswordExpired"},
       {"session", "sessionExpired"},
       {"cannot be reset", "resetNotAllowed"},
+      // The provider's lockout after failed attempts, answered to the right password too.
+      {"Password attempts exceeded", "tooManyAttempts"},
   }};
   for (auto [fragment, key] : kFragments)
     if (message.find(fragment) != std::string_view::npos) return key;
@@ -49,9 +52,10 @@ std::string_view not_authorized_key(std::string_view message) {
 }
 
 std::string_view service_key(const auth::ServiceError& error) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kTypes = {{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kTypes = {{
       {"ExpiredCodeException", "codeExpired"},
       {"UserNotFoundException", "wrongCredentials"},
+      {"UserNotConfirmedException", "userNotConfirmed"},
       {"CodeMismatchException", "wrongCode"},
       {"LimitExceededException", "tooManyAttempts"},
       {"InvalidPasswordException", "passwordPolicy"},
@@ -89,6 +93,7 @@ asio::awaitable<CommandResult> finish_sign_in(SessionState& state, SessionStore&
     if (tokens.refresh_token) co_await store.remember_refresh_token(*tokens.refresh_token);
     auto held = co_await state.tokens.lock();
     *held = std::move(tokens);
+    state.refresh_failed_at = std::nullopt;
   }
   co_return json(step);
 }
@@ -186,7 +191,13 @@ asio::awaitable<CommandResult> sign_in_mfa(SessionState& state, SessionServices 
 
 asio::awaitable<CommandResult> forgot_password(SessionServices services, std::string email) {
   auto destination = co_await services.identity.request_password_reset(trim_white_space(email));
-  if (!destination) co_return reject(auth_error_key(destination.error(), "forgot password"));
+  if (!destination) {
+    std::string key = auth_error_key(destination.error(), "forgot password");
+    // This step asks for no password: an address the provider refuses is told as the address
+    // alone, without saying whether it has an account.
+    if (key == "wrongCredentials") key = "noCodeSent";
+    co_return reject(key);
+  }
   co_return json(std::move(*destination));
 }
 
@@ -202,6 +213,7 @@ asio::awaitable<CommandResult> logout(SessionState& state, SessionStore& store, 
   {
     auto tokens = co_await state.tokens.lock();
     *tokens = std::nullopt;
+    state.refresh_failed_at = std::nullopt;
   }
   {
     auto challenge = co_await state.challenge.lock();
@@ -216,9 +228,13 @@ asio::awaitable<CommandResult> logout(SessionState& state, SessionStore& store, 
   co_return json(nullptr);
 }
 
-// Holds the token lock to the end, so that concurrent callers wait for one refresh and share it.
+// Holds the token lock to the end, so that concurrent callers wait for one refresh and share it;
+// those that waited for a refresh that failed, and those of the next moments, share its failure.
 asio::awaitable<CommandResult> api_token(SessionState& state, SessionServices services) {
   auto tokens = co_await state.tokens.lock();
+  const auto now = std::chrono::steady_clock::now();
+  if (!*tokens && state.refresh_failed_at && now - *state.refresh_failed_at < state.refresh_failure_hold)
+    co_return reject("unreachable");
   *tokens = co_await tokens_or_stored(std::move(*tokens), services.store);
   if (!*tokens) co_return reject("notLoggedIn");
   Tokens& current = **tokens;
@@ -234,6 +250,7 @@ asio::awaitable<CommandResult> api_token(SessionState& state, SessionServices se
       co_return reject("notLoggedIn");
     }
     // The session is kept for the next try; the page tells the user why it cannot go on now.
+    state.refresh_failed_at = std::chrono::steady_clock::now();
     co_return reject("unreachable");
   }
   if (!refreshed->refresh_token) refreshed->refresh_token = std::move(current.refresh_token);

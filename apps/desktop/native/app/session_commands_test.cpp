@@ -241,9 +241,14 @@ TEST_F(SessionTest, TheProvidersOwnRefusalsReachTheirKeys) {
            Case{"stale@example.ch", "Temporary-3", "rejected: temporaryPasswordExpired"},
            Case{"reset@example.ch", "Correct-horse-4", "rejected: passwordResetRequired"},
            Case{"nobody@example.ch", "x", "rejected: wrongCredentials"},
+           Case{"unconfirmed@example.ch", "Correct-horse-5", "rejected: userNotConfirmed"},
        }) {
     EXPECT_EQ(sign_in(email, password), expected) << email;
   }
+  // Locked out after failed attempts, the right password is refused too: not as a wrong password.
+  for (int attempt = 0; attempt < 5; ++attempt)
+    EXPECT_EQ(sign_in("anna@example.ch", "Wrong-horse-1"), "rejected: wrongCredentials") << attempt;
+  EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), "rejected: tooManyAttempts");
 }
 
 TEST_F(SessionTest, EachProviderErrorTypeReachesItsKey) {
@@ -262,6 +267,8 @@ TEST_F(SessionTest, EachProviderErrorTypeReachesItsKey) {
       {"NotAuthorizedException", "User password cannot be reset in the current state.", "resetNotAllowed"},
       {"NotAuthorizedException", "Incorrect username or password.", "wrongCredentials"},
       {"NotAuthorizedException", "disabled, and the session too", "userDisabled"},
+      {"NotAuthorizedException", "Password attempts exceeded", "tooManyAttempts"},
+      {"UserNotConfirmedException", "User is not confirmed.", "userNotConfirmed"},
       {"NotAuthorizedException", "Disabled", "wrongCredentials"},
       {"LimitExceededException", "", "tooManyAttempts"},
       {"InvalidPasswordException", "", "passwordPolicy"},
@@ -304,7 +311,8 @@ TEST_F(SessionTest, AConfigurationWithoutPoolFailsEveryStepWithoutARequest) {
 TEST_F(SessionTest, PasswordResetTouchesNoSessionState) {
   EXPECT_EQ(sign_in("mfa@example.ch", "Correct-horse-2"), R"("mfa")");
   EXPECT_EQ(answer_text(drive(forgot_password(services(), " anna@example.ch "))), R"("a***@e***")");
-  EXPECT_EQ(answer_text(drive(forgot_password(services(), "nobody@example.ch"))), "rejected: wrongCredentials");
+  // The step asks for no password: an unknown address is told as the address, not as a wrong password.
+  EXPECT_EQ(answer_text(drive(forgot_password(services(), "nobody@example.ch"))), "rejected: noCodeSent");
   EXPECT_EQ(answer_text(drive(reset_password(services(), "anna@example.ch", "999999", "Other-pass-9"))),
             "rejected: wrongCode");
   EXPECT_EQ(answer_text(drive(reset_password(services(), "anna@example.ch", " 135790 ", "Other-pass-9"))), "null");
@@ -409,6 +417,28 @@ TEST_F(SessionTest, ARefreshWithoutNetworkKeepsTheStoredSession) {
   EXPECT_EQ(stored()["refresh_token"], "kept-offline");
 }
 
+TEST_F(SessionTest, ARefreshThatJustFailedAnswersTheWaitingAndTheNextCallsWithoutAnotherTry) {
+  store_file(R"({"refresh_token": "kept-offline"})");
+  stand_in->script({{"operation", "InitiateAuth"}, {"stall", true}});
+  // The start's refresh and the page's first reads, asked while it is on its way.
+  auto started = asio::co_spawn(io, refresh_stored_session(*state, services()), asio::use_future);
+  std::vector<std::future<CommandResult>> waiting;
+  for (int read = 0; read < 3; ++read) waiting.push_back(asio::co_spawn(io, api_token(*state, services()), asio::use_future));
+  io.restart();
+  io.run();
+  started.get();
+  for (auto& answer : waiting) EXPECT_EQ(answer_text(answer.get()), "rejected: unreachable");
+  EXPECT_EQ(token(), "rejected: unreachable");
+  EXPECT_EQ(stand_in->requests().size(), 1u);
+  EXPECT_EQ(stored()["refresh_token"], "kept-offline");
+
+  // Once the failure is older than the hold, the next call tries again.
+  state->refresh_failure_hold = 0ms;
+  EXPECT_EQ(token(), "rejected: notLoggedIn");  // the stand-in never issued this token
+  EXPECT_EQ(stand_in->requests().size(), 2u);
+
+}
+
 TEST_F(SessionTest, OnlyARefusalOfTheTokenOrItsUserForgetsTheStoredSession) {
   struct Case {
     json answer;
@@ -442,6 +472,7 @@ TEST_F(SessionTest, OnlyARefusalOfTheTokenOrItsUserForgetsTheStoredSession) {
     }
     EXPECT_EQ(stored()["refresh_token"], refresh_token) << c.answer;
     // Once the provider answers again, the kept session signs the user in without the password.
+    state->refresh_failure_hold = 0ms;
     EXPECT_THAT(token(), ::testing::StartsWith("\"ey")) << c.answer;
   }
 }

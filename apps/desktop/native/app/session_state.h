@@ -8,6 +8,7 @@
 
 #include <platform_auth/cognito.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,12 @@ struct SessionState {
   const std::optional<std::string> user_pool_id;
   AsyncLocked<std::optional<Tokens>> tokens;
   AsyncLocked<std::optional<PendingChallenge>> challenge;
+  // When the last refresh failed without ending the stored session (the provider unreachable or
+  // failing); read and written under the token lock only. Cleared by a sign-in and by logout.
+  std::optional<std::chrono::steady_clock::time_point> refresh_failed_at;
+  // How long such a failure answers "unreachable" without another try: the calls that waited for
+  // it and those of the next moments would only wait out the same limit again.
+  std::chrono::milliseconds refresh_failure_hold{10'000};
 };
 
 }  // namespace vantorix

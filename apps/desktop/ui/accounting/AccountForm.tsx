@@ -1,8 +1,11 @@
-// The bottom sheet that creates or edits an account or a group of the chart.
+// The bottom sheet that creates or edits an account or a group of the chart. A new account's typing
+// is kept as a draft (Escape closes the sheet as leaving the screen does; Cancel forgets it).
 import { useState, type FormEvent } from "react";
 import { apiRequest } from "../core/api";
+import { useDraft } from "../core/drafts";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { enterSubmitsNothing } from "../core/focusNext";
+import { KeptNotice } from "../core/KeptNotice";
 import { useText } from "../i18n";
 import { Field, inputClass, primaryButton, secondaryButton } from "../kit";
 import { accountsPaths } from "../records/paths";
@@ -27,10 +30,9 @@ export interface AccountFormProps {
 
 export function AccountForm({ initial, account, tree, vatRegistered, pageError, onSaved, onClose, onStale }: AccountFormProps) {
   const t = useText();
-  const [form, setForm] = useState(initial);
+  const { form, restored, set, discard, forget } = useAccountFormState(initial);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<unknown>();
-  const set = (changes: Partial<AccountFormData>) => setForm((current) => ({ ...current, ...changes }));
   const complete = form.number.trim() !== "" && form.name.trim() !== "";
   const groups = tree.filter((row) => row.account.group === true && row.account.id !== form.id);
   const roles = accountRoles.filter((role) => vatRegistered || !vatRoles.includes(role) || role === initial.role);
@@ -43,6 +45,7 @@ export function AccountForm({ initial, account, tree, vatRegistered, pageError, 
     try {
       if (form.id === undefined) await apiRequest("POST", accountsPaths.list(), accountBody(form));
       else await apiRequest("PUT", accountsPaths.one(form.id), accountBody(form));
+      forget();
       onSaved();
     } catch (failure) {
       setError(failure);
@@ -55,6 +58,7 @@ export function AccountForm({ initial, account, tree, vatRegistered, pageError, 
     <div role="dialog" aria-label={t(account ? "accounting.chart.edit" : "accounting.chart.newAccount")} className="fixed inset-x-0 bottom-0 z-30 max-h-[60vh] overflow-y-auto border-t border-slate-300 bg-white p-4 shadow-lg">
       <form onKeyDown={enterSubmitsNothing} onSubmit={(event) => void save(event)} className="flex flex-col gap-3">
         <h2 className="font-semibold">{account ? `${t("accounting.chart.edit")} ${account.number} ${account.name}` : t("accounting.chart.newAccount")}</h2>
+        <KeptNotice restored={restored} onDiscard={discard} />
         {pageError !== undefined && <ErrorNotice error={pageError} onReload={onStale} />}
         {error !== undefined && <ErrorNotice error={error} onReload={onStale} />}
         <div className="grid grid-cols-2 gap-3 md:grid-cols-4">
@@ -115,11 +119,37 @@ export function AccountForm({ initial, account, tree, vatRegistered, pageError, 
           <button type="submit" className={primaryButton} disabled={!complete || busy}>
             {t("common.save")}
           </button>
-          <button type="button" className={secondaryButton} onClick={onClose}>
+          <button
+            type="button"
+            className={secondaryButton}
+            onClick={() => {
+              forget();
+              onClose();
+            }}
+          >
             {t("common.cancel")}
           </button>
         </div>
       </form>
     </div>
   );
+}
+
+export const NEW_ACCOUNT_KEY = "account:new";
+
+/** A new account's form state is kept under its draft key; an existing account's lives with the sheet. */
+function useAccountFormState(initial: AccountFormData) {
+  const kept = useDraft<AccountFormData>(NEW_ACCOUNT_KEY);
+  const [own, setOwn] = useState(initial);
+  const keeps = initial.id === undefined;
+  const form = keeps ? (kept.draft ?? initial) : own;
+  const set = (changes: Partial<AccountFormData>) =>
+    keeps ? kept.edit((current) => ({ ...(current ?? initial), ...changes })) : setOwn((current) => ({ ...current, ...changes }));
+  return {
+    form,
+    restored: keeps && kept.restored,
+    set,
+    discard: () => kept.start(undefined),
+    forget: () => keeps && kept.forget(),
+  };
 }

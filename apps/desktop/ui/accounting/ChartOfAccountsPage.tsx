@@ -33,7 +33,11 @@ export function ChartOfAccountsPage() {
   const [showArchived, setShowArchived] = useState(false);
   const live = useApiGet<Account[]>(accountsPaths.list());
   const archived = useApiGet<Account[]>(showArchived ? accountsPaths.list({ deleted: true }) : null);
-  const [editing, setEditing] = useState<Editing>();
+  // An import that met an unknown account number links here with it: the new account's form opens with it.
+  const [editing, setEditing] = useState<Editing | undefined>(() => {
+    const number = new URLSearchParams(window.location.search).get("newAccount");
+    return number ? { form: { ...emptyAccountForm(), number } } : undefined;
+  });
   const [error, setError] = useState<unknown>();
 
   const reload = () => {

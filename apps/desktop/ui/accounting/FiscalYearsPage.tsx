@@ -1,6 +1,7 @@
 // The fiscal years, newest first: an administrator adds the first or the next year, closes the
 // earliest open one and reopens the latest closed one; any closing can be checked.
 import { Fragment, useState } from "react";
+import { useActedRows, useSteadyColumns, type ActedRows } from "../core/actedRows";
 import { errorText } from "../core/errorText";
 import { formatDate, formatDateTime } from "../core/format";
 import { useFormatLocale, useMe } from "../core/session";
@@ -25,12 +26,20 @@ interface OpenPanel {
 export function FiscalYearsPage() {
   const t = useText();
   const me = useMe();
+  const locale = useFormatLocale();
   const isAdmin = me?.groups.includes("admin") ?? false;
   const years = useApiGet<FiscalYear[]>(fiscalYearsPaths.list());
   const [panel, setPanel] = useState<OpenPanel>();
-  const afterChange = () => {
+  const acted = useActedRows();
+  const afterChange = (kind: PanelKind, year: FiscalYear) => {
+    // The panel gives way to a line of what was done, as high as it was, until another one opens.
+    acted.keep(year.start, t(kind === "close" ? "accounting.fiscalYears.doneClosed" : "accounting.fiscalYears.doneReopened", { year: fiscalYearLabel(year, locale) }));
     setPanel(undefined);
     years.reload();
+  };
+  const openPanel = (next: OpenPanel) => {
+    acted.clear();
+    setPanel(next);
   };
 
   return (
@@ -46,7 +55,7 @@ export function FiscalYearsPage() {
           {years.data.length === 0 ? (
             <p className="text-slate-500">{t("common.empty")}</p>
           ) : (
-            <YearTable years={years.data} isAdmin={isAdmin} panel={panel} onOpen={setPanel} onClose={() => setPanel(undefined)} onChanged={afterChange} />
+            <YearTable years={years.data} isAdmin={isAdmin} panel={panel} acted={acted} onOpen={openPanel} onClose={() => setPanel(undefined)} onChanged={afterChange} />
           )}
         </>
       )}
@@ -58,15 +67,17 @@ interface YearTableProps {
   years: readonly FiscalYear[];
   isAdmin: boolean;
   panel?: OpenPanel;
+  acted: ActedRows;
   onOpen: (panel: OpenPanel) => void;
   onClose: () => void;
-  onChanged: () => void;
+  onChanged: (kind: PanelKind, year: FiscalYear) => void;
 }
 
-function YearTable({ years, isAdmin, panel, onOpen, onClose, onChanged }: YearTableProps) {
+function YearTable({ years, isAdmin, panel, acted, onOpen, onClose, onChanged }: YearTableProps) {
   const t = useText();
   const locale = useFormatLocale();
   const actorName = useActorName();
+  const steadyColumns = useSteadyColumns();
   const toClose = isAdmin ? closableYear(years) : undefined;
   const toReopen = isAdmin ? reopenableYear(years) : undefined;
   const button = (kind: PanelKind, year: FiscalYear, label: string) => (
@@ -75,13 +86,13 @@ function YearTable({ years, isAdmin, panel, onOpen, onClose, onChanged }: YearTa
     </button>
   );
   const panelOf = (kind: PanelKind, year: FiscalYear) => {
-    if (kind === "close") return <FiscalYearClosePanel year={year} onDone={onChanged} onCancel={onClose} />;
-    if (kind === "reopen") return <FiscalYearReopenPanel year={year} onDone={onChanged} />;
+    if (kind === "close") return <FiscalYearClosePanel year={year} onDone={() => onChanged(kind, year)} onCancel={onClose} />;
+    if (kind === "reopen") return <FiscalYearReopenPanel year={year} onDone={() => onChanged(kind, year)} />;
     return <FiscalYearClosingCheck year={year} onClose={onClose} />;
   };
 
   return (
-    <table className="w-full text-sm">
+    <table ref={steadyColumns} className="w-full text-sm">
       <thead className="text-left text-slate-500">
         <tr>
           <th className="py-1">{t("accounting.fiscalYears.year")}</th>
@@ -114,8 +125,15 @@ function YearTable({ years, isAdmin, panel, onOpen, onClose, onChanged }: YearTa
                   </div>
                 </td>
               </tr>
+              {acted.lineOf(year.start) && (
+                <tr style={{ height: acted.lineOf(year.start)?.height }}>
+                  <td colSpan={5} role="status" className="bg-slate-50 px-4 text-slate-600">
+                    {acted.lineOf(year.start)?.text}
+                  </td>
+                </tr>
+              )}
               {panel?.start === year.start && (
-                <tr data-testid="fiscal-year-panel">
+                <tr ref={acted.rowRef(year.start)} data-testid="fiscal-year-panel">
                   <td colSpan={5} className="bg-slate-50 p-4">
                     {/* a new choice starts its panel afresh */}
                     <Fragment key={panel.kind}>{panelOf(panel.kind, year)}</Fragment>

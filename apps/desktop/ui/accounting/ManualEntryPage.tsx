@@ -1,6 +1,6 @@
 // A manual journal entry: date, description and lines checked on every change, supporting files
 // attached once it is booked. The form is kept as a draft until it is booked or cleared.
-import { useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { Link } from "react-router";
 import { datesReadable } from "../core/DateInput";
 import { ErrorNotice } from "../core/ErrorNotice";
@@ -79,6 +79,18 @@ function EntryEditor({ live, archived, years, scaleOf, currency, vatRegistered }
   const [error, setError] = useState<unknown>();
   const [booked, setBooked] = useState<BookedEntry>();
   const editor = useRef<HTMLDivElement>(null);
+  // A keyboard user goes on in the line "Add a line" made, once it is drawn.
+  const linesBox = useRef<HTMLDivElement>(null);
+  const focusLine = useRef<number>(undefined);
+  useEffect(() => {
+    const line = focusLine.current;
+    focusLine.current = undefined;
+    if (line !== undefined) linesBox.current?.querySelectorAll("tbody")[line]?.querySelector("input")?.focus();
+  }, [form.lines.length]);
+  const addLine = () => {
+    focusLine.current = form.lines.length;
+    entry.addLine(balancing());
+  };
 
   const context = useMemo(
     () => ({ accounts: [...live, ...archived], archived: new Set(archived.map((account) => account.number)), currency, scaleOf, years }),
@@ -135,20 +147,22 @@ function EntryEditor({ live, archived, years, scaleOf, currency, vatRegistered }
           />
         </Field>
       </div>
-      <EntryLinesTable
-        entry={entry}
-        accounts={live}
-        check={check}
-        tried={tried}
-        currency={currency}
-        units={choices}
-        vatRegistered={vatRegistered}
-        scaleOf={scaleOf}
-        locale={locale}
-        onAccountFocus={takeBalance}
-      />
+      <div ref={linesBox}>
+        <EntryLinesTable
+          entry={entry}
+          accounts={live}
+          check={check}
+          tried={tried}
+          currency={currency}
+          units={choices}
+          vatRegistered={vatRegistered}
+          scaleOf={scaleOf}
+          locale={locale}
+          onAccountFocus={takeBalance}
+        />
+      </div>
       <div>
-        <button type="button" className={secondaryButton} onClick={() => entry.addLine(balancing())}>
+        <button type="button" className={secondaryButton} onClick={addLine}>
           {t("accounting.manualEntry.addLine")}
         </button>
       </div>

@@ -1,7 +1,7 @@
 // The on-screen tables of the balance sheet and the income statement (the rows the PDF prints),
 // and the notice of holdings that a report could not value.
 import { Link } from "react-router";
-import { formatScaled } from "../core/format";
+import { formatDate, formatScaled } from "../core/format";
 import { useText } from "../i18n";
 import { PeriodText } from "../kit";
 import type { UnvaluedQuantity } from "../records/types";
@@ -133,7 +133,7 @@ export function UnvaluedNotice({ items, at, scaleOf, loc }: UnvaluedNoticeProps)
   if (!scaleOf) return <p>{t("common.loading")}</p>;
   return (
     <div className="rounded border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900" data-testid="unvalued-notice">
-      <p>{t("accounting.valuation.unvaluedHelp", { date: at })}</p>
+      <p>{t("accounting.valuation.unvaluedHelp", { date: formatDate(at, loc) })}</p>
       <table className="mt-2 text-left">
         <thead>
           <tr>

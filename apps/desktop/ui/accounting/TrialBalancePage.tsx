@@ -4,7 +4,7 @@ import { useMemo, useState } from "react";
 import { useNavigate } from "react-router";
 import { useAddressQuery } from "../core/addressQuery";
 import { errorText } from "../core/errorText";
-import { formatScaled } from "../core/format";
+import { formatDate, formatScaled } from "../core/format";
 import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
 import { useText } from "../i18n";
@@ -25,6 +25,7 @@ const amountCell = "whitespace-nowrap text-right tabular-nums";
 export function TrialBalancePage() {
   const t = useText();
   const me = useMe();
+  const locale = useFormatLocale();
   const currency = me ? accountingCurrency(me.tenant) : "CHF";
   const { query, change } = useAddressQuery();
   const from = query.get("from") ?? "";
@@ -55,7 +56,7 @@ export function TrialBalancePage() {
         <>
           {unvalued.length > 0 && (
             <p className="rounded border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900" data-testid="unvalued-units">
-              {t("accounting.valuation.unvaluedUnits", { date: balance.data.at ?? "", units: unvalued.join(", ") })}
+              {t("accounting.valuation.unvaluedUnits", { date: formatDate(balance.data.at ?? "", locale), units: unvalued.join(", ") })}
             </p>
           )}
           <TrialBalanceTable

@@ -8,6 +8,8 @@ describe("parseScaledAmount", () => {
     ["1’250.50", 2, 125050],
     ["1 250,5", 2, 125050],
     ["1\u00a0250,5", 2, 125050],
+    ["1\u202f250.50", 2, 125050],
+    ["\t1250.50\n", 2, 125050],
     ["  12. ", 2, 1200],
     ["0", 2, 0],
     ["007", 2, 700],
@@ -28,6 +30,10 @@ describe("parseScaledAmount", () => {
     ["1,000.50", 2],
     ["", 2],
     ["'", 2],
+    // two spreadsheet cells or lines pasted into one field
+    ["12\t50", 2],
+    ["12\n50", 2],
+    ["1'250\r\n.50", 2],
     // one above the largest safe integer, and one whose float would round down to a safe value
     ["90071992547409.92", 2],
     ["9007199254740993", 0],

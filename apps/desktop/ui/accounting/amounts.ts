@@ -2,9 +2,10 @@
 // their digits alone, so no typed value ever passes through a binary fraction.
 import { toDecimalString } from "../core/format";
 
-// Swiss grouping signs (straight and typographic apostrophe) and every kind of blank, the
-// no-break and narrow no-break spaces that the platform's own formats write included.
-const GROUPING = /['\u2019\s]/gu;
+// Swiss grouping signs: straight and typographic apostrophes, and the blanks that group digits
+// (space, and the no-break and narrow no-break spaces of the platform's formats). A tab or line
+// break inside a figure is two cells or lines pasted, not grouping: it stays, and the figure is refused.
+const GROUPING = /['\u2019 \u00a0\u202f]/gu;
 
 /** The typed text without grouping signs and blanks, as every typed number is read. */
 export function withoutGrouping(text: string): string {

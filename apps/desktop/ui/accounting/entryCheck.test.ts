@@ -53,6 +53,11 @@ describe("checkEntry problems, in their fixed order", () => {
       [["amountInvalid", 0], ["bothSides", 1], ["amountMissing", 2]],
     ],
     [
+      "a line with an amount but no account, and negative amounts on either side",
+      form([line("", "100"), line("1000", "-50"), line("3200", "", "\u221250.00"), line("3200", "", "-x")]),
+      [["accountMissing", 0], ["amountNegative", 1], ["amountNegative", 2], ["amountInvalid", 3], ["linesMissing", undefined], ["notBalanced", undefined]],
+    ],
+    [
       "an account problem before the VAT and the amount of the same line",
       form([line("4711", "x", "", { vat: "standard" }), line("3200", "", "1")], { date: "2017-05-01" }),
       [["accountUnknown", 0], ["vatRateUnknown", 0], ["amountInvalid", 0], ["linesMissing", undefined], ["notBalanced", undefined], ["noFiscalYear", undefined]],

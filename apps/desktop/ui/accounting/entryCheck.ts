@@ -56,12 +56,14 @@ export interface UnitTotal {
 
 export type EntryProblem =
   | "descriptionMissing"
+  | "accountMissing"
   | "accountUnknown"
   | "accountIsGroup"
   | "accountArchived"
   | "unitNotAllowed"
   | "vatRateUnknown"
   | "amountInvalid"
+  | "amountNegative"
   | "bothSides"
   | "amountMissing"
   | "rateMissing"
@@ -90,6 +92,7 @@ export interface EntryCheck {
 const blank = (text: string | undefined) => (text ?? "").trim() === "";
 
 function accountProblem(number: string, unit: string, line: number, context: EntryCheckContext): EntryProblemFound | undefined {
+  if (number === "") return { code: "accountMissing", line };
   const account = context.accounts.find((candidate) => candidate.number === number);
   if (!account) return { code: "accountUnknown", line, account: number };
   if (account.group) return { code: "accountIsGroup", line, account: number };
@@ -113,7 +116,11 @@ function readAmount(text: string, scale: number): number | undefined {
   return blank(text) ? 0 : parseScaledAmount(text, scale);
 }
 
-function amountProblem(debit: number | undefined, credit: number | undefined): EntryProblem | undefined {
+// A sign in front of an amount that reads otherwise: the entry has a column for each side.
+const isNegative = (text: string, scale: number) => /^[-\u2212]/u.test(text.trim()) && parseScaledAmount(text.trim().slice(1), scale) !== undefined;
+
+function amountProblem(line: EntryLineForm, scale: number, debit: number | undefined, credit: number | undefined): EntryProblem | undefined {
+  if (isNegative(line.debit, scale) || isNegative(line.credit, scale)) return "amountNegative";
   if (debit === undefined || credit === undefined) return "amountInvalid";
   if (debit > 0 && credit > 0) return "bothSides";
   if (debit === 0 && credit === 0) return "amountMissing";
@@ -133,7 +140,7 @@ function checkLine(form: EntryForm, index: number, context: EntryCheckContext, p
   const scale = context.scaleOf(unit);
   const debit = readAmount(line.debit, scale);
   const credit = readAmount(line.credit, scale);
-  const amounts = amountProblem(debit, credit);
+  const amounts = amountProblem(line, scale, debit, credit);
   if (amounts) {
     problems.push({ code: amounts, line: index });
     return undefined;

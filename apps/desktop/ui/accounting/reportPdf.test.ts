@@ -10,7 +10,7 @@ function report(change: Partial<ReportDocument> = {}): ReportDocument {
   return {
     title: "Balance sheet",
     company: "Alpen Holz AG",
-    subtitle: ["At 31 Dec 2024", "Amounts in CHF"],
+    subtitle: ["At 31.12.2024", "Amounts in CHF"],
     columns: ["2024", "2023"],
     tables: [
       {
@@ -24,7 +24,7 @@ function report(change: Partial<ReportDocument> = {}): ReportDocument {
       },
     ],
     notes: [],
-    printed: "Printed on 16 Dec 2026",
+    printed: "Printed on 16.12.2026",
     page: (page, count) => `Page ${page} of ${count}`,
     format: money,
     ...change,
@@ -47,7 +47,7 @@ describe("renderReportPdf", () => {
     expect(lastSubtitle.y - at(page, "Assets")!.y).toBeCloseTo(23, 5);
     expect(at(page, "ASSETS")).toBeDefined();
     expect(at(page, "Page 1 of 1")).toMatchObject({ y: 30, size: 8 });
-    expect(at(page, "Printed on 16 Dec 2026")).toMatchObject({ x: 50, y: 30 });
+    expect(at(page, "Printed on 16.12.2026")).toMatchObject({ x: 50, y: 30 });
   });
 
   it("ends the current column 85 left of the comparison column, and a single column at the margin", async () => {
@@ -139,7 +139,7 @@ describe("renderReportPdf", () => {
     expect(new Set(pdfFonts(path))).toEqual(new Set(["Helvetica", "Helvetica-Bold"]));
     const text = pdfToText(path);
     expect(text).toMatch(/Total assets\s+15000\.00\s+12000\.00/);
-    expect(text).toMatch(/Printed on 16 Dec 2026\s+Page 1 of 1/);
+    expect(text).toMatch(/Printed on 16.12.2026\s+Page 1 of 1/);
   });
 });
 

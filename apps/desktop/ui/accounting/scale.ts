@@ -7,15 +7,20 @@ import type { Currency, Unit } from "../records/types";
 
 export type ScaleOf = (code: string) => number;
 
+type ScaleList = readonly { code: string; scale: number }[] | undefined;
+
+/** The decimals of the first list that names the code, in the lists' order; none when no list does. */
+export function listedScale(lists: readonly ScaleList[], code: string): number | undefined {
+  for (const list of lists) {
+    const found = list?.find((item) => item.code === code);
+    if (found) return found.scale;
+  }
+  return undefined;
+}
+
 /** Currencies first, then live and archived units; a code none of them lists has 0 decimals. */
-export function scaleLookup(...lists: readonly (readonly { code: string; scale: number }[] | undefined)[]): ScaleOf {
-  return (code) => {
-    for (const list of lists) {
-      const found = list?.find((item) => item.code === code);
-      if (found) return found.scale;
-    }
-    return 0;
-  };
+export function scaleLookup(...lists: readonly ScaleList[]): ScaleOf {
+  return (code) => listedScale(lists, code) ?? 0;
 }
 
 export interface ScaleLookup {

@@ -35,6 +35,11 @@ describe("the price entry", () => {
     ["0,93", "0.93"],
     ["1,234,5", "1.234,5"],
     ["0.93", "0.93"],
+    // grouped as every other figure may be
+    ["1'234.50", "1234.50"],
+    ["1’234,5", "1234.5"],
+    [" 1 234.50 ", "1234.50"],
+    ["1\u202f234.5", "1234.5"],
   ])("sends %s as %s", (typed, sent) => {
     expect(priceToSend(typed)).toBe(sent);
   });

@@ -1,6 +1,7 @@
 // The order of the units and prices lists and what the price entry offers and sends.
 import { collator } from "../core/format";
 import type { Currency, Price, Unit } from "../records/types";
+import { parseRate } from "./amounts";
 
 export function unitsByCode(units: readonly Unit[], locale: string): Unit[] {
   const byCode = collator(locale);
@@ -19,7 +20,11 @@ export function priceableCodes(units: readonly Unit[], currencies: readonly Curr
   return codes.filter((code) => code !== accountingCurrency);
 }
 
-/** The typed price with its first comma as the decimal point; the service judges the rest. */
+/**
+ * The typed price as every other figure is read (grouping signs and blanks left out, a comma as the
+ * decimal point); what cannot be read so goes with its first comma as the point, for the service
+ * to judge.
+ */
 export function priceToSend(typed: string): string {
-  return typed.replace(",", ".");
+  return parseRate(typed) ?? typed.replace(",", ".");
 }

@@ -5,6 +5,7 @@ import { useCallback, useEffect, useRef } from "react";
 import { useLocation } from "react-router";
 import { apiRequest } from "../core/api";
 import { useDraft } from "../core/drafts";
+import { useText } from "../i18n";
 import { pricesPaths } from "../records/paths";
 import type { DateString, Price } from "../records/types";
 import type { EntryForm, EntryLineForm } from "./entryCheck";
@@ -57,7 +58,8 @@ function usePrefill(start: (form: EntryForm) => void): void {
 }
 
 export function useEntryForm(currency: string): EntryFormControl {
-  const { draft, restored, edit, start } = useDraft<EntryForm>(ENTRY_DRAFT_KEY, () => newEntryDraft());
+  const t = useText();
+  const { draft, restored, edit, start } = useDraft<EntryForm>(ENTRY_DRAFT_KEY, () => newEntryDraft(), t("accounting.manualEntry.title"));
   const form = draft ?? newEntryDraft();
   // Changes build on the latest form, also when several come before the next render.
   const latest = useRef(form);

@@ -85,6 +85,17 @@ describe("invoices", () => {
       ]);
     });
 
+    it("takes a currency's own decimals where the service's scales do not list it", async () => {
+      const inPounds = { ...invoices[1], id: "i-7", number: "2026-006", date: "2026-12-03", currency: "GBP", totals: { ...invoices[1].totals, grossTotal: 120000 } };
+      const inDinars = { ...invoices[1], id: "i-8", number: "2026-007", date: "2026-12-04", currency: "KWD", totals: { ...invoices[1].totals, grossTotal: 1234567 } };
+      serve({ "/accounting/currencies": [{ code: "CHF", scale: 2 }, { code: "JPY", scale: 0 }], "/billing/invoices": [inDinars, inPounds, inYen] });
+      expect(totalsOf(await invoicesTool({}, admin))).toEqual([
+        { id: "i-8", currency: "KWD", total: "1234.567" },
+        { id: "i-7", currency: "GBP", total: "1200.00" },
+        { id: "i-6", currency: "JPY", total: "123456" },
+      ]);
+    });
+
     it("writes one invoice's lines in its currency", async () => {
       serve({ "/accounting/currencies": refused, "/billing/invoices/i-6": { ...inYen, lines: [{ description: "Hobel", quantity: 2, unitPrice: 4500, vatRate: 0, net: 9000 }] } });
       expect(asSent(await invoicesTool({ id: "i-6" }, billingClerk))).toMatchObject({ currency: "JPY", total: "123456", lines: [{ unitPrice: "4500", net: "9000" }] });

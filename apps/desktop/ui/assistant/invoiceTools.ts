@@ -20,12 +20,13 @@ interface InvoiceMoney {
 type MoneyOf = (invoice: Invoice) => InvoiceMoney;
 
 /**
- * The decimals of each currency from the service's scales; a user with billing rights and no
- * accounting rights is refused those, and takes the currency's own decimals instead.
+ * The decimals of each currency from the service's scales, and a currency that they do not list (an
+ * invoice may be in any) its own; a user with billing rights and no accounting rights is refused
+ * the scales, and takes every currency's own decimals.
  */
 async function loadCurrencyScale(): Promise<(currency: string) => number> {
   try {
-    return await loadScaleOf();
+    return await loadScaleOf(currencyDecimals);
   } catch (failure) {
     if (failure instanceof ApiError && failure.status === 403) return currencyDecimals;
     throw failure;

@@ -2,7 +2,7 @@
 // currency and unit, and the contacts' names.
 import { compareAccountNumbers } from "../accounting/accounts";
 import { ApiError } from "../core/api";
-import { scaleLookup, type ScaleOf } from "../accounting/scale";
+import { listedScale, type ScaleOf } from "../accounting/scale";
 import { accountsPaths, contactsPaths, currenciesPath, unitsPaths } from "../records/paths";
 import type { Account, AccountType, Contact, Currency, Unit } from "../records/types";
 import { assistantGet } from "./assistantGet";
@@ -50,14 +50,17 @@ export async function loadChartForTools(): Promise<ToolChart> {
   return { accounts, nameOf: (number) => names.get(number) };
 }
 
-/** Deleted units decide over live ones, and units over currencies of the same code. */
-export async function loadScaleOf(): Promise<ScaleOf> {
+/**
+ * Deleted units decide over live ones, and units over currencies of the same code; a code that none
+ * of them lists takes the decimals that `unlisted` gives (none by default).
+ */
+export async function loadScaleOf(unlisted: ScaleOf = () => 0): Promise<ScaleOf> {
   const [currencies, live, deleted] = await Promise.all([
     assistantGet<Currency[]>(currenciesPath()),
     assistantGet<Unit[]>(unitsPaths.list()),
     assistantGet<Unit[]>(unitsPaths.list({ deleted: true })),
   ]);
-  return scaleLookup(deleted, live, currencies);
+  return (code) => listedScale([deleted, live, currencies], code) ?? unlisted(code);
 }
 
 export function toolContactName(contact: Contact): string {

@@ -43,7 +43,15 @@ function stepButtonClass(position: "before" | "current" | "after"): string {
   return `inline-flex items-center gap-1 rounded-full border px-3 py-1 text-sm disabled:cursor-default ${look}`;
 }
 
-function StepList({ steps, current, enabled }: { steps: readonly StepId[]; current: StepId; enabled: (step: StepId) => boolean }) {
+interface StepListProps {
+  steps: readonly StepId[];
+  current: StepId;
+  enabled: (step: StepId) => boolean;
+  /** A step whose run left items out (skipped, failed or stopped by an error) is not ticked as done. */
+  leftOut: (step: StepId) => boolean;
+}
+
+function StepList({ steps, current, enabled, leftOut }: StepListProps) {
   const t = useText();
   const currentIndex = steps.indexOf(current);
   return (
@@ -59,7 +67,7 @@ function StepList({ steps, current, enabled }: { steps: readonly StepId[]; curre
               disabled={position === "current" || !enabled(step)}
               onClick={() => bexioImportStore.setState({ step })}
             >
-              {position === "before" ? <Check size={14} aria-hidden /> : <span>{index + 1}.</span>}
+              {position === "before" && !leftOut(step) ? <Check size={14} aria-hidden /> : <span>{index + 1}.</span>}
               {t(`bexioImport.steps.${step}`)}
             </button>
           </li>
@@ -102,7 +110,17 @@ function Wizard({ steps }: { steps: StepId[] }) {
   return (
     <div ref={top} className="space-y-4">
       <p className="text-sm text-slate-600">{t("bexioImport.help")}</p>
-      <StepList steps={steps} current={current} enabled={(target) => !runner.running && (target === "connect" || read !== undefined)} />
+      {/* Connecting moves on at once: which company is read stays in view on every step. */}
+      {read && current !== "connect" && <p className="text-sm" data-testid="bexio-company">{t("bexioImport.connected", { company: read.company || "—" })}</p>}
+      <StepList
+        steps={steps}
+        current={current}
+        enabled={(target) => !runner.running && (target === "connect" || read !== undefined)}
+        leftOut={(target) => {
+          const tally = runner.tally(target);
+          return tally !== undefined && (tally.skipped > 0 || tally.failed > 0 || tally.error !== undefined);
+        }}
+      />
       {error !== undefined && (
         <p role="alert" className="text-sm text-red-700">
           {errorText(error, t)}

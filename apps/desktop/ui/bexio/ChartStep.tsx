@@ -63,13 +63,13 @@ export function ChartStep({ read, runner, onNext }: StepProps) {
   const imported = (runner.tally("chart")?.done ?? 0) > 0;
 
   const importChart = () =>
-    runner.run("chart", async () => {
-      runner.setProgress(0, 1);
+    runner.run("chart", async (run) => {
+      run.setProgress(0, 1);
       try {
         await apiRequest("POST", accountsPaths.import(), { accounts: reading.accounts });
-        runner.count("done");
+        run.count("done");
       } catch (failure) {
-        runner.count("failed", failure);
+        run.count("failed", failure);
       }
       live.reload();
       archived.reload();

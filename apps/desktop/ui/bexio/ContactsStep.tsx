@@ -57,19 +57,23 @@ export function ContactsStep({ read, runner, onNext }: StepProps) {
   const fresh = rows?.filter(isFresh) ?? [];
 
   const importContacts = () =>
-    runner.run("contacts", async () => {
+    runner.run("contacts", async (run) => {
       await runContactImport(fresh, {
         createEntry: (entry) => apiRequest<ListEntry>("POST", lookupListPaths(listKindOfField[entry.target]).list(), { name: entry.name }),
         reloadLists: (kinds) => kinds.forEach(lists.reload),
         rebuild: (created) =>
           buildImportRows(sheet, bexioContactColumns, shownValueMappings(distinct, importLists, created), { defaultType: "guess" }, []),
         createContact: (contact) => apiRequest<Contact>("POST", contactsPaths.list(), contact),
-        onOutcome: (_line, outcome) => (outcome.done ? runner.count("done") : runner.count("failed", outcome.error)),
-        onProgress: ({ done, of }) => runner.setProgress(done, of),
-        stopped: runner.stopped,
+        onOutcome: (_line, outcome) => (outcome.done ? run.count("done") : run.count("failed", outcome.error)),
+        onProgress: ({ done, of }) => run.setProgress(done, of),
+        stopped: run.stopped,
       });
       contacts.reload();
     });
+
+  // Read again after a run, the contacts it imported are here too: said so, the count agrees with the tally's.
+  const importedNow = runner.running ? 0 : (runner.tally("contacts")?.done ?? 0);
+  const alreadyHere = (count: number) => (importedNow > 0 ? t("bexioImport.contacts.alreadyWithImported", { here: count, imported: importedNow }) : String(count));
 
   return (
     <div className="space-y-3">
@@ -78,7 +82,7 @@ export function ContactsStep({ read, runner, onNext }: StepProps) {
         <dl className="grid grid-cols-[max-content_1fr] gap-x-4 gap-y-1" data-testid="bexio-contact-counts">
           <DetailRow label={t("bexioImport.contacts.inBexio")} value={String(read.contacts.length)} />
           <DetailRow label={t("bexioImport.contacts.fresh")} value={String(fresh.length)} />
-          <DetailRow label={t("bexioImport.contacts.duplicates")} value={String(rows.filter((row) => row.duplicateOf !== undefined).length)} />
+          <DetailRow label={t("bexioImport.contacts.duplicates")} value={alreadyHere(rows.filter((row) => row.duplicateOf !== undefined).length)} />
           <DetailRow label={t("bexioImport.contacts.problems")} value={String(rows.filter((row) => row.problems.length > 0).length)} />
         </dl>
       ) : (

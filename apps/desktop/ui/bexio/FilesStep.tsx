@@ -20,6 +20,7 @@ import {
   filesInUse,
   filesLeft,
   filesMinutes,
+  filesToAttach,
   runFilesImport,
   type FilesRunDeps,
 } from "./bexioFiles";
@@ -108,11 +109,12 @@ export function FilesStep({ read, runner, onNext }: StepProps) {
     () => (attachments.data ? filesLeft(read, attached, fileUsageCache, placing) : []),
     [attachments.data, read, attached, placing, runner.running],
   );
+  const attachable = useMemo(() => filesToAttach(left, fileUsageCache, placing), [left, placing]);
   const loaded = basis.loaded && attachments.data !== undefined;
   const clean = built !== undefined && built.problems.length === 0;
 
   const importFiles = () =>
-    runner.run("files", async () => {
+    runner.run("files", async (run) => {
       if (!placing) return;
       const deps: FilesRunDeps = {
         placing,
@@ -120,12 +122,12 @@ export function FilesStep({ read, runner, onNext }: StepProps) {
         getUsage: bexioGet,
         ...bexioFiles,
         readAttachments: () => apiRequest("GET", attachmentsPath()),
-        count: runner.count,
-        setProgress: runner.setProgress,
-        stopped: runner.stopped,
+        count: run.count,
+        setProgress: run.setProgress,
+        stopped: run.stopped,
       };
-      const unplaced = await runFilesImport(left, deps);
-      bexioImportStore.setState({ unplaced });
+      const unplaced = await runFilesImport(attachable, deps);
+      if (run.current()) bexioImportStore.setState({ unplaced });
       attachments.reload();
     });
 
@@ -149,14 +151,15 @@ export function FilesStep({ read, runner, onNext }: StepProps) {
           {built && <DetailRow label={t("bexioImport.files.entriesFound")} value={`${recognised.length} / ${built.entries.length}`} />}
         </dl>
       )}
-      {loaded && left.length > 0 && <p className="text-sm text-slate-600">{t("bexioImport.files.time", { minutes: filesMinutes(left.length) })}</p>}
+      {loaded && attachable.length > 0 && <p className="text-sm text-slate-600">{t("bexioImport.files.time", { minutes: filesMinutes(attachable.length) })}</p>}
+      {loaded && left.length > 0 && attachable.length === 0 && <p className="text-sm text-slate-600">{t("bexioImport.files.noneAttachable")}</p>}
       <ImportTallyLine tally={runner.tally("files")} />
       <UnplacedList running={runner.running} loc={loc} onAttached={attachments.reload} />
       <ImportStepFooter
         runner={runner}
-        importLabel={t("bexioImport.files.import", {}, left.length)}
-        canImport={clean && recognised.length > 0 && left.length > 0}
-        onImport={loaded ? () => void importFiles() : undefined}
+        importLabel={t("bexioImport.files.import", {}, attachable.length)}
+        canImport={clean && recognised.length > 0 && attachable.length > 0}
+        onImport={loaded && attachable.length > 0 ? () => void importFiles() : undefined}
         onNext={onNext}
       />
     </div>

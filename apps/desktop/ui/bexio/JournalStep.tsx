@@ -1,6 +1,7 @@
 // bexio's journal booked into the service's: what it found, the exchange accounts whose entries
 // are revaluations, and the run that posts only the entries whose source the books lack.
 import { useMemo } from "react";
+import { Link } from "react-router";
 import { apiRequest } from "../core/api";
 import { errorText } from "../core/errorText";
 import { useText } from "../i18n";
@@ -9,12 +10,34 @@ import { entriesPaths } from "../records/paths";
 import type { EntryAlreadyBooked } from "../records/types";
 import type { StepProps } from "./ContactsStep";
 import { ImportStepFooter, ImportTallyLine } from "./ImportStepParts";
-import { bexioImportStore, isAbortingImportError, type ImportRunner } from "./importStore";
-import { exchangeAccountSuggestions, type ExchangeAccountSuggestion, type JournalImportEntry, type JournalImportResult } from "./journalEntries";
+import { bexioImportStore, isAbortingImportError, type RunControl } from "./importStore";
+import { exchangeAccountSuggestions, type ExchangeAccountSuggestion, type JournalImportEntry, type JournalImportResult, problemGroups, type ProblemGroup } from "./journalEntries";
 import { JournalExportInput } from "./JournalExportInput";
 import { bookedSources, useJournalBasis, useJournalResult } from "./useJournalBasis";
 
 const PROBLEMS_SHOWN = 20;
+/** Of the journal lines with one problem, the first ones named. */
+const LINES_NAMED = 10;
+
+/** A problem, the journal lines that have it, and for an account missing from the chart the way to add it. */
+function ProblemLine({ group }: { group: ProblemGroup }) {
+  const t = useText();
+  const problem = t(`accounting.journalImport.problems.${group.code}`, { value: group.value });
+  const lines = group.lines.slice(0, LINES_NAMED).join(", ") + (group.lines.length > LINES_NAMED ? ", …" : "");
+  return (
+    <li>
+      {group.lines.length > 0 ? t("bexioImport.journal.problemLines", { problem, lines }) : problem}
+      {group.code === "accountUnknown" && (
+        <>
+          {" "}
+          <Link to={`/accounting/chart?newAccount=${encodeURIComponent(group.value)}`} className="underline">
+            {t("bexioImport.journal.addToChart", { account: group.value })}
+          </Link>
+        </>
+      )}
+    </li>
+  );
+}
 
 /** What the service takes of an entry to book. */
 const entryBody = (entry: JournalImportEntry) => ({
@@ -25,16 +48,16 @@ const entryBody = (entry: JournalImportEntry) => ({
   ...(entry.revaluation ? { revaluation: true } : {}),
 });
 
-async function bookEntries(toBook: readonly JournalImportEntry[], runner: ImportRunner): Promise<void> {
+async function bookEntries(toBook: readonly JournalImportEntry[], run: RunControl): Promise<void> {
   for (const [index, entry] of toBook.entries()) {
-    if (runner.stopped()) return;
-    runner.setProgress(index, toBook.length);
+    if (run.stopped()) return;
+    run.setProgress(index, toBook.length);
     try {
       const answer = await apiRequest<Partial<EntryAlreadyBooked>>("POST", entriesPaths.list(), entryBody(entry));
-      runner.count(answer.entryId !== undefined ? "already" : "done");
+      run.count(answer.entryId !== undefined ? "already" : "done");
     } catch (failure) {
       if (isAbortingImportError(failure)) throw failure;
-      runner.count("failed", failure);
+      run.count("failed", failure);
     }
   }
 }
@@ -96,8 +119,8 @@ export function JournalStep({ read, runner, onNext }: StepProps) {
   const foreignFile = basis.sheetMode && clean && result.entries.length > 0 && result.entries.every((entry) => !booked.has(entry.source));
 
   const importJournal = () =>
-    runner.run("journal", async () => {
-      await bookEntries(toBook, runner);
+    runner.run("journal", async (run) => {
+      await bookEntries(toBook, run);
       basis.reloadEntries();
     });
 
@@ -130,9 +153,11 @@ export function JournalStep({ read, runner, onNext }: StepProps) {
           )}
           {result.problems.length > 0 && (
             <ul className="list-disc pl-5 text-sm text-red-700" data-testid="bexio-journal-problems">
-              {result.problems.slice(0, PROBLEMS_SHOWN).map((problem, index) => (
-                <li key={index}>{t(`accounting.journalImport.problems.${problem.code}`, { value: problem.value })}</li>
-              ))}
+              {problemGroups(result.problems)
+                .slice(0, PROBLEMS_SHOWN)
+                .map((group) => (
+                  <ProblemLine key={`${group.code} ${group.value}`} group={group} />
+                ))}
             </ul>
           )}
         </>

@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import type { FileMetadata } from "../accounting/files";
 import type { Entry } from "../records/types";
 import type { BexioRecord } from "./bexioRead";
-import { attachedEntriesBySource, bexioFileJournalIds, bexioFileName, filePlacing, filesLeft, runFilesImport, type FilesRunDeps } from "./bexioFiles";
+import { attachedEntriesBySource, bexioFileJournalIds, bexioFileName, filePlacing, filesLeft, filesToAttach, runFilesImport, type FilesRunDeps } from "./bexioFiles";
 import type { TallyKind } from "./importStore";
 
 const data = {
@@ -130,5 +130,17 @@ describe("runFilesImport", () => {
     await runFilesImport([file(1, { id: "../1" })], odd.deps);
     expect(odd.tally).toEqual([["failed", "bexio.failed"]]);
     expect(odd.asked).toEqual([]);
+  });
+});
+
+// What a run would only skip again is not offered again: the step's offer agrees with its tally.
+describe("filesToAttach", () => {
+  it("offers again neither the files a run skipped for good nor those used by no entry here", async () => {
+    const run = fakes();
+    const left = [file(1), file(5, { size_in_bytes: 21 * 1024 * 1024 }), file(6, { name: "f6.docx", extension: "docx", mime_type: "application/msword" }), file(3)];
+    expect(filesToAttach(left, run.deps.usageCache, placing)).toEqual([file(1), file(3)]);
+    await runFilesImport(left, run.deps);
+    expect(run.tally.map(([kind]) => kind)).toEqual(["done", "skipped", "skipped", "skipped"]);
+    expect(filesToAttach([file(5, { size_in_bytes: 21 * 1024 * 1024 }), file(3)], run.deps.usageCache, placing)).toEqual([]);
   });
 });

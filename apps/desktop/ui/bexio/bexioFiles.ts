@@ -146,6 +146,26 @@ export function filesLeft(
   });
 }
 
+const acceptedType = (type: string) => (attachmentTypes as readonly string[]).includes(type);
+
+/** Whether a file can go to the store at all: a run skips it whatever the books hold. */
+function storable(record: BexioRecord): boolean {
+  const type = fileMimeType({ name: bexioFileName(record), type: String(record.mime_type ?? "") });
+  return Number(record.size_in_bytes) <= maxAttachmentSize && acceptedType(type);
+}
+
+/**
+ * Of the files left, those a run can attach: storable ones not already known (from an earlier
+ * run's look-up) to be used by no entry here. Offering the others again would only skip them again.
+ */
+export function filesToAttach(left: readonly BexioRecord[], usageCache: ReadonlyMap<string, unknown[]>, placing: FilePlacing | undefined): BexioRecord[] {
+  return left.filter((file) => {
+    if (!storable(file)) return false;
+    const usages = usageCache.get(String(file.id));
+    return !usages || !placing || entriesOfFile(usages, placing).length > 0;
+  });
+}
+
 export const filesMinutes = (left: number) => Math.max(1, Math.ceil((left * 2.2) / 60));
 
 /** What the run needs from outside: bexio, the file store and the books. */
@@ -162,8 +182,6 @@ export interface FilesRunDeps {
   setProgress: (done: number, of: number) => void;
   stopped: () => boolean;
 }
-
-const acceptedType = (type: string) => (attachmentTypes as readonly string[]).includes(type);
 
 /** The file's bytes as a file named for the store; a download above the limit is not kept. */
 async function downloadedFile(record: BexioRecord, type: string, download: FilesRunDeps["download"]): Promise<File | undefined> {
@@ -184,8 +202,8 @@ async function usagesOf(record: BexioRecord, deps: FilesRunDeps): Promise<unknow
 
 /** One file: skipped, unplaced, already there or attached to each of its entries that lacks it. */
 async function placeFile(record: BexioRecord, attached: Map<string, Set<string>>, unplaced: UnplacedFile[], deps: FilesRunDeps): Promise<void> {
+  if (!storable(record)) return deps.count("skipped");
   const type = fileMimeType({ name: bexioFileName(record), type: String(record.mime_type ?? "") });
-  if (Number(record.size_in_bytes) > maxAttachmentSize || !acceptedType(type)) return deps.count("skipped");
   const usages = await usagesOf(record, deps);
   const entries = entriesOfFile(usages, deps.placing);
   if (entries.length === 0) {

@@ -63,4 +63,16 @@ describe("bexioContactRows", () => {
     expect(built[0].duplicateOf).toBeUndefined();
     expect(built[1]).toMatchObject({ contact: { type: "person", language: "de" }, duplicateOf: { number: 9 } });
   });
+
+  it("keeps two people of one name and postal code with e-mails of their own apart, as the contact import does", () => {
+    const people = [
+      { contact_type_id: 2, name_1: "Meier", name_2: "Hans", postcode: "8000", mail: "hans.meier@a.example" },
+      { contact_type_id: 2, name_1: "Meier", name_2: "Hans", postcode: "8000", mail: "h.meier@b.example" },
+      { contact_type_id: 2, name_1: "Meier", name_2: "Hans", postcode: "8000" },
+    ];
+    const rows = bexioContactRows(people, lookups);
+    const values = shownValueMappings(distinctMappedValues(rows, bexioContactColumns), { salutations: [], titles: [], industries: [], groups: [] }, {});
+    const built = buildImportRows(rows, bexioContactColumns, values, { defaultType: "guess" }, []);
+    expect(built.map((row) => row.duplicateOf)).toEqual([undefined, undefined, { line: 2 }]);
+  });
 });

@@ -89,27 +89,55 @@ function addImportCloseQuestion(): void {
   addCloseQuestion(() => (bexioImportStore.getState().running ? "bexioImport.closeQuestion" : undefined));
 }
 
-async function runJob(job: () => Promise<void>): Promise<void> {
+/**
+ * A run's own hold on the wizard. A sign-out does not wait for an item whose answer never comes:
+ * when it comes late, the run is no longer the current one, and what it counts, shows or keeps
+ * is dropped, so that nothing of it lands in the next user's wizard or run.
+ */
+export interface RunControl {
+  count: typeof count;
+  setProgress: typeof setProgress;
+  /** True once the user asked to stop or the run is no longer the current one. */
+  stopped: () => boolean;
+  /** False once a sign-out or a later run took its place. */
+  current: () => boolean;
+}
+
+// Raised by each run and each sign-out: the run whose number is the latest is the current one.
+let runs = 0;
+
+function controlOf(own: number): RunControl {
+  const current = () => own === runs;
+  return {
+    count: (kind, error) => void (current() && count(kind, error)),
+    setProgress: (done, of) => void (current() && setProgress(done, of)),
+    stopped: () => !current() || stopRequested,
+    current,
+  };
+}
+
+async function runJob(job: (run: RunControl) => Promise<void>, run: RunControl): Promise<void> {
   try {
-    await job();
+    await job(run);
   } catch (failure) {
-    bexioImportStore.setState({ error: failure });
+    if (run.current()) bexioImportStore.setState({ error: failure });
   } finally {
-    bexioImportStore.setState({ running: undefined, progress: undefined });
+    if (run.current()) bexioImportStore.setState({ running: undefined, progress: undefined });
   }
 }
 
 /** Runs a step's import with a fresh tally; a failure that escapes the job is shown above the step. */
-export function runImportStep(step: StepId, job: () => Promise<void>): Promise<void> {
+export function runImportStep(step: StepId, job: (run: RunControl) => Promise<void>): Promise<void> {
   addImportCloseQuestion();
   stopRequested = false;
+  runs += 1;
   bexioImportStore.setState((state) => ({
     error: undefined,
     running: step,
     progress: undefined,
     tallies: { ...state.tallies, [step]: emptyTally() },
   }));
-  currentRun = runJob(job);
+  currentRun = runJob(job, controlOf(runs));
   return currentRun;
 }
 
@@ -140,6 +168,7 @@ keptUntilSignOut({
   stop: stopRunningImport,
   forget: () => {
     signOuts += 1;
+    runs += 1;
     resetBexioImport();
   },
 });

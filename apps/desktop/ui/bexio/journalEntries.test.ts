@@ -7,7 +7,7 @@ import type { Account } from "../records/types";
 import type { BexioData, BexioRecord } from "./bexioRead";
 import { apiJournalEntries, bexioJournalRows, type ReferenceTexts } from "./bexioJournal";
 import { bexioChartSheet, parseChartSheet } from "./chartSheet";
-import { buildJournalEntries, exchangeAccountSuggestions, hasSheetImport, type JournalImportEntry, type JournalRow } from "./journalEntries";
+import { buildJournalEntries, exchangeAccountSuggestions, hasSheetImport, problemGroups, type JournalImportEntry, type JournalRow } from "./journalEntries";
 
 const texts: ReferenceTexts = {
   invoice: (nr) => `Invoice ${nr}`,
@@ -318,5 +318,24 @@ describe("hasSheetImport", () => {
     [[{ source: "import:bexio:file:7" }, { source: "import:bexio:12a" }], false],
   ])("finds entries booked from the export in %j: %s", (entries, expected) => {
     expect(hasSheetImport(entries)).toBe(expected);
+  });
+});
+
+describe("problemGroups", () => {
+  it("names each problem once with the journal lines it stands in", () => {
+    const problems = [
+      { code: "accountUnknown" as const, value: "1025", row: 3 },
+      { code: "dateInvalid" as const, value: "x", row: 4 },
+      { code: "accountUnknown" as const, value: "1025", row: 8 },
+      { code: "accountUnknown" as const, value: "1025", row: 8 },
+      { code: "accountUnknown" as const, value: "1026", row: 9 },
+      { code: "columnMissing" as const, value: "Datum" },
+    ];
+    expect(problemGroups(problems)).toEqual([
+      { code: "accountUnknown", value: "1025", lines: [3, 8] },
+      { code: "dateInvalid", value: "x", lines: [4] },
+      { code: "accountUnknown", value: "1026", lines: [9] },
+      { code: "columnMissing", value: "Datum", lines: [] },
+    ]);
   });
 });

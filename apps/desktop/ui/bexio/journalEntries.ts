@@ -461,3 +461,21 @@ const SHEET_SOURCE = /^import:bexio:\d+$/;
 export function hasSheetImport(entries: readonly { source?: string | null }[]): boolean {
   return entries.some((entry) => SHEET_SOURCE.test(entry.source ?? ""));
 }
+
+export interface ProblemGroup {
+  code: JournalProblem["code"];
+  value: string;
+  lines: number[];
+}
+
+/** One line per problem, with the journal lines it stands in: an account missing from the chart is one fault. */
+export function problemGroups(problems: readonly JournalProblem[]): ProblemGroup[] {
+  const groups = new Map<string, ProblemGroup>();
+  for (const problem of problems) {
+    const key = `${problem.code}\u0000${problem.value}`;
+    const group = groups.get(key) ?? { code: problem.code, value: problem.value, lines: [] };
+    if (problem.row !== undefined && !group.lines.includes(problem.row)) group.lines.push(problem.row);
+    groups.set(key, group);
+  }
+  return [...groups.values()];
+}

@@ -6,7 +6,7 @@ import { Link, useNavigate, useParams, useSearchParams } from "react-router";
 import { today } from "../accounting/today";
 import { apiRequest } from "../core/api";
 import { DateInput, datesReadable } from "../core/DateInput";
-import { useRecordDraft } from "../core/drafts";
+import { useDraftKept, useRecordDraft } from "../core/drafts";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { errorText } from "../core/errorText";
 import { formatMoney } from "../core/format";
@@ -25,7 +25,7 @@ import { billingTenant, type BillingTenant } from "./billingTenant";
 import { creditableAmount } from "./calc";
 import { CustomerChoice } from "./CustomerPicker";
 import { InternalNotesField } from "./InternalNotesField";
-import { invoiceChange, invoiceDraftKey, withCustomer, withDate } from "./invoiceEditor";
+import { invoiceChange, invoiceDraftKey, NEW_INVOICE_KEY, withCustomer, withDate } from "./invoiceEditor";
 import {
   creditNoteDraft,
   customerDiscountText,
@@ -38,7 +38,7 @@ import {
 } from "./invoiceForm";
 import { InvoiceLinesEditor } from "./InvoiceLinesEditor";
 import { InvoiceTotalsBlock } from "./InvoiceTotalsBlock";
-import { invoiceListPath, invoicePagePath } from "./screenPaths";
+import { invoiceListPath, invoicePagePath, newInvoicePath } from "./screenPaths";
 
 /** A check that refused the form (with the line it refused), or a refused save. */
 export type EditorError = { check: string; line?: number } | { failure: unknown };
@@ -62,8 +62,12 @@ export function InvoiceEditor() {
   const contacts = useApiGet<Contact[]>(withContacts ? contactsPaths.list() : null);
   const products = useApiGet<Product[]>(productsPaths.list());
   const accounts = useApiGet<Account[]>(withAccounts ? accountsPaths.list() : null);
-  const form = useRecordDraft<InvoiceForm, Invoice>(invoiceDraftKey(id, creditForQuery), invoice.data, (loaded) =>
-    invoiceToDraft(loaded, facts.scale),
+  const forCustomer = !id && !creditForQuery && Boolean(customerQuery);
+  const form = useRecordDraft<InvoiceForm, Invoice>(
+    invoiceDraftKey(id, creditForQuery, customerQuery),
+    invoice.data,
+    (loaded) => invoiceToDraft(loaded, facts.scale),
+    t(id ? "billing.editDraft" : creditForQuery ? "billing.credit.new" : "billing.newInvoice"),
   );
   const { draft, start } = form;
   const editor = useRef<HTMLDivElement>(null);
@@ -145,6 +149,7 @@ export function InvoiceEditor() {
           {t("common.cancel")}
         </Link>
         <KeptNotice restored={form.restored} onDiscard={discard} />
+        {forCustomer && <OtherNewInvoiceNotice />}
         <LockNotice resource={id ? `invoice:${id}` : undefined} />
         <Section title={t("billing.customer")}>
           {isCredit ? (
@@ -203,6 +208,20 @@ export function InvoiceEditor() {
         <p className="text-sm text-slate-500">{t(isCredit ? "billing.credit.draftHelp" : "billing.draftHelp")}</p>
       </div>
     </BillingPageFrame>
+  );
+}
+
+/** On a new invoice for a customer: the new invoice begun without one is kept too, and where. */
+function OtherNewInvoiceNotice() {
+  const t = useText();
+  if (!useDraftKept(NEW_INVOICE_KEY)) return null;
+  return (
+    <p role="status" data-testid="other-new-kept" className="rounded border border-sky-200 bg-sky-50 px-3 py-2 text-sm text-sky-900">
+      {t("billing.otherNewKept")}{" "}
+      <Link to={newInvoicePath()} className="font-medium underline hover:text-sky-700">
+        {t("billing.otherNewKeptOpen")}
+      </Link>
+    </p>
   );
 }
 

@@ -1,9 +1,10 @@
 // The articles and services a company invoices often, with price, VAT rate and income account,
 // edited in place one row at a time; deleted ones stay in the archive and can be restored.
-import { useMemo, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import { AccountPicker } from "../accounting/AccountPicker";
 import { invoiceIncomeAccounts } from "../accounting/accounts";
 import { apiRequest } from "../core/api";
+import { useActedRows, useSteadyColumns } from "../core/actedRows";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { formatDate, formatMoney } from "../core/format";
 import { useFormatLocale, useMe } from "../core/session";
@@ -37,10 +38,21 @@ export function ProductsPage() {
   const [editing, setEditing] = useState<Editing>();
   const [deleting, setDeleting] = useState<Product>();
   const { busy, error, setError, submit } = useSubmit();
+  const acted = useActedRows();
+  const steadyColumns = useSteadyColumns();
+  const confirmBox = useRef<HTMLDivElement>(null);
+  /** What the confirmed deletion did, in the question's place, so the table below stays put. */
+  const [confirmed, setConfirmed] = useState<{ text: string; height: number }>();
 
-  const rows = useMemo(() => shownProducts(products.data ?? [], showDeleted, locale), [products.data, showDeleted, locale]);
+  // A product that an action took out of the list keeps its place as a line saying so.
+  const { lineOf } = acted;
+  const rows = useMemo(
+    () => shownProducts(products.data ?? [], true, locale).filter((product) => showDeleted || !product.deletedAt || lineOf(product.id)),
+    [products.data, showDeleted, locale, lineOf],
+  );
   const anyArchived = products.data?.some((product) => product.deletedAt) ?? false;
   const money = (amount: number) => formatMoney(amount, facts.currency, locale);
+  const columnCount = 3 + (facts.vatRegistered ? 1 : 0) + (accounts.data ? 1 : 0);
   // A refusal of the check goes once the row is corrected (set while drawing: drawn again at once).
   if (typeof error === "string" && editing && !productRefusalStands(editing.row, error, facts)) setError(undefined);
 
@@ -53,8 +65,28 @@ export function ProductsPage() {
 
   const open = (next: Editing) => {
     setError(undefined);
+    setConfirmed(undefined);
     setEditing(next);
   };
+
+  const askDelete = (product: Product) => {
+    setConfirmed(undefined);
+    setDeleting(product);
+  };
+
+  const remove = (product: Product) =>
+    void submit(
+      () => apiRequest("DELETE", productsPaths.one(product.id)),
+      () => {
+        const text = t("billing.productDeleted", { name: product.name });
+        setConfirmed({ text, height: confirmBox.current?.getBoundingClientRect().height ?? 0 });
+        acted.keep(product.id, text);
+        reload();
+      },
+    );
+
+  // A restored product stays in the list it was restored from: its row changes in place.
+  const restore = (product: Product) => void submit(() => apiRequest("POST", productsPaths.restore(product.id)), reload);
 
   const cancel = () => {
     setError(undefined);
@@ -72,8 +104,6 @@ export function ProductsPage() {
     );
   };
 
-  const change = (request: () => Promise<unknown>) => void submit(request, reload);
-
   return (
     <BillingPageFrame
       title={t("billing.nav.products")}
@@ -89,11 +119,16 @@ export function ProductsPage() {
           {t("billing.showDeletedProducts")}
         </label>
       )}
+      {confirmed && (
+        <p role="status" className="rounded border border-slate-200 p-3 text-sm text-slate-600" style={{ height: confirmed.height }}>
+          {confirmed.text}
+        </p>
+      )}
       {deleting && (
-        <div role="alertdialog" aria-label={t("billing.confirmDeleteProduct", { name: deleting.name })} className="space-y-2 rounded border border-amber-300 bg-amber-50 p-3 text-sm">
+        <div ref={confirmBox} role="alertdialog" aria-label={t("billing.confirmDeleteProduct", { name: deleting.name })} className="space-y-2 rounded border border-amber-300 bg-amber-50 p-3 text-sm">
           <p>{t("billing.confirmDeleteProduct", { name: deleting.name })}</p>
           <div className="flex gap-2">
-            <button type="button" className={dangerButton} disabled={busy} onClick={() => change(() => apiRequest("DELETE", productsPaths.one(deleting.id)))}>
+            <button type="button" className={dangerButton} disabled={busy} onClick={() => remove(deleting)}>
               {t("billing.delete")}
             </button>
             <button type="button" className={secondaryButton} disabled={busy} onClick={() => setDeleting(undefined)}>
@@ -110,7 +145,7 @@ export function ProductsPage() {
       ) : rows.length === 0 && !editing ? (
         <p>{t("billing.noProducts")}</p>
       ) : (
-        <table className="w-full text-left text-sm" data-testid="products">
+        <table ref={steadyColumns} className="w-full text-left text-sm" data-testid="products">
           <thead className="text-slate-500">
             <tr>
               <th className="py-1">{t("billing.productName")}</th>
@@ -125,10 +160,16 @@ export function ProductsPage() {
               <EditRow editing={editing} facts={facts} accounts={accounts.data} busy={busy} onChange={setEditing} onSave={save} onCancel={cancel} />
             )}
             {rows.map((product) =>
-              editing?.product?.id === product.id ? (
+              acted.lineOf(product.id) ? (
+                <tr key={product.id} ref={acted.rowRef(product.id)} data-testid="product-row" className="border-t border-slate-100" style={{ height: acted.lineOf(product.id)?.height }}>
+                  <td colSpan={columnCount} role="status" className="py-1.5 text-slate-600">
+                    {acted.lineOf(product.id)?.text}
+                  </td>
+                </tr>
+              ) : editing?.product?.id === product.id ? (
                 <EditRow key={product.id} editing={editing} facts={facts} accounts={accounts.data} busy={busy} onChange={setEditing} onSave={save} onCancel={cancel} />
               ) : (
-                <tr key={product.id} data-testid="product-row" className={`border-t border-slate-100 ${product.deletedAt ? "text-slate-400" : ""}`}>
+                <tr key={product.id} ref={acted.rowRef(product.id)} data-testid="product-row" className={`border-t border-slate-100 ${product.deletedAt ? "text-slate-400" : ""}`}>
                   <td className="py-1.5">{product.name}</td>
                   <td className="text-right tabular-nums">{money(product.unitPrice)}</td>
                   {facts.vatRegistered && <td className="text-right tabular-nums">{formatRate(product.vatRate ?? 0)} %</td>}
@@ -137,7 +178,7 @@ export function ProductsPage() {
                     {product.deletedAt ? (
                       <span className="inline-flex items-center gap-2">
                         <span>{t("billing.deletedOn", { date: formatDate(product.deletedAt, locale) })}</span>
-                        <button type="button" className={secondaryButton} disabled={busy} onClick={() => change(() => apiRequest("POST", productsPaths.restore(product.id)))}>
+                        <button type="button" className={secondaryButton} disabled={busy} onClick={() => restore(product)}>
                           {t("billing.restore")}
                         </button>
                       </span>
@@ -146,7 +187,7 @@ export function ProductsPage() {
                         <button type="button" className={secondaryButton} disabled={editing !== undefined} onClick={() => open({ product, row: productToRow(product, facts.scale) })}>
                           {t("billing.edit")}
                         </button>
-                        <button type="button" className={dangerButton} disabled={editing !== undefined || busy} onClick={() => setDeleting(product)}>
+                        <button type="button" className={dangerButton} disabled={editing !== undefined || busy} onClick={() => askDelete(product)}>
                           {t("billing.delete")}
                         </button>
                       </span>

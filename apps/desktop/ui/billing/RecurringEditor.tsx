@@ -58,7 +58,12 @@ export function RecurringEditor() {
   const products = useApiGet<Product[]>(productsPaths.list());
   const accounts = useApiGet<Account[]>(withAccounts ? accountsPaths.list() : null);
   const editor = useRef<HTMLDivElement>(null);
-  const form = useRecordDraft<RecurringForm, RecurringInvoice>(recurringDraftKey(id), template.data, (loaded) => recurringToDraft(loaded, facts.scale));
+  const form = useRecordDraft<RecurringForm, RecurringInvoice>(
+    recurringDraftKey(id),
+    template.data,
+    (loaded) => recurringToDraft(loaded, facts.scale),
+    t(id ? "billing.recurring.edit" : "billing.recurring.new"),
+  );
   const { draft, start } = form;
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<EditorError>();

@@ -7,12 +7,16 @@ const contact = (changes: Partial<Contact>): Contact => ({ id: "c-7", number: 7,
 
 describe("invoiceDraftKey", () => {
   it.each([
-    ["inv-3", null, "invoice:inv-3"],
-    ["inv-3", "inv-1", "invoice:inv-3"],
-    [undefined, "inv-1", "invoice:new:credit:inv-1"],
-    [undefined, null, "invoice:new"],
-  ])("%s crediting %s: %s", (id, creditFor, key) => {
-    expect(invoiceDraftKey(id, creditFor)).toBe(key);
+    ["inv-3", null, null, "invoice:inv-3"],
+    ["inv-3", "inv-1", null, "invoice:inv-3"],
+    ["inv-3", null, "c-4", "invoice:inv-3"],
+    [undefined, "inv-1", null, "invoice:new:credit:inv-1"],
+    [undefined, "inv-1", "c-4", "invoice:new:credit:inv-1"],
+    [undefined, null, "c-4", "invoice:new:customer:c-4"],
+    [undefined, null, "", "invoice:new"],
+    [undefined, null, null, "invoice:new"],
+  ])("%s crediting %s for %s: %s", (id, creditFor, customer, key) => {
+    expect(invoiceDraftKey(id, creditFor, customer)).toBe(key);
   });
 });
 

@@ -4,10 +4,17 @@ import type { Contact } from "../records/types";
 import { addDays, defaultPaymentDays } from "./calc";
 import { applyCustomerDiscount, customerLanguage, type InvoiceBody, type InvoiceForm } from "./invoiceForm";
 
-/** The kept-draft key of an existing draft, a new credit note for an invoice, or a new invoice. */
-export function invoiceDraftKey(id: string | undefined, creditFor: string | null | undefined): string {
+export const NEW_INVOICE_KEY = "invoice:new";
+
+/**
+ * The kept-draft key of an existing draft, a new credit note for an invoice, a new invoice asked for
+ * a customer (its own, so that another customer's new invoice never comes back in its place), or a
+ * new invoice.
+ */
+export function invoiceDraftKey(id: string | undefined, creditFor: string | null | undefined, customer?: string | null): string {
   if (id) return `invoice:${id}`;
-  return creditFor ? `invoice:new:credit:${creditFor}` : "invoice:new";
+  if (creditFor) return `invoice:new:credit:${creditFor}`;
+  return customer ? `${NEW_INVOICE_KEY}:customer:${customer}` : NEW_INVOICE_KEY;
 }
 
 /**

@@ -46,6 +46,8 @@ describe("reading typed numbers", () => {
     ["1'000,5", 1000.5],
     ["1\u2019000.25", 1000.25],
     [" 2 ", 2],
+    ["1\u202f000", 1000],
+    ["12\t5", undefined],
     ["0.0001", 0.0001],
     ["0", undefined],
     ["0.00", undefined],
@@ -119,6 +121,22 @@ describe("validateInvoiceDraft", () => {
     ["the line that takes the total past it", form([line({ quantity: "50'000'000'000", unitPrice: "1000" }), line(), line({ quantity: "50'000'000'000", unitPrice: "1000" })]), registered, { error: "billing.lineTooLarge", line: 3 }],
   ])("%s", (_name, draft, settings, expected) => {
     expect(validateInvoiceDraft(draft, settings)).toEqual(expected);
+  });
+
+  describe("a total below zero", () => {
+    const repair = line({ description: "Stuhl Eiche, Reparatur", unitPrice: "180.00", vatRate: "8.1" });
+    const takenBack = (price: string) => line({ description: "Rücknahme Tisch Eiche", unitPrice: price, vatRate: "8.1" });
+    it.each<[string, InvoiceForm, "refused" | "taken"]>([
+      ["an invoice whose lines cancel below zero", form([repair, takenBack("-450.00")]), "refused"],
+      ["an invoice of one negative line", form([takenBack("-0.05")]), "refused"],
+      ["an invoice whose lines cancel to zero", form([repair, takenBack("-180.00")]), "taken"],
+      ["an invoice with a negative line and a positive total", form([repair, takenBack("-179.95")]), "taken"],
+      ["a credit note's draft keeps its own rules", form([repair, takenBack("-450.00")], { creditFor: "inv-1" }), "taken"],
+    ])("%s", (_name, draft, outcome) => {
+      const check = validateInvoiceDraft(draft, registered);
+      if (outcome === "refused") expect(check).toEqual({ error: "billing.totalNegative" });
+      else expect("body" in check).toBe(true);
+    });
   });
 
   it("builds the body in key order, trimmed, leaving out what is empty", () => {
@@ -262,6 +280,7 @@ describe("the range check, against the totals of every prefix computed afresh", 
     const { firstRefused } = takenAfresh(lines, [1, 5]);
     const check = validateInvoiceDraft(typed, registered);
     if (firstRefused !== undefined) expect(check).toEqual({ error: "billing.lineTooLarge", line: firstRefused + 1 });
+    else if (computeInvoiceTotals(lines, 1).gross < 0) expect(check).toEqual({ error: "billing.totalNegative" });
     else expect("body" in check && check.body.lines.map(({ quantity, unitPrice, vatRate, discount }) => ({ quantity, unitPrice, vatRate, discount: discount ?? undefined }))).toEqual(lines);
   });
 });

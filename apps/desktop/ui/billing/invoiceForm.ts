@@ -1,6 +1,6 @@
 // The invoice as the editor holds it: typed text in, the request body and preview totals out.
 import { parseScaledAmount, withoutGrouping } from "../accounting/amounts";
-import { parsePercent } from "../core/format";
+import { parsePercent, parsePercentWithSign } from "../core/format";
 import type { Contact, Invoice, InvoiceLine, LineDiscount, Product } from "../records/types";
 import {
   addDays,
@@ -97,7 +97,7 @@ export function parseDiscount(line: Pick<InvoiceLineForm, "discount" | "discount
   const text = line.discount.trim();
   if (!text) return null;
   if (line.discountKind === "rate") {
-    const percent = parsePercent(text.replace(/\s*%$/, ""));
+    const percent = parsePercentWithSign(text);
     if (percent.kind !== "value") return "invalid";
     if (percent.value === 0) return null;
     if (net !== undefined && net < 0) return "invalid";
@@ -159,6 +159,8 @@ export function validateInvoiceDraft(form: InvoiceForm, settings: DraftSettings)
     lines.push(check.body);
   }
   if (lines.length === 0) return { error: "billing.linesMissing" };
+  // An invoice below zero would be sent for payment; what is owed back is a credit note's.
+  if (form.creditFor === undefined && totals.totals(1).gross < 0) return { error: "billing.totalNegative" };
   const notes = form.notes.trim();
   if ([...notes].length > invoiceNotesMax) return { error: "billing.notesInvalid" };
   return {

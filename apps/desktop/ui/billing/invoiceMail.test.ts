@@ -27,7 +27,7 @@ describe("defaultInvoiceMail", () => {
     expect(mail.to).toBe("info@niesen.example");
     expect(mail.subject).toBe("Invoice 2025-007 – Alpenblick GmbH");
     expect(mail.text).toBe(
-      `Hello,\n\nPlease find attached our invoice 2025-007 of 1 Mar 2025 for ${chf(10000)}, payable by 31 Mar 2025.\n\n` +
+      `Hello,\n\nPlease find attached our invoice 2025-007 of 01.03.2025 for ${chf(10000)}, payable by 31.03.2025.\n\n` +
         "Thank you for your business.\n\nKind regards\nAlpenblick GmbH",
     );
   });
@@ -48,7 +48,7 @@ describe("defaultInvoiceMail", () => {
   it("writes a credit note's own texts in the invoice's currency", () => {
     const mail = defaultInvoiceMail(invoice({ creditFor: "inv-0", currency: "EUR" }), tenant, contact);
     expect(mail.subject).toBe("Credit note 2025-007 – Alpenblick GmbH");
-    expect(mail.text).toContain(`our credit note 2025-007 of 1 Mar 2025 for ${formatMoney(10000, "EUR", "en-CH")}.`);
+    expect(mail.text).toContain(`our credit note 2025-007 of 01.03.2025 for ${formatMoney(10000, "EUR", "en-CH")}.`);
   });
 
   it("names the open amount and the reminder's deadline in a reminder's e-mail", () => {
@@ -58,7 +58,7 @@ describe("defaultInvoiceMail", () => {
     ];
     const mail = defaultInvoiceMail(invoice({ reminders, credited: 1000 }), tenant, contact, { level: 2, paid: 4000 });
     expect(mail.subject).toBe("Second reminder: invoice 2025-007 – Alpenblick GmbH");
-    expect(mail.text).toContain(`Please pay the open amount of ${chf(5000)} by 22 Apr 2025;`);
+    expect(mail.text).toContain(`Please pay the open amount of ${chf(5000)} by 22.04.2025;`);
     expect(mail.text).not.toContain(chf(10000));
   });
 

@@ -58,7 +58,7 @@ describe("invoice PDF layout", () => {
     expect(at("Alpen Holz AG")).toMatchObject({ x: 20, y: 22, size: 14 });
     expect(at("Invoice 2024-017")).toMatchObject({ x: 20, y: 95, size: 16 });
     expect(at("Date")).toMatchObject({ x: 20, y: 103 });
-    expect(at("2 May 2024")).toMatchObject({ x: 55, y: 103 });
+    expect(at("02.05.2024")).toMatchObject({ x: 55, y: 103 });
     expect(at("Due date")).toMatchObject({ y: 107.6 });
     expect(at("Customer no.")).toMatchObject({ y: 112.2 });
     expect(at("1017")).toBeDefined();
@@ -66,7 +66,7 @@ describe("invoice PDF layout", () => {
     expect(at("Alpen Holz AG, Seestrasse 12, 3600 Thun")).toMatchObject({ x: 118, y: 48, size: 6.5 });
     expect(at("Rita Meier-Zürcher")).toMatchObject({ x: 118, y: 55, size: 10 });
     expect(at("8000 Zürich")).toMatchObject({ x: 118, y: 64.2 });
-    expect(at("Payable by 1 Jun 2024.")).toBeDefined();
+    expect(at("Payable by 01.06.2024.")).toBeDefined();
     expect(at("Receipt")).toMatchObject({ x: 5, y: 201, size: 11 });
     expect(at("Payment part")).toMatchObject({ x: 67, y: 201, size: 11 });
     expect(at("Acceptance point")?.y).toBe(274);
@@ -199,7 +199,7 @@ describe("payment part texts", () => {
     expect(text).toMatch(/Total excl\. VAT\s+1'200\.00/);
     expect(text).toMatch(/VAT 8\.1 % on 1'200\.00\s+97\.20/);
     expect(text).toMatch(/Total CHF\s+1'297\.20/);
-    expect(text).toMatch(/Payable by 1 Jun 2024\./);
+    expect(text).toMatch(/Payable by 01\.06\.2024\./);
   });
 });
 
@@ -265,7 +265,7 @@ describe("credit notes and reminders", () => {
     expect(decodeQrCodes(bytes, "credit-note")).toEqual([]);
     expect(all).toContain("Credit note 2024-030");
     expect(all).toContain("Credited CHF");
-    expect(all).toContain("Credits invoice 2024-017 of 2 May 2024.");
+    expect(all).toContain("Credits invoice 2024-017 of 02.05.2024.");
     expect(all).not.toContain("Due date");
     expect(all.some((text) => text.startsWith("Payable by"))).toBe(false);
     expect(all).not.toContain("Receipt");
@@ -284,9 +284,9 @@ describe("credit notes and reminders", () => {
     expect(info.title).toBe("Second reminder – invoice 2024-017 · Alpen Holz AG");
     const [page] = info.pages;
     const all = texts(page);
-    expect(all.join(" ")).toContain("Despite our reminder of 10 Jun 2024, our invoice 2024-017 of 2 May 2024, due on 1 Jun 2024, is still unpaid.");
+    expect(all.join(" ")).toContain("Despite our reminder of 10.06.2024, our invoice 2024-017 of 02.05.2024, due on 01.06.2024, is still unpaid.");
     expect(all).toEqual(expect.arrayContaining(["Invoice total CHF", "1'949.75", "Credit notes", "-100.00", "Paid", "-49.75", "Open CHF", "1'800.00"]));
-    expect(all).toContain("Please pay CHF 1'800.00 by 5 Jul 2024.");
+    expect(all).toContain("Please pay CHF 1'800.00 by 05.07.2024.");
     expect(all).toContain("1 800.00");
     expect(all.some((text) => text.startsWith("Page "))).toBe(false);
     const decoded = decodeQrCodes(bytes, "reminder");
@@ -405,7 +405,7 @@ describe("document entry points", () => {
     const inv = invoiceOf(fixture, { language: "en", number: "2024-031", creditFor: "i0", creditForNumber: "2024-017" });
     const file = await buildInvoicePdf(inv, tenant, null, { date: null, issuedAt: "2024-04-30T09:12:00Z" });
     expect(file.name).toBe("Credit note 2024-031 Rita Meier-Zürcher.pdf");
-    expect(texts((await readPdf(file.bytes)).pages[0])).toContain("Credits invoice 2024-017 of 30 Apr 2024.");
+    expect(texts((await readPdf(file.bytes)).pages[0])).toContain("Credits invoice 2024-017 of 30.04.2024.");
   });
 
   it("draws a stored PNG logo and leaves out one that cannot be converted", async () => {
@@ -426,7 +426,7 @@ describe("document entry points", () => {
     });
     const file = await buildReminderPdf(inv, tenant, null, 2, 0);
     expect(file.name).toBe("Second reminder – invoice 2024-017 Rita Meier-Zürcher.pdf");
-    expect(texts((await readPdf(file.bytes)).pages[0]).join(" ")).toContain("Despite our reminder of 10 Jun 2024");
+    expect(texts((await readPdf(file.bytes)).pages[0]).join(" ")).toContain("Despite our reminder of 10.06.2024");
     await expect(buildReminderPdf(inv, tenant, null, 3, 0)).rejects.toThrow(/no reminder of level 3/);
   });
 });

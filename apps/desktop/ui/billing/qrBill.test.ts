@@ -5,10 +5,12 @@ import {
   formatPaymentReference,
   formatQrAmount,
   makeQrMatrix,
+  postalCodeWithoutCountry,
   qrAmountText,
   qrBillApplies,
   qrBillCheck,
   qrBillData,
+  qrParty,
   qrPartyLines,
   qrText,
   type QrBillMissing,
@@ -145,6 +147,39 @@ describe("display forms", () => {
       ...change,
     };
     expect(qrPartyLines(party, "CH")).toEqual(lines);
+  });
+});
+
+describe("a postal code typed with its country's prefix", () => {
+  it.each([
+    ["D-78462", "DE", "78462"],
+    ["DE-78462", "DE", "78462"],
+    ["d-78462", "DE", "78462"],
+    ["A-6900", "AT", "6900"],
+    ["AT-6900", "AT", "6900"],
+    ["F-68300", "FR", "68300"],
+    ["FR-68300", "FR", "68300"],
+    ["I-22100", "IT", "22100"],
+    ["IT-22100", "IT", "22100"],
+    ["FL-9490", "LI", "9490"],
+    ["LI-9490", "LI", "9490"],
+    ["CH-8000", "CH", "8000"],
+    // another country's letters, no hyphen, or nothing after it: as typed
+    ["D-78462", "AT", "D-78462"],
+    ["A-6900", "DE", "A-6900"],
+    ["D78462", "DE", "D78462"],
+    ["D-", "DE", "D-"],
+    ["SW1A 1AA", "GB", "SW1A 1AA"],
+    ["1000", "CH", "1000"],
+  ])("%j in %s is %j", (typed, country, code) => {
+    expect(postalCodeWithoutCountry(typed, country)).toBe(code);
+  });
+
+  it("goes without it into the payload and the payment part's lines, the country once", () => {
+    const party = qrParty("Holzwerk Bodensee GmbH", { street: "Seestrasse", houseNumber: "3", postalCode: "D-78462", city: "Konstanz", country: "DE" }, "CH")!;
+    expect(party).toMatchObject({ postalCode: "78462", country: "DE" });
+    expect(qrPartyLines(party, "CH")).toEqual(["Holzwerk Bodensee GmbH", "Seestrasse 3", "DE-78462 Konstanz"]);
+    expect(qrParty("Rita Meier", { postalCode: "CH-8000", city: "Zürich" }, "CH")).toMatchObject({ postalCode: "8000", country: "CH" });
   });
 });
 

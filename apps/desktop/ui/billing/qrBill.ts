@@ -43,9 +43,28 @@ export function qrBillApplies(iban: string | null | undefined, currency: string)
 
 
 
+// The letters that people write before a postal code for their country: its ISO code, and for the
+// neighbours the older vehicle sign.
+const POSTAL_PREFIXES: Readonly<Record<string, readonly string[]>> = { DE: ["D"], AT: ["A"], FR: ["F"], IT: ["I"], LI: ["FL"] };
+
+/**
+ * The postal code without a leading prefix of the party's own country ("D-78462" in DE is 78462):
+ * the country is its own element of the payload, and the payment part writes it before the code.
+ */
+export function postalCodeWithoutCountry(postalCode: string, country: string): string {
+  const upper = postalCode.toUpperCase();
+  for (const prefix of [country, ...(POSTAL_PREFIXES[country] ?? [])]) {
+    if (!upper.startsWith(`${prefix}-`)) continue;
+    const rest = postalCode.slice(prefix.length + 1).trim();
+    if (rest) return rest;
+  }
+  return postalCode;
+}
+
 export function qrParty(name: string | null | undefined, address: Address | null | undefined, home: string): QrParty | null {
   const trimmed = (value: string | null | undefined) => (value ?? "").trim();
-  const postalCode = trimmed(address?.postalCode);
+  const country = trimmed(address?.country) || home;
+  const postalCode = postalCodeWithoutCountry(trimmed(address?.postalCode), country);
   const city = trimmed(address?.city);
   if (!trimmed(name) || !postalCode || !city) return null;
   return {
@@ -54,7 +73,7 @@ export function qrParty(name: string | null | undefined, address: Address | null
     houseNumber: trimmed(address?.houseNumber),
     postalCode,
     city,
-    country: trimmed(address?.country) || home,
+    country,
   };
 }
 

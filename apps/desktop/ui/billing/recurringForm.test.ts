@@ -65,6 +65,11 @@ describe("checking a recurring invoice", () => {
     expect(validateRecurringDraft(form({ lines }), settings)).toEqual({ error: "billing.linePrice", line: 2 });
   });
 
+  it("refuses lines whose total is below zero, as an invoice's", () => {
+    const lines = [form().lines[0], { ...emptyInvoiceLine(), description: "Mietzinsreduktion", unitPrice: "-1700" }];
+    expect(validateRecurringDraft(form({ lines }), settings)).toEqual({ error: "billing.totalNegative" });
+  });
+
   it("builds the body without dates of an invoice, the name trimmed, an empty end left out", () => {
     const check = validateRecurringDraft(form({ name: "  Flat 3 ", language: "fr" }), settings);
     expect(check).toEqual({

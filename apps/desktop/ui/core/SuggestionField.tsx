@@ -1,6 +1,7 @@
 // A text field with a list of suggestions under it: the list opens on focus and typing, arrows move
-// the active suggestion, Enter (and Tab, where asked) picks it, a mouse press picks one before the
-// field's blur closes the list.
+// the active suggestion, Enter (and Tab, where asked) picks it once something is typed or the arrows
+// chose it, a mouse press picks one before the field's blur closes the list. A bare Enter in a field
+// left as it was is the form's (it moves on in a line), so it never books the list's first entry.
 import { useEffect, useId, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
 import { inputClass } from "../kit";
 
@@ -25,6 +26,8 @@ export interface SuggestionFieldProps<T> {
 export function SuggestionField<T>({ label, placeholder, value, suggestions, keyOf, render, onType, onPick, onFocus, tabPicks = false, listHeight = "max-h-64" }: SuggestionFieldProps<T>) {
   const [open, setOpen] = useState(false);
   const [active, setActive] = useState(0);
+  // The arrows moved through the list since it opened: Enter then picks even with nothing typed.
+  const [browsed, setBrowsed] = useState(false);
   const closing = useRef<ReturnType<typeof setTimeout>>(undefined);
   const listId = useId();
   const shown = open && suggestions.length > 0;
@@ -35,7 +38,9 @@ export function SuggestionField<T>({ label, placeholder, value, suggestions, key
     clearTimeout(closing.current);
     onPick(item);
     setOpen(false);
+    setBrowsed(false);
   };
+  const typed = value.trim() !== "";
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     if (!shown) return;
@@ -44,13 +49,15 @@ export function SuggestionField<T>({ label, placeholder, value, suggestions, key
       event.preventDefault();
       const step = event.key === "ArrowDown" ? 1 : -1;
       setActive(Math.max(0, Math.min(suggestions.length - 1, active + step)));
-    } else if (event.key === "Enter") {
+      setBrowsed(true);
+    } else if (event.key === "Enter" && (typed || browsed)) {
       event.preventDefault();
       pick(current);
-    } else if (event.key === "Tab" && tabPicks && !event.shiftKey && value.trim() !== "") {
+    } else if (event.key === "Tab" && tabPicks && !event.shiftKey && typed) {
       pick(current);
     } else if (event.key === "Escape") {
       setOpen(false);
+      setBrowsed(false);
     }
   };
 
@@ -68,6 +75,7 @@ export function SuggestionField<T>({ label, placeholder, value, suggestions, key
         onFocus={() => {
           clearTimeout(closing.current);
           setOpen(true);
+          setBrowsed(false);
           onFocus?.();
         }}
         onChange={(event) => {
@@ -76,7 +84,10 @@ export function SuggestionField<T>({ label, placeholder, value, suggestions, key
           setActive(0);
         }}
         onBlur={() => {
-          closing.current = setTimeout(() => setOpen(false), CLOSE_DELAY_MS);
+          closing.current = setTimeout(() => {
+            setOpen(false);
+            setBrowsed(false);
+          }, CLOSE_DELAY_MS);
         }}
         onKeyDown={onKeyDown}
       />

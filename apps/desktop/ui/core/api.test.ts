@@ -190,6 +190,29 @@ describe("apiRequest: how it reads answers", () => {
     expect(await failureOf(api.apiRequest("GET", "/x"))).toMatchObject({ status: 0, code: "common.unreachable" });
     expect(fetch).toHaveBeenCalledTimes(1);
   });
+
+  it.each(["POST", "PUT", "DELETE"] as const)("gives up a %s that never answers at its time limit, says it may have been saved, and never sends it again", async (method) => {
+    vi.useFakeTimers();
+    const api = await loadApi();
+    const { fetch } = controlledFetch();
+    const write = failureOf(api.apiRequest(method, "/crm/contacts", {}));
+    await vi.advanceTimersByTimeAsync(api.WRITE_TIME_LIMIT_MS - 1);
+    expect(fetch).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(await write).toMatchObject({ status: 0, code: "common.writeTimedOut" });
+    await vi.advanceTimersByTimeAsync(api.WRITE_TIME_LIMIT_MS);
+    expect(fetch).toHaveBeenCalledTimes(1);
+  });
+
+  it("gives a write whose answer comes in time that answer", async () => {
+    vi.useFakeTimers();
+    const api = await loadApi();
+    const { pending } = controlledFetch();
+    const write = api.apiRequest("POST", "/crm/contacts", {});
+    await vi.advanceTimersByTimeAsync(api.WRITE_TIME_LIMIT_MS - 1);
+    pending[0].resolve(json(201, { id: "c1" }));
+    await expect(write).resolves.toEqual({ id: "c1" });
+  });
 });
 
 describe("apiRequest: retries of GETs", () => {

@@ -30,6 +30,11 @@ const RETRY_DELAYS_MS: readonly number[] = [300, 1000, 2500];
 const GET_SLOTS = 4;
 /** A GET whose answer has not started by then counts as unreachable, so its slot is freed. */
 const ANSWER_HEAD_TIMEOUT_MS = 60_000;
+/**
+ * A write whose answer has not come whole by then is given up: long enough for a large body on a
+ * slow line, and bounded, so that nothing waits forever for a service that never answers.
+ */
+export const WRITE_TIME_LIMIT_MS = 120_000;
 
 let baseUrl = "";
 
@@ -47,6 +52,14 @@ let keptToken: { token: string; until: number } | undefined;
 /** Counts the sign-outs, so that a token asked before one is not kept after it. */
 let signOuts = 0;
 
+/** Told when the native side has no session left for the signed-in user (a refresh refused). */
+let sessionGone: () => void = () => {};
+
+/** The frame's answer to a session that ended while the user works: it signs the user out. */
+export function whenSessionGone(handler: () => void): void {
+  sessionGone = handler;
+}
+
 async function bearerToken(): Promise<string> {
   if (keptToken && performance.now() < keptToken.until) return keptToken.token;
   const askedBefore = signOuts;
@@ -56,6 +69,7 @@ async function bearerToken(): Promise<string> {
   } catch (rejection) {
     // The session is kept, but its refresh could not reach the identity provider: no sign-out.
     if (rejection === "unreachable") throw unreachable();
+    if (askedBefore === signOuts) sessionGone();
     throw new ApiError(401, "common.notLoggedIn");
   }
   if (askedBefore === signOuts) keptToken = { token, until: performance.now() + TOKEN_KEPT_MS };
@@ -201,8 +215,28 @@ function askCredentials(): Credentials {
   return { address, token };
 }
 
+/**
+ * A write, sent once. One that reaches its time limit may have been carried out by the service:
+ * it is never tried again, and its failure says so rather than that the server is unreachable.
+ */
+async function sendWrite(url: string, init: RequestInit): Promise<Answer> {
+  const abort = new AbortController();
+  let timedOut = false;
+  const timer = setTimeout(() => {
+    timedOut = true;
+    abort.abort();
+  }, WRITE_TIME_LIMIT_MS);
+  try {
+    return await readAnswer(await send(url, { ...init, signal: abort.signal }));
+  } catch (failure) {
+    throw timedOut ? new ApiError(0, "common.writeTimedOut") : failure;
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 async function request(method: Method, path: string, body: unknown, via: string | undefined, credentials: Credentials): Promise<Answer> {
-  if (method !== "GET") return readAnswer(await send(...(await prepared(method, path, body, via, credentials))));
+  if (method !== "GET") return sendWrite(...(await prepared(method, path, body, via, credentials)));
   const line = placeInLine();
   try {
     return await getWithRetries(...(await prepared(method, path, body, via, credentials)), line);

@@ -5,8 +5,16 @@ import { create } from "zustand";
 import { addCloseQuestion } from "../close";
 import { keptUntilSignOut } from "./signOut";
 
+/** Where a kept draft is edited: the form's title and the address that shows it. */
+export interface DraftPlace {
+  title: string;
+  path: string;
+}
+
 export interface KeptDraft {
   state: unknown;
+  /** Absent for a form that gives no title. */
+  place?: DraftPlace;
   /** The revision of the record the draft started from: a save sends it, so that the service
    *  refuses a draft that another user's save has made stale. Absent for a new record. */
   revision?: number;
@@ -36,6 +44,13 @@ export function forgetAllDrafts(): void {
 }
 
 keptUntilSignOut({ forget: forgetAllDrafts });
+
+/** The forms whose drafts are kept, one per address (a contact's relations go with its form). */
+export function keptPlaces(drafts: DraftStoreState["drafts"]): DraftPlace[] {
+  const byPath = new Map<string, DraftPlace>();
+  for (const { place } of Object.values(drafts)) if (place && !byPath.has(place.path)) byPath.set(place.path, place);
+  return [...byPath.values()];
+}
 
 function anyDraftKept(): boolean {
   return Object.keys(draftStore.getState().drafts).length > 0;
@@ -83,6 +98,11 @@ function viewOf<T>(key: string, initial?: () => T): DraftView<T> {
   return { key, draft: initial?.(), revision: undefined, restored: false };
 }
 
+/** Whether a draft is kept under the key (another form's, for a way to it). */
+export function useDraftKept(key: string): boolean {
+  return draftStore((store) => key in store.drafts);
+}
+
 export type DraftEdit<T> = T | ((state: T | undefined) => T);
 
 export interface Draft<T> {
@@ -99,14 +119,19 @@ export interface Draft<T> {
   forget: () => void;
 }
 
-/** The state of a form that keeps its drafts under a form key ("contact:c-1", "invoice:new"…). */
-export function useDraft<T>(key: string, initial?: () => T): Draft<T> {
+/**
+ * The state of a form that keeps its drafts under a form key ("contact:c-1", "invoice:new"…); its
+ * title names it, with the address it was edited at, where the close bar lists the kept drafts.
+ */
+export function useDraft<T>(key: string, initial?: () => T, title?: string): Draft<T> {
   const [view, setView] = useState(() => viewOf(key, initial));
   // Another record in the same form: its kept draft, or nothing.
   const current = view.key === key ? view : viewOf<T>(key);
   if (current !== view) setView(current);
   const latest = useRef(current);
   latest.current = current;
+  const titleRef = useRef(title);
+  titleRef.current = title;
 
   useEffect(guardDrafts, []);
 
@@ -119,7 +144,8 @@ export function useDraft<T>(key: string, initial?: () => T): Draft<T> {
     (next: DraftEdit<T>) => {
       const base = latest.current;
       const state = typeof next === "function" ? (next as (state: T | undefined) => T)(base.draft) : next;
-      keep(base.key, { state, revision: base.revision });
+      const place = titleRef.current ? { title: titleRef.current, path: `${window.location.pathname}${window.location.search}` } : undefined;
+      keep(base.key, { state, revision: base.revision, place });
       show({ ...base, draft: state });
     },
     [show],
@@ -153,8 +179,9 @@ export function useRecordDraft<T, R extends { revision: number }>(
   key: string,
   record: R | undefined,
   toForm: (record: R) => T,
+  title?: string,
 ): RecordDraft<T> {
-  const draft = useDraft<T>(key);
+  const draft = useDraft<T>(key, undefined, title);
   const [floor, setFloor] = useState({ key, revision: 0 });
   const floorRevision = floor.key === key ? floor.revision : 0;
   const { start } = draft;

@@ -73,20 +73,15 @@ describe("date formats and the computer's time zone", () => {
   });
 
   const zones = ["America/Los_Angeles", "Pacific/Kiritimati"];
-  const dayInUtc = (locale: string, iso: string, options: Intl.DateTimeFormatOptions) =>
-    new Intl.DateTimeFormat(locale, { ...options, timeZone: "UTC" }).format(new Date(iso));
 
   it.each(zones)("a date-only value stays its calendar day in %s", (zone) => {
     process.env.TZ = zone;
-    expect(formatDate("2024-05-04", "en-CH")).toBe(dayInUtc("en-CH", "2024-05-04T00:00:00Z", { dateStyle: "medium" }));
-    expect(formatDate("2024-05-04", "en-CH")).toContain("4");
-    expect(formatDate("2024-05-04", "en-CH")).toContain("May");
+    expect(formatDate("2024-05-04", "en-CH")).toBe("04.05.2024");
   });
 
   it.each(zones)("a full date names the weekday of its calendar day in %s", (zone) => {
     process.env.TZ = zone;
-    expect(formatFullDate("2024-05-04", "de-CH")).toBe(dayInUtc("de-CH", "2024-05-04T00:00:00Z", { dateStyle: "full" }));
-    expect(formatFullDate("2024-05-04", "de-CH")).toContain("Samstag");
+    expect(formatFullDate("2024-05-04", "de-CH")).toBe("Samstag, 04.05.2024");
   });
 
   it("shows a timestamp in the computer's time zone", () => {
@@ -95,11 +90,7 @@ describe("date formats and the computer's time zone", () => {
       process.env.TZ = zone;
       return formatDateTime(stamp, "de-CH");
     });
-    const expected = zones.map((timeZone) =>
-      new Intl.DateTimeFormat("de-CH", { dateStyle: "medium", timeStyle: "short", timeZone }).format(new Date(stamp)),
-    );
-    expect(shown).toEqual(expected);
-    expect(shown[0]).not.toBe(shown[1]);
+    expect(shown).toEqual(["04.05.2024, 16:30", "05.05.2024, 13:30"]);
   });
 
   it("shows a value that is no date as it came", () => {
@@ -108,19 +99,39 @@ describe("date formats and the computer's time zone", () => {
   });
 });
 
+// A day is written one way on every screen and document: as the date fields write it, never
+// with month names (which break over lines) or as ISO.
+describe("one date style per language", () => {
+  const originalZone = process.env.TZ;
+  afterEach(() => {
+    process.env.TZ = originalZone;
+  });
+
+  it.each([
+    ["de-CH", "17.12.2026", "Donnerstag, 17.12.2026", "17.12.2026, 09:05"],
+    ["fr-CH", "17.12.2026", "jeudi, 17.12.2026", "17.12.2026 09:05"],
+    ["it-CH", "17.12.2026", "giovedì 17.12.2026", "17.12.2026, 09:05"],
+    ["en-CH", "17.12.2026", "Thursday, 17.12.2026", "17.12.2026, 09:05"],
+    ["fr-LI", "17/12/2026", "jeudi 17/12/2026", "17/12/2026 09:05"],
+  ])("in %s: %s, %s, %s", (locale, date, full, stamp) => {
+    process.env.TZ = "UTC";
+    expect(formatDate("2026-12-17", locale)).toBe(date);
+    expect(formatDate("2026-12-17", locale)).toBe(dateToField("2026-12-17", locale));
+    expect(formatFullDate("2026-12-17", locale)).toBe(full);
+    expect(formatDateTime("2026-12-17T09:05:00Z", locale)).toBe(stamp);
+    expect(formatDate("2026-12-17T09:05:00Z", locale)).toBe(date);
+  });
+});
+
 describe("money and scaled amounts", () => {
   it.each([
-    ["JPY", 1000, 0, 1000],
-    ["CHF", 123450, 2, 1234.5],
-    ["EUR", -5, 2, -0.05],
-    ["KWD", 1234, 3, 1.234],
-  ])("%s: %i minor units are shown with %i decimals", (currency, amount, decimals, value) => {
+    ["JPY", 1000, 0],
+    ["CHF", 123450, 2],
+    ["EUR", -5, 2],
+    ["KWD", 1234, 3],
+  ])("%s: %i minor units are shown with %i decimals", (currency, amount, decimals) => {
     expect(currencyDecimals(currency)).toBe(decimals);
-    for (const locale of ["de-CH", "fr-CH", "en-US"]) {
-      expect(formatMoney(amount, currency, locale)).toBe(
-        intlNumber(locale, value, { style: "currency", currency, minimumFractionDigits: decimals }),
-      );
-    }
+    for (const locale of ["de-CH", "fr-CH", "en-US"]) expect(formatMoney(amount, currency, locale)).toContain(formatAmount(amount, currency, locale));
   });
 
   // The minor unit's decimals by ISO 4217, also where an engine's Intl data says otherwise
@@ -133,11 +144,11 @@ describe("money and scaled amounts", () => {
   });
 
   it("writes forint in fillér: 123456 minor units are 1,234.56", () => {
-    expect(formatMoney(123456, "HUF", "en-US")).toBe(intlNumber("en-US", 1234.56, { style: "currency", currency: "HUF", minimumFractionDigits: 2 }));
+    expect(formatMoney(123456, "HUF", "en-US")).toBe("HUF\u00a01,234.56");
   });
 
   it("writes 1000 yen as 1,000 and not 10", () => {
-    expect(formatMoney(1000, "JPY", "en-US")).toBe("¥1,000");
+    expect(formatMoney(1000, "JPY", "en-US")).toBe("¥\u00a01,000");
   });
 
   it("keeps every digit of amounts beyond binary fractions", () => {
@@ -167,6 +178,41 @@ describe("money and scaled amounts", () => {
     expect(formatAmount(100000, "JPY", "en-US")).toBe("100,000");
     expect(formatAmount(123450, "CHF", "fr-CH")).toBe("1\u202f234.50");
     expect(formatAmount(1234, "KWD", "en-US")).toBe("1.234");
+  });
+});
+
+// Every currency in a language takes the grouping of its numbers and the franc's placement, and
+// the sign stands next to the number, apart from the code: "CHF -3'405'969.94". "'" stands for
+// the locale's group sign, which differs between engines' data (' or ’).
+describe("one amount style per language", () => {
+  const groupSign = (locale: string) =>
+    new Intl.NumberFormat(locale).formatToParts(1234567).find((part) => part.type === "group")?.value ?? "";
+
+  it.each([
+    ["de-CH", "CHF", -340596994, "CHF\u00a0-3'405'969.94"],
+    ["de-CH", "EUR", 3809617, "EUR\u00a038'096.17"],
+    ["de-CH", "JPY", -39500, "¥\u00a0-39'500"],
+    ["it-CH", "CHF", -2, "CHF\u00a0-0.02"],
+    ["it-CH", "EUR", -3809617, "€\u00a0-38'096.17"],
+    ["en-CH", "CHF", 777560590, "CHF\u00a07'775'605.90"],
+    ["en-CH", "EUR", 3809617, "€\u00a038'096.17"],
+    ["en-CH", "EUR", -3809617, "€\u00a0-38'096.17"],
+    ["en-CH", "JPY", 39500, "JP¥\u00a039'500"],
+    ["fr-CH", "CHF", -340596994, "-3'405'969.94\u00a0CHF"],
+    ["fr-CH", "EUR", 3809617, "38'096.17\u00a0€"],
+    ["de-LI", "CHF", -340596994, "CHF\u00a0-3'405'969.94"],
+    ["de-CH", "GOLD", -150, "-1.50 GOLD"],
+  ])("in %s %s %i is %j", (locale, currency, amount, text) => {
+    expect(formatMoney(amount, currency, locale)).toBe(text.replaceAll("'", groupSign(locale)));
+  });
+
+  it.each(["de-CH", "fr-CH", "it-CH", "en-CH"])("in %s every currency has the plain numbers' grouping and a blank beside its code", (locale) => {
+    for (const currency of ["CHF", "EUR", "USD", "GBP", "JPY", "SEK"]) {
+      const number = formatAmount(-123456789, currency, locale);
+      const shown = formatMoney(-123456789, currency, locale);
+      expect(shown).toContain(number);
+      expect(shown.replace(number, "")).toMatch(/^\s\S+$|^\S+\s$/u);
+    }
   });
 });
 

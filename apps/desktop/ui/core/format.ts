@@ -1,6 +1,6 @@
 // Money, number, date and percent formats of the formatting locale, and the parsing of typed
 // dates and percentages. The platform's Intl data decides the exact output, but for the decimal
-// sign of plain numbers (below).
+// sign of plain numbers, the way currencies stand beside amounts and the style of dates (below).
 
 /** The formatting locale: the language and the company's country ("CH" when none). */
 export function localeOf(language: string, country?: string | null): string {
@@ -104,15 +104,49 @@ function formatFixed(amount: number, scale: number, locale: string, options: Int
   return formatNumber(toDecimalString(amount, scale) as DecimalText, locale, { ...options, minimumFractionDigits: scale, maximumFractionDigits: scale });
 }
 
-/** An amount in minor units of a currency, with the currency's own decimals (¥1,000 for 1000 JPY). */
+interface CurrencyForm {
+  symbol: string;
+  before: boolean;
+  gap: string;
+}
+
+const currencyForms = new Map<string, CurrencyForm>();
+
+/**
+ * How a locale writes a currency beside its amounts: the symbol or code it uses for that currency,
+ * placed and spaced as it places the franc. The platform's data give other currencies other
+ * patterns (en-CH groups euros with a comma and glues "-€" to them), so one screen would write
+ * amounts two ways; the franc's pattern holds for all of them. Throws for a code Intl refuses.
+ */
+function currencyForm(locale: string, currency: string): CurrencyForm {
+  const key = `${locale}|${currency}`;
+  let form = currencyForms.get(key);
+  if (form === undefined) {
+    const symbol = numberFormat(locale, { style: "currency", currency }).formatToParts(1).find((part) => part.type === "currency")?.value ?? currency;
+    const franc = numberFormat(locale, { style: "currency", currency: "CHF" }).formatToParts(1);
+    const at = franc.findIndex((part) => part.type === "currency");
+    const number = franc.findIndex((part) => part.type === "integer");
+    const between = franc.slice(Math.min(at, number) + 1, Math.max(at, number)).filter((part) => part.type === "literal");
+    form = { symbol, before: at < number, gap: between.map((part) => part.value).join("") || "\u00a0" };
+    currencyForms.set(key, form);
+  }
+  return form;
+}
+
+/**
+ * An amount in minor units of a currency, with the currency's own decimals (¥ 1,000 for 1000 JPY),
+ * the grouping of the locale's numbers and the sign next to the number: "CHF -3'405'969.94".
+ */
 export function formatMoney(amount: number, currency: string, locale: string): string {
-  const decimals = currencyDecimals(currency);
+  const number = formatFixed(amount, currencyDecimals(currency), locale);
+  let form: CurrencyForm;
   try {
-    return formatFixed(amount, decimals, locale, { style: "currency", currency });
+    form = currencyForm(locale, currency);
   } catch {
     // a code that is no ISO currency: the number and the code as written
-    return `${formatFixed(amount, decimals, locale)} ${currency}`;
+    return `${number} ${currency}`;
   }
+  return form.before ? `${form.symbol}${form.gap}${number}` : `${number}${form.gap}${form.symbol}`;
 }
 
 /** An amount in hundredths with exactly two decimals and grouping, no currency. */
@@ -149,19 +183,41 @@ function formatInstant(value: string, locale: string, options: Intl.DateTimeForm
   return format.format(instant.date);
 }
 
-/** A date or timestamp in the locale's medium date style. */
+const NUMERIC_DATE: Intl.DateTimeFormatOptions = { day: "2-digit", month: "2-digit", year: "numeric" };
+
+/**
+ * A date or timestamp as the date fields write it: the locale's numeric date with two-digit day
+ * and month (17.12.2026 in every Swiss locale), so a screen or document writes a day one way only.
+ */
 export function formatDate(value: string, locale: string): string {
-  return formatInstant(value, locale, { dateStyle: "medium" });
+  return formatInstant(value, locale, NUMERIC_DATE);
 }
 
-/** A date in the locale's full style: weekday, day, month and year. */
+const DATE_PARTS = new Set<string>(["day", "month", "year"]);
+
+/**
+ * The value with further fields around its numeric date, the date itself written as `formatDate`
+ * writes it: combined with a weekday, some locales write the date otherwise (it-CH with slashes).
+ */
+function aroundNumericDate(value: string, locale: string, options: Intl.DateTimeFormatOptions): string {
+  const instant = toInstant(value);
+  if (!instant) return value;
+  const format = instant.timeZone ? dateTimeFormat(locale, { ...options, ...NUMERIC_DATE, timeZone: instant.timeZone }) : new Intl.DateTimeFormat(locale, { ...options, ...NUMERIC_DATE });
+  const parts = format.formatToParts(instant.date);
+  const first = parts.findIndex((part) => DATE_PARTS.has(part.type));
+  const last = parts.findLastIndex((part) => DATE_PARTS.has(part.type));
+  const text = (from: number, to: number) => parts.slice(from, to).map((part) => part.value).join("");
+  return `${text(0, first)}${formatDate(value, locale)}${text(last + 1, parts.length)}`;
+}
+
+/** A date with its weekday: "Donnerstag, 17.12.2026". */
 export function formatFullDate(value: string, locale: string): string {
-  return formatInstant(value, locale, { dateStyle: "full" });
+  return aroundNumericDate(value, locale, { weekday: "long" });
 }
 
-/** A timestamp in the medium date style and the short time style. */
+/** A timestamp as its numeric date and the locale's hours and minutes. */
 export function formatDateTime(value: string, locale: string): string {
-  return formatInstant(value, locale, { dateStyle: "medium", timeStyle: "short" });
+  return aroundNumericDate(value, locale, { hour: "2-digit", minute: "2-digit" });
 }
 
 /** A timestamp in the locale's short time style. */
@@ -235,6 +291,11 @@ export function parsePercent(text: string): PercentParse {
   if (!match) return { kind: "invalid" };
   const value = Number(match[1]) * 100 + Number((match[2] ?? "").padEnd(2, "0"));
   return value > 10000 ? { kind: "invalid" } : { kind: "value", value };
+}
+
+/** A typed percentage that may end in its sign ("5%", "0.5 %"), as discounts are typed. */
+export function parsePercentWithSign(text: string): PercentParse {
+  return parsePercent(text.trim().replace(/\s*%$/, ""));
 }
 
 /** Hundredths of a percent without grouping and with no trailing zero (810 → 8.1, or 8,1 in fr-LI). */

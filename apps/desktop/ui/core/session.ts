@@ -13,6 +13,8 @@ export interface SessionState {
   me?: Me;
   /** An error code for the sign-in screen when the last restore failed for another reason. */
   error?: string;
+  /** True from the click on "Log out" (or the session's end) until the sign-out has ended. */
+  leaving?: boolean;
 }
 
 export const sessionStore = create<SessionState>(() => ({ status: "loading" }));

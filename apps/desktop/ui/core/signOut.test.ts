@@ -33,7 +33,9 @@ const pageOwn: Record<string, string> = {
   "billing/pdfText.ts:charsets": "the glyphs of the standard fonts",
   "billing/pdfText.ts:advances": "the widths of the standard fonts",
   "core/format.ts:decimalSigns": "decimal signs by locale",
+  "core/format.ts:currencyForms": "currency symbols and placement by locale",
   "crm/importValues.ts:codesByName": "the region names of the four languages",
+  "core/countries.ts:optionsByLanguage": "the country names by language",
 };
 
 function sources(folder: string): string[] {

@@ -14,7 +14,7 @@ import { canUseModule } from "../modules";
 import { activitiesPaths, contactsPaths } from "../records/paths";
 import type { Activity, ActivityType, Contact } from "../records/types";
 import { byTimeDescending } from "./activities";
-import { addressLines, contactDisplayName } from "./contacts";
+import { addressLines, contactDisplayName, mailtoHref } from "./contacts";
 import { contactPagePath, useHomeCountry } from "./ContactForm";
 import { TypeIcon } from "./ContactListPage";
 import { ContactRelations, useRelationReads } from "./ContactRelations";
@@ -191,7 +191,7 @@ function DetailsSection({ contact }: { contact: Contact }) {
   return (
     <Section title={t("crm.sections.details")}>
       <dl className="grid grid-cols-[auto_1fr] gap-x-4 gap-y-1">
-        <DetailRow label={field("email")} value={contact.email && <OutsideLink href={`mailto:${contact.email}`} className="underline">{contact.email}</OutsideLink>} />
+        <DetailRow label={field("email")} value={contact.email && <OutsideLink href={mailtoHref(contact.email)} className="underline">{contact.email}</OutsideLink>} />
         <DetailRow label={field("emailSecondary")} value={contact.emailSecondary} />
         <DetailRow label={field("phone")} value={contact.phone} />
         <DetailRow label={field("phoneSecondary")} value={contact.phoneSecondary} />

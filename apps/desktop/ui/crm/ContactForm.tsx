@@ -2,7 +2,8 @@
 // bottom editor. What is typed is kept as a draft until it is saved or given up.
 import { useEffect, useMemo, useRef, useState } from "react";
 import { Link, useNavigate, useParams, useSearchParams } from "react-router";
-import { apiRequest } from "../core/api";
+import { ApiError, apiRequest } from "../core/api";
+import { CountrySelect } from "../core/CountrySelect";
 import { DateInput } from "../core/DateInput";
 import { useDraft, useRecordDraft } from "../core/drafts";
 import { ErrorNotice } from "../core/ErrorNotice";
@@ -69,8 +70,11 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
   const ownLists = useCrmLists(listsAround === undefined);
   const lists = listsAround ?? ownLists;
   const { users } = useUsers();
-  const form = useRecordDraft<ContactFormData, Contact>(key, record.data, (loaded) => contactToDraft(loaded, country, locale));
-  const relations = useDraft<PendingRelations>(`${key}:relations`);
+  const placeTitle = id
+    ? [t("crm.editTitle"), ...(record.data ? [contactDisplayName(record.data)] : [])].join(" · ")
+    : t(query.get("type") === "person" ? "crm.newPerson" : "crm.newCompany");
+  const form = useRecordDraft<ContactFormData, Contact>(key, record.data, (loaded) => contactToDraft(loaded, country, locale), placeTitle);
+  const relations = useDraft<PendingRelations>(`${key}:relations`, undefined, placeTitle);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<unknown>();
   const footer = useRef<HTMLElement>(null);
@@ -115,7 +119,7 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
   }
   if (!draft) return <p className="pb-4">{t("common.loading")}</p>;
   // The discount's refusal goes once the discount reads (set while drawing: drawn again at once).
-  if (error === "crm.discountInvalid" && !("error" in buildContactBody(draft))) setError(undefined);
+  if (isFormRefusal(error) && !("error" in buildContactBody(draft))) setError(undefined);
 
   const finish = (saved: Contact) => {
     relations.forget();
@@ -125,7 +129,7 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
 
   const save = async () => {
     const built = buildContactBody(draft);
-    if ("error" in built) return setError(built.error);
+    if ("error" in built) return setError("country" in built ? new ApiError(400, built.error, { country: built.country }) : built.error);
     setSaving(true);
     setError(undefined);
     let saved: Contact;
@@ -356,6 +360,9 @@ function DetailsSection({ draft, edit, salutations, titles }: { draft: ContactFo
   );
 }
 
+/** A refusal of the form's own check, which goes once the field it names reads. */
+const isFormRefusal = (error: unknown) => error === "crm.discountInvalid" || (error instanceof ApiError && error.status === 400 && error.code === "crm.countryInvalid");
+
 export function AddressFields({ value, onChange }: { value: AddressDraft; onChange: (address: AddressDraft) => void }) {
   const t = useText();
   const field = (key: keyof AddressDraft, span: string, extra = "") => (
@@ -369,10 +376,13 @@ export function AddressFields({ value, onChange }: { value: AddressDraft; onChan
       {field("street", "col-span-3")}
       {field("houseNumber", "col-span-1")}
       {field("addition", "col-span-4")}
-      <div className="col-span-4 grid grid-cols-5 gap-3">
+      <div className="col-span-4 grid grid-cols-6 gap-3">
         {field("postalCode", "col-span-1")}
         {field("city", "col-span-3")}
-        {field("country", "col-span-1", "uppercase")}
+        <label className="col-span-2 block">
+          <span className="mb-1 block text-xs text-slate-500">{t("crm.fields.country")}</span>
+          <CountrySelect label={t("crm.fields.country")} value={value.country} onChange={(country) => onChange({ ...value, country })} />
+        </label>
       </div>
     </div>
   );

@@ -10,9 +10,19 @@ import { useText } from "../i18n";
 import { primaryButton, secondaryButton } from "../kit";
 import { contactsPaths, lookupListPaths } from "../records/paths";
 import type { Contact, ListEntry } from "../records/types";
-import { decodeTextFile, readCsv } from "./csvImport";
+import { decodeText, guessTextEncoding, readCsv, type EncodingGuess, type TextEncodingName } from "./csvImport";
 import { ImportColumnMapping } from "./ImportColumnMapping";
-import { distinctMappedValues, guessColumnMapping, listKindOfField, type ColumnMapping, type ImportField, type MappableField } from "./importFields";
+import { EncodingChoice } from "./EncodingChoice";
+import {
+  distinctMappedValues,
+  guessColumnMapping,
+  homeAddressColumns,
+  listKindOfField,
+  unusedColumns,
+  type ColumnMapping,
+  type ImportField,
+  type MappableField,
+} from "./importFields";
 import { ImportPreview } from "./ImportPreview";
 import { buildImportRows, type ContactImportRow, type DefaultType } from "./importRows";
 import { runContactImport, type ImportProgress } from "./importRun";
@@ -23,6 +33,9 @@ import { useCrmLists } from "./useCrmLists";
 
 interface Sheet {
   fileName: string;
+  bytes: Uint8Array;
+  /** The encoding read and whether the guess was sure; the user may choose another 8-bit one. */
+  encoding: EncodingGuess;
   titles: string[];
   rows: string[][];
   /** The file line of a quote that is never closed: all after it is in one cell. */
@@ -31,11 +44,20 @@ interface Sheet {
   unclosedQuoteRow?: number;
 }
 
+function parseSheet(fileName: string, bytes: Uint8Array, encoding: EncodingGuess): Sheet | undefined {
+  try {
+    const { rows: [titles, ...rows], unclosedQuoteLine, unclosedQuoteRow } = readCsv(decodeText(bytes, encoding.encoding));
+    const dataRow = unclosedQuoteRow === undefined ? undefined : unclosedQuoteRow - 1;
+    return rows.length > 0 ? { fileName, bytes, encoding, titles, rows, unclosedQuoteLine, unclosedQuoteRow: dataRow } : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
 async function readSheet(file: File): Promise<Sheet | undefined> {
   try {
-    const { rows: [titles, ...rows], unclosedQuoteLine, unclosedQuoteRow } = readCsv(decodeTextFile(new Uint8Array(await file.arrayBuffer())));
-    const dataRow = unclosedQuoteRow === undefined ? undefined : unclosedQuoteRow - 1;
-    return rows.length > 0 ? { fileName: file.name, titles, rows, unclosedQuoteLine, unclosedQuoteRow: dataRow } : undefined;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    return parseSheet(file.name, bytes, guessTextEncoding(bytes));
   } catch {
     return undefined;
   }
@@ -121,13 +143,18 @@ export function ContactImportPage() {
   const left = useLeft();
   const report = useRunReport(setOutcomes, setProgress);
 
-  const distinct = useMemo(() => (sheet ? distinctMappedValues(sheet.rows, mapping) : {}), [sheet, mapping]);
+  const homeAddress = useMemo(() => (sheet ? homeAddressColumns(sheet.titles, mapping) : {}), [sheet, mapping]);
+  const unused = useMemo(
+    () => (sheet ? unusedColumns(sheet.titles, sheet.rows, [...Object.values(mapping), ...Object.values(homeAddress)]) : []),
+    [sheet, mapping, homeAddress],
+  );
+  const distinct = useMemo(() => (sheet ? distinctMappedValues(sheet.rows, mapping, homeAddress) : {}), [sheet, mapping, homeAddress]);
   const { groups, industries, salutations, titles } = lists;
   const importLists = useMemo(() => ({ groups, industries, salutations, titles }), [groups, industries, salutations, titles]);
   const values = useMemo(() => shownValueMappings(distinct, importLists, overrides), [distinct, importLists, overrides]);
   const rows = useMemo(
-    () => (sheet ? buildImportRows(sheet.rows, mapping, values, { defaultType, unclosedQuoteRow: sheet.unclosedQuoteRow }, contacts.data ?? []) : []),
-    [sheet, mapping, values, defaultType, contacts.data],
+    () => (sheet ? buildImportRows(sheet.rows, mapping, values, { defaultType, unclosedQuoteRow: sheet.unclosedQuoteRow, homeAddress }, contacts.data ?? []) : []),
+    [sheet, mapping, values, defaultType, homeAddress, contacts.data],
   );
   const picked = rows.filter((row) => isPicked(row, outcomes[row.line], ticks[row.line]));
   const failed = rows.filter((row) => outcomes[row.line]?.done === false);
@@ -138,8 +165,7 @@ export function ContactImportPage() {
   const readyToImport = contacts.data !== undefined && lists.loaded && !contacts.error && !lists.error;
   const nameOf = lists.nameOf;
 
-  const chooseFile = async (file: File | undefined) => {
-    if (!file) return; // a cancelled choice keeps the file and what was imported from it
+  const showSheet = (read: Sheet | undefined) => {
     setUnreadable(false);
     setOutcomes({});
     setTicks({});
@@ -147,10 +173,17 @@ export function ContactImportPage() {
     setSample(0);
     setProgress(undefined);
     setRunError(undefined);
-    const read = await readSheet(file);
     setSheet(read);
     setUnreadable(read === undefined);
-    if (read) setMapping(guessColumnMapping(read.titles));
+    if (read) setMapping(guessColumnMapping(read.titles, read.rows));
+  };
+  const chooseFile = async (file: File | undefined) => {
+    if (!file) return; // a cancelled choice keeps the file and what was imported from it
+    showSheet(await readSheet(file));
+  };
+  // The same file read anew: what was chosen for the misread texts no longer fits.
+  const chooseEncoding = (encoding: TextEncodingName) => {
+    if (sheet) showSheet(parseSheet(sheet.fileName, sheet.bytes, { encoding, sure: false }));
   };
 
   const importRows = async (given: ContactImportRow[]) => {
@@ -164,7 +197,7 @@ export function ContactImportPage() {
         rebuild: (created) => {
           const completed = withOverrides(overrides, created);
           setOverrides(completed);
-          return buildImportRows(sheet.rows, mapping, shownValueMappings(distinct, importLists, completed), { defaultType, unclosedQuoteRow: sheet.unclosedQuoteRow }, []);
+          return buildImportRows(sheet.rows, mapping, shownValueMappings(distinct, importLists, completed), { defaultType, unclosedQuoteRow: sheet.unclosedQuoteRow, homeAddress }, []);
         },
         createContact: (contact) => apiRequest<Contact>("POST", contactsPaths.list(), contact),
         onOutcome: report.outcome,
@@ -218,6 +251,7 @@ export function ContactImportPage() {
           <p data-testid="import-read">
             {t("crm.import.read", { file: sheet.fileName, columns: sheet.titles.length }, sheet.rows.length)}
           </p>
+          {!sheet.encoding.sure && <EncodingChoice value={sheet.encoding.encoding} disabled={running} onChoose={chooseEncoding} />}
           {sheet.unclosedQuoteLine !== undefined && (
             <p role="alert" className="text-sm text-red-700" data-testid="import-unclosed-quote">
               {t("crm.import.unclosedQuote", { line: sheet.unclosedQuoteLine })}
@@ -227,6 +261,7 @@ export function ContactImportPage() {
             ref={mappingSection}
             titles={sheet.titles}
             rows={sheet.rows}
+            unused={unused}
             built={rows}
             mapping={mapping}
             onMap={mapField}

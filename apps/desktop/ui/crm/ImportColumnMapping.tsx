@@ -2,7 +2,7 @@
 import { memo, useEffect, type Ref } from "react";
 import { useText } from "../i18n";
 import { inputClass, secondaryButton, Section } from "../kit";
-import { cleanCell, columnLetter, contactImportFields, type ColumnMapping, type ImportField } from "./importFields";
+import { cleanCell, columnLetter, contactImportFields, type ColumnMapping, type ImportField, type UnusedColumn } from "./importFields";
 import type { ContactImportRow, DefaultType } from "./importRows";
 import { onOneLine, previewCell } from "./importScreen";
 import { ImportRowStatus } from "./ImportRowStatus";
@@ -11,6 +11,8 @@ import { SampleLineInput } from "./SampleLineInput";
 interface ImportColumnMappingProps {
   titles: readonly string[];
   rows: readonly string[][];
+  /** The columns holding data that no field takes. */
+  unused: readonly UnusedColumn[];
   built: readonly ContactImportRow[];
   mapping: ColumnMapping;
   onMap: (field: ImportField, column: number | undefined) => void;
@@ -52,7 +54,7 @@ function useLineKeys(sample: number, count: number, onSample: (index: number) =>
 
 /** Redrawn only when what it shows changes, not with each tick or imported line of the preview. */
 export const ImportColumnMapping = memo(function ImportColumnMapping(props: ImportColumnMappingProps) {
-  const { ref, defaultType, onDefaultType, ...tableProps } = props;
+  const { ref, defaultType, onDefaultType, unused, ...tableProps } = props;
   const { rows, built, sample, onSample, mapping } = tableProps;
   const t = useText();
   useLineKeys(sample, rows.length, onSample);
@@ -63,6 +65,7 @@ export const ImportColumnMapping = memo(function ImportColumnMapping(props: Impo
       <Section title={t("crm.import.columns")}>
         <div className="space-y-3">
           <p className="text-sm text-slate-600">{t("crm.import.columnsHelp")}</p>
+          {unused.length > 0 && <UnusedColumns columns={unused} />}
           <div className="sticky top-0 z-10 flex flex-wrap items-center gap-3 border-b border-slate-200 bg-white py-2">
             <button type="button" className={secondaryButton} disabled={sample === 0} onClick={() => onSample(sample - 1)}>
               {t("crm.import.previous")}
@@ -86,6 +89,20 @@ export const ImportColumnMapping = memo(function ImportColumnMapping(props: Impo
   );
 });
 
+function UnusedColumns({ columns }: { columns: readonly UnusedColumn[] }) {
+  const t = useText();
+  return (
+    <div className="rounded border border-amber-300 bg-amber-50 p-2 text-sm" data-testid="unused-columns">
+      <p>{t("crm.import.unused")}</p>
+      <ul className="list-inside list-disc">
+        {columns.map(({ column, title, example }) => (
+          <li key={column}>{`${columnLetter(column)} · ${title || "—"} (${cut(onOneLine(example), CHOICE_CELL_LENGTH)})`}</li>
+        ))}
+      </ul>
+    </div>
+  );
+}
+
 const DEFAULT_TYPES = [
   ["guess", "crm.import.guessType"],
   ["company", "crm.types.company"],
@@ -107,7 +124,7 @@ function DefaultTypeChoice({ value, onChange }: { value: DefaultType; onChange: 
   );
 }
 
-type FieldTableProps = Omit<ImportColumnMappingProps, "ref" | "defaultType" | "onDefaultType"> & { fields: readonly ImportField[] };
+type FieldTableProps = Omit<ImportColumnMappingProps, "ref" | "defaultType" | "onDefaultType" | "unused"> & { fields: readonly ImportField[] };
 
 function FieldTable({ fields, titles, rows, built, mapping, onMap, sample, nameOf }: FieldTableProps) {
   const t = useText();

@@ -2,7 +2,7 @@ import { useText } from "../i18n";
 import { Badge } from "../kit";
 import type { ContactImportRow } from "./importRows";
 
-/** A line's problems in red and the contact or line it likely repeats in amber. */
+/** A line's problems in red, what it loses and the contact or line it likely repeats in amber. */
 export function ImportRowStatus({ row }: { row: ContactImportRow }) {
   const t = useText();
   const { duplicateOf } = row;
@@ -11,6 +11,11 @@ export function ImportRowStatus({ row }: { row: ContactImportRow }) {
       {row.problems.map((code) => (
         <Badge key={code} tone="red">
           {t(`crm.import.problems.${code}`)}
+        </Badge>
+      ))}
+      {row.warnings.map((code) => (
+        <Badge key={code} tone="amber">
+          {t(`crm.import.warnings.${code}`)}
         </Badge>
       ))}
       {duplicateOf && (

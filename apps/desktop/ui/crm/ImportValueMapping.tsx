@@ -1,9 +1,10 @@
 // What each value of the file's coded columns means here.
-import { memo, useMemo } from "react";
-import { languages, useLanguage, useText, type Translate } from "../i18n";
+import { memo } from "react";
+import { languages, useText, type Translate } from "../i18n";
 import { inputClass, Section } from "../kit";
+import { CountrySelect } from "../core/CountrySelect";
 import { isListField, listKindOfField, mappableImportFields, type DistinctValues, type MappableField } from "./importFields";
-import { countryOptions, meaningIn, NEW_ENTRY, type ImportLists, type ValueMappings } from "./importValues";
+import { meaningIn, NEW_ENTRY, type ImportLists, type ValueMappings } from "./importValues";
 
 interface ImportValueMappingProps {
   distinct: DistinctValues;
@@ -17,7 +18,7 @@ interface Choice {
   label: string;
 }
 
-function choicesOf(field: MappableField, raw: string, lists: ImportLists, countries: Choice[], t: Translate): Choice[] {
+function choicesOf(field: Exclude<MappableField, "country">, raw: string, lists: ImportLists, t: Translate): Choice[] {
   if (isListField(field)) {
     return [
       { value: "", label: t("crm.import.ignore") },
@@ -39,19 +40,12 @@ function choicesOf(field: MappableField, raw: string, lists: ImportLists, countr
       ];
     case "language":
       return [{ value: "", label: t("crm.import.ignore") }, ...languages.map((language) => ({ value: language.code, label: language.name }))];
-    case "country":
-      return [{ value: "", label: t("crm.import.unknown") }, ...countries];
   }
 }
 
 /** Redrawn only when the values or their meanings change. */
 export const ImportValueMapping = memo(function ImportValueMapping({ distinct, values, lists, onChoose }: ImportValueMappingProps) {
   const t = useText();
-  const language = useLanguage();
-  const countries = useMemo(
-    () => countryOptions(language).map((country) => ({ value: country.code, label: `${country.name} (${country.code})` })),
-    [language],
-  );
   const fields = mappableImportFields.filter((field) => (distinct[field]?.length ?? 0) > 0);
 
   return (
@@ -69,18 +63,27 @@ export const ImportValueMapping = memo(function ImportValueMapping({ distinct, v
                     <tr key={raw} className="border-t border-slate-100">
                       <td className="w-1/2 py-1 pr-2">{raw || "—"}</td>
                       <td>
-                        <select
-                          aria-label={`${label}: ${raw}`}
-                          className={inputClass}
-                          value={meaningIn(values[field], raw)}
-                          onChange={(event) => onChoose(field, raw, event.target.value)}
-                        >
-                          {choicesOf(field, raw, lists, countries, t).map((choice) => (
-                            <option key={choice.value} value={choice.value}>
-                              {choice.label}
-                            </option>
-                          ))}
-                        </select>
+                        {field === "country" ? (
+                          <CountrySelect
+                            label={`${label}: ${raw}`}
+                            noneLabel={t("crm.import.unknown")}
+                            value={meaningIn(values[field], raw)}
+                            onChange={(code) => onChoose(field, raw, code)}
+                          />
+                        ) : (
+                          <select
+                            aria-label={`${label}: ${raw}`}
+                            className={inputClass}
+                            value={meaningIn(values[field], raw)}
+                            onChange={(event) => onChoose(field, raw, event.target.value)}
+                          >
+                            {choicesOf(field, raw, lists, t).map((choice) => (
+                              <option key={choice.value} value={choice.value}>
+                                {choice.label}
+                              </option>
+                            ))}
+                          </select>
+                        )}
                       </td>
                     </tr>
                   ))}

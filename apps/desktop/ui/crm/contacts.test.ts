@@ -8,6 +8,7 @@ import {
   contactMatchesSearch,
   contactToDraft,
   findPossibleDuplicates,
+  mailtoHref,
   newContactDraft,
   normalizeForMatch,
   type ContactBody,
@@ -133,6 +134,25 @@ describe("contactToDraft", () => {
 });
 
 describe("buildContactBody", () => {
+  describe("the country", () => {
+    const address = (country: string) => ({ ...newContactDraft("company", "CH").address, city: "Thun", country });
+    const further = (country: string) => ({ ...address(country), label: "Lager", recipient: "" });
+    it.each<[string, Partial<ContactFormData>, string | undefined]>([
+      ["a known code", { address: address("de") }, undefined],
+      ["Kosovo", { address: address("XK") }, undefined],
+      ["none", { address: address("") }, undefined],
+      ["a withdrawn code", { address: address("uk") }, "UK"],
+      ["a language's code", { address: address("EL") }, "EL"],
+      ["a vehicle sign", { address: address("D") }, "D"],
+      ["a name", { address: address("Schweiz") }, "SCHWEIZ"],
+      ["a further address's", { addresses: [further("FX")] }, "FX"],
+    ])("%s: refused when unknown, naming what is stored", (_case, fields, refused) => {
+      const built = buildContactBody(companyDraft(fields));
+      if (refused === undefined) expect("body" in built).toBe(true);
+      else expect(built).toEqual({ error: "crm.countryInvalid", country: refused });
+    });
+  });
+
   describe("the discount", () => {
     it.each([
       ["2,5", 250],
@@ -141,11 +161,15 @@ describe("buildContactBody", () => {
       ["0", 0],
       [" 7 ", 700],
       ["", null],
+      // as an invoice line's discount is typed
+      ["5%", 500],
+      ["5 %", 500],
+      ["0.5 %", 50],
     ])("%j sends %j", (typed, expected) => {
       expect(bodyOf(companyDraft({ discount: typed })).discount).toBe(expected);
     });
 
-    it.each(["100.01", "1.234", "-1", "abc", "5%"])("%j is refused and nothing is built", (typed) => {
+    it.each(["100.01", "1.234", "-1", "abc", "5%%", "% 5"])("%j is refused and nothing is built", (typed) => {
       expect(buildContactBody(companyDraft({ discount: typed }))).toEqual({ error: "crm.discountInvalid" });
     });
   });
@@ -255,4 +279,18 @@ describe("addressLines", () => {
   ])("writes %s", (_case, given, home, expected) => {
     expect(addressLines(given, home)).toEqual(expected);
   });
+});
+
+describe("mailtoHref", () => {
+  // The URL parser of the platform reads the link as the mail program gets it.
+  it.each(["buchhaltung#2?x@brunner.example", "a%20b@example.ch", "info@müller.example", "plain@example.ch", "no-at-sign"])(
+    "hands %s to the mail program whole, with no fragment or query",
+    (email) => {
+      const url = new URL(mailtoHref(email));
+      expect(url.protocol).toBe("mailto:");
+      expect(url.hash).toBe("");
+      expect(url.search).toBe("");
+      expect(decodeURIComponent(url.pathname)).toBe(email);
+    },
+  );
 });

@@ -1,6 +1,7 @@
 // The contact model of the screens and documents: names, matching, duplicates, the form's
 // editable copy and the request body built from it, and the lines of a postal address.
-import { displayNames, formatPercent, parsePercent } from "../core/format";
+import { isCountryCode } from "../core/countries";
+import { displayNames, formatPercent, parsePercentWithSign } from "../core/format";
 import { translate } from "../i18n";
 import type { Address, Contact, ContactAddress, ContactType } from "../records/types";
 
@@ -86,7 +87,7 @@ export type ContactBody = { type: ContactType } & Partial<Record<TextField, stri
     discount: number | null;
   };
 
-export type ContactBodyResult = { body: ContactBody } | { error: "crm.discountInvalid" };
+export type ContactBodyResult = { body: ContactBody } | { error: "crm.discountInvalid" } | { error: "crm.countryInvalid"; country: string };
 
 const filled = (parts: (string | null | undefined)[]) => parts.filter((part): part is string => !!part?.trim());
 
@@ -240,8 +241,12 @@ function addressChoice(choice: string, kept: ContactAddress[]): string | null {
 }
 
 export function buildContactBody(draft: ContactFormData): ContactBodyResult {
-  const discount = parsePercent(draft.discount);
+  // Typed as an invoice line's discount is: "5", "5%" and "5 %" are the same.
+  const discount = parsePercentWithSign(draft.discount);
   if (discount.kind === "invalid") return { error: "crm.discountInvalid" };
+  // A letter prints the country's name and the QR-bill needs its code: no other text is a country.
+  const unknownCountry = [draft.address, ...draft.addresses].map((address) => address.country.trim().toUpperCase()).find((code) => code !== "" && !isCountryCode(code));
+  if (unknownCountry !== undefined) return { error: "crm.countryInvalid", country: unknownCountry };
   const ownFields = draft.type === "company" ? COMPANY_FIELDS : PERSON_FIELDS;
   const texts = Object.fromEntries([...ownFields, ...COMMON_FIELDS].map((field) => [field, trimmedOrNull(draft[field])]));
   const addresses = furtherAddresses(draft);
@@ -283,4 +288,15 @@ function countryName(code: string, locale: string): string {
   } catch {
     return code; // not a region code at all
   }
+}
+
+/**
+ * The mail program's address for a contact's e-mail. The import accepts addresses whose local
+ * part holds "#", "?" or "%", which would end the address or start a query in a mailto: URL:
+ * each part is percent-encoded, the "@" between them stays.
+ */
+export function mailtoHref(email: string): string {
+  const at = email.lastIndexOf("@");
+  if (at < 0) return `mailto:${encodeURIComponent(email)}`;
+  return `mailto:${encodeURIComponent(email.slice(0, at))}@${encodeURIComponent(email.slice(at + 1))}`;
 }

@@ -1,6 +1,6 @@
 import { execFileSync } from "node:child_process";
 import { describe, expect, it } from "vitest";
-import { decodeTextFile, detectDelimiter, parseCsv, readCsv } from "./csvImport";
+import { decodeTextFile, detectDelimiter, guessTextEncoding, parseCsv, readCsv, type EncodingGuess } from "./csvImport";
 
 const utf16 = (text: string, order: "le" | "be") => {
   const bytes = [order === "le" ? [0xff, 0xfe] : [0xfe, 0xff]];
@@ -23,6 +23,24 @@ describe("decodeTextFile", () => {
   });
 });
 
+/** The text in an encoding of Python's codecs: the bytes that Excel on Windows or on a Mac writes. */
+const encoded = (text: string, codec: string) =>
+  new Uint8Array(execFileSync("python3", ["-c", "import sys; sys.stdout.buffer.write(sys.stdin.read().encode(sys.argv[1]))", codec], { input: text }));
+
+describe("guessTextEncoding", () => {
+  it.each<[string, string, string, EncodingGuess]>([
+    ["Excel for Mac's CSV", "Firma;Ort\rBäckerei Müller AG;Thun\rGärtnerei Ürni;Genève\r", "mac_roman", { encoding: "macintosh", sure: true }],
+    ["Excel for Mac's French and its punctuation", "Nom;Rue\rCafé de l’Hôtel;Rue de la Gare 3\r", "mac_roman", { encoding: "macintosh", sure: true }],
+    ["Excel's CSV on Windows", "Firma;Ort\r\nMüller AG;Zürich\r\nCafé du Lac;Genève\r\n", "cp1252", { encoding: "windows-1252", sure: true }],
+    ["capitals that each reads as a capital", "Ort;Land\r\nÉCOLE;CH\r\n", "cp1252", { encoding: "windows-1252", sure: false }],
+    ["UTF-8", "Firma;Ort\nBäckerei Müller AG;Thun\n", "utf-8", { encoding: "utf-8", sure: true }],
+  ])("%s", (_, text, codec, guess) => {
+    const bytes = encoded(text, codec);
+    expect(guessTextEncoding(bytes)).toEqual(guess);
+    if (guess.sure) expect(decodeTextFile(bytes)).toBe(text);
+  });
+});
+
 describe("detectDelimiter", () => {
   it.each([
     ["two semicolons beat a comma inside quotes", 'Name;"Muster, Anna";Ort\nx', ";"],
@@ -34,6 +52,8 @@ describe("detectDelimiter", () => {
     ["blank lines before the titles are passed over", "\r\n  \n\t\nName;Ort;Land,x\na,b,c,d", ";"],
     ["a first sep= line names the delimiter", "sep=;\r\nName,Ort,Land;Notes", ";"],
     ["sep= names a delimiter outside the usual three", "SEP=|\nName|Ort", "|"],
+    ["a quote inside a cell opens nothing", 'Name;Bildschirm 27" lang;Ort,x\na;b;c', ";"],
+    ["a doubled quote inside a quoted cell keeps it open", '"a"";b",c\nx', ","],
   ])("%s", (_, text, delimiter) => {
     expect(detectDelimiter(text)).toBe(delimiter);
   });
@@ -108,6 +128,17 @@ describe("files as spreadsheets write them", () => {
   });
 });
 
+describe("decomposed letters", () => {
+  it.each([
+    ["a name", "Firma;Ort\nBa\u0308ckerei Mu\u0308ller;Gene\u0300ve\n", ["Bäckerei Müller", "Genève"]],
+    ["a quoted cell and a title", 'Stra\u00dfe;"Lo\u0308wen, Zu\u0308rich"\nx;y', ["x", "y"], ["Straße", "Löwen, Zürich"]],
+  ])("are composed in %s, as the names typed here are", (_, text, cells, titles?: string[]) => {
+    const [head, row] = parseCsv(text);
+    expect(row).toEqual(cells);
+    if (titles) expect(head).toEqual(titles);
+  });
+});
+
 describe("parseCsv", () => {
   const agreed: [string, string, string][] = [
     ["separators and a last line without line break", ";", "Nom 1;NPA;Localité\r\nMuster AG;3000;Bern\r\nBeta GmbH;8000;Zürich"],
@@ -119,6 +150,10 @@ describe("parseCsv", () => {
     ["ragged rows are padded to the longest", ";", "a;b;c\n1\n2;3;4;5\n"],
     ["lone CR line ends", ",", "a,b\r1,2\r3,4"],
     ["a trailing delimiter ends in an empty cell", ",", "a,b\n1,\n"],
+    ["a quote inside an unquoted cell", ";", 'Firma;Ort\nBäckerei "Zum Beck" GmbH;Thun\n'],
+    ["an inch mark inside a cell, which opens nothing", ";", 'Firma;Notiz;Ort\nAlpha AG;Bildschirm 27" bestellt;Bern\nBeta AG;ok;Thun\n'],
+    ["quotes inside cells around a delimiter", ",", 'a,b,c\nx"1,2"y,z\n'],
+    ["text after a quoted stretch closes", ",", 'a,b\n"Muster" AG,x\n'],
   ];
 
   it.each(agreed)("agrees with Python's csv module on %s", (_, delimiter, text) => {
@@ -128,7 +163,7 @@ describe("parseCsv", () => {
   });
 
   it.each([
-    ["a quote in the middle of a cell starts a quoted stretch", 'a,b\nx"1,2"y,z', [["a", "b"], ["x1,2y", "z"]]],
+    ["a quote in the middle of a cell is a character", 'a,b\nx"1,2"y', [["a", "b"], ['x"1', '2"y']]],
     ["a quoted empty cell alone on a line is a blank line", 'a\n""\nb', [["a"], ["b"]]],
     ["a line of only blanks is a blank line", "a;b\n  \t \n1;2\n \u00a0", [["a", "b"], ["1", "2"]]],
     ["an unclosed quote runs to the end", 'a,b\n"open,x\ny', [["a", "b"], ["open,x\ny", ""]]],

@@ -4,19 +4,68 @@
 /** The delimiters told apart by their count; a "sep=" line may name any other. */
 const DELIMITERS = [",", ";", "\t"] as const;
 
+/** The encodings a contact list is read in; the two 8-bit ones are offered when the guess is not sure. */
+export type TextEncodingName = "utf-8" | "utf-16le" | "utf-16be" | EightBitEncoding;
+
+/** Windows' own, which Excel writes on Windows, and Mac Roman, which Excel for Mac writes as "CSV". */
+export const eightBitEncodings = ["windows-1252", "macintosh"] as const;
+
+export type EightBitEncoding = (typeof eightBitEncodings)[number];
+
+export interface EncodingGuess {
+  encoding: TextEncodingName;
+  /** False when the other 8-bit encoding reads the file as well, or as badly. */
+  sure: boolean;
+}
+
+/** Letters of names in the four languages (and the Spanish and Portuguese ones common in Switzerland), and the punctuation of office texts. */
+const NAME_CHARACTERS = new Set("àâäáãçéèêëíìîïñóòôöõúùûüæœßÀÂÄÁÃÇÉÈÊËÍÌÎÏÑÓÒÔÖÕÚÙÛÜÆŒ’‘“”„‚–—…€«»°§´·\u00a0");
+
 /**
- * UTF-8 (a byte-order mark dropped), else windows-1252, the encoding older spreadsheets write.
- * A UTF-16 byte-order mark (the spreadsheets' "Unicode text") is read as UTF-16 of that order;
- * those bytes are never valid UTF-8 and would otherwise come out as letters between NULs.
+ * How many characters beyond ASCII could not stand in a contact's texts: those outside the
+ * letters and punctuation above, and capitals after a small letter ("CafÈ" is "Café" misread).
  */
-export function decodeTextFile(bytes: Uint8Array): string {
-  if (bytes[0] === 0xff && bytes[1] === 0xfe) return new TextDecoder("utf-16le").decode(bytes);
-  if (bytes[0] === 0xfe && bytes[1] === 0xff) return new TextDecoder("utf-16be").decode(bytes);
-  try {
-    return new TextDecoder("utf-8", { fatal: true }).decode(bytes);
-  } catch {
-    return new TextDecoder("windows-1252").decode(bytes);
+function misreadCount(text: string): number {
+  let count = 0;
+  for (let index = 0; index < text.length; index += 1) {
+    const char = text[index];
+    if (char < "\u0080") continue;
+    const capitalAfterSmall = char !== char.toLowerCase() && index > 0 && /\p{Ll}/u.test(text[index - 1]);
+    if (!NAME_CHARACTERS.has(char) || capitalAfterSmall) count += 1;
   }
+  return count;
+}
+
+function isUtf8(bytes: Uint8Array): boolean {
+  try {
+    new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * A UTF-16 byte-order mark gives UTF-16 of that order (the spreadsheets' "Unicode text", whose
+ * bytes are never valid UTF-8 and would otherwise read as letters between NULs); else UTF-8;
+ * else the 8-bit encoding that reads the fewest characters no name holds, windows-1252 on a tie.
+ */
+export function guessTextEncoding(bytes: Uint8Array): EncodingGuess {
+  if (bytes[0] === 0xff && bytes[1] === 0xfe) return { encoding: "utf-16le", sure: true };
+  if (bytes[0] === 0xfe && bytes[1] === 0xff) return { encoding: "utf-16be", sure: true };
+  if (isUtf8(bytes)) return { encoding: "utf-8", sure: true };
+  const [windows, mac] = eightBitEncodings.map((encoding) => misreadCount(new TextDecoder(encoding).decode(bytes)));
+  return { encoding: mac < windows ? "macintosh" : "windows-1252", sure: Math.min(windows, mac) === 0 && Math.max(windows, mac) > 0 };
+}
+
+/** The bytes as text of that encoding, a byte-order mark dropped. */
+export function decodeText(bytes: Uint8Array, encoding: TextEncodingName): string {
+  return new TextDecoder(encoding).decode(bytes);
+}
+
+/** The bytes as text of the encoding `guessTextEncoding` finds. */
+export function decodeTextFile(bytes: Uint8Array): string {
+  return decodeText(bytes, guessTextEncoding(bytes).encoding);
 }
 
 /** The first line of Excel's "sep=;" form, which names the delimiter instead of holding titles. */
@@ -32,13 +81,26 @@ export function detectDelimiter(text: string): string {
   const counts = new Map<string, number>(DELIMITERS.map((delimiter) => [delimiter, 0]));
   let quoted = false;
   let blank = true;
+  let cellStart = true; // a quote opens a quoted cell only here, whichever delimiter it is
+  let justClosed = false;
   for (const char of text) {
-    if (char === '"') quoted = !quoted;
-    else if (!quoted && (char === "\n" || char === "\r")) {
+    const [startsCell, afterClose] = [cellStart, justClosed];
+    cellStart = false;
+    justClosed = false;
+    if (quoted) {
+      quoted = char !== '"';
+      justClosed = !quoted;
+    } else if (char === '"') {
+      quoted = startsCell || afterClose; // a doubled quote inside a quoted cell is one quote
+    } else if (char === "\n" || char === "\r") {
+      cellStart = true;
       if (!blank) break;
       counts.forEach((_, delimiter) => counts.set(delimiter, 0)); // a line of blanks and tabs is no title row
       continue;
-    } else if (!quoted && counts.has(char)) counts.set(char, counts.get(char)! + 1);
+    } else if (counts.has(char)) {
+      counts.set(char, counts.get(char)! + 1);
+      cellStart = true;
+    }
     if (char.trim() !== "") blank = false;
   }
   return DELIMITERS.reduce((best, delimiter) => (counts.get(delimiter)! > counts.get(best)! ? delimiter : best));
@@ -78,8 +140,10 @@ export function readCsv(text: string, delimiter: string = detectDelimiter(text))
     if (end > runStart) cell += text.slice(runStart, end);
     runStart = next;
   };
+  let cellStart = runStart; // where the cell in progress began: only there does a quote open a quoted cell
   const endCell = () => {
-    row.push(cell);
+    // A Mac writes "ä" as "a" and a combining mark: composed, it matches what was typed here.
+    row.push(cell.normalize("NFC"));
     cell = "";
   };
   const endRow = () => {
@@ -109,16 +173,19 @@ export function readCsv(text: string, delimiter: string = detectDelimiter(text))
       take(index, index + lineBreak);
       index += lineBreak - 1;
       endRow();
+      cellStart = index + 1;
       continue;
     }
     started = true;
-    if (char === '"') {
+    // Inside a cell a quote is a character, as spreadsheets read it: 'Bildschirm 27" bestellt'.
+    if (char === '"' && index === cellStart) {
       take(index, index + 1);
       quoted = true;
       quoteOpenedOn = line;
     } else if (char === delimiter) {
       take(index, index + 1);
       endCell();
+      cellStart = index + 1;
     }
   }
   take(text.length, text.length);

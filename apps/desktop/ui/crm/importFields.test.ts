@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { cleanCell, columnLetter, distinctMappedValues, guessColumnMapping, normalizeHeader, splitCellValues } from "./importFields";
+import { cleanCell, columnLetter, distinctMappedValues, guessColumnMapping, homeAddressColumns, normalizeHeader, splitCellValues, unusedColumns } from "./importFields";
 
 describe("guessColumnMapping", () => {
   it.each([
@@ -44,7 +44,7 @@ describe("guessColumnMapping", () => {
   it("maps a German address list of a company's contacts without help", () => {
     const titles = ["Firmenname", "Anrede", "Vorname", "Nachname", "Strasse", "Hausnr.", "PLZ", "Wohnort", "Geburtsdatum", "Telefon Geschäft", "Telefon privat", "E-Mail"];
     expect(guessColumnMapping(titles)).toEqual({
-      name: 0, salutation: 1, firstName: 2, lastName: 3, street: 4, houseNumber: 5, postalCode: 6, city: 7, birthday: 8, phone: 9, email: 11,
+      name: 0, salutation: 1, firstName: 2, lastName: 3, street: 4, houseNumber: 5, postalCode: 6, city: 7, birthday: 8, phone: 9, phoneSecondary: 10, email: 11,
     });
   });
 
@@ -52,8 +52,96 @@ describe("guessColumnMapping", () => {
     expect(guessColumnMapping(["Straße privat", "Ort privat", "Straße geschäftlich", "Ort geschäftlich"])).toEqual({ street: 2, city: 3 });
   });
 
+  it.each([
+    [
+      "German Outlook's empty Ort (a meeting place) gives way to the filled business town",
+      ["Vorname", "Nachname", "Ort", "Ort geschäftlich", "Ort privat"],
+      [["Anna", "Muster", "", "Bern", ""], ["Beat", "Keller", "", "", "Thun"]],
+      { firstName: 0, lastName: 1, city: 3 },
+    ],
+    [
+      "a business column empty on every line gives way to the home one",
+      ["Firma", "Straße geschäftlich", "Straße privat", "Ort geschäftlich", "Ort privat"],
+      [["", "", "Seeweg 1", "", "Spiez"]],
+      { name: 0, street: 2, city: 4 },
+    ],
+    [
+      "a placeholder of no date is no value: the first column stays",
+      ["Firma", "Geburtstag", "Birthday"],
+      [["Alpha AG", "0.0.00", "0/0/00"]],
+      { name: 0, birthday: 1 },
+    ],
+    [
+      "a filled column is taken over an empty one of an earlier title",
+      ["E-Mail", "E-Mail-Adresse"],
+      [["", "anna@muster.example"]],
+      { email: 1 },
+    ],
+    [
+      "the home phone is the other phone when the business one has no second",
+      ["Telefon geschäftlich", "Telefon geschäftlich 2", "Telefon privat"],
+      [["031 111 11 11", "", "033 222 22 22"]],
+      { phone: 0, phoneSecondary: 2 },
+    ],
+  ])("%s", (_, titles, rows, mapping) => {
+    expect(guessColumnMapping(titles, rows)).toEqual(mapping);
+  });
+
+  it.each([
+    [
+      "French Outlook",
+      ["Titre", "Prénom", "Nom", "Société", "Rue (bureau)", "Ville (bureau)", "Code postal (bureau)", "Pays/Région (bureau)", "Téléphone (bureau)", "Tél. mobile", "Anniversaire", "Adresse de messagerie", "Adresse de messagerie 2", "Page Web"],
+      { title: 0, firstName: 1, lastName: 2, name: 3, street: 4, city: 5, postalCode: 6, country: 7, phone: 8, mobile: 9, birthday: 10, email: 11, emailSecondary: 12, website: 13 },
+    ],
+    [
+      "Google Contacts",
+      ["First Name", "Middle Name", "Last Name", "Organization Name", "Birthday", "Notes", "E-mail 1 - Label", "E-mail 1 - Value", "E-mail 2 - Value", "Phone 1 - Label", "Phone 1 - Value", "Phone 2 - Value", "Address 1 - Street", "Address 1 - City", "Address 1 - PO Box", "Address 1 - Postal Code", "Address 1 - Country", "Website 1 - Value"],
+      { firstName: 0, middleName: 1, lastName: 2, name: 3, birthday: 4, notes: 5, email: 7, emailSecondary: 8, phone: 10, phoneSecondary: 11, street: 12, city: 13, addressAddition: 14, postalCode: 15, country: 16, website: 17 },
+    ],
+    [
+      "a vCard converter",
+      ["First Name", "Last Name", "Organization", "E-mail (work)", "E-mail (home)", "Phone (work)", "Phone (mobile)", "Phone (home)", "Address (work): Street", "Address (work): City", "Address (work): Postal Code", "Address (work): Country", "Address (home): Street"],
+      { firstName: 0, lastName: 1, name: 2, email: 3, emailSecondary: 4, phone: 5, mobile: 6, phoneSecondary: 7, street: 8, city: 9, postalCode: 10, country: 11 },
+    ],
+    ["Swiss Excel with a first-name column", ["Name", "Vorname", "Strasse", "Nr.", "PLZ", "Ort"], { lastName: 0, firstName: 1, street: 2, houseNumber: 3, postalCode: 4, city: 5 }],
+    ["Swiss Excel without one", ["Name", "Strasse", "PLZ", "Ort", "Nr."], { name: 0, street: 1, postalCode: 2, city: 3 }],
+    ["French Excel", ["Société", "Adresse", "NPA", "Localité", "Courriel", "Téléphone"], { name: 0, street: 1, postalCode: 2, city: 3, email: 4, phone: 5 }],
+  ])("maps the titles of %s", (_, titles, mapping) => {
+    expect(guessColumnMapping(titles)).toEqual(mapping);
+  });
+
   it("maps a repeated name column only once, and other repeats not at all", () => {
     expect(guessColumnMapping(["Name 1", "Name 1", "Name 1", "Ort", "Ort"])).toEqual({ name: 0, name2: 1, city: 3 });
+  });
+});
+
+describe("homeAddressColumns", () => {
+  const titles = ["Firma", "Straße geschäftlich", "Ort geschäftlich", "Postleitzahl geschäftlich", "Land/Region geschäftlich", "Straße privat", "Ort privat", "Postleitzahl privat", "Land/Region privat"];
+
+  it("gives the home columns beside a business address", () => {
+    expect(homeAddressColumns(titles, guessColumnMapping(titles))).toEqual({ street: 5, city: 6, postalCode: 7, country: 8 });
+  });
+
+  it("gives none that a field takes already", () => {
+    const rows = [["", "", "", "", "", "Seeweg 1", "Spiez", "3700", "CH"]];
+    const mapping = guessColumnMapping(titles, rows);
+    expect(mapping).toMatchObject({ street: 5, city: 6, postalCode: 7, country: 8 });
+    expect(homeAddressColumns(titles, mapping)).toEqual({});
+  });
+});
+
+describe("unusedColumns", () => {
+  it("lists the columns that hold a value and no field takes, with their first value", () => {
+    const titles = ["Firma", "Abteilung", "Ort", "Jahrestag", "Priorität", ""];
+    const rows = [
+      ["Alpha AG", "", "", "0.0.00", "Normal", ""],
+      ["Beta AG", "Einkauf", " ", "0.0.00", "Hoch", "x"],
+    ];
+    expect(unusedColumns(titles, rows, [0])).toEqual([
+      { column: 1, title: "Abteilung", example: "Einkauf" },
+      { column: 4, title: "Priorität", example: "Normal" },
+      { column: 5, title: "", example: "x" },
+    ]);
   });
 });
 

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { Contact } from "../records/types";
 import { readCsv } from "./csvImport";
-import { guessColumnMapping } from "./importFields";
-import { buildImportRows, isSameContact, parseImportDate, splitStreetLine, type DefaultType } from "./importRows";
+import { guessColumnMapping, homeAddressColumns } from "./importFields";
+import { buildImportRows, isSameContact, splitStreetLine, type DefaultType } from "./importRows";
 import { NEW_ENTRY, type ValueMappings } from "./importValues";
 
 describe("splitStreetLine", () => {
@@ -16,26 +16,6 @@ describe("splitStreetLine", () => {
     ["", { street: "" }],
   ])("%j", (text, parts) => {
     expect(splitStreetLine(text)).toEqual(parts);
-  });
-});
-
-describe("parseImportDate", () => {
-  it.each([
-    ["5.3.1970", "1970-03-05"],
-    ["1970-3-5", "1970-03-05"],
-    ["05/03/1970", "1970-03-05"],
-    ["29.02.2024", "2024-02-29"],
-    ["29.02.2000", "2000-02-29"],
-  ])("%s is %s", (text, date) => {
-    expect(parseImportDate(text)).toEqual({ kind: "date", date });
-  });
-
-  it.each(["05/03/70", "31.04.2024", "29.02.2023", "29.02.1900", "1970-13-01", "0.1.1970", "1970-03-05T00:00"])("%s is invalid", (text) => {
-    expect(parseImportDate(text)).toEqual({ kind: "invalid" });
-  });
-
-  it("reads nothing as empty", () => {
-    expect(parseImportDate("")).toEqual({ kind: "empty" });
   });
 });
 
@@ -63,6 +43,7 @@ describe("buildImportRows", () => {
         phone: "033 671 11 11",
       },
       problems: [],
+      warnings: [],
       newEntries: [],
     });
   });
@@ -94,6 +75,7 @@ describe("buildImportRows", () => {
         notes: "Zeile 1\n  Zeile 2",
       },
       problems: [],
+      warnings: [],
       newEntries: [{ target: "groups", name: "VIP" }],
     });
   });
@@ -130,7 +112,7 @@ describe("buildImportRows", () => {
     expect(row.problems).toEqual([]);
   });
 
-  it("notes each problem once, in the order of the steps, and keeps the invalid e-mail", () => {
+  it("notes each problem once, in the order of the steps, keeps the invalid e-mail and leaves the unreadable date empty", () => {
     const [row] = build(
       [
         ["Typ", "Firma", "Geburtstag", "Land", "E-Mail", "E-Mail 2"],
@@ -138,7 +120,8 @@ describe("buildImportRows", () => {
       ],
       { type: { Firma: "company" }, country: { Atlantis: "" } },
     );
-    expect(row.problems).toEqual(["nameMissing", "dateInvalid", "countryUnknown", "emailInvalid"]);
+    expect(row.problems).toEqual(["nameMissing", "countryUnknown", "emailInvalid"]);
+    expect(row.warnings).toEqual(["dateInvalid"]);
     expect(row.contact).toEqual({ type: "company", email: "anna(at)muster.example", emailSecondary: "x y@z" });
   });
 
@@ -161,6 +144,46 @@ describe("buildImportRows", () => {
     const [titles, cells] = sheet;
     const [row] = build([["Firma", ...titles], ["Muster AG", ...cells]], { country: { CH: "CH" } });
     expect(row.contact.address).toEqual(address);
+  });
+});
+
+describe("the home address", () => {
+  const titles = ["Vorname", "Nachname", "Straße geschäftlich", "Ort geschäftlich", "Postleitzahl geschäftlich", "Land/Region geschäftlich", "Straße privat", "Ort privat", "Postleitzahl privat", "Land/Region privat"];
+  const lines = [
+    ["Anna", "Muster", "Bundesplatz 3", "Bern", "3003", "Schweiz", "Seeweg 1", "Spiez", "3700", "Schweiz"],
+    ["Beat", "Keller", "", "", "", "", "Dorfstrasse 7a", "Frutigen", "3714", "Schweiz"],
+    ["Claire", "Dubois", "", "", "", "Schweiz", "Rue du Lac 4", "Lausanne", "1003", ""],
+    ["Dora", "Huber", "", "", "", "", "", "", "", ""],
+  ];
+
+  it("is taken on each line whose business address is empty, with its country or else the business one", () => {
+    const mapping = guessColumnMapping(titles, lines);
+    const rows = buildImportRows(lines, mapping, { country: { Schweiz: "CH" } }, { defaultType: "guess", homeAddress: homeAddressColumns(titles, mapping) }, []);
+    expect(rows.map((row) => [row.contact.address, row.problems])).toEqual([
+      [{ street: "Bundesplatz", houseNumber: "3", postalCode: "3003", city: "Bern", country: "CH" }, []],
+      [{ street: "Dorfstrasse", houseNumber: "7a", postalCode: "3714", city: "Frutigen", country: "CH" }, []],
+      [{ street: "Rue du Lac", houseNumber: "4", postalCode: "1003", city: "Lausanne", country: "CH" }, []],
+      [undefined, []],
+    ]);
+  });
+});
+
+describe("dates", () => {
+  it.each([
+    ["German Outlook", ["17.5.1980", "0.0.00"], ["1980-05-17", undefined]],
+    ["Outlook.com, whose days above 12 show the month first", ["5/17/1980", "0/0/00", "3/4/1975"], ["1980-05-17", undefined, "1975-03-04"]],
+    ["French Outlook, whose days above 12 show the day first", ["17/5/1980", "0/0/00", "3/4/1975"], ["1980-05-17", undefined, "1975-04-03"]],
+    ["Google, with a birthday without its year", ["1980-05-17", "--05-17"], ["1980-05-17", undefined]],
+  ])("of %s are read for the whole column", (_, birthdays, read) => {
+    const rows = build([["Firma", "Geburtstag"], ...birthdays.map((birthday, index) => [`Firma ${index}`, birthday])]);
+    expect(rows.map((row) => row.contact.birthday)).toEqual(read);
+    expect(rows.flatMap((row) => [...row.problems, ...row.warnings])).toEqual([]);
+  });
+
+  it("leaves an unreadable one empty and says so, and the line goes in", () => {
+    const [row] = build([["Firma", "Geburtstag"], ["Alpha AG", "17. Mai 1980"]]);
+    expect(row).toMatchObject({ contact: { type: "company", name: "Alpha AG" }, problems: [], warnings: ["dateInvalid"] });
+    expect(row.contact.birthday).toBeUndefined();
   });
 });
 
@@ -198,6 +221,24 @@ describe("duplicates", () => {
     ]);
   });
 
+  it("counts people of one name and postal code with e-mails of their own as different, in the index as in the rule", () => {
+    const rows = build(
+      [
+        ["Vorname", "Nachname", "PLZ", "E-Mail"],
+        ["Hans", "Meier", "8000", "hans.meier@a.example"], // line 2
+        ["Hans", "Meier", "8000", "h.meier@b.example"], // line 3: another Hans Meier
+        ["Hans", "Meier", "8000", ""], // line 4: like line 2
+        ["Hans", "Meier", "8000", "HANS.MEIER@a.example"], // line 5: line 2 again
+        ["Anna", "Muster", "3000", "anna@c.example"], // line 6: the existing no. 4 has no e-mail
+      ],
+      {},
+      "guess",
+      [contact({ number: 4, type: "person", firstName: "Anna", lastName: "Muster", address: { postalCode: "3000" } })],
+    );
+    expect(rows.map((row) => row.duplicateOf)).toEqual([undefined, undefined, { line: 2 }, { line: 2 }, { number: 4 }]);
+    expect(isSameContact(rows[0].contact, rows[1].contact)).toBe(false);
+  });
+
   it("prefers the earliest contact when the e-mail and the name point to different ones", () => {
     const [row] = build([["Firma", "E-Mail"], ["Alpha AG", "anna@beta.example"]], {}, "guess", [
       contact({ number: 3, type: "company", name: "Beta AG", email: "anna@beta.example" }),
@@ -211,6 +252,9 @@ describe("duplicates", () => {
     ["same name, both without postal code", { name: "Muster AG" }, { name: "MUSTER  AG" }, true],
     ["same name, different postal code", { name: "Muster AG", address: { postalCode: "3000" } }, { name: "Muster AG", address: { postalCode: "3001" } }, false],
     ["no name and no e-mail", {}, {}, false],
+    ["same name and postal code, different e-mails", { name: "Muster AG", email: "anna@muster.example" }, { name: "Muster AG", email: "beat@muster.example" }, false],
+    ["same name and postal code, an e-mail on one side only", { name: "Muster AG", email: "anna@muster.example" }, { name: "Muster AG" }, true],
+    ["same name, one shared e-mail among different ones", { name: "Muster AG", email: "a@muster.example", emailSecondary: "b@muster.example" }, { name: "Muster AG", email: "c@muster.example", emailSecondary: "B@muster.example" }, true],
   ])("isSameContact: %s", (_, a, b, same) => {
     expect(isSameContact({ type: "company", ...a }, { type: "company", ...b })).toBe(same);
   });

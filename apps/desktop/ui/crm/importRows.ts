@@ -2,13 +2,18 @@
 // problems, the lookup entries it needs and the contact or earlier line it likely repeats.
 import type { Address, Contact, ContactType } from "../records/types";
 import { contactDisplayName, normalizeForMatch } from "./contacts";
-import { cleanCell, contactImportFields, isListField, splitCellValues, type ColumnMapping, type ImportField, type ListField, type MappableField } from "./importFields";
+import { dateOrderOf, parseImportDate, type DateOrder } from "./importDates";
+import { cleanCell, contactImportFields, homeAddressFields, isListField, splitCellValues, type ColumnMapping, type HomeAddressField, type ImportField, type ListField, type MappableField } from "./importFields";
 import { meaningIn, NEW_ENTRY, type ValueMappings } from "./importValues";
 
 /** The body of POST "/crm/contacts"; only fields with a value are present. */
 export type ImportContact = Omit<Partial<Contact>, "type"> & { type: ContactType };
 
-export type ImportProblem = "quoteUnclosed" | "typeMissing" | "nameMissing" | "dateInvalid" | "countryUnknown" | "emailInvalid";
+/** What leaves a line out of the import until the file or the mapping is corrected. */
+export type ImportProblem = "quoteUnclosed" | "typeMissing" | "nameMissing" | "countryUnknown" | "emailInvalid";
+
+/** What the line loses when imported as it is: a date that cannot be read is left empty. */
+export type ImportWarning = "dateInvalid";
 
 export interface NewListEntry {
   target: ListField;
@@ -22,6 +27,7 @@ export interface ContactImportRow {
   line: number;
   contact: ImportContact;
   problems: ImportProblem[];
+  warnings: ImportWarning[];
   newEntries: NewListEntry[];
   duplicateOf?: DuplicateOf;
 }
@@ -33,6 +39,8 @@ export interface ImportRowOptions {
   defaultType: DefaultType;
   /** The index of the data row that an unclosed quote runs on in to the end of the file. */
   unclosedQuoteRow?: number;
+  /** The columns of the home address, taken on the lines whose mapped address is empty. */
+  homeAddress?: Partial<Record<HomeAddressField, number>>;
 }
 
 export interface StreetLine {
@@ -54,26 +62,6 @@ export function splitStreetLine(text: string): StreetLine {
   return match ? { street: match[1], houseNumber: match[2], ...addition } : { street: first, ...addition };
 }
 
-const isLeapYear = (year: number) => (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;
-const DAYS_IN_MONTH = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
-const daysInMonth = (year: number, month: number) => (month === 2 && isLeapYear(year) ? 29 : DAYS_IN_MONTH[month - 1]);
-
-export type ImportDate = { kind: "empty" } | { kind: "date"; date: string } | { kind: "invalid" };
-
-/** "1970-3-5", "5.3.1970" and "5/3/1970" (day first) give "1970-03-05"; a day the calendar lacks is invalid. */
-export function parseImportDate(text: string): ImportDate {
-  if (text === "") return { kind: "empty" };
-  let parts: [string, string, string] | undefined;
-  const iso = /^(\d{4})-(\d{1,2})-(\d{1,2})$/.exec(text);
-  const swiss = /^(\d{1,2})[./](\d{1,2})[./](\d{4})$/.exec(text);
-  if (iso) parts = [iso[1], iso[2], iso[3]];
-  else if (swiss) parts = [swiss[3], swiss[2], swiss[1]];
-  if (!parts) return { kind: "invalid" };
-  const [year, month, day] = parts.map(Number);
-  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return { kind: "invalid" };
-  return { kind: "date", date: `${parts[0]}-${parts[1].padStart(2, "0")}-${parts[2].padStart(2, "0")}` };
-}
-
 const EMAIL_SHAPE = /^[^@\s]+@[^@\s]+$/;
 
 /** The texts the duplicate rule compares, normalised. */
@@ -92,30 +80,45 @@ function matchKeys(contact: Comparable): MatchKeys {
   return { emails, nameAtPostalCode: JSON.stringify([name, normalizeForMatch(contact.address?.postalCode ?? "")]) };
 }
 
-/** Likely the same: a shared e-mail, or the same name and postal code of the main address (both absent counts as the same). */
+/**
+ * Likely the same: a shared e-mail, or the same name and postal code of the main address (both
+ * absent counts as the same) unless both have e-mails and none is shared: two people of one
+ * name in one town, each with an address of their own, are two contacts.
+ */
 export function isSameContact(a: Comparable, b: Comparable): boolean {
   const [ours, theirs] = [matchKeys(a), matchKeys(b)];
   if (ours.emails.some((email) => theirs.emails.includes(email))) return true;
+  if (ours.emails.length > 0 && theirs.emails.length > 0) return false;
   return ours.nameAtPostalCode !== undefined && ours.nameAtPostalCode === theirs.nameAtPostalCode;
+}
+
+interface Added {
+  order: number;
+  of: DuplicateOf;
 }
 
 /** The first of the added contacts that is the same as a given one, by the rule of isSameContact, without comparing each pair. */
 class DuplicateIndex {
-  private readonly first = new Map<string, { order: number; of: DuplicateOf }>();
+  private readonly byEmail = new Map<string, Added>();
+  /** By name and postal code, the first added with e-mails and the first without: only the latter is like a line with e-mails. */
+  private readonly byName = new Map<string, { withEmail?: Added; withoutEmail?: Added }>();
   private count = 0;
 
-  private static keysOf(keys: MatchKeys): string[] {
-    const byName = keys.nameAtPostalCode === undefined ? [] : [`name:${keys.nameAtPostalCode}`];
-    return [...keys.emails.map((email) => `email:${email}`), ...byName];
-  }
-
   add(keys: MatchKeys, of: DuplicateOf): void {
-    const order = this.count++;
-    for (const key of DuplicateIndex.keysOf(keys)) if (!this.first.has(key)) this.first.set(key, { order, of });
+    const added = { order: this.count++, of };
+    for (const email of keys.emails) if (!this.byEmail.has(email)) this.byEmail.set(email, added);
+    if (keys.nameAtPostalCode === undefined) return;
+    const named = this.byName.get(keys.nameAtPostalCode) ?? {};
+    if (keys.emails.length > 0) named.withEmail ??= added;
+    else named.withoutEmail ??= added;
+    this.byName.set(keys.nameAtPostalCode, named);
   }
 
   find(keys: MatchKeys): DuplicateOf | undefined {
-    const hits = DuplicateIndex.keysOf(keys).flatMap((key) => this.first.get(key) ?? []);
+    const hits = keys.emails.flatMap((email) => this.byEmail.get(email) ?? []);
+    const named = keys.nameAtPostalCode === undefined ? undefined : this.byName.get(keys.nameAtPostalCode);
+    if (named?.withoutEmail) hits.push(named.withoutEmail);
+    if (named?.withEmail && keys.emails.length === 0) hits.push(named.withEmail);
     return hits.sort((a, b) => a.order - b.order)[0]?.of;
   }
 }
@@ -147,6 +150,7 @@ function typeOf(read: LineReader, defaultType: DefaultType): string {
 class RowBuilder {
   readonly contact: ImportContact;
   readonly problems: ImportProblem[] = [];
+  readonly warnings: ImportWarning[] = [];
   readonly newEntries: NewListEntry[] = [];
 
   constructor(type: ContactType) {
@@ -159,6 +163,10 @@ class RowBuilder {
 
   problem(code: ImportProblem): void {
     if (!this.problems.includes(code)) this.problems.push(code);
+  }
+
+  warning(code: ImportWarning): void {
+    if (!this.warnings.includes(code)) this.warnings.push(code);
   }
 }
 
@@ -202,7 +210,25 @@ function streetPart(read: LineReader, cells: readonly string[], mapping: ColumnM
   return read.has("houseNumber") ? { street: read.cell("street") } : splitStreetLine(raw);
 }
 
-function addAddress(row: RowBuilder, read: LineReader, cells: readonly string[], mapping: ColumnMapping): void {
+const ADDRESS_LINE_FIELDS = ["street", "houseNumber", "addressAddition", "postalCode", "city"] as const;
+
+/** The mapping with the home address columns in place of the address ones when those are all empty on the line. */
+function addressMapping(cells: readonly string[], mapping: ColumnMapping, home: ImportRowOptions["homeAddress"]): ColumnMapping {
+  if (!home || Object.keys(home).length === 0) return mapping;
+  const empty = ADDRESS_LINE_FIELDS.every((field) => mapping[field] === undefined || cleanCell(cells[mapping[field]!]) === "");
+  if (!empty) return mapping;
+  const homeMapping: ColumnMapping = { ...mapping, houseNumber: undefined, addressAddition: undefined };
+  for (const field of homeAddressFields) {
+    const column = home[field];
+    // The country of the home address, or else the one given beside the empty address.
+    if (column !== undefined && (field !== "country" || cleanCell(cells[column]) !== "")) homeMapping[field] = column;
+  }
+  return homeMapping;
+}
+
+function addAddress(row: RowBuilder, cells: readonly string[], lineMapping: ColumnMapping, values: ValueMappings, home: ImportRowOptions["homeAddress"]): void {
+  const mapping = addressMapping(cells, lineMapping, home);
+  const read = lineReader(cells, mapping, values);
   const street = streetPart(read, cells, mapping);
   const address: Address = {};
   const put = (key: keyof Address, value: string | undefined) => {
@@ -236,21 +262,25 @@ function addCommunication(row: RowBuilder, read: LineReader): void {
   row.set("notes", read.cell("notes"));
 }
 
-function buildRow(cells: readonly string[], line: number, mapping: ColumnMapping, values: ValueMappings, defaultType: DefaultType, swallowing: boolean): ContactImportRow {
+interface SheetOptions extends ImportRowOptions {
+  dateOrder: DateOrder;
+}
+
+function buildRow(cells: readonly string[], line: number, mapping: ColumnMapping, values: ValueMappings, options: SheetOptions, swallowing: boolean): ContactImportRow {
   const read = lineReader(cells, mapping, values);
-  const type = typeOf(read, defaultType);
+  const type = typeOf(read, options.defaultType);
   const row = new RowBuilder(type === "company" ? "company" : "person");
   // Its last cell holds the rest of the file, the lines of other contacts with it.
   if (swallowing) row.problem("quoteUnclosed");
   if (type !== "company" && type !== "person") row.problem("typeMissing");
   addNames(row, read);
   addListValues(row, read, cells, mapping);
-  const birthday = parseImportDate(read.cell("birthday"));
-  if (birthday.kind === "invalid") row.problem("dateInvalid");
+  const birthday = parseImportDate(read.cell("birthday"), options.dateOrder);
+  if (birthday.kind === "invalid") row.warning("dateInvalid");
   if (birthday.kind === "date") row.set("birthday", birthday.date);
-  addAddress(row, read, cells, mapping);
+  addAddress(row, cells, mapping, values, options.homeAddress);
   addCommunication(row, read);
-  return { line, contact: row.contact, problems: row.problems, newEntries: row.newEntries };
+  return { line, contact: row.contact, problems: row.problems, warnings: row.warnings, newEntries: row.newEntries };
 }
 
 /**
@@ -269,8 +299,10 @@ export function buildImportRows(
     if (!contact.deletedAt && !contact.erasedAt) contacts.add(matchKeys(contact), { number: contact.number });
   }
   const earlierLines = new DuplicateIndex();
+  const birthdays = mapping.birthday === undefined ? [] : rows.map((cells) => cleanCell(cells[mapping.birthday!]));
+  const sheetOptions = { ...options, dateOrder: dateOrderOf(birthdays) };
   return rows.map((cells, index) => {
-    const row = buildRow(cells, index + 2, mapping, values, options.defaultType, index === options.unclosedQuoteRow);
+    const row = buildRow(cells, index + 2, mapping, values, sheetOptions, index === options.unclosedQuoteRow);
     const keys = matchKeys(row.contact);
     const duplicateOf = contacts.find(keys) ?? earlierLines.find(keys);
     if (row.problems.length === 0) earlierLines.add(keys, { line: row.line });

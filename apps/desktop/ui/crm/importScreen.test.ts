@@ -8,6 +8,7 @@ const row = (line: number, fields: Partial<ContactImportRow> = {}): ContactImpor
   line,
   contact: { type: "company", name: `Firma ${line}` },
   problems: [],
+  warnings: [],
   newEntries: [],
   ...fields,
 });

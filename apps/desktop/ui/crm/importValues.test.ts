@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { normalizeHeader } from "./importFields";
-import { countryCodes } from "./countryCodes";
+import { countryCodes, countryOptions } from "../core/countries";
 import { assignedCountryCodes, namesWithoutCase, regionNameCases, regionCaseCodes, regionNamesOutside } from "./countryNamesFixture";
-import { countryCodeByName, countryOptions, languageCodeOf, mapImportValues, meaningIn, NEW_ENTRY, type ImportLists } from "./importValues";
+import { countryCodeByName, languageCodeOf, mapImportValues, meaningIn, NEW_ENTRY, type ImportLists } from "./importValues";
 
 const entry = (id: string, name: string) => ({ id, name, revision: 1 });
 const lists: ImportLists = {

@@ -1,9 +1,9 @@
 // What the values of an imported file's coded columns mean here: contact types, lead marks,
 // countries and languages by their names in four languages, and entries of the lookup lists.
-import { collator, displayNames } from "../core/format";
+import { displayNames } from "../core/format";
 import type { Language } from "../i18n";
 import type { ListEntry } from "../records/types";
-import { countryCodes } from "./countryCodes";
+import { countryCodes } from "../core/countries";
 import { listKindOfField, normalizeHeader, type MappableField } from "./importFields";
 
 /** For each raw value: "company"/"person", "true"/"false", a country or language code, an entry id or NEW_ENTRY; empty for unknown or ignored. */
@@ -54,15 +54,6 @@ export function languageCodeOf(text: string): Language | "" {
     (code) => normalized === code || namers.some((namer) => normalizeHeader(namer.of(code) ?? "") === normalized),
   );
   return found ?? "";
-}
-
-/** Every known country once, named in the language and sorted by that name. */
-export function countryOptions(language: string): { code: string; name: string }[] {
-  const namer = regionNames(language);
-  const byName = collator(language);
-  return countryCodes
-    .map((code) => ({ code, name: namer.of(code) ?? code }))
-    .sort((a, b) => byName.compare(a.name, b.name));
 }
 
 function meaningOf(field: MappableField, normalized: string, lists: ImportLists): string {

@@ -1,6 +1,6 @@
 // The one screen a signed-out user sees: sign-in with its two challenges, and the two steps of
 // a forgotten-password reset. It never holds a token; it remembers only the e-mail address.
-import { useState, type FormEvent, type ReactNode } from "react";
+import { Fragment, useState, type FormEvent, type ReactNode } from "react";
 import wordmarkUrl from "../assets/wordmark.svg";
 import { errorText } from "../core/errorText";
 import { sessionStore } from "../core/session";
@@ -31,12 +31,13 @@ interface PasswordFieldProps {
   autoComplete: "current-password" | "new-password";
   value: string;
   onChange: (value: string) => void;
+  autoFocus?: boolean;
 }
 
-function PasswordField({ label, autoComplete, value, onChange }: PasswordFieldProps) {
+function PasswordField({ label, autoComplete, value, onChange, autoFocus }: PasswordFieldProps) {
   return (
     <LoginField label={label}>
-      <input type="password" autoComplete={autoComplete} required className={inputClass} value={value} onChange={(event) => onChange(event.target.value)} />
+      <input type="password" autoComplete={autoComplete} required autoFocus={autoFocus} className={inputClass} value={value} onChange={(event) => onChange(event.target.value)} />
     </LoginField>
   );
 }
@@ -145,9 +146,10 @@ export function LoginScreen() {
       />
     </LoginField>
   );
-  const newPasswordBlock = (
+  // On the reset step the code comes first and takes the focus.
+  const newPasswordBlock = (first: boolean) => (
     <>
-      <PasswordField label={t("login.newPassword")} autoComplete="new-password" value={fields.password} onChange={edit("password")} />
+      <PasswordField label={t("login.newPassword")} autoComplete="new-password" value={fields.password} onChange={edit("password")} autoFocus={first} />
       <PasswordField label={t("login.repeatPassword")} autoComplete="new-password" value={fields.repeat} onChange={edit("repeat")} />
       <p className="text-xs text-slate-500">{t("login.passwordRules")}</p>
     </>
@@ -162,7 +164,7 @@ export function LoginScreen() {
         </>
       ),
     },
-    newPassword: { help: t("login.newPasswordHelp"), fields: newPasswordBlock },
+    newPassword: { help: t("login.newPasswordHelp"), fields: newPasswordBlock(true) },
     mfa: { help: t("login.mfaHelp"), fields: codeField("login.mfaCode") },
     forgot: { help: t("login.forgotHelp"), fields: emailField },
     reset: {
@@ -170,7 +172,7 @@ export function LoginScreen() {
       fields: (
         <>
           {codeField("login.resetCode")}
-          {newPasswordBlock}
+          {newPasswordBlock(false)}
         </>
       ),
     },
@@ -184,7 +186,9 @@ export function LoginScreen() {
       <form onSubmit={submitLogin} className="w-96 space-y-4 rounded-lg bg-white p-8 shadow-lg" data-step={step}>
         <h1 className="text-2xl font-semibold text-midnight">{t(`login.titles.${step}`)}</h1>
         {help !== undefined && <p className="text-sm text-slate-500">{help}</p>}
-        {shownFields}
+        {/* Each step's fields are new ones: React would otherwise keep the focused input of the
+            last step in its place, and the caret would start in the second field. */}
+        <Fragment key={step}>{shownFields}</Fragment>
         {notice !== undefined && (
           <p role="status" className="text-sm text-green-700">
             {t(notice)}

@@ -12,7 +12,9 @@ export const REMEMBERED_EMAIL_KEY = "vantorix.email";
 /** The keys the native sign-in rejects with, and the screen's own "mismatch". */
 export const LOGIN_ERROR_KEYS = [
   "wrongCredentials",
+  "noCodeSent",
   "userDisabled",
+  "userNotConfirmed",
   "temporaryPasswordExpired",
   "sessionExpired",
   "resetNotAllowed",

@@ -1,6 +1,9 @@
 // The company details printed on invoices: address, VAT number, the IBAN that decides the QR-bill's
 // reference, and the contact data.
 import { useState, type FormEvent } from "react";
+import { ApiError } from "../core/api";
+import { isCountryCode } from "../core/countries";
+import { CountrySelect } from "../core/CountrySelect";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { enterSubmitsNothing } from "../core/focusNext";
 import { useMe } from "../core/session";
@@ -34,6 +37,9 @@ function CompanyDetailsForm({ tenant }: { tenant: Tenant }) {
     if (!changed || saving) return;
     const sent = form;
     const request = async () => {
+      // As a contact's: the invoices print the company's country and the QR-bill needs its code.
+      const country = sent.country.trim().toUpperCase();
+      if (country !== "" && !isCountryCode(country)) throw new ApiError(400, "crm.countryInvalid", { country });
       const saved = tenantCompanyForm(await saveTenantSettings(companyBody(sent)));
       setForm((current) => formAfterSave(current, sent, saved));
     };
@@ -54,10 +60,12 @@ function CompanyDetailsForm({ tenant }: { tenant: Tenant }) {
           {text("street")}
           {text("houseNumber")}
         </div>
-        <div className="grid grid-cols-[6rem_1fr_5rem] gap-3">
+        <div className="grid grid-cols-[6rem_1fr_14rem] gap-3">
           {text("postalCode")}
           {text("city")}
-          {text("country")}
+          <Field label={t("settings.company.country")}>
+            <CountrySelect label={t("settings.company.country")} value={form.country} onChange={(country) => edit({ country })} />
+          </Field>
         </div>
         {text("vatNumber")}
         <div>

@@ -20,11 +20,15 @@ export interface UserRowProps {
   self: boolean;
   assignable: readonly string[];
   onChange: () => void;
+  /** What the last action on the list did to this user, shown in place of the button it pressed. */
+  done?: string;
+  /** Tells the list that an action starts (clearing the last one's line), or ended with this line. */
+  onAction: (done?: string) => void;
 }
 
 const smallButton = "px-2 py-1 text-sm";
 
-export function UserRow({ user, self, assignable, onChange }: UserRowProps) {
+export function UserRow({ user, self, assignable, onChange, done, onAction }: UserRowProps) {
   const t = useText();
   const { busy, error, submit } = useSubmit();
   const [editing, setEditing] = useState(false);
@@ -32,18 +36,22 @@ export function UserRow({ user, self, assignable, onChange }: UserRowProps) {
   const state = userState(user);
   const enabled = state !== "disabled";
 
-  const send = (request: () => Promise<unknown>, followUp: () => void = () => undefined) =>
+  const send = (request: () => Promise<unknown>, followUp: () => void = () => undefined, line?: string) => {
+    onAction();
     void submit(request, () => {
       followUp();
+      if (line) onAction(line);
       onChange();
     });
+  };
   const setGroup = (group: string, granted: boolean) =>
     send(() => apiRequest("PUT", usersPaths.one(user.userId), { groups: withGroup(user.groups, group, granted) }));
   const saveNames = (names: UserNames) =>
     send(() => apiRequest("PUT", usersPaths.one(user.userId), names), () => setEditing(false));
 
   return (
-    <tr className={`border-t border-slate-100 align-top ${enabled ? "" : "text-slate-400"}`} data-testid="user-row">
+    // Once the pointer has left the row, the opposite button can come back without surprise.
+    <tr className={`border-t border-slate-100 align-top ${enabled ? "" : "text-slate-400"}`} data-testid="user-row" onMouseLeave={() => done !== undefined && onAction()}>
       <td className="py-2">
         {editing ? (
           <UserNameForm user={user} busy={busy} onSave={saveNames} onCancel={() => setEditing(false)} />
@@ -78,7 +86,10 @@ export function UserRow({ user, self, assignable, onChange }: UserRowProps) {
       <td className="py-2">
         <div className="flex flex-wrap justify-end gap-2">
           {!editing && (
-            <button type="button" className={`${secondaryButton} ${smallButton}`} disabled={busy} onClick={() => setEditing(true)}>
+            <button type="button" className={`${secondaryButton} ${smallButton}`} disabled={busy} onClick={() => {
+                onAction();
+                setEditing(true);
+              }}>
               {t("common.edit")}
             </button>
           )}
@@ -92,16 +103,24 @@ export function UserRow({ user, self, assignable, onChange }: UserRowProps) {
               {t("settings.users.resend")}
             </button>
           )}
-          {!self &&
+          {/* The button that was pressed gives way to what it did: the opposite button would
+              otherwise come under the pointer. */}
+          {done !== undefined ? (
+            <span role="status" className={`${smallButton} text-slate-600`}>
+              {done}
+            </span>
+          ) : (
+            !self &&
             (enabled ? (
-              <button type="button" className={`${dangerButton} ${smallButton}`} disabled={busy} onClick={() => send(() => apiRequest("POST", usersPaths.disable(user.userId)))}>
+              <button type="button" className={`${dangerButton} ${smallButton}`} disabled={busy} onClick={() => send(() => apiRequest("POST", usersPaths.disable(user.userId)), undefined, t("settings.users.doneDisabled"))}>
                 {t("settings.users.disable")}
               </button>
             ) : (
-              <button type="button" className={`${secondaryButton} ${smallButton}`} disabled={busy} onClick={() => send(() => apiRequest("POST", usersPaths.enable(user.userId)))}>
+              <button type="button" className={`${secondaryButton} ${smallButton}`} disabled={busy} onClick={() => send(() => apiRequest("POST", usersPaths.enable(user.userId)), undefined, t("settings.users.doneEnabled"))}>
                 {t("settings.users.enable")}
               </button>
-            ))}
+            ))
+          )}
         </div>
       </td>
     </tr>

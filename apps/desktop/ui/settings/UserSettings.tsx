@@ -1,6 +1,7 @@
 // The administrators' list of the company's users. It asks the list itself and, after every
 // change, also forces the shared users cache to reload, so user names elsewhere follow at once.
 import { useState } from "react";
+import { useSteadyColumns } from "../core/actedRows";
 import { errorText } from "../core/errorText";
 import { useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
@@ -19,6 +20,8 @@ export function UserSettings() {
   const users = useApiGet<User[]>(usersPaths.list());
   const [inviting, setInviting] = useState(false);
   const [sentTo, setSentTo] = useState<string>();
+  const [done, setDone] = useState<{ userId: string; text: string }>();
+  const steadyColumns = useSteadyColumns();
   const assignable = offeredGroups(me?.tenant.modules ?? []);
 
   const changed = () => {
@@ -48,7 +51,7 @@ export function UserSettings() {
         {users.error !== undefined && <p className="text-sm text-red-700">{errorText(users.error, t)}</p>}
         {users.loading && <p>{t("common.loading")}</p>}
         {users.data && (
-          <table className="w-full text-left text-sm">
+          <table ref={steadyColumns} className="w-full text-left text-sm">
             <thead className="text-slate-500">
               <tr>
                 <th className="py-1">{t("settings.users.name")}</th>
@@ -59,7 +62,15 @@ export function UserSettings() {
             </thead>
             <tbody>
               {users.data.map((user) => (
-                <UserRow key={user.userId} user={user} self={user.userId === me?.userId} assignable={assignable} onChange={changed} />
+                <UserRow
+                  key={user.userId}
+                  user={user}
+                  self={user.userId === me?.userId}
+                  assignable={assignable}
+                  onChange={changed}
+                  done={done?.userId === user.userId ? done.text : undefined}
+                  onAction={(text) => setDone(text === undefined ? undefined : { userId: user.userId, text })}
+                />
               ))}
             </tbody>
           </table>

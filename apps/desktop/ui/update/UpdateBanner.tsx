@@ -1,6 +1,7 @@
 // The bar above every screen that offers a newer release, asked for once per page load. It takes
 // its own row above the frame, so nothing of the screen lies under it.
 import { useEffect, useState } from "react";
+import { requestPageEnd } from "../close";
 import { invoke } from "../core/native";
 import { useText } from "../i18n";
 
@@ -18,11 +19,14 @@ export function UpdateBanner() {
 
   if (!version) return null;
 
-  const install = () => {
-    setStatus("installing");
-    // Success restarts the application, so only a failure comes back here.
-    invoke<null>("install_update").catch(() => setStatus("failed"));
-  };
+  // The restart ends the page as a window close does: unsaved work may hold it, and held edit
+  // locks are released first.
+  const install = () =>
+    void requestPageEnd(async () => {
+      setStatus("installing");
+      // Success restarts the application, so only a failure comes back here.
+      await invoke<null>("install_update").catch(() => setStatus("failed"));
+    });
 
   return (
     <div

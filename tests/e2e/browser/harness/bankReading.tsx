@@ -10,6 +10,7 @@ import {
   type ReadingProgress,
   type StatementFileResult,
 } from "../../../../apps/desktop/ui/accounting/bank/camt053";
+import { statementsOfChoice, type JoinedPages } from "../../../../apps/desktop/ui/accounting/bank/statementPages";
 import type { BankStatement } from "../../../../apps/desktop/ui/records/types";
 
 export type Scales = Record<string, number>;
@@ -19,6 +20,8 @@ export interface BankReading {
   parse: (text: string, scales: Scales, fileName?: string) => BankStatement[] | { problem: string };
   /** Files given as their bytes, with how far the reading has come told along the way. */
   readFiles: (files: ChosenFile[], scales: Scales, onProgress?: (progress: ReadingProgress) => void) => Promise<StatementFileResult[]>;
+  /** Files read as one choice: the pages of a statement joined across them. */
+  readChoice: (files: ChosenFile[], scales: Scales) => Promise<JoinedPages>;
 }
 
 declare global {
@@ -32,13 +35,14 @@ const scaleOf = (scales: Scales) => (code: string) => scales[code];
 const reading: BankReading = {
   parse: (text, scales, fileName) => {
     try {
-      return parseCamt053(text, scaleOf(scales), fileName);
+      return parseCamt053(text, scaleOf(scales), fileName).statements;
     } catch (error) {
       if (error instanceof StatementProblem) return { problem: error.code };
       throw error;
     }
   },
   readFiles: (files, scales, onProgress) => readStatementFiles(files, scaleOf(scales), onProgress),
+  readChoice: async (files, scales) => statementsOfChoice(await readStatementFiles(files, scaleOf(scales))),
 };
 
 export function BankReadingProbe() {

@@ -36,13 +36,16 @@ function checkSpan(start: string, end: unknown): asserts end is string {
   }
 }
 
+/** The refusal of a closed year names its first and last day, as its text does. */
+const yearClosed = (year: StoredRecord) => new ServiceError(409, "accounting.yearClosed", { start: String(year.start), end: String(year.end) });
+
 /** The year that holds a date, once years exist: an entry must be dated in an open one. */
 export function checkEntryDate(tenant: TenantData, date: string): void {
   const years = yearsOf(tenant);
   if (years.length === 0) return;
   const year = years.find((y) => String(y.start) <= date && date <= String(y.end));
   if (!year) throw new ServiceError(400, "accounting.noFiscalYear", { date });
-  if (year.status === "closed") throw new ServiceError(409, "accounting.yearClosed", { start: String(year.start) });
+  if (year.status === "closed") throw yearClosed(year);
 }
 
 function fingerprintOf(tenant: TenantData, year: StoredRecord): { entryCount: number; fingerprint: string } {
@@ -77,7 +80,7 @@ function closeYear(c: RouteContext) {
   requireAdmin(c.session);
   const tenant = tenantOf(c);
   const year = yearAt(tenant, c.params.start);
-  if (year.status === "closed") throw new ServiceError(409, "accounting.yearClosed", { start: c.params.start });
+  if (year.status === "closed") throw yearClosed(year);
   const earlierOpen = yearsOf(tenant).some((y) => String(y.start) < c.params.start && y.status === "open");
   if (earlierOpen) throw new ServiceError(409, "accounting.previousYearOpen");
   const at = now();

@@ -19,6 +19,7 @@ import { bankMoney, type BankMoney } from "./bankMoney";
 import type { StatementFileResult } from "./camt053";
 import { StatementGapList } from "./StatementGapList";
 import { StatementImport } from "./StatementImport";
+import { statementsOfChoice } from "./statementPages";
 import { bankLedgerOptions, latestStatements, statementGaps, withStatementNumber } from "./statements";
 import { indexBooks, openCounts } from "./transactionState";
 
@@ -122,7 +123,8 @@ function BankAccountsTable({ links, stored, accounts, justRead, money, loc, onLi
   const me = useMe();
   const entries = useApiGet<Entry[]>(entriesPaths.list());
   const matches = useApiGet<BankMatch[]>(bankMatchesPaths.list());
-  const read = justRead.flatMap((result) => ("statements" in result ? result.statements : []));
+  const { statements: whole, lonePages } = statementsOfChoice(justRead);
+  const read = [...whole, ...lonePages];
   const ibans = [...new Set([...links, ...stored, ...read].map((item) => item.iban))].sort();
   const latest = latestStatements(stored);
   const [editing, setEditing] = useState<string>();

@@ -1,11 +1,12 @@
 // The reconciliation of one bank account: each imported transaction set against the books, with
 // the entries that may stand for it, the invoice it pays, a new booking, and the day up to which
 // the account is reconciled.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { Link, useLocation, useParams } from "react-router";
 import { apiRequest } from "../../core/api";
 import { errorText } from "../../core/errorText";
 import { ErrorNotice } from "../../core/ErrorNotice";
+import { useActedRows, useSteadyColumns } from "../../core/actedRows";
 import { formatDate, formatScaled } from "../../core/format";
 import { useFormatLocale, useMe } from "../../core/session";
 import { useApiGet, type ApiGet } from "../../core/useApiGet";
@@ -21,6 +22,7 @@ import { AccountingPage } from "../AccountingPage";
 import { useScaleOf, type ScaleOf } from "../scale";
 import { currencyScale } from "./bankMoney";
 import { BookTransactionForm } from "./BookTransactionForm";
+import { collectiveParts } from "./collectiveCredit";
 import {
   bankMovements,
   candidatesShown,
@@ -142,6 +144,11 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
   const [selected, setSelected] = useState<string[]>([]);
   const reloadTimers = useRef<ReturnType<typeof setTimeout>[]>([]);
   useEffect(() => () => reloadTimers.current.forEach(clearTimeout), []);
+  const acted = useActedRows();
+  const jointBox = useRef<HTMLDivElement>(null);
+  /** What "Match together" did, in the box's place until the next selection: the rows below stay put. */
+  const [jointDone, setJointDone] = useState<{ text: string; height: number }>();
+  const steadyColumns = useSteadyColumns();
 
   const entryList = entries.data ?? [];
   const matchList = matches.data ?? [];
@@ -160,7 +167,8 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
     const byNumber = new Map(accounts.map((account) => [account.number, account.name]));
     return scaleOf && { nameOf: (number: string) => byNumber.get(number), scaleOf, accountingCurrency: currency };
   }, [accounts, scaleOf, currency]);
-  const listed = onlyOpen ? openRows : rows;
+  // A row that an action reconciled keeps its place, as a line saying what was done.
+  const listed = onlyOpen ? rows.filter((row) => row.state.state === "open" || acted.lineOf(row.tx.id)) : rows;
   const shown = listed.slice(0, shownCount);
   // A row reconciled meanwhile leaves the selection: its check box is gone.
   const selectedTransactions = openRows.filter((row) => selected.includes(row.tx.id)).map((row) => row.tx);
@@ -180,26 +188,34 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
     }
   }, []);
 
+  const matchedLine = (entry: Entry) => t("accounting.reconcile.doneMatched", { n: entry.number });
+
   const match = async (tx: BankTransaction, entry: Entry) => {
-    await run(tx.id, () => apiRequest("POST", bankMatchesPaths.list(), { iban, transactionId: tx.id, entryId: entry.id }));
+    if (await run(tx.id, () => apiRequest("POST", bankMatchesPaths.list(), { iban, transactionId: tx.id, entryId: entry.id }))) acted.keep(tx.id, matchedLine(entry));
     matches.reload();
   };
 
   const matchTogether = async (entry: Entry) => {
     const done = await run(TOGETHER, () => apiRequest("POST", bankMatchesPaths.list(), { iban, transactionIds: selectedTransactions.map((tx) => tx.id), entryId: entry.id }));
-    if (done) setSelected([]);
+    if (done) {
+      for (const tx of selectedTransactions) acted.keep(tx.id, matchedLine(entry));
+      setJointDone({ text: matchedLine(entry), height: jointBox.current?.getBoundingClientRect().height ?? 0 });
+      setSelected([]);
+    }
     matches.reload();
   };
 
   const undo = async (tx: BankTransaction) => {
-    await run(tx.id, () => apiRequest("DELETE", bankMatchesPaths.remove(iban, tx.id)));
+    if (await run(tx.id, () => apiRequest("DELETE", bankMatchesPaths.remove(iban, tx.id)))) acted.keep(tx.id, t("accounting.reconcile.doneUndone"));
     matches.reload();
   };
 
   const matchObvious = async () => {
     setProgress({ done: 0, of: obvious.length });
     for (const [index, pair] of obvious.entries()) {
-      await run(pair.transaction.id, () => apiRequest("POST", bankMatchesPaths.list(), { iban, transactionId: pair.transaction.id, entryId: pair.entry.id }));
+      if (await run(pair.transaction.id, () => apiRequest("POST", bankMatchesPaths.list(), { iban, transactionId: pair.transaction.id, entryId: pair.entry.id }))) {
+        acted.keep(pair.transaction.id, matchedLine(pair.entry));
+      }
       setProgress({ done: index + 1, of: obvious.length });
     }
     setProgress(undefined);
@@ -209,6 +225,7 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
   const pay = async (tx: BankTransaction, offer: InvoiceOffer) => {
     const body = { date: tx.bookingDate, amount: tx.amount, bankTransaction: { iban, id: tx.id } };
     if (!(await run(tx.id, () => apiRequest("POST", invoicesPaths.payments(offer.invoice.id), body)))) return;
+    acted.keep(tx.id, t("accounting.reconcile.paymentRecorded", { number: offer.invoice.number ?? "" }));
     payments.reload();
     for (const delay of PAYMENT_RELOADS_MS) {
       reloadTimers.current.push(
@@ -227,6 +244,7 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
   const ledgerName = accounts.find((account) => account.number === link.account)?.name;
 
   const offerFor = (tx: BankTransaction) => (invoices && payments.data ? invoiceOffer(tx, link.currency, currency, invoices, payments.data) : undefined);
+  const collectiveFor = (tx: BankTransaction) => (invoices && payments.data ? collectiveParts(tx, link.currency, currency, invoices, payments.data) : undefined);
   const suggestionFor = (tx: BankTransaction) => {
     const number = suggestCounterAccount(tx, link.account, history);
     return options.find((option) => option.number === number);
@@ -239,7 +257,8 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
           {t("accounting.reconcile.summary", { open: openRows.length }, rows.length)} {t("accounting.reconcile.ledgerAccount", { account: `${link.account} ${ledgerName ?? ""}`.trim() })}
         </p>
         <ReconciledUntilEditor link={link} statements={statements} money={amount} loc={loc} onSaved={onLinksChanged} />
-        <div className="flex flex-wrap items-center gap-3">
+        {/* As high as its button, which goes once the obvious pairs are matched: the rows below stay put. */}
+        <div className="flex min-h-8 flex-wrap items-center gap-3">
           {obvious.length > 0 && (
             <button type="button" className={primaryButton} disabled={progress !== undefined} onClick={() => void matchObvious()}>
               {t("accounting.reconcile.matchObvious", {}, obvious.length)}
@@ -247,13 +266,27 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
           )}
           {progress && <span>{t("accounting.bank.progress", { done: progress.done, of: progress.of })}</span>}
           <label className="flex items-center gap-2">
-            <input type="checkbox" checked={onlyOpen} onChange={(event) => setOnlyOpen(event.target.checked)} />
+            <input
+              type="checkbox"
+              checked={onlyOpen}
+              onChange={(event) => {
+                setOnlyOpen(event.target.checked);
+                acted.clear();
+                setJointDone(undefined);
+              }}
+            />
             {t("accounting.reconcile.onlyOpen")}
           </label>
         </div>
       </div>
+      {selectedTransactions.length < 2 && jointDone && (
+        <p role="status" className="rounded border border-slate-200 p-3 text-sm text-slate-600" style={{ height: jointDone.height }}>
+          {jointDone.text}
+        </p>
+      )}
       {selectedTransactions.length >= 2 && (
         <JointBox
+          boxRef={jointBox}
           transactions={selectedTransactions}
           candidates={jointCandidates(selectedTransactions, movements, reserved).slice(0, candidatesShown)}
           busy={busy === TOGETHER}
@@ -267,7 +300,7 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
       {shown.length === 0 ? (
         <p className="text-sm text-slate-500">{t(onlyOpen && rows.length > 0 ? "accounting.reconcile.allDone" : "accounting.reconcile.none")}</p>
       ) : (
-        <table className="w-full text-sm" data-testid="reconcile-rows">
+        <table ref={steadyColumns} className="w-full text-sm" data-testid="reconcile-rows">
           <thead className="text-left text-slate-500">
             <tr>
               <th className="w-6" />
@@ -280,8 +313,32 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
           {shown.map((row) => {
             const { tx, state } = row;
             const previewed = preview?.txId === tx.id ? preview.entryId : undefined;
+            const line = acted.lineOf(tx.id);
+            const rowKey = `${row.statement.from}:${tx.id}`;
+            const facts = (
+              <>
+                <td className="whitespace-nowrap py-1 pr-3">{tx.bookingDate && formatDate(tx.bookingDate, loc)}</td>
+                <td className="pr-3">
+                  <ReconcileTransactionText tx={tx} />
+                </td>
+                <td className={`whitespace-nowrap text-right tabular-nums ${tx.amount < 0 ? "" : "text-green-700"}`}>{amount(tx.amount)}</td>
+              </>
+            );
+            if (line) {
+              return (
+                <tbody key={rowKey} ref={acted.rowRef(tx.id)} className="border-t border-slate-100" data-testid="reconcile-row">
+                  <tr className="align-top" style={{ height: line.height }}>
+                    <td className="py-1" />
+                    {facts}
+                    <td className="pl-3 text-slate-600" role="status">
+                      {line.text}
+                    </td>
+                  </tr>
+                </tbody>
+              );
+            }
             return (
-              <tbody key={`${row.statement.from}:${tx.id}`} className="border-t border-slate-100" data-testid="reconcile-row">
+              <tbody key={rowKey} ref={acted.rowRef(tx.id)} className="border-t border-slate-100" data-testid="reconcile-row">
                 <tr className="align-top">
                   <td className="py-1">
                     {state.state === "open" && (
@@ -293,16 +350,13 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
                       />
                     )}
                   </td>
-                  <td className="whitespace-nowrap py-1 pr-3">{tx.bookingDate && formatDate(tx.bookingDate, loc)}</td>
-                  <td className="pr-3">
-                    <ReconcileTransactionText tx={tx} />
-                  </td>
-                  <td className={`whitespace-nowrap text-right tabular-nums ${tx.amount < 0 ? "" : "text-green-700"}`}>{amount(tx.amount)}</td>
+                  {facts}
                   <td className="pl-3">
                     <ReconcileRowActions
                       state={state}
                       candidates={candidatesOf.get(tx) ?? []}
                       offer={state.state === "open" ? offerFor(tx) : undefined}
+                      collective={state.state === "open" ? collectiveFor(tx) : undefined}
                       recorded={findPaymentByTransaction(payments.data, iban, tx.id)}
                       previewed={previewed}
                       booking={bookingId === tx.id}
@@ -340,6 +394,7 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
                         loc={loc}
                         reversed={state.state === "open" ? state.reversed : undefined}
                         onBooked={() => {
+                          acted.keep(tx.id, t("accounting.reconcile.doneBooked"));
                           setBookingId(undefined);
                           entries.reload();
                           matches.reload();
@@ -363,6 +418,7 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
 }
 
 interface JointBoxProps {
+  boxRef: RefObject<HTMLDivElement | null>;
   transactions: readonly BankTransaction[];
   candidates: readonly Entry[];
   busy: boolean;
@@ -374,11 +430,11 @@ interface JointBoxProps {
 }
 
 /** Several transactions selected: the entries that move the account by their total. */
-function JointBox({ transactions, candidates, busy, error, amount, loc, onMatch, onClear }: JointBoxProps) {
+function JointBox({ boxRef, transactions, candidates, busy, error, amount, loc, onMatch, onClear }: JointBoxProps) {
   const t = useText();
   const total = transactions.reduce((sum, tx) => sum + tx.amount, 0);
   return (
-    <div className="flex flex-col gap-2 rounded border border-slate-200 bg-slate-50 p-3 text-sm" data-testid="joint-box">
+    <div ref={boxRef} className="flex flex-col gap-2 rounded border border-slate-200 bg-slate-50 p-3 text-sm" data-testid="joint-box">
       <div className="flex flex-wrap items-center gap-3">
         <span className="font-medium">{t("accounting.reconcile.selected", { total: amount(total) }, transactions.length)}</span>
         <button type="button" className="underline" onClick={onClear}>

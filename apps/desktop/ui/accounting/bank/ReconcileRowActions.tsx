@@ -5,6 +5,8 @@ import { formatScaled } from "../../core/format";
 import { useText } from "../../i18n";
 import { primaryButton, secondaryButton } from "../../kit";
 import type { Entry, Payment } from "../../records/types";
+import { CollectiveCredit } from "./CollectiveCredit";
+import type { CollectivePart } from "./collectiveCredit";
 import { candidatesShown, type InvoiceOffer } from "./reconcile";
 import { ReconcileEntryButton } from "./ReconcileEntry";
 import type { TransactionState } from "./transactionState";
@@ -15,6 +17,8 @@ export interface ReconcileRowActionsProps {
   state: TransactionState;
   candidates: readonly Entry[];
   offer?: InvoiceOffer;
+  /** The details of a collective credit with the invoices they pay. */
+  collective?: readonly CollectivePart[];
   /** The payment already recorded from this transaction. */
   recorded?: Payment;
   /** The entry whose preview is open below this row. */
@@ -67,7 +71,7 @@ export function ReconcileRowActions(props: ReconcileRowActionsProps) {
   }
 }
 
-function OpenActions({ candidates, offer, booking, busy, scale, loc, onMatch, onPay, onBook, entryButton }: ReconcileRowActionsProps & { entryButton: (entry: Entry) => ReactNode }) {
+function OpenActions({ candidates, offer, collective, booking, busy, scale, loc, onMatch, onPay, onBook, entryButton }: ReconcileRowActionsProps & { entryButton: (entry: Entry) => ReactNode }) {
   const t = useText();
   const more = candidates.length - candidatesShown;
   return (
@@ -82,6 +86,7 @@ function OpenActions({ candidates, offer, booking, busy, scale, loc, onMatch, on
           </span>
         </div>
       )}
+      {collective && <CollectiveCredit parts={collective} scale={scale} loc={loc} />}
       {candidates.slice(0, candidatesShown).map((entry) => (
         <div key={entry.id} className="flex flex-wrap items-center gap-2">
           <button type="button" className={smallButton} disabled={busy} onClick={() => onMatch(entry)}>

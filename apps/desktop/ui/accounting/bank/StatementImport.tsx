@@ -12,6 +12,7 @@ import type { BankAccount, BankStatement, Currency } from "../../records/types";
 import { currencyScale, type BankMoney } from "./bankMoney";
 import { readStatementFiles, STATEMENT_SIZE_LIMIT, tooLargeResult, type ReadingProgress, type StatementFileResult } from "./camt053";
 import { StatementGapList } from "./StatementGapList";
+import { statementsOfChoice } from "./statementPages";
 import { StatementStateBadge } from "./StatementStateBadge";
 import { classifyStatements, statementGaps, statementPeriodLabel, withStatementNumber } from "./statements";
 
@@ -52,8 +53,8 @@ export function StatementImport({ results, onRead, stored, links, currencies, lo
   const [progress, setProgress] = useState<Progress>();
   const [failures, setFailures] = useState<ReadonlyMap<BankStatement, unknown>>(new Map());
 
-  const statements = results.flatMap((result) => ("statements" in result ? result.statements : []));
-  const classified = classifyStatements(statements, stored, links);
+  const { statements, lonePages } = statementsOfChoice(results);
+  const classified = classifyStatements(statements, stored, links, lonePages);
   const fresh = classified.filter((row) => row.state === "new").map((row) => row.statement);
   const gapsAfter = fresh.length > 0 ? statementGaps([...stored, ...fresh]) : [];
 
@@ -137,6 +138,7 @@ export function StatementImport({ results, onRead, stored, links, currencies, lo
           </table>
         )}
         {classified.some((row) => row.state === "unlinked") && <p className="text-sm text-amber-800">{t("accounting.bank.linkFirst")}</p>}
+        {classified.some((row) => row.state === "pageMissing") && <p className="text-sm text-amber-800">{t("accounting.bank.pagesTogether")}</p>}
         {gapsAfter.length > 0 && (
           <div className="text-sm text-amber-900">
             <p>{t("accounting.bank.gapsAfter", {}, gapsAfter.length)}</p>

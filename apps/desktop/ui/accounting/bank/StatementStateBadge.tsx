@@ -8,6 +8,7 @@ const tones: Record<Exclude<StatementImportState, "new">, BadgeTone> = {
   overlaps: "red",
   unlinked: "amber",
   currency: "red",
+  pageMissing: "amber",
 };
 
 /** A new statement, the one that gets imported, stands out as green text rather than a badge. */

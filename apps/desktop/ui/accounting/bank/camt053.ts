@@ -1,6 +1,8 @@
 // The camt.053 bank-to-customer statements of the e-banking, read into statements to post.
 // Elements are matched by local name only, so every camt.053 version and namespace reads alike.
 import type { BankStatement, BankTransaction, BankTransactionDetail } from "../../records/types";
+import { sameIban } from "./counterparty";
+import { transactionsWithIds, type ReadEntry, type StatementPage } from "./statementPages";
 import { statementText, StatementTextError } from "./statementText";
 import { isZip, unzipFiles, ZipError } from "./zip";
 
@@ -33,8 +35,9 @@ export const tooLargeResult = (name: string): StatementFileResult => ({ name, pr
 /** The decimals of a currency the service lists; undefined for one it does not. */
 export type CurrencyScale = (code: string) => number | undefined;
 
+/** A file read: its whole statements, and the pages of statements written over several messages. */
 export type StatementFileResult =
-  | { name: string; statements: BankStatement[] }
+  | { name: string; statements: BankStatement[]; pages?: StatementPage[] }
   | { name: string; problem: StatementFileProblem; values?: ProblemValues };
 
 /** How far the reading of one file has come: entries read of those in the document (0 of 0 while it is parsed). */
@@ -134,15 +137,31 @@ function present<T extends object>(record: { [K in keyof T]: T[K] | undefined })
   return Object.fromEntries(Object.entries(record).filter(([, value]) => value !== undefined)) as T;
 }
 
+/** How an entry moved the money, as far as its details' parties tell. */
+export interface EntrySides {
+  credit: boolean;
+  /** A reversal undoes a movement the other way, whose parties it names. */
+  reversal: boolean;
+  /** The statement's own IBAN: the company's account is never the other party. */
+  ownIban: string;
+}
+
+type Side = "Dbtr" | "Cdtr";
+
 /**
- * The side naming the other party: the debtor of money in, the creditor of money out. A refund of
- * a direct debit names its party only as the debtor of the money going out, so the side that is
- * there is taken when the usual one is absent.
+ * The side naming the other party: the debtor of money in, the creditor of money out, of the
+ * movement a reversal undoes. A refund of a direct debit names its party only as the debtor of the
+ * money going out, so the other side is taken when the usual one is absent or is the company's own
+ * account. A side holding the company's own account is never taken: a card or wage payment that
+ * names only the company has no party.
  */
-function partySide(details: Element, credit: boolean): "Dbtr" | "Cdtr" {
-  const [usual, other] = credit ? (["Dbtr", "Cdtr"] as const) : (["Cdtr", "Dbtr"] as const);
+function partySide(details: Element, { credit, reversal, ownIban }: EntrySides): Side | undefined {
+  const moneyIn = credit !== reversal;
+  const sides: Side[] = moneyIn ? ["Dbtr", "Cdtr"] : ["Cdtr", "Dbtr"];
   const parties = child(details, "RltdPties");
-  return !child(parties, usual) && child(parties, other) ? other : usual;
+  const named = (side: Side) => !!(child(parties, side) ?? child(parties, `${side}Acct`));
+  const ownAccount = (side: Side) => sameIban(textAt(parties, `${side}Acct`, "Id", "IBAN"), ownIban);
+  return sides.find((side) => named(side) && !ownAccount(side));
 }
 
 /**
@@ -156,9 +175,9 @@ function detailAmount(details: Element, currency: string): Node {
 }
 
 /** One `TxDtls`, its party read from the other side of the transaction. */
-export function parseCamtDetails(details: Element, credit: boolean, scale: number, currency: string): BankTransactionDetail {
-  const side = partySide(details, credit);
-  const outer = descend(details, ["RltdPties", side]);
+export function parseCamtDetails(details: Element, sides: EntrySides, scale: number, currency: string): BankTransactionDetail {
+  const side = partySide(details, sides);
+  const outer = side && descend(details, ["RltdPties", side]);
   const party = child(outer, "Pty") ?? outer;
   const amountElement = detailAmount(details, currency);
   const address = camtAddressLines(child(party, "PstlAdr"));
@@ -172,7 +191,7 @@ export function parseCamtDetails(details: Element, credit: boolean, scale: numbe
   return present<BankTransactionDetail>({
     amount: amountElement ? camtAmount(amountElement, scale) : undefined,
     party: textAt(party, "Nm"),
-    partyIban: textAt(details, "RltdPties", `${side}Acct`, "Id", "IBAN"),
+    partyIban: side && textAt(details, "RltdPties", `${side}Acct`, "Id", "IBAN"),
     address: address.length > 0 ? address : undefined,
     message: message === "" ? undefined : message,
     reference: textAt(creditorReference, "Ref"),
@@ -195,65 +214,100 @@ function statementCurrency(statement: Element, balances: readonly Element[]): st
   return textAt(statement, "Acct", "Ccy") ?? fromBalance ?? "";
 }
 
-/**
- * The transaction's id: the bank's own reference, else the entry's reference with the statement's
- * first day (banks number entries 1, 2, … afresh in every statement, and statements of one account
- * never overlap, so the day tells them apart), else the first day and the position.
- */
-function entryId(entry: Element, from: string, position: number): string {
-  const reference = textAt(entry, "NtryRef");
-  return textAt(entry, "AcctSvcrRef") ?? (reference !== undefined ? `${from}:${reference}` : `${from}#${position}`);
-}
+const isTrue = (text: string | undefined) => text === "true" || text === "1";
 
-function parseEntry(entry: Element, id: string, from: string, scale: number, currency: string): BankTransaction {
-  const credit = textAt(entry, "CdtDbtInd") === "CRDT";
+/** Banks write a collective booking as one `NtryDtls` of several `TxDtls`, or as one `NtryDtls` per transaction. */
+const transactionDetails = (entry: Element) => elementChildren(entry, "NtryDtls").flatMap((group) => elementChildren(group, "TxDtls"));
+
+function parseEntry(entry: Element, from: string, scale: number, currency: string, ownIban: string): Omit<BankTransaction, "id"> {
+  const sides = { credit: textAt(entry, "CdtDbtInd") === "CRDT", reversal: isTrue(textAt(entry, "RvslInd")), ownIban };
   const codes = [["Domn", "Cd"], ["Domn", "Fmly", "Cd"], ["Domn", "Fmly", "SubFmlyCd"]].map((path) => textAt(entry, "BkTxCd", ...path));
   const code = codes.filter((part) => part !== undefined).join("/");
-  return present<BankTransaction>({
-    id,
+  return present<Omit<BankTransaction, "id">>({
     amount: signed(camtAmount(child(entry, "Amt"), scale), entry),
     bookingDate: dateOf(child(entry, "BookgDt")) ?? from,
     valueDate: dateOf(child(entry, "ValDt")),
     info: textAt(entry, "AddtlNtryInf"),
     code: code === "" ? undefined : code,
-    details: elementChildren(child(entry, "NtryDtls"), "TxDtls").map((details) => parseCamtDetails(details, credit, scale, currency)),
+    details: transactionDetails(entry).map((details) => parseCamtDetails(details, sides, scale, currency)),
   });
 }
 
+interface ReadEntries {
+  entries: ReadEntry[];
+  /** Every `Ntry`, booked or not. */
+  count: number;
+}
+
 /** The booked entries in file order; yields after each entry, so that a long statement can be read in slices. */
-function* parseEntries(statement: Element, from: string, scale: number, currency: string): Generator<Step, BankTransaction[]> {
-  const taken = new Set<string>();
-  const transactions: BankTransaction[] = [];
+function* parseEntries(statement: Element, from: string, scale: number, currency: string, ownIban: string): Generator<Step, ReadEntries> {
+  const entries: ReadEntry[] = [];
   let position = 0;
   for (const entry of yield* elementChildrenInSteps(statement, "Ntry")) {
     position += 1;
     const status = textAt(entry, "Sts", "Cd") ?? textAt(entry, "Sts");
     if (status === undefined || status === "BOOK") {
-      let id = entryId(entry, from, position);
-      while (taken.has(id)) id += `#${position}`;
-      taken.add(id);
-      transactions.push(parseEntry(entry, id, from, scale, currency));
+      const transaction = parseEntry(entry, from, scale, currency, ownIban);
+      entries.push(present<ReadEntry>({ servicerRef: textAt(entry, "AcctSvcrRef"), entryRef: textAt(entry, "NtryRef"), position, transaction }));
     }
     yield "entry";
   }
-  return transactions;
+  return { entries, count: position };
 }
 
-function* statementSteps(statement: Element, scaleOf: CurrencyScale, fileName?: string): Generator<Step, BankStatement> {
+interface Pagination {
+  number: number;
+  last: boolean;
+}
+
+/** The page of a statement written over several messages; none for a statement on one page. */
+function paginationOf(statement: Element): Pagination | undefined {
+  const pagination = child(statement, "StmtPgntn");
+  if (!pagination) return undefined;
+  const number = required(textAt(pagination, "PgNb"));
+  if (!/^\d+$/.test(number) || Number(number) < 1) throw new StatementProblem("unreadable");
+  const page = { number: Number(number), last: isTrue(required(textAt(pagination, "LastPgInd"))) };
+  return page.number === 1 && page.last ? undefined : page;
+}
+
+interface Balances {
+  opening: Element;
+  closing: Element;
+}
+
+/**
+ * The opening and closing: the booked ones of the statement, else on a page between others the
+ * interim booked balances (`ITBD`) that carry the money from page to page. The first page must
+ * open the statement and the last one close it.
+ */
+function balancesOf(balances: readonly Element[], page: Pagination | undefined): Balances {
+  const opening = balanceOfType(balances, "OPBD") ?? balanceOfType(balances, "PRCD");
+  const closing = balanceOfType(balances, "CLBD");
+  if ((!page || page.number === 1) && !opening) throw new StatementProblem("unreadable");
+  if ((!page || page.last) && !closing) throw new StatementProblem("unreadable");
+  const interim = balances.filter((balance) => textAt(balance, "Tp", "CdOrPrtry", "Cd") === "ITBD");
+  const pageOpening = required(opening ?? interim[0]);
+  const lastInterim = interim[interim.length - 1];
+  return { opening: pageOpening, closing: required(closing ?? (lastInterim !== pageOpening ? lastInterim : undefined)) };
+}
+
+type ReadStatement = { statement: BankStatement; page?: undefined } | { page: StatementPage };
+
+function* statementSteps(statement: Element, scaleOf: CurrencyScale, fileName?: string): Generator<Step, ReadStatement> {
   const iban = required(textAt(statement, "Acct", "Id", "IBAN")).replace(/\s/g, "").toUpperCase();
   const balances = yield* elementChildrenInSteps(statement, "Bal");
   const currency = statementCurrency(statement, balances);
   const scale = scaleOf(currency);
   if (scale === undefined) throw new StatementProblem("currency");
-  const openingBalance = required(balanceOfType(balances, "OPBD") ?? balanceOfType(balances, "PRCD"));
-  const closingBalance = required(balanceOfType(balances, "CLBD"));
+  const pagination = paginationOf(statement);
+  const { opening, closing } = balancesOf(balances, pagination);
   const amountOf = (balance: Element) => signed(camtAmount(child(balance, "Amt"), scale), balance);
-  const from = required(leadingDate(textAt(statement, "FrToDt", "FrDtTm")) ?? dateOf(child(openingBalance, "Dt")));
-  const to = required(leadingDate(textAt(statement, "FrToDt", "ToDtTm")) ?? dateOf(child(closingBalance, "Dt")));
+  const from = required(leadingDate(textAt(statement, "FrToDt", "FrDtTm")) ?? dateOf(child(opening, "Dt")));
+  const to = required(leadingDate(textAt(statement, "FrToDt", "ToDtTm")) ?? dateOf(child(closing, "Dt")));
   const sequenceText = textAt(statement, "ElctrncSeqNb");
   const sequence = sequenceText !== undefined && /^\d+$/.test(sequenceText) ? Number(sequenceText) : undefined;
-  const transactions = yield* parseEntries(statement, from, scale, currency);
-  return present<BankStatement>({
+  const { entries, count } = yield* parseEntries(statement, from, scale, currency, iban);
+  const read = present<BankStatement>({
     iban,
     currency,
     from,
@@ -262,10 +316,11 @@ function* statementSteps(statement: Element, scaleOf: CurrencyScale, fileName?: 
     statementId: textAt(statement, "Id"),
     bankCreatedAt: textAt(statement, "CreDtTm"),
     fileName,
-    opening: amountOf(openingBalance),
-    closing: amountOf(closingBalance),
-    transactions,
+    opening: amountOf(opening),
+    closing: amountOf(closing),
+    transactions: transactionsWithIds(entries, from),
   });
+  return pagination ? { page: { ...pagination, statement: read, entries, entryCount: count } } : { statement: read };
 }
 
 function runToEnd<T>(steps: Generator<Step, T>): T {
@@ -275,8 +330,14 @@ function runToEnd<T>(steps: Generator<Step, T>): T {
   }
 }
 
-export function parseCamtStatement(statement: Element, scaleOf: CurrencyScale, fileName?: string): BankStatement {
+export function parseCamtStatement(statement: Element, scaleOf: CurrencyScale, fileName?: string): ReadStatement {
   return runToEnd(statementSteps(statement, scaleOf, fileName));
+}
+
+/** A document as read: its statements on one page, and the pages of statements written over several. */
+export interface ReadDocument {
+  statements: BankStatement[];
+  pages: StatementPage[];
 }
 
 /**
@@ -294,7 +355,7 @@ function parseXml(text: string): Document {
 }
 
 /** The statements of a parsed document in steps; `counted` is told the entries of all statements before they are read. */
-function* documentSteps(document: Document, scaleOf: CurrencyScale, fileName?: string, counted: (of: number) => void = () => {}): Generator<Step, BankStatement[]> {
+function* documentSteps(document: Document, scaleOf: CurrencyScale, fileName?: string, counted: (of: number) => void = () => {}): Generator<Step, ReadDocument> {
   const root = document.documentElement;
   const statements = root?.localName === "Document" ? child(root, "BkToCstmrStmt") : undefined;
   if (!statements) throw new StatementProblem("notStatement");
@@ -304,13 +365,17 @@ function* documentSteps(document: Document, scaleOf: CurrencyScale, fileName?: s
   let of = 0;
   for (const statement of list) of += (yield* elementChildrenInSteps(statement, "Ntry")).length;
   counted(of);
-  const read: BankStatement[] = [];
-  for (const statement of list) read.push(yield* statementSteps(statement, scaleOf, fileName));
+  const read: ReadDocument = { statements: [], pages: [] };
+  for (const statement of list) {
+    const one = yield* statementSteps(statement, scaleOf, fileName);
+    if (one.page) read.pages.push(one.page);
+    else read.statements.push(one.statement);
+  }
   return read;
 }
 
-/** Every statement of a camt.053 document, in the document's order. */
-export function parseCamt053(text: string, scaleOf: CurrencyScale, fileName?: string): BankStatement[] {
+/** Every statement and page of a camt.053 document, in the document's order. */
+export function parseCamt053(text: string, scaleOf: CurrencyScale, fileName?: string): ReadDocument {
   return runToEnd(documentSteps(parseXml(text), scaleOf, fileName));
 }
 
@@ -321,7 +386,7 @@ const SLICE_MS = 40;
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 /** As `parseCamt053`, walking the entries in slices and telling how far it has come. */
-async function readCamt053(text: string, scaleOf: CurrencyScale, fileName: string, onProgress: (done: number, of: number) => void): Promise<BankStatement[]> {
+async function readCamt053(text: string, scaleOf: CurrencyScale, fileName: string, onProgress: (done: number, of: number) => void): Promise<ReadDocument> {
   onProgress(0, 0);
   await nextTask(); // shows the progress before the platform's parser holds the page
   const document = parseXml(text);
@@ -360,7 +425,8 @@ async function readStatementFile(name: string, bytes: Uint8Array, scaleOf: Curre
   try {
     if (bytes.length > STATEMENT_SIZE_LIMIT) throw new StatementProblem("tooLarge", LIMIT_VALUES);
     const text = await statementText(bytes, nextTask);
-    return { name, statements: await readCamt053(text, scaleOf, fileName, (done, of) => onProgress({ name, done, of })) };
+    const { statements, pages } = await readCamt053(text, scaleOf, fileName, (done, of) => onProgress({ name, done, of }));
+    return pages.length > 0 ? { name, statements, pages } : { name, statements };
   } catch (error) {
     return { name, ...problemOf(error) };
   }

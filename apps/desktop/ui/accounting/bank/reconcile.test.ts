@@ -9,6 +9,7 @@ import {
   matchCandidates,
   obviousMatches,
   reconcileRows,
+  reconciledPairs,
   reservedEntryIds,
   suggestCounterAccount,
   transactionDescription,
@@ -172,6 +173,18 @@ describe("reconcileRows", () => {
     const books = indexBooks([entry("e1", "2024-03-01", 1, { source: `import:bank:${IBAN}:B` })], [{ source: `import:bank:${IBAN}:C`, entryId: "e9" }]);
     const rows = reconcileRows(IBAN, statements, books, "2024-03-01");
     expect(rows.map((row) => `${row.tx.id} ${row.state.state}`)).toEqual(["D open", "C matched", "B booked", "A earlier"]);
+  });
+
+  it("proposes no counter account from the company's own account, named as the party of statements read before", () => {
+    // Wages booked on 5000 earlier name the company, as does the fuel card payment read the same way.
+    const ownParty = (id: string, bookingDate: string) => tx(id, -9240, bookingDate, { info: "Payment", details: [{ party: "Alpenblick GmbH", partyIban: "ch93 0076 2011 6238 5295 7", address: ["Seestrasse 4"], message: "Fuel" }] });
+    const statements: BankStatement[] = [{ iban: IBAN, currency: "CHF", from: "2024-03-01", to: "2024-03-31", opening: 0, closing: 0, transactions: [ownParty("W", "2024-03-01"), ownParty("F", "2024-03-20")] }];
+    const wages = { ...entry("e1", "2024-03-01", -9240, { source: `import:bank:${IBAN}:W` }), postings: [{ account: "1020", credit: 9240 }, { account: "5000", debit: 9240 }] };
+    const rows = reconcileRows(IBAN, statements, indexBooks([wages], []));
+    const fuel = rows.find((row) => row.tx.id === "F")!;
+    expect(fuel.tx.details).toEqual([{ message: "Fuel" }]);
+    expect(transactionDescription(fuel.tx)).toBe("Fuel");
+    expect(suggestCounterAccount(fuel.tx, "1020", reconciledPairs(rows))).toBeUndefined();
   });
 
   it("opens again a transaction whose booking was reversed, naming the reversed entry, until a match holds it", () => {

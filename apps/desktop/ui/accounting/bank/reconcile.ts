@@ -1,9 +1,11 @@
 // The matching rules of the reconciliation: which entries may stand for a bank transaction, which
 // pairs are obvious, which account a party was booked on last time, and the entry booked from a
 // transaction.
-import { findInvoiceByReference, openAmount, paidAmount } from "../../billing/receivables";
+import { openAmount, paidAmount } from "../../billing/receivables";
 import { BANK_SOURCE_PREFIX, bankSource } from "../../records/helpers";
 import type { BankMatch, BankStatement, BankTransaction, Entry, Invoice, Payment } from "../../records/types";
+import { invoiceOfReference, isCollectiveCredit } from "./collectiveCredit";
+import { withoutOwnParties } from "./counterparty";
 import { transactionState, type BooksIndex, type TransactionState } from "./transactionState";
 
 /** Days between a transaction and an entry that may stand for it. */
@@ -177,12 +179,12 @@ export interface ReconcileRow {
   state: TransactionState;
 }
 
-/** The IBAN's transactions, the newest statement's last one first, each with where it stands. */
+/** The IBAN's transactions, the newest statement's last one first, each with where it stands and its other parties only. */
 export function reconcileRows(iban: string, statements: readonly BankStatement[], books: BooksIndex, reconciledUntil?: string | null): ReconcileRow[] {
   return [...statements]
     .filter((statement) => statement.iban === iban)
     .sort((a, b) => compareText(a.from, b.from))
-    .flatMap((statement) => statement.transactions.map((tx) => ({ tx, statement, state: transactionState(iban, tx, books, reconciledUntil) })))
+    .flatMap((statement) => statement.transactions.map((tx) => ({ tx: withoutOwnParties(tx, iban), statement, state: transactionState(iban, tx, books, reconciledUntil) })))
     .reverse();
 }
 
@@ -196,11 +198,14 @@ export interface InvoiceOffer {
   open: number;
 }
 
-/** The issued invoice that money in pays by its reference, in the link's currency. */
+/**
+ * The issued invoice that money in pays by its reference, in the link's currency. A collective
+ * credit pays several: its whole amount never goes to one of them.
+ */
 export function invoiceOffer(tx: BankTransaction, linkCurrency: string, accountingCurrency: string, invoices: readonly Invoice[], payments: readonly Payment[]): InvoiceOffer | undefined {
-  if (tx.amount <= 0) return undefined;
+  if (tx.amount <= 0 || isCollectiveCredit(tx)) return undefined;
   const reference = tx.details?.find((detail) => detail.reference)?.reference;
-  const invoice = reference ? findInvoiceByReference(invoices, reference) : undefined;
-  if (!invoice || (invoice.currency ?? accountingCurrency) !== linkCurrency) return undefined;
+  const invoice = invoiceOfReference(reference, linkCurrency, accountingCurrency, invoices);
+  if (!invoice) return undefined;
   return { invoice, open: openAmount(invoice, paidAmount(payments, invoice.id)) };
 }

@@ -91,8 +91,8 @@ describe("latestStatements", () => {
 
 describe("statementPeriodLabel", () => {
   it.each([
-    [statement("2024-03-05", "2024-03-05"), "5 Mar 2024"],
-    [statement("2024-03-01", "2024-03-31"), "1 Mar 2024 – 31 Mar 2024"],
+    [statement("2024-03-05", "2024-03-05"), "05.03.2024"],
+    [statement("2024-03-01", "2024-03-31"), "01.03.2024 – 31.03.2024"],
   ])("%#", (given, expected) => {
     expect(statementPeriodLabel(given, "en-CH")).toBe(expected);
   });

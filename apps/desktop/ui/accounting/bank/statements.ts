@@ -5,7 +5,7 @@ import type { Translate } from "../../i18n";
 import type { Account, AccountType, BankAccount, BankStatement } from "../../records/types";
 import { compareAccountNumbers } from "../accounts";
 
-export type StatementImportState = "new" | "already" | "duplicate" | "overlaps" | "unlinked" | "currency";
+export type StatementImportState = "new" | "already" | "duplicate" | "overlaps" | "unlinked" | "currency" | "pageMissing";
 
 export interface ClassifiedStatement {
   statement: BankStatement;
@@ -48,17 +48,28 @@ function overlapIn(statement: BankStatement, list: readonly BankStatement[]): "s
   return overlapping.some((other) => sameStatement(other, statement)) ? "same" : "other";
 }
 
+/** A page of a stored statement: within its days, of its number (else of its id). */
+function isPageOf(page: BankStatement, stored: BankStatement): boolean {
+  if (!statementsOverlap(stored, page)) return false;
+  if (hasValue(page.sequence)) return page.sequence === stored.sequence;
+  return hasValue(page.statementId) && page.statementId === stored.statementId;
+}
+
 /**
  * The state of each statement read. Unlinked ones and those in another currency than the link are
- * not imported but still count against later ones of the same choice.
+ * not imported but still count against later ones of the same choice. A page whose other pages
+ * were not chosen is imported already with its statement, or waits for them.
  */
 export function classifyStatements(
   parsed: readonly BankStatement[],
   stored: readonly BankStatement[],
   links: readonly BankAccount[],
+  lonePages: readonly BankStatement[] = [],
 ): ClassifiedStatement[] {
   const accepted: BankStatement[] = [];
-  return [...parsed].sort(byAccountAndPeriod).map((statement) => {
+  const lone = new Set(lonePages);
+  return [...parsed, ...lonePages].sort(byAccountAndPeriod).map((statement) => {
+    if (lone.has(statement)) return { statement, state: stored.some((one) => isPageOf(statement, one)) ? "already" : "pageMissing" };
     const state = stateOf(statement, stored, accepted, links);
     if (state === "new" || state === "unlinked" || state === "currency") accepted.push(statement);
     return { statement, state };
