@@ -15,6 +15,8 @@ const browser = useSuiteBrowser();
 const texts = en.export;
 
 const FOLDER = "/home/anna/Vantorix Alpenblick Schreinerei GmbH";
+/** export_begin's answer: the folder and the run that every write and the reveal name. */
+const BEGUN = { folder: FOLDER, run: 3 };
 const customer = { number: 1, name: "Bergbahn Niesen AG", address: { street: "Talstation", postalCode: "3713", city: "Reichenbach", country: "CH" } };
 const totals = (gross: number) => ({ netTotal: gross, vatTotal: 0, rounding: 0, grossTotal: gross, vatByRate: [] });
 const issued = (id: string, number: string, gross: number) => ({
@@ -68,7 +70,7 @@ const csvLines = (bytes: Buffer | undefined) => bytes!.toString("utf8").replace(
 describe("the data export", () => {
   it("writes the seeded company into the chosen folder, file by file", async () => {
     const sha256 = await bookEntryWithReceipt();
-    const page = await openSettings({ export_begin: { value: FOLDER } });
+    const page = await openSettings({ export_begin: { value: BEGUN } });
     await page.getByRole("button", { name: texts.start }).click();
     await page.getByTestId("export-result").getByText(doneText(31)).waitFor();
 
@@ -76,6 +78,7 @@ describe("the data export", () => {
     expect(await argumentsOf(page, "export_begin")).toEqual([{ name: `Vantorix Alpenblick Schreinerei GmbH ${today}` }]);
     const writes = await rawInvocationsOf(page, "export_write");
     expect(writes.map((write) => write.headers.path)).toContain("contacts%2Fcontacts.csv");
+    expect(new Set(writes.map((write) => write.headers.run))).toEqual(new Set(["3"]));
     const files = await writtenFiles(page);
     // The company has no logo: no logo file, and no failure for it.
     expect([...files.keys()]).toEqual([
@@ -109,7 +112,7 @@ describe("the data export", () => {
     expect(await page.getByText(texts.failures_one.replace("{{count}}", "1")).count()).toBe(0);
 
     await page.getByRole("button", { name: texts.reveal }).click();
-    await expect.poll(() => argumentsOf(page, "export_reveal")).toHaveLength(1);
+    await expect.poll(() => argumentsOf(page, "export_reveal")).toEqual([{ run: 3 }]);
   });
 
   it("keeps the books of a company that names no accounting currency in francs, though it invoices in euros", async () => {
@@ -122,7 +125,7 @@ describe("the data export", () => {
     ];
     await service.control("POST", "seed", fixture);
     await bookEntryWithReceipt();
-    const page = await openSettings({ export_begin: { value: FOLDER } });
+    const page = await openSettings({ export_begin: { value: BEGUN } });
     await page.getByRole("button", { name: texts.start }).click();
     await page.getByTestId("export-result").waitFor();
 
@@ -147,7 +150,7 @@ describe("the data export", () => {
     ];
     await service.control("POST", "seed", fixture);
     await bookEntryWithReceipt(`${"山田商事株式会社請求書".repeat(10)}.pdf`);
-    const page = await openSettings({ export_begin: { value: FOLDER } });
+    const page = await openSettings({ export_begin: { value: BEGUN } });
     await page.getByRole("button", { name: texts.start }).click();
     await page.getByTestId("export-result").getByText(doneText(30)).waitFor();
 
@@ -166,7 +169,7 @@ describe("the data export", () => {
     await bookEntryWithReceipt();
     await service.control("POST", "script", { method: "GET", path: "/v1/crm/activities", status: 503, body: { error: "common.unavailable" } });
     await service.control("POST", "script", { method: "GET", path: "/v1/accounting/files/", hold: true });
-    const page = await openSettings({ export_begin: { value: FOLDER } });
+    const page = await openSettings({ export_begin: { value: BEGUN } });
     await page.getByRole("button", { name: texts.start }).click();
     await page.getByTestId("export-step").getByText(`${texts.step.files} 0 / 1`).waitFor();
     expect(await page.getByRole("button", { name: texts.running }).isDisabled()).toBe(true);
@@ -195,7 +198,7 @@ describe("the data export", () => {
   });
 
   it("stops when the README cannot be written and shows the native side's reason", async () => {
-    const page = await openSettings({ export_begin: { value: FOLDER }, export_write: { reject: "export.writeFailed" } });
+    const page = await openSettings({ export_begin: { value: BEGUN }, export_write: { reject: "export.writeFailed" } });
     await page.getByRole("button", { name: texts.start }).click();
     await page.getByText(en.errors.export.writeFailed).waitFor();
     expect(await argumentsOf(page, "export_write")).toHaveLength(1);

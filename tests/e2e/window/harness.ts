@@ -42,6 +42,8 @@ export interface StartOptions {
   dataHome?: string;
   /** Another executable than the one under test (a benchmark compares builds). */
   executable?: string;
+  /** The executable's working folder (where the native file dialogs open). */
+  cwd?: string;
 }
 
 export async function startApp(options: StartOptions = {}): Promise<App> {
@@ -59,7 +61,7 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
   // The start's time in ns since the epoch is kept for the benchmarks that time from exec.
   writeFileSync(
     wrapper,
-    `#!/bin/sh\ndate +%s%N > "${join(dataHome, "exec-time")}"\n"${binary}" "$@" &\necho $! > "${pidFile}"\nwait $!\necho $? > "${exitFile}"\n`,
+    `#!/bin/sh\ndate +%s%N > "${join(dataHome, "exec-time")}"\n${options.cwd ? `cd "${options.cwd}"\n` : ""}"${binary}" "$@" &\necho $! > "${pidFile}"\nwait $!\necho $? > "${exitFile}"\n`,
   );
   chmodSync(wrapper, 0o755);
 

@@ -79,6 +79,15 @@ describe("the window", () => {
     // The one byte beyond the cap shows that the body is larger; nothing more is read.
     expect(Number(taken)).toBe(cap + 1);
     expect(await invokeFromPage(app.session, "api_url")).toEqual({ ok: true, value: configuredApiUrl });
+
+    // A document above the cap is refused with save_file's key, which the page translates.
+    const saved = await app.session.executeAsync<{ ok: boolean; error?: unknown }>(
+      `const done = arguments[arguments.length - 1];
+       window.__VANTORIX_IPC__.invoke("save_file", new Uint8Array(arguments[0]), { name: "report.pdf" })
+         .then(() => done({ ok: true }), (error) => done({ ok: false, error }));`,
+      [cap + 1024 * 1024],
+    );
+    expect(saved).toEqual({ ok: false, error: "save.tooLarge" });
   }, 180_000);
 
   it("blocks fetches outside the policy's origins and inline scripts", async () => {

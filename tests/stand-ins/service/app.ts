@@ -123,6 +123,10 @@ export function createServiceHandler(options: ServiceOptions) {
       case "POST /__control/script":
         controls.addScript(scriptOf(body));
         return { status: 204 };
+      case "POST /__control/file-pace":
+        if (!isObject(body) || !(typeof body.bytesPerSecond === "number" || body.bytesPerSecond === null)) throw new ServiceError(400, "common.invalidBody");
+        controls.filePace = body.bytesPerSecond ?? undefined;
+        return { status: 204 };
       case "POST /__control/release":
         return { status: 200, body: { released: controls.release() } };
       case "GET /__control/log":

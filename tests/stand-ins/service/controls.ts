@@ -29,6 +29,8 @@ export type Script =
 
 export class Controls {
   log: LoggedRequest[] = [];
+  /** The file store's pace for downloads in bytes per second, as over a slow line; unset: at once. */
+  filePace: number | undefined;
   private scripts: Script[] = [];
   private held: (() => void)[] = [];
 
@@ -61,6 +63,7 @@ export class Controls {
   reset(): void {
     this.log = [];
     this.scripts = [];
+    this.filePace = undefined;
     this.release();
   }
 }

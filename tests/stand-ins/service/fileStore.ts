@@ -57,7 +57,23 @@ function loggedHeaders(request: IncomingMessage): Record<string, string> {
   return headers;
 }
 
-export function createFileStoreHandler(corsOf: (origin: string | undefined) => Record<string, string>, log: (request: LoggedRequest) => void) {
+const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** The bytes at the pace, a tenth of a second's worth at a time, until the client goes away. */
+async function sendPaced(response: ServerResponse, bytes: Buffer, bytesPerSecond: number): Promise<void> {
+  const chunk = Math.max(1, Math.floor(bytesPerSecond / 10));
+  for (let at = 0; at < bytes.length && !response.destroyed; at += chunk) {
+    response.write(bytes.subarray(at, at + chunk));
+    await wait(100);
+  }
+  response.end();
+}
+
+export function createFileStoreHandler(
+  corsOf: (origin: string | undefined) => Record<string, string>,
+  log: (request: LoggedRequest) => void,
+  paceOf: () => number | undefined = () => undefined,
+) {
   return async function handle(request: IncomingMessage, response: ServerResponse): Promise<void> {
     const cors = { ...corsOf(request.headers.origin), "Access-Control-Allow-Methods": "GET, PUT", "Access-Control-Allow-Headers": "Content-Type" };
     const url = new URL(request.url ?? "/", "http://files");
@@ -91,6 +107,9 @@ export function createFileStoreHandler(corsOf: (origin: string | undefined) => R
       response.writeHead(404, cors).end();
       return;
     }
-    response.writeHead(200, { ...cors, "Content-Type": file.type }).end(file.bytes);
+    response.writeHead(200, { ...cors, "Content-Type": file.type, "Content-Length": String(file.bytes.length) });
+    const pace = paceOf();
+    if (pace === undefined) response.end(file.bytes);
+    else await sendPaced(response, file.bytes, pace);
   };
 }

@@ -49,7 +49,11 @@ export async function startServiceStandIn(options: StandInOptions): Promise<Runn
   const report = (error: unknown) => console.error("service stand-in:", error);
 
   // The store's requests join the service's log; none can come before the service hands out an address.
-  const files = createFileStoreHandler((origin) => corsHeaders(origin, allowed), (request) => service.controls.log.push(request));
+  const files = createFileStoreHandler(
+    (origin) => corsHeaders(origin, allowed),
+    (request) => service.controls.log.push(request),
+    () => service.controls.filePace,
+  );
   const fileServer = createServer((request, response) => void files(request, response).catch(report));
   const documentsUrl = await listen(fileServer, options.filesPort);
 

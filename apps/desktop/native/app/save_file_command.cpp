@@ -35,8 +35,11 @@ asio::awaitable<CommandResult> save_file(std::string name, Bytes bytes, SavePath
 }
 
 asio::awaitable<CommandResult> save_file_command(shell::Application&, shell::Invocation invocation) {
-  // The page shows this text to the user ("The file couldn't be saved: …"): the reason, not the arguments.
-  if (const auto* refused = std::get_if<shell::RefusedBody>(&invocation.payload)) co_return reject(refused->reason);
+  // The page shows this text to the user ("The file couldn't be saved: …"): the reason, not the
+  // arguments; a document above the cap gets a key, which the page shows in the user's language.
+  if (const auto* refused = std::get_if<shell::RefusedBody>(&invocation.payload)) {
+    co_return reject(refused->above_cap ? std::string(kSaveTooLarge) : refused->reason);
+  }
   // The document is the raw body, its name the "name" header: bytes cross from the page as they are.
   CommandArgs args("save_file", invocation);
   auto name = args.header_text("name");

@@ -1,8 +1,8 @@
 #pragma once
 // save_file: saves a document that the web application made (an invoice or report PDF) where
 // the user chooses in the desktop's save dialog. Answers true when written, false when the user
-// cancelled; rejects with the error's text, leaving a file that was there as it was. Nothing is
-// logged.
+// cancelled; rejects with the error's text (a document larger than a request body may be: the key
+// save.tooLarge), leaving a file that was there as it was. Nothing is logged.
 
 #include "app/command.h"
 #include "shell/application.h"
@@ -16,6 +16,8 @@
 #include <string_view>
 
 namespace vantorix {
+
+inline constexpr std::string_view kSaveTooLarge = "save.tooLarge";
 
 // The text after the last "." of the name, none when there is no "." or it is the last character.
 std::optional<std::string> file_extension(std::string_view name);

@@ -102,10 +102,12 @@ class SessionTest : public ::testing::Test {
     }(*state));
   }
 
+  // An export run 1 under way into the folder, as export_begin opens it.
   void put_folder(ExportState& exports, fs::path path) {
     drive([](ExportState& e, fs::path p) -> asio::awaitable<void> {
-      auto held = co_await e.folder.lock();
-      *held = std::move(p);
+      auto runs = co_await e.runs.lock();
+      runs->last_id = 1;
+      runs->current = ExportRun{1, std::move(p), {}};
     }(exports, std::move(path)));
   }
 
@@ -493,6 +495,7 @@ TEST_F(SessionTest, StalledFilesNeverHoldTheCommandThreads) {
     shell::Invocation request;
     request.payload = Bytes(64, 'x');
     request.headers.emplace("path", name);
+    request.headers.emplace("run", "1");
     requests.push_back(std::move(request));
   }
   for (const auto& request : requests) {
@@ -546,6 +549,7 @@ TEST_F(SessionTest, LogoutForgetsTokensChallengeStoredTokenAndExportFolder) {
   shell::Invocation write;
   write.payload = Bytes(4, 'x');
   write.headers.emplace("path", "contacts.csv");
+  write.headers.emplace("run", "1");
   EXPECT_EQ(answer_text(drive(export_write(exports, write))), "rejected: export.writeFailed");
   EXPECT_FALSE(fs::exists(export_folder / "contacts.csv"));
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The data export's commands: export_begin lets the user pick a parent folder and makes a fresh
-// export folder in it, export_write writes one file below that folder, export_reveal shows the
-// folder in the file manager. Rejections are error keys that the page translates.
+// The data export's commands: export_begin lets the user pick a parent folder, makes a fresh
+// export folder in it and opens a run for it; export_write writes one file (or a piece of one)
+// below the folder of the run it names, export_reveal shows that folder in the file manager.
+// Rejections are error keys that the page translates.
 
 #include "app/command.h"
 #include "export/export_state.h"
@@ -11,6 +12,7 @@
 
 #include <asio/awaitable.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -34,10 +36,15 @@ struct FolderShower {
 };
 
 // The bodies, with the dialog and the desktop passed in so that they can be driven directly.
+// export_begin answers {"folder": its path, "run": the new run's id}, or null when cancelled; the
+// run it opens ends the one before.
 asio::awaitable<CommandResult> export_begin(ExportState& state, std::string name, FolderChooser choose);
+// The headers: "run" (the run's id), "path" (percent-encoded), "offset" (where the piece goes,
+// 0 when absent) and "size" (the whole file's size; absent when this piece ends the file).
 asio::awaitable<CommandResult> export_write(ExportState& state, const shell::Invocation& invocation);
-asio::awaitable<CommandResult> export_reveal(ExportState& state, FolderShower shower);
-// Forgets the export folder: the next export_write and export_reveal are refused until an export_begin.
+asio::awaitable<CommandResult> export_reveal(ExportState& state, std::uint64_t run, FolderShower shower);
+// Ends the run under way: its unfinished file is removed, and its pieces and its reveal are
+// refused from now on.
 asio::awaitable<void> forget_export_folder(ExportState& state);
 
 asio::awaitable<CommandResult> export_begin_command(shell::Application& app, shell::Invocation invocation);

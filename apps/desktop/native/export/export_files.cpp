@@ -36,14 +36,22 @@ class FolderHandle {
   int fd_;
 };
 
-// The folder of that name in the open one, created when missing; a link there is refused.
-std::expected<FolderHandle, std::string> enter_folder(const FolderHandle& parent, const std::string& name) {
-  if (::mkdirat(parent.fd(), name.c_str(), 0777) != 0 && errno != EEXIST) {
-    return std::unexpected("cannot create the folder " + name + ": " + os_error_text());
+// The folder that holds the file at the relative path, entered without following a link; created
+// on the way when asked.
+std::expected<FolderHandle, std::string> folder_of(const std::filesystem::path& folder,
+                                                  const std::filesystem::path& relative, bool create) {
+  FolderHandle current(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (current.fd() < 0) return std::unexpected("cannot open " + folder.string() + ": " + os_error_text());
+  for (const auto& component : relative.parent_path()) {
+    const std::string name = component.string();
+    if (create && ::mkdirat(current.fd(), name.c_str(), 0777) != 0 && errno != EEXIST) {
+      return std::unexpected("cannot create the folder " + name + ": " + os_error_text());
+    }
+    const int fd = ::openat(current.fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::unexpected("cannot open the folder " + name + ": " + os_error_text());
+    current = FolderHandle(fd);
   }
-  const int fd = ::openat(parent.fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::unexpected("cannot open the folder " + name + ": " + os_error_text());
-  return FolderHandle(fd);
+  return current;
 }
 
 }  // namespace
@@ -66,16 +74,25 @@ std::expected<std::filesystem::path, std::string> create_export_folder(const std
 std::expected<void, std::string> write_export_file(const std::filesystem::path& folder,
                                                    const std::filesystem::path& relative, std::uint64_t offset,
                                                    std::string_view content) {
-  FolderHandle current(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (current.fd() < 0) return std::unexpected("cannot open " + folder.string() + ": " + os_error_text());
-  const std::string file_name = relative.filename().string();
-  for (const auto& component : relative.parent_path()) {
-    auto next = enter_folder(current, component.string());
-    if (!next) return std::unexpected(next.error());
-    current = std::move(*next);
-  }
-  auto written = write_file_at(current.fd(), file_name, offset, content);
+  auto parent = folder_of(folder, relative, true);
+  if (!parent) return std::unexpected(parent.error());
+  auto written = write_file_at(parent->fd(), relative.filename().string(), offset, content);
   if (!written) return std::unexpected("cannot write " + relative.string() + ": " + written.error());
+  return {};
+}
+
+std::expected<void, std::string> remove_export_file(const std::filesystem::path& folder,
+                                                    const std::filesystem::path& relative) {
+  auto parent = folder_of(folder, relative, false);
+  if (!parent) {
+    std::error_code error;
+    const bool gone = !std::filesystem::exists(folder / relative.parent_path(), error) && !error;
+    if (gone) return {};  // nothing was written there
+    return std::unexpected(parent.error());
+  }
+  if (::unlinkat(parent->fd(), relative.filename().c_str(), 0) != 0 && errno != ENOENT) {
+    return std::unexpected("cannot remove " + relative.string() + ": " + os_error_text());
+  }
   return {};
 }
 

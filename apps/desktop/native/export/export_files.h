@@ -26,4 +26,9 @@ std::expected<void, std::string> write_export_file(const std::filesystem::path& 
                                                    const std::filesystem::path& relative, std::uint64_t offset,
                                                    std::string_view content);
 
+// Removes the file at the relative path below the folder, if it is there, following no link on
+// the way. Fails with the system's text.
+std::expected<void, std::string> remove_export_file(const std::filesystem::path& folder,
+                                                    const std::filesystem::path& relative);
+
 }  // namespace vantorix

@@ -39,6 +39,8 @@ class Responder {
 // with its own rejection; the reason says why.
 struct RefusedBody {
   std::string reason;
+  // The body was larger than its cap (not unreadable): the command answers its own key for that.
+  bool above_cap = false;
 };
 
 struct Invocation {

@@ -146,7 +146,7 @@ void serve_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
                                 std::to_string(read.taken) + " bytes (cap " + std::to_string(kBodyCap) +
                                 "): " + read.body.error());
     // The command answers with its own rejection (export.writeFailed, an error text, invalid args).
-    invocation.payload = RefusedBody{std::move(read.body.error())};
+    invocation.payload = RefusedBody{std::move(read.body.error()), read.taken > kBodyCap};
     dispatch(*app, label, std::move(invocation));
   };
   read_body(body.get(), kBodyCap, std::move(on_read));

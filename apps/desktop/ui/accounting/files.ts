@@ -72,10 +72,10 @@ export async function detachFile(entryId: string, sha256: string): Promise<void>
 }
 
 /** The answer of the stored file's signed address, asked without the bearer token. */
-export async function fetchStoredFile(sha256: string): Promise<Response> {
+export async function fetchStoredFile(sha256: string, signal?: AbortSignal): Promise<Response> {
   const { url } = await apiRequest<StoredFileLink>("GET", filesPaths.one(sha256));
   try {
-    return await fetch(url);
+    return await fetch(url, { signal });
   } catch (error) {
     throw new ApiError(0, "common.unreachable", { cause: String(error) });
   }

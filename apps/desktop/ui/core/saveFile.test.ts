@@ -35,4 +35,8 @@ describe("saveFailedText", () => {
   ])("puts %s into the saving failure's text", (_name, failure) => {
     expect(saveFailedText(failure)).toBe("The file couldn’t be saved: Permission denied (os error 13)");
   });
+
+  it("shows a document above the native side's cap in the user's words, not the reader's", () => {
+    expect(saveFailedText("save.tooLarge")).toBe("The document is too large to be saved (more than 64 MB).");
+  });
 });

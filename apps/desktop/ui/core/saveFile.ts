@@ -13,8 +13,12 @@ export function saveFile(name: string, bytes: Uint8Array): Promise<boolean> {
   return invokeWithBody<boolean>("save_file", bytes, { name: encodeURIComponent(name) });
 }
 
+/** The native side's key for a document larger than it takes in one request. */
+const TOO_LARGE = "save.tooLarge";
+
 /** The text a screen shows for a rejected saveFile: "The file couldn’t be saved: …". */
 export function saveFailedText(failure: unknown, t?: Translate): string {
+  if (failure === TOO_LARGE) return errorCodeText(TOO_LARGE, {}, t);
   const reason = failure instanceof Error ? failure.message : String(failure);
   return errorCodeText("common.saveFailed", { reason }, t);
 }

@@ -1,56 +1,20 @@
 // The export panel of the settings: everything of the company into a new folder that the user
-// picks, with the step under way, what was written and a way to open the folder.
-import { useState } from "react";
+// picks, with the step under way, what was written and a way to open the folder. The export
+// itself is the session's (exportStore): leaving the settings does not end or forget it.
 import { ErrorNotice } from "../core/ErrorNotice";
-import { invoke } from "../core/native";
 import { useMe } from "../core/session";
 import { useText } from "../i18n";
 import { secondaryButton, Section } from "../kit";
-import { exportContextOf } from "./exportContext";
-import { exportFolderName } from "./exportNames";
-import { runExport, type ExportProgress, type ExportResult } from "./runExport";
-
-/** Today's day in UTC, as the folder name and the README carry it. */
-const utcDay = () => new Date().toISOString().slice(0, 10);
-
-interface Finished extends ExportResult {
-  folder: string;
-}
+import { exportStore, revealExport, startExport } from "./exportStore";
 
 export function ExportPanel() {
   const t = useText();
   const me = useMe();
-  const [running, setRunning] = useState(false);
-  const [step, setStep] = useState<ExportProgress>();
-  const [result, setResult] = useState<Finished>();
-  const [error, setError] = useState<unknown>();
+  const { running, step, result, error } = exportStore();
   if (!me) return null;
 
-  const start = async () => {
-    setResult(undefined);
-    setError(undefined);
-    const date = utcDay();
-    const company = me.tenant.name;
-    let folder: string | null;
-    try {
-      folder = await invoke<string | null>("export_begin", { name: exportFolderName(company, date) });
-    } catch (failure) {
-      setError(failure);
-      return;
-    }
-    if (folder === null) return;
-    setRunning(true);
-    try {
-      const readme = t("export.readme", { company, date });
-      setResult({ ...(await runExport(exportContextOf(me, readme, setStep))), folder });
-    } catch (failure) {
-      setError(failure);
-    } finally {
-      setRunning(false);
-      setStep(undefined);
-    }
-  };
-  const reveal = () => invoke("export_reveal").catch(setError);
+  const start = () => startExport(me, (company, date) => t("export.readme", { company, date }));
+  const reveal = () => result && revealExport(result);
 
   return (
     <Section title={t("export.title")}>

@@ -39,6 +39,20 @@ describe("exportFolderName", () => {
   it("names the company and the day, a slash in the name made safe", () => {
     expect(exportFolderName("Holz/Metall AG", "2026-12-16")).toBe("Vantorix Holz_Metall AG 2026-12-16");
   });
+
+  const bytes = (text: string) => new TextEncoder().encode(text).length;
+  it.each([
+    ["200 letters", "Schreinerei ".repeat(17)],
+    ["70 emoji", "🪚".repeat(70)],
+    ["a run of blanks where the cut falls", `${"a".repeat(99)}          b`],
+  ])("keeps the day of a company named in %s, the name cut instead", (_, company) => {
+    const name = exportFolderName(company, "2026-12-16");
+    expect(name.startsWith(`Vantorix ${company.slice(0, 20)}`)).toBe(true);
+    expect(name).toMatch(/\S 2026-12-16$/u);
+    expect(Array.from(name).length).toBeLessThanOrEqual(120);
+    // Room is left for the " (2)" the native side adds to a name that is taken.
+    expect(bytes(name)).toBeLessThanOrEqual(239);
+  });
 });
 
 describe("uniqueExportName", () => {

@@ -11,10 +11,16 @@ const EXTENSION = /.\.[A-Za-z0-9]{1,10}$/su;
 const encoder = new TextEncoder();
 const byteLength = (text: string) => encoder.encode(text).length;
 
+/**
+ * Bytes the folder's name leaves free for the " (2)", " (3)" … that the native side adds when the
+ * name is taken, so that it never has to cut the date off to make room for them.
+ */
+const FOLDER_SUFFIX_ROOM = 16;
+
 /** The stem cut to what is left of both limits beside the tail (an extension, a number). */
-function fitStem(stem: string, tail: string): string {
+function fitStem(stem: string, tail: string, maxBytes = MAX_BYTES): string {
   let codePoints = MAX_LENGTH - Array.from(tail).length;
-  let bytes = MAX_BYTES - byteLength(tail);
+  let bytes = maxBytes - byteLength(tail);
   let kept = "";
   for (const character of stem) {
     codePoints -= 1;
@@ -38,9 +44,14 @@ export function cleanExportName(text: string): string {
   return cleaned === "" || cleaned === "." || cleaned === ".." ? "_" : cleaned;
 }
 
-/** The folder offered to the native side; `date` is the UTC day "YYYY-MM-DD". */
+/**
+ * The folder offered to the native side; `date` is the UTC day "YYYY-MM-DD". A long company name
+ * is cut, never the date.
+ */
 export function exportFolderName(companyName: string, date: string): string {
-  return cleanExportName(`Vantorix ${companyName} ${date}`);
+  const tail = ` ${date}`;
+  const fitted = fitStem(`Vantorix ${companyName}`.replace(UNSAFE, "_"), tail, MAX_BYTES - FOLDER_SUFFIX_ROOM);
+  return cleanExportName(`${fitted.slice(0, -tail.length).trimEnd()}${tail}`);
 }
 
 function stemAndExtension(name: string): [string, string] {

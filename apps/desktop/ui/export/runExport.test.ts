@@ -69,7 +69,9 @@ interface Fake {
   steps: ExportProgress[];
 }
 
-function fakeExport(changes: { tenant?: Partial<Tenant>; failWrites?: string[]; files?: Record<string, Uint8Array | Error> } = {}): Fake {
+function fakeExport(
+  changes: { tenant?: Partial<Tenant>; failWrites?: string[]; files?: Record<string, Uint8Array | Error>; signal?: AbortSignal } = {},
+): Fake {
   const me: Me = { userId: "u-1", email: "anna@example.ch", groups: ["admin"], tenant: { ...tenant, ...changes.tenant } };
   const answers = companyAnswers();
   const written = new Map<string, Uint8Array>();
@@ -78,6 +80,7 @@ function fakeExport(changes: { tenant?: Partial<Tenant>; failWrites?: string[]; 
     me,
     readme: "read me\n",
     progress: (progress) => steps.push(progress),
+    signal: changes.signal ?? new AbortController().signal,
     logo: async () => ({ type: "image/png", data: "iVBO" }),
     get: async <T,>(path: string) => {
       if (!(path in answers)) throw new ApiError(404, "common.notFound");
@@ -231,6 +234,61 @@ describe("runExport", () => {
     const fake = fakeExport({ failWrites: [path] });
     await expect(runExport(fake.context)).rejects.toBe("export.writeFailed");
     expect(fake.written.has("users.csv")).toBe(false);
+  });
+});
+
+describe("runExport stopped", () => {
+  /** An export whose requests are logged, stopped as the request of that path goes out. */
+  function stoppedAt(path: string) {
+    const stop = new AbortController();
+    const fake = fakeExport({ signal: stop.signal });
+    const asked: string[] = [];
+    const get = fake.context.get;
+    fake.context.get = async <T,>(asking: string) => {
+      asked.push(asking);
+      if (asking === path) stop.abort();
+      return get<T>(asking);
+    };
+    return { fake, asked };
+  }
+
+  it.each([
+    ["before the write of a part it has read", "/crm/activities", "contacts/activities: export.stopped"],
+    ["between two reads of a part", "/crm/groups", "contacts: export.stopped"],
+  ])("stops %s: nothing more is read or written, and errors.txt names the part cut off", async (_, path, line) => {
+    const { fake, asked } = stoppedAt(path);
+    const result = await runExport(fake.context);
+    expect(asked.at(-1)).toBe(path);
+    const written = [...fake.written.keys()];
+    expect(written.at(-1)).toBe("errors.txt");
+    expect(written).not.toContain("billing/invoices.csv");
+    expect(result.failures.at(-1)).toBe(line);
+    expect(text(fake.written.get("errors.txt"))).toBe(`${result.failures.join("\n")}\n`);
+    expect(result.files).toBe(fake.written.size);
+  });
+
+  it("stops a download under way: the file is named missing and no other is fetched", async () => {
+    const stop = new AbortController();
+    const fake = fakeExport({ signal: stop.signal });
+    const fetched: string[] = [];
+    fake.context.file = async (sha256) => {
+      fetched.push(sha256);
+      stop.abort();
+      throw new ApiError(0, "common.unreachable"); // the aborted transfer, as the API client reports it
+    };
+    const result = await runExport(fake.context);
+    expect(fetched).toEqual(["bbbbbbbb22"]);
+    expect(result.failures).toEqual(["files/bbbbbbbb Quittung.pdf: export.stopped"]);
+    expect([...fake.written.keys()].filter((path) => path.startsWith("files/") || path.startsWith("accounting/attach"))).toEqual([]);
+    expect(text(fake.written.get("errors.txt"))).toBe("files/bbbbbbbb Quittung.pdf: export.stopped\n");
+  });
+
+  it("stopped before its first write, still says so in errors.txt", async () => {
+    const stop = new AbortController();
+    stop.abort();
+    const fake = fakeExport({ signal: stop.signal });
+    expect(await runExport(fake.context)).toEqual({ files: 1, failures: ["export.stopped"] });
+    expect([...fake.written.keys()]).toEqual(["errors.txt"]);
   });
 });
 

@@ -1,7 +1,8 @@
 // The whole export, strictly one request or one file at a time: the company, its users, contacts,
 // invoices and books as CSV and JSON, the issued invoices as PDF and the supporting files. A part
 // that fails is noted for errors.txt and the next part follows; only README.txt, company.json and
-// errors.txt stop the export when they cannot be written.
+// errors.txt stop the export when they cannot be written. A stop (the sign-out) ends it before the
+// next request or write: errors.txt then names the part it cut off.
 import { currencyDecimals } from "../core/format";
 import { fromBase64 } from "../core/logoFile";
 import { accountingCurrency, chargesSwissVat, homeCountry, invoicingCurrency, isVatRegistered } from "../records/helpers";
@@ -33,6 +34,8 @@ export interface ExportContext {
   /** The bytes of a stored file by its SHA-256. */
   file: (sha256: string) => Promise<Uint8Array>;
   invoicePdf: (invoice: Invoice, credited: Invoice | undefined) => Promise<{ name: string; bytes: Uint8Array }>;
+  /** Aborted when the export must stop: no request or write starts after it. */
+  signal: AbortSignal;
 }
 
 export interface ExportResult {
@@ -64,6 +67,13 @@ export function exportsVatReturns(tenant: Tenant): boolean {
   return isVatRegistered(tenant) && chargesSwissVat(homeCountry(tenant)) && accountingCurrency(tenant) === "CHF";
 }
 
+/** What ends a stopped export at the request or write it did not start. */
+export class ExportStopped extends Error {
+  constructor() {
+    super("export.stopped");
+  }
+}
+
 /** An error's message (an ApiError's is its code, a native rejection is its key), else the text. */
 export function failureMessage(failure: unknown): string {
   return failure instanceof Error ? failure.message : String(failure);
@@ -83,6 +93,8 @@ class ExportRun {
   invoices: Invoice[] = [];
   attachments: Attachment[] | undefined;
   readonly pathOfHash = new Map<string, string>();
+  /** Whether the stop's line is in the failures already. */
+  noted = false;
 
   constructor(readonly context: ExportContext) {}
 
@@ -96,8 +108,34 @@ class ExportRun {
     return this.tenant.modules.includes(module);
   }
 
+  /** Throws once the export must stop, so that nothing more is read or written. */
+  going(): void {
+    if (this.context.signal.aborted) throw new ExportStopped();
+  }
+
+  /** Whether a failure is the stop itself (a download cut off by it counts as the stop too). */
+  stoppedBy(failure: unknown): boolean {
+    return failure instanceof ExportStopped || this.context.signal.aborted;
+  }
+
+  /** Notes a failure of what the line names; the stop is noted and goes on up. */
+  fail(line: string, failure: unknown): void {
+    const stopped = this.stoppedBy(failure);
+    this.failures.push(`${line}: ${stopped ? new ExportStopped().message : failureMessage(failure)}`);
+    if (stopped) {
+      this.noted = true;
+      throw new ExportStopped();
+    }
+  }
+
   get<T>(path: string): Promise<T> {
+    this.going();
     return this.context.get<T>(path);
+  }
+
+  file(sha256: string): Promise<Uint8Array> {
+    this.going();
+    return this.context.file(sha256);
   }
 
   async withDeleted<T extends { id?: string }>(list: (query?: ListQuery) => string): Promise<T[]> {
@@ -106,6 +144,7 @@ class ExportRun {
   }
 
   async write(path: string, bytes: Uint8Array): Promise<void> {
+    this.going();
     await this.context.write(path, bytes);
     this.files += 1;
   }
@@ -122,7 +161,7 @@ class ExportRun {
     try {
       await work();
     } catch (failure) {
-      this.failures.push(`${name}: ${failureMessage(failure)}`);
+      this.fail(name, failure);
     }
   }
 }
@@ -216,11 +255,12 @@ async function exportInvoicePdfs(run: ExportRun): Promise<void> {
   for (const [index, invoice] of issued.entries()) {
     run.context.progress({ step: "pdfs", done: index, total: issued.length });
     try {
+      run.going();
       const credited = invoice.creditFor ? run.invoices.find((other) => other.id === invoice.creditFor) : undefined;
       const pdf = await run.context.invoicePdf(invoice, credited);
       await run.write(`billing/invoices/${nameOf(pdf.name)}`, pdf.bytes);
     } catch (failure) {
-      run.failures.push(`billing/invoices: ${invoice.number || invoice.id}: ${failureMessage(failure)}`);
+      run.fail(`billing/invoices: ${invoice.number || invoice.id}`, failure);
     }
   }
 }
@@ -239,10 +279,10 @@ async function exportSupportingFiles(run: ExportRun): Promise<void> {
     run.context.progress({ step: "files", done: index, total: files.length });
     const path = `files/${nameOf(`${attachment.sha256.slice(0, 8)} ${attachment.name}`)}`;
     try {
-      await run.write(path, await run.context.file(attachment.sha256));
+      await run.write(path, await run.file(attachment.sha256));
       run.pathOfHash.set(attachment.sha256, path);
     } catch (failure) {
-      run.failures.push(`${path}: ${failureMessage(failure)}`);
+      run.fail(path, failure);
     }
   }
 }
@@ -254,8 +294,7 @@ async function exportAttachmentList(run: ExportRun, attachments: readonly Attach
   });
 }
 
-export async function runExport(context: ExportContext): Promise<ExportResult> {
-  const run = new ExportRun(context);
+async function exportAll(run: ExportRun): Promise<void> {
   await exportCompany(run);
   if (run.has("accounting")) await readUnits(run);
   if (run.has("crm")) await exportContacts(run);
@@ -265,6 +304,20 @@ export async function runExport(context: ExportContext): Promise<ExportResult> {
   await exportSupportingFiles(run);
   // Read in the books' part; when that read failed its line is noted already.
   if (run.has("accounting") && run.attachments) await exportAttachmentList(run, run.attachments);
-  if (run.failures.length > 0) await run.writeText("errors.txt", `${run.failures.join("\n")}\n`);
+}
+
+export async function runExport(context: ExportContext): Promise<ExportResult> {
+  const run = new ExportRun(context);
+  try {
+    await exportAll(run);
+  } catch (failure) {
+    if (!run.stoppedBy(failure)) throw failure;
+    if (!run.noted) run.failures.push(new ExportStopped().message);
+  }
+  // Written after a stop too, while the run still may: the folder says that it is incomplete.
+  if (run.failures.length > 0) {
+    await context.write("errors.txt", utf8(`${run.failures.join("\n")}\n`));
+    run.files += 1;
+  }
   return { files: run.files, failures: run.failures };
 }
