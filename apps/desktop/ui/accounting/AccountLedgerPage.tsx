@@ -107,7 +107,9 @@ function LedgerTable({ ledger, unit, from, nameOf, scale }: LedgerTableProps) {
   const openTitle = t("accounting.ledger.openEntry");
   const open = useCallback((entryId: string) => navigate(journalEntryAddress(entryId)), [navigate]);
   return (
-    <table className="w-full text-left text-sm">
+    // Four columns of figures beside the texts: below the widest window their text is smaller, so
+    // that a running balance in the hundreds of millions fits beside them.
+    <table className="w-full text-left text-sm max-xl:text-xs">
       <thead className="text-slate-500">
         <tr>
           <th className="py-1">{t("accounting.journal.date")}</th>

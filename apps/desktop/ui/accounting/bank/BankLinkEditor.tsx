@@ -78,7 +78,7 @@ export function BankLinkEditor({ iban, currency, link, options, onSaved, onClose
             </option>
           ))}
         </select>
-        <input className={`${sizedInput("w-auto")} min-w-72 flex-1`} aria-label={t("accounting.bank.name")} placeholder={t("accounting.bank.name")} value={name} onChange={(event) => setName(event.target.value)} />
+        <input className={`${sizedInput("w-auto")} min-w-96 flex-1`} aria-label={t("accounting.bank.name")} placeholder={t("accounting.bank.name")} value={name} onChange={(event) => setName(event.target.value)} />
         <button type="button" className={primaryButton} disabled={account === "" || busy} onClick={save}>
           {t("common.save")}
         </button>
