@@ -12,6 +12,7 @@ import type { Page } from "playwright-core";
 import { PDFDocument, PageSizes, StandardFonts } from "pdf-lib";
 import { addDays, demoCompany } from "../../stand-ins/service/demo";
 import { todayDate } from "../../stand-ins/service/resources/books";
+import type { JsonObject } from "../../stand-ins/service/http";
 import type { Fixture } from "../../stand-ins/service/store";
 import { launchBrowser, service, type Browser } from "./browser";
 import { catalogues, showAddress, text, type Language } from "./layoutSteps";
@@ -37,7 +38,7 @@ function realContentFixture(): Fixture {
   const fixture = demoCompany();
   const company = fixture.tenants[0];
   const today = todayDate();
-  company.tenant = { ...company.tenant, name: COOPERATIVE, company: { ...company.tenant.company, iban: QR_IBAN, email: LONG_EMAIL } };
+  company.tenant = { ...company.tenant, name: COOPERATIVE, company: { ...(company.tenant.company as JsonObject), iban: QR_IBAN, email: LONG_EMAIL } };
   const records = company.records!;
   const accounts = records.accounts as { id: string; number: string; parentId?: string }[];
   const liquid = accounts.find((account) => account.number === "1020")!.parentId;
@@ -166,7 +167,7 @@ async function showAt(language: Language, path: string, size: Size): Promise<Pag
  * A table fits the main column, or scrolls sideways inside its own box, which the column holds,
  * with its key cells in view when scrolled to its end; and the column itself never scrolls sideways.
  */
-const tableFits = ([table, key]: [string, string]): string[] => {
+const tableFits = ({ table, key }: { table: string; key: string }): string[] => {
   const faults: string[] = [];
   const column = document.querySelector("[data-testid=main-column]")!;
   const columnRight = column.getBoundingClientRect().left + column.clientWidth;
@@ -194,7 +195,7 @@ const tableFits = ([table, key]: [string, string]): string[] => {
 };
 
 /** Each element lies inside its card (the nearest ancestor of the other selector) and shows its text whole. */
-const insideCard = ([element, card]: [string, string]): string[] =>
+const insideCard = ({ element, card }: { element: string; card: string }): string[] =>
   [...document.querySelectorAll(element)].flatMap((shown) => {
     const at = shown.getBoundingClientRect();
     const holder = shown.closest(card)!.getBoundingClientRect();
@@ -248,7 +249,7 @@ const selectInPlace = (label: string): string[] => {
 };
 
 /** The element keeps the given width and height beside the text it stands with. */
-const keepsSize = ([element, size]: [string, number]): string[] =>
+const keepsSize = ({ element, size }: { element: string; size: number }): string[] =>
   [...document.querySelectorAll(element)].flatMap((shown) => {
     const at = shown.getBoundingClientRect();
     return Math.abs(at.width - size) > 0.5 || Math.abs(at.height - size) > 0.5 ? [`${element} drawn ${at.width.toFixed(1)} × ${at.height.toFixed(1)} px`] : [];
@@ -287,7 +288,7 @@ const CASES: FitCase[] = [
     path: "/accounting/bank",
     sizes: [SMALLEST, USUAL],
     languages: ["de", "fr", "it", "en"],
-    measure: (page) => page.evaluate(tableFits, ["[data-testid=bank-accounts]", "tbody tr[data-testid=bank-account] > td:first-child"]),
+    measure: (page) => page.evaluate(tableFits, { table: "[data-testid=bank-accounts]", key: "tbody tr[data-testid=bank-account] > td:first-child" }),
   },
   {
     what: "the bank link editor stays in the box's view, its name field wider than before",
@@ -300,7 +301,7 @@ const CASES: FitCase[] = [
     },
     measure: async (page, language) => [
       ...(await page.evaluate(fieldsShowWhole, said(language, "accounting.bank.name"))),
-      ...(await page.evaluate(insideCard, ["[data-testid=bank-link-editor] button", "[data-testid=bank-accounts-box]"])),
+      ...(await page.evaluate(insideCard, { element: "[data-testid=bank-link-editor] button", card: "[data-testid=bank-accounts-box]" })),
     ],
   },
   {
@@ -308,7 +309,7 @@ const CASES: FitCase[] = [
     path: "/accounting/trial-balance",
     sizes: [SMALLEST],
     languages: ["de", "fr", "it"],
-    measure: (page) => page.evaluate(tableFits, ["table", "td:first-child"]),
+    measure: (page) => page.evaluate(tableFits, { table: "table", key: "td:first-child" }),
   },
   {
     what: "the account ledger's running balance fits, the ledger still drawn in a window of rows",
@@ -316,7 +317,7 @@ const CASES: FitCase[] = [
     sizes: [SMALLEST],
     languages: ["de", "fr"],
     measure: async (page) => [
-      ...(await page.evaluate(tableFits, ["table", "td:first-child"])),
+      ...(await page.evaluate(tableFits, { table: "table", key: "td:first-child" })),
       ...((await page.locator("tr[data-blank]").count()) > 0 ? [] : ["every ledger line drawn at once"]),
     ],
   },
@@ -325,21 +326,21 @@ const CASES: FitCase[] = [
     path: "/crm/contacts",
     sizes: [SMALLEST],
     languages: ["fr", "it", "de"],
-    measure: (page) => page.evaluate(tableFits, ["table", "td:nth-child(2)"]),
+    measure: (page) => page.evaluate(tableFits, { table: "table", key: "td:nth-child(2)" }),
   },
   {
     what: "the contact list's company and person icons keep their size beside a name on four lines",
     path: "/crm/contacts",
     sizes: [SMALLEST],
     languages: ["de"],
-    measure: (page) => page.evaluate(keepsSize, ["[data-testid=contact-row] svg", 16]),
+    measure: (page) => page.evaluate(keepsSize, { element: "[data-testid=contact-row] svg", size: 16 }),
   },
   {
     what: "the QR reference of a QR-IBAN company's invoice fits, its label on one line",
     path: `/billing/invoices/${QR_INVOICE}`,
     sizes: [SMALLEST, USUAL],
     languages: ["fr", "de", "it"],
-    measure: async (page) => [...(await page.evaluate(tableFits, ["[data-testid=invoice-facts]", "dt"])), ...(await page.evaluate(oneLine, "[data-testid=invoice-facts] dt"))],
+    measure: async (page) => [...(await page.evaluate(tableFits, { table: "[data-testid=invoice-facts]", key: "dt" })), ...(await page.evaluate(oneLine, "[data-testid=invoice-facts] dt"))],
   },
   {
     what: "the postings table fits its half beside the attachment viewer, long names shortened with a tooltip",
@@ -348,7 +349,7 @@ const CASES: FitCase[] = [
     languages: ["de", "fr"],
     act: payrollViewer,
     measure: async (page) => [
-      ...(await page.evaluate(insideCard, ["[data-testid=entry-postings]", "[data-testid=entry-detail] > div"])),
+      ...(await page.evaluate(insideCard, { element: "[data-testid=entry-postings]", card: "[data-testid=entry-detail] > div" })),
       ...(await page.evaluate(shortenedHaveTooltips, "[data-testid=entry-postings] td")),
     ],
   },
@@ -372,8 +373,8 @@ const CASES: FitCase[] = [
     sizes: [USUAL, SMALLEST],
     languages: ["de", "en", "fr"],
     measure: async (page) => [
-      ...(await page.evaluate(insideCard, ["[data-testid=card-value] > *", "[data-testid=summary-card]"])),
-      ...(await page.evaluate(keepsSize, ["[data-testid=summary-card] svg", 16])),
+      ...(await page.evaluate(insideCard, { element: "[data-testid=card-value] > *", card: "[data-testid=summary-card]" })),
+      ...(await page.evaluate(keepsSize, { element: "[data-testid=summary-card] svg", size: 16 })),
       ...(await page.evaluate(shortenedHaveTooltips, "[data-testid=late-invoices] .truncate")),
     ],
   },
