@@ -201,9 +201,9 @@ function BankAccountsTable({ links, stored, accounts, justRead, money, loc, onLi
                       <tr>
                         <td colSpan={6} className="pb-2">
                           {/* As wide as the box and kept in its view however far the table is scrolled. */}
-                        <div className="sticky left-0 w-[100cqw]">
-                          <BankLinkEditor iban={iban} currency={linkCurrency(iban, link)} link={link} options={options} onSaved={onLinked} onClose={() => setEditing(undefined)} />
-                        </div>
+                          <div className="sticky left-0 w-[100cqw]">
+                            <BankLinkEditor iban={iban} currency={linkCurrency(iban, link)} link={link} options={options} onSaved={onLinked} onClose={() => setEditing(undefined)} />
+                          </div>
                         </td>
                       </tr>
                     )}
