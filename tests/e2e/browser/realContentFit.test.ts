@@ -112,7 +112,6 @@ afterAll(async () => {
   await browser?.close();
 });
 
-
 /** Where the screens are kept: of every case when VANTORIX_SCREENS names a folder, else of the cases that fail. */
 const SHOTS = { folder: process.env.VANTORIX_SCREENS ?? fileURLToPath(new URL("../../../build/layout-screens/real-content", import.meta.url)), all: process.env.VANTORIX_SCREENS !== undefined };
 mkdirSync(SHOTS.folder, { recursive: true });
