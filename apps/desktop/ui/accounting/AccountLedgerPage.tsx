@@ -107,7 +107,9 @@ function LedgerTable({ ledger, unit, from, nameOf, scale }: LedgerTableProps) {
   const openTitle = t("accounting.ledger.openEntry");
   const open = useCallback((entryId: string) => navigate(journalEntryAddress(entryId)), [navigate]);
   return (
-    <table className="w-full text-left text-sm">
+    // Four columns of figures beside the texts: below the widest window their text is smaller, so
+    // that a running balance in the hundreds of millions fits beside them.
+    <table className="w-full text-left text-sm max-xl:text-xs">
       <thead className="text-slate-500">
         <tr>
           <th className="py-1">{t("accounting.journal.date")}</th>
@@ -178,7 +180,8 @@ const LedgerLineRow = memo(function LedgerLineRow({ line, scale, locale, nameOf,
     >
       <td className="whitespace-nowrap py-1.5">{formatDate(entry.date, locale)}</td>
       <td>{entry.number}</td>
-      <td>
+      {/* The text gives way, inside a long word too, so that the running balance fits the smallest window. */}
+      <td className="wrap-anywhere">
         <DescriptionLines text={entry.description} />
       </td>
       <td>

@@ -23,12 +23,14 @@ export interface AccountPickerProps {
   onChange: (value: string) => void;
   onFocus?: () => void;
   label: string;
+  placeholder?: string;
 }
 
-export function AccountPicker({ value, accounts, onChange, onFocus, label }: AccountPickerProps) {
+export function AccountPicker({ value, accounts, onChange, onFocus, label, placeholder }: AccountPickerProps) {
   return (
     <SuggestionField
       label={label}
+      placeholder={placeholder}
       value={value}
       suggestions={accountSuggestions(accounts, value)}
       keyOf={(account) => account.id}

@@ -165,7 +165,10 @@ function PostingsTable({ postings, books }: { postings: readonly Posting[]; book
           return (
             <tr key={index} className="border-t border-slate-100">
               <td className="py-1 pr-2">{posting.account}</td>
-              <td className="pr-2 text-slate-500">{books.nameOf(posting.account)}</td>
+              {/* The name takes what the figures leave, shortened where that is too little (beside the viewer). */}
+              <td className="w-full max-w-0 truncate pr-2 text-slate-500" title={books.nameOf(posting.account)}>
+                {books.nameOf(posting.account)}
+              </td>
               <td className="pr-2 text-right tabular-nums">{side(posting.debit, unit)}</td>
               <td className="pr-2 text-right tabular-nums">{side(posting.credit, unit)}</td>
               <td className="pr-2">{unit}</td>

@@ -104,7 +104,8 @@ function PriceEntryRow({ codes, currency, onEnter }: PriceEntryRowProps) {
     if (await onEnter(unit, date, price)) setPrice("");
   };
   return (
-    <form className="grid grid-cols-[7rem_9rem_1fr_auto] items-end gap-2" onKeyDown={enterSubmitsNothing} onSubmit={(event) => void enter(event)}>
+    // The unit's column is as wide as its longest code.
+    <form className="grid grid-cols-[minmax(7rem,auto)_9rem_1fr_auto] items-end gap-2" onKeyDown={enterSubmitsNothing} onSubmit={(event) => void enter(event)}>
       <Field label={t("accounting.unit")}>
         <select className={`${inputClass} font-mono`} value={unit} onChange={(event) => setChosen(event.target.value)}>
           {codes.map((code) => (

@@ -113,7 +113,8 @@ function TrialBalanceTable({ answer, nameOf, scaleOf, lineLink }: TrialBalanceTa
               onClick={() => navigate(lineLink(line))}
             >
               <td className="py-1.5 text-slateblue">{line.accountNo}</td>
-              <td>{nameOf(line.accountNo) ?? ""}</td>
+              {/* The name gives way, inside a long word too, so that the figures fit the smallest window. */}
+              <td className="wrap-anywhere">{nameOf(line.accountNo) ?? ""}</td>
               <td>{line.unit}</td>
               <td className={amountCell}>{amount(line.debitTotal)}</td>
               <td className={amountCell}>{amount(line.creditTotal)}</td>

@@ -127,7 +127,9 @@ function InvoiceDetail({ inv, reload }: { inv: Invoice; reload: () => void }) {
             }}
           />
         )}
-        <div className="grid gap-6 md:grid-cols-2">
+        {/* Side by side from the usual window size on; below it the facts take the whole width,
+            so that a QR reference and its label stay on one line. */}
+        <div className="grid gap-6 xl:grid-cols-2">
           <InvoiceCustomer inv={inv} contact={contact.data} home={home} />
           <InvoiceFacts inv={inv} paid={paid} today={today} locale={locale} money={money} credited={credited.data} all={all.data} />
         </div>

@@ -4,6 +4,7 @@ import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { useMe } from "../core/session";
 import { useSubmit } from "../core/useSubmit";
+import { WrappingLineField } from "../core/WrappingLineField";
 import { useText } from "../i18n";
 import { Field, inputClass, primaryButton, secondaryButton } from "../kit";
 import { invoicesPaths } from "../records/paths";
@@ -89,7 +90,7 @@ export function InvoiceMailComposer({ inv, contact, credited, logo, reminder, on
           <input className={inputClass} value={cc} onChange={(event) => setCc(event.target.value)} />
         </Field>
         <Field label={t("billing.mail.subjectLabel")}>
-          <input className={inputClass} maxLength={mailSubjectMax} value={subject} onChange={(event) => setSubject(event.target.value)} />
+          <WrappingLineField className={inputClass} maxLength={mailSubjectMax} value={subject} onChange={setSubject} />
         </Field>
         <Field label={t("billing.mail.text")}>
           <textarea className={`${inputClass} h-48`} maxLength={mailTextMax} value={text} onChange={(event) => setText(event.target.value)} />

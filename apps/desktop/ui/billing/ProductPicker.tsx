@@ -55,7 +55,8 @@ export function ProductPicker({ label, products, money, onPick }: ProductPickerP
   return (
     <select
       ref={select}
-      className={sizedInput("w-auto")}
+      // As wide as its longest product where there is room, never wider than its place.
+      className={`${sizedInput("w-auto")} max-w-full`}
       aria-label={label}
       defaultValue=""
       onKeyDown={onKeyDown}

@@ -333,11 +333,12 @@ function DetailsSection({ draft, edit, salutations, titles }: { draft: ContactFo
             <EntrySelect label={t("crm.fields.title")} value={draft.titleId} entries={titles} onChange={(titleId) => edit({ titleId })} />
             {text("firstName", "firstName")}
             {text("middleName", "middleName")}
-            {text("lastName", "lastName")}
+            {text("lastName", "lastName", { wide: true })}
           </>
         )}
-        {text("email", "email", { type: "email" })}
-        {text("emailSecondary", "emailSecondary", { type: "email" })}
+        {/* An address is one word that never breaks: each has the whole row. */}
+        {text("email", "email", { type: "email", wide: true })}
+        {text("emailSecondary", "emailSecondary", { type: "email", wide: true })}
         {text("phone", "phone", { type: "tel" })}
         {text("phoneSecondary", "phoneSecondary", { type: "tel" })}
         {text("mobile", "mobile", { type: "tel" })}

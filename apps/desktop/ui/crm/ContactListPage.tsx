@@ -15,8 +15,9 @@ import { contactDisplayName, contactMatchesSearch } from "./contacts";
 import { ContactForm } from "./ContactForm";
 import { useCrmLists } from "./useCrmLists";
 
+// Beside a name on several lines the icon keeps its size.
 export const TypeIcon = ({ type }: { type: Contact["type"] }) =>
-  type === "company" ? <Building2 size={16} aria-hidden /> : <User size={16} aria-hidden />;
+  type === "company" ? <Building2 size={16} aria-hidden className="shrink-0" /> : <User size={16} aria-hidden className="shrink-0" />;
 
 function shownRows(contacts: Contact[], search: string, type: string | null, group: string | null): Contact[] {
   return contacts
@@ -38,17 +39,18 @@ const ContactRow = memo(function ContactRow({ contact, edited, leadLabel }: { co
       data-testid="contact-row"
       className={`cursor-pointer border-t border-slate-100 hover:bg-slate-50 ${edited ? "bg-sky-50" : ""}`}
     >
-      {/* Numbers never break; the name, place and address give way. */}
+      {/* Numbers never break; the name, place and address give way, inside a word where one is
+          wider than its column, so that the list fits the smallest window. */}
       <td className="whitespace-nowrap py-1.5">{contact.number}</td>
-      <td>
+      <td className="wrap-anywhere">
         <span className="inline-flex items-center gap-2">
           <TypeIcon type={contact.type} />
           {contactDisplayName(contact)}
           {contact.lead && <Badge tone="amber">{leadLabel}</Badge>}
         </span>
       </td>
-      <td>{contact.address?.city}</td>
-      <td>{contact.email}</td>
+      <td className="wrap-anywhere">{contact.address?.city}</td>
+      <td className="wrap-anywhere">{contact.email}</td>
       <td className="whitespace-nowrap">{contact.phone || contact.mobile}</td>
     </tr>
   );

@@ -96,7 +96,9 @@ function LateInvoices({ invoices, payments, locale, currency }: LateInvoicesProp
           <li key={invoice.id}>
             <Link to={invoicePagePath(invoice.id)} className="flex items-center gap-3 py-1.5 hover:bg-slate-50">
               <span className="font-mono text-xs text-slate-500">{invoice.number}</span>
-              <span className="min-w-0 flex-1 truncate">{invoice.customer?.name}</span>
+              <span className="min-w-0 flex-1 truncate" title={invoice.customer?.name ?? undefined}>
+                {invoice.customer?.name}
+              </span>
               <span className="text-sm text-crimson">{t("home.dueOn", { date: formatDate(invoice.dueDate ?? "", locale) })}</span>
               <span className="tabular-nums">
                 {formatMoney(openAmount(invoice, paidAmount(payments, invoice.id)), invoice.currency || currency, locale)}

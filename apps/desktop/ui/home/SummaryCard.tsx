@@ -23,14 +23,16 @@ export function SummaryCard({ to, icon: Icon, label, value, detail, tone }: Summ
   return (
     <Link
       to={to}
-      className="block rounded border border-slate-200 bg-white p-4 shadow-sm transition hover:border-midnight hover:shadow-md"
+      className="@container block rounded border border-slate-200 bg-white p-4 shadow-sm transition hover:border-midnight hover:shadow-md"
       data-testid="summary-card"
     >
       <div className="flex items-center gap-2 text-sm text-slate-500">
-        <Icon size={16} aria-hidden className={tone === "alert" ? "text-crimson" : "text-slateblue"} />
+        <Icon size={16} aria-hidden className={`shrink-0 ${tone === "alert" ? "text-crimson" : "text-slateblue"}`} />
         <span>{label}</span>
       </div>
-      <div className={`mt-2 text-2xl font-semibold tabular-nums ${valueColour(tone)}`} data-testid="card-value" data-tone={tone}>
+      {/* An amount never breaks: in a narrow card its size follows the card's width, so that one in
+          the hundreds of millions stays inside it. */}
+      <div className={`mt-2 text-[min(1.5rem,9cqi)] leading-8 font-semibold tabular-nums ${valueColour(tone)}`} data-testid="card-value" data-tone={tone}>
         {value}
       </div>
       {detail !== undefined && <p className="mt-1 text-sm text-slate-500">{detail}</p>}

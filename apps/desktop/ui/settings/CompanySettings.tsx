@@ -72,11 +72,12 @@ function CompanyDetailsForm({ tenant }: { tenant: Tenant }) {
           {text("iban")}
           {kind && <p className="mt-1 text-sm text-slate-500" data-testid="iban-kind">{t(`settings.company.iban_${kind}`)}</p>}
         </div>
+        {/* An address is one word that never breaks: it has the whole row. */}
+        {text("email")}
         <div className="grid grid-cols-2 gap-3">
-          {text("email")}
           {text("phone")}
+          {text("website")}
         </div>
-        {text("website")}
         <ErrorNotice error={error} />
         <div className="flex items-center gap-3">
           <button type="submit" className={primaryButton} disabled={!changed || saving}>

@@ -1,7 +1,7 @@
 // The ledger account a bank account (its IBAN) is booked in: shown as a link to its ledger, and
 // chosen among the asset and liability accounts with an optional name for the bank account. The
 // editor is the table's own row below the bank account, so its select, as wide as its longest
-// account name, never widens the table's columns.
+// account name, never widens the table's columns; the name takes what the row leaves.
 import { useState } from "react";
 import { Link } from "react-router";
 import { apiRequest } from "../../core/api";
@@ -78,7 +78,7 @@ export function BankLinkEditor({ iban, currency, link, options, onSaved, onClose
             </option>
           ))}
         </select>
-        <input className={`${sizedInput("w-72")} max-w-full`} aria-label={t("accounting.bank.name")} placeholder={t("accounting.bank.name")} value={name} onChange={(event) => setName(event.target.value)} />
+        <input className={`${sizedInput("w-auto")} min-w-96 flex-1`} aria-label={t("accounting.bank.name")} placeholder={t("accounting.bank.name")} value={name} onChange={(event) => setName(event.target.value)} />
         <button type="button" className={primaryButton} disabled={account === "" || busy} onClick={save}>
           {t("common.save")}
         </button>

@@ -108,6 +108,9 @@ function IbanText({ iban }: { iban: string }) {
   );
 }
 
+/** The bank account's cell, which the figures scroll under. */
+const keyColumn = "sticky left-0 z-[1] bg-white pr-3";
+
 interface BankAccountsTableProps {
   links: readonly BankAccount[];
   stored: readonly BankStatement[];
@@ -152,57 +155,64 @@ function BankAccountsTable({ links, stored, accounts, justRead, money, loc, onLi
       {ibans.length === 0 ? (
         <p className="text-sm text-slate-500">{t("accounting.bank.noAccounts")}</p>
       ) : (
-        // Six columns of figures and long headings: below the widest window their text is smaller, so they fit side by side.
-        <table className="w-full text-sm max-xl:text-xs" data-testid="bank-accounts">
-          <thead className="text-left text-slate-500">
-            <tr>
-              <th className="py-1">{t("accounting.bank.iban")}</th>
-              <th>{t("accounting.bank.ledgerAccount")}</th>
-              <th>{t("accounting.bank.lastStatement")}</th>
-              <th className="text-right">{t("accounting.bank.bankBalance")}</th>
-              <th className="text-right">{t("accounting.bank.inBooks")}</th>
-              <th>{t("accounting.bank.reconciliation")}</th>
-            </tr>
-          </thead>
-          <tbody>
-            {ibans.map((iban) => {
-              const link = links.find((candidate) => candidate.iban === iban);
-              const last = latest.get(iban);
-              return (
-                <Fragment key={iban}>
-                  <tr className="border-t border-slate-100 align-top" data-testid="bank-account">
-                    <td className="py-1">
-                      <IbanText iban={iban} />
-                      {link?.name && <div className="text-xs text-slate-500">{link.name}</div>}
-                    </td>
-                    <td>
-                      <BankLinkShown link={link} names={names} onChange={() => setEditing(iban)} />
-                    </td>
-                    <td className="whitespace-nowrap">{last ? withStatementNumber(formatDate(last.to, loc), last, t) : "—"}</td>
-                    <td className="whitespace-nowrap text-right">{last && money(last.closing, last.currency)}</td>
-                    <td className="text-right">
-                      {last && link && <BankBookBalance account={link.account} unit={last.currency} at={last.to} bank={last.closing} money={money} />}
-                    </td>
-                    <td>
-                      {last && link && (
-                        <Link to={reconcileAddress(iban)} className="underline">
-                          {reconcileText(iban)}
-                        </Link>
-                      )}
-                    </td>
-                  </tr>
-                  {editing === iban && (
-                    <tr>
-                      <td colSpan={6} className="pb-2">
-                        <BankLinkEditor iban={iban} currency={linkCurrency(iban, link)} link={link} options={options} onSaved={onLinked} onClose={() => setEditing(undefined)} />
+        // Six columns of figures and long headings: below the widest window their text is smaller,
+        // and where they still don't fit, the table scrolls sideways in its own box, the bank
+        // account's column staying in view.
+        <div className="overflow-x-auto @container" data-testid="bank-accounts-box">
+          <table className="w-full text-sm max-xl:text-xs" data-testid="bank-accounts">
+            <thead className="text-left text-slate-500">
+              <tr>
+                <th className={`${keyColumn} py-1`}>{t("accounting.bank.iban")}</th>
+                <th>{t("accounting.bank.ledgerAccount")}</th>
+                <th>{t("accounting.bank.lastStatement")}</th>
+                <th className="text-right">{t("accounting.bank.bankBalance")}</th>
+                <th className="text-right">{t("accounting.bank.inBooks")}</th>
+                <th>{t("accounting.bank.reconciliation")}</th>
+              </tr>
+            </thead>
+            <tbody>
+              {ibans.map((iban) => {
+                const link = links.find((candidate) => candidate.iban === iban);
+                const last = latest.get(iban);
+                return (
+                  <Fragment key={iban}>
+                    <tr className="border-t border-slate-100 align-top" data-testid="bank-account">
+                      <td className={`${keyColumn} py-1`}>
+                        <IbanText iban={iban} />
+                        {link?.name && <div className="text-xs text-slate-500">{link.name}</div>}
+                      </td>
+                      <td>
+                        <BankLinkShown link={link} names={names} onChange={() => setEditing(iban)} />
+                      </td>
+                      <td className="whitespace-nowrap">{last ? withStatementNumber(formatDate(last.to, loc), last, t) : "—"}</td>
+                      <td className="whitespace-nowrap text-right">{last && money(last.closing, last.currency)}</td>
+                      <td className="text-right">
+                        {last && link && <BankBookBalance account={link.account} unit={last.currency} at={last.to} bank={last.closing} money={money} />}
+                      </td>
+                      <td>
+                        {last && link && (
+                          <Link to={reconcileAddress(iban)} className="underline">
+                            {reconcileText(iban)}
+                          </Link>
+                        )}
                       </td>
                     </tr>
-                  )}
-                </Fragment>
-              );
-            })}
-          </tbody>
-        </table>
+                    {editing === iban && (
+                      <tr>
+                        <td colSpan={6} className="pb-2">
+                          {/* As wide as the box and kept in its view however far the table is scrolled. */}
+                          <div className="sticky left-0 w-[100cqw]">
+                            <BankLinkEditor iban={iban} currency={linkCurrency(iban, link)} link={link} options={options} onSaved={onLinked} onClose={() => setEditing(undefined)} />
+                          </div>
+                        </td>
+                      </tr>
+                    )}
+                  </Fragment>
+                );
+              })}
+            </tbody>
+          </table>
+        </div>
       )}
     </Section>
   );

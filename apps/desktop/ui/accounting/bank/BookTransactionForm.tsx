@@ -76,12 +76,18 @@ export function BookTransactionForm({ iban, tx, ledger, options, suggested, scal
       </Field>
       {lines.map((line, index) => {
         const n = index + 1;
+        const label = several ? t("accounting.reconcile.accountN", { n }) : t("accounting.account");
         return (
           // The account keeps room for a long name: where the row is narrow, the amount goes below it.
           <div key={index} className="flex flex-wrap items-end gap-2">
             <div className="min-w-[min(100%,28rem)] flex-1">
+              {/* Shown for the eye; the field carries the same label for assistive technology. */}
+              <span className="mb-1 block text-xs text-slate-500" aria-hidden>
+                {label}
+              </span>
               <AccountPicker
-                label={several ? t("accounting.reconcile.accountN", { n }) : t("accounting.account")}
+                label={label}
+                placeholder={t("accounting.reconcile.accountPlaceholder")}
                 value={line.account}
                 accounts={options}
                 onChange={(account) => change(index, { account })}
