@@ -313,7 +313,9 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
           {shown.map((row) => {
             const { tx, state } = row;
             const previewed = preview?.txId === tx.id ? preview.entryId : undefined;
-            const line = acted.lineOf(tx.id);
+            // Only a row that the action takes out of the list leaves a line of what was done; with
+            // every row shown, the row stays and shows its new state.
+            const line = onlyOpen ? acted.lineOf(tx.id) : undefined;
             const rowKey = `${row.statement.from}:${tx.id}`;
             const facts = (
               <>
