@@ -5,6 +5,7 @@ import { describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
+import { camtDocument, type CamtDetail } from "../../support/camtFixtures";
 import { service, useSuiteBrowser } from "./browser";
 import { installNativeFake } from "./nativeFake";
 
@@ -309,5 +310,47 @@ describe("a collective credit of QR-bills", () => {
     await page.waitForURL(/\/billing\/invoices\/i36$/);
     expect(await logged("POST", "/v1/billing/invoices/i33/payments")).toEqual([]);
     expect(await service.call(anna, "GET", "/billing/payments")).toMatchObject({ status: 200, body: [] });
+  });
+
+  // The bank's own file, read and imported through the bank screen: banks write the payments of a
+  // collective credit in one NtryDtls, or in one NtryDtls each.
+  const paid = (amount: string, name: string, invoice: string): CamtDetail => ({
+    amount, side: "CRDT", debtor: { name }, creditor: { name: "Alpenblick GmbH", iban: IBAN }, reference: { type: "QRR", ref: qr(invoice) },
+  });
+  const payments = [paid("718.85", "Buchhandlung Thun AG", "033"), paid("436.70", "Kaffeerösterei Aare GmbH", "036"), paid("97.55", "Verena Roth", "037")];
+  const statementOf = (details: CamtDetail[][]) =>
+    camtDocument("08", [
+      {
+        id: "STMT-2026-04-14", sequence: 104, created: "2026-04-15T05:00:00", period: { from: "2026-04-14", to: "2026-04-14" }, iban: IBAN, currency: "CHF",
+        balances: [{ type: "OPBD", amount: "0.00", date: "2026-04-14" }, { type: "CLBD", amount: "1253.10", date: "2026-04-14" }],
+        entries: [{ amount: "1253.10", side: "CRDT", bookingDate: "2026-04-14", servicerRef: "QR-SAMMEL-1", info: "Collective credit QR", details }],
+      },
+    ]);
+
+  it.each([
+    ["one NtryDtls", [payments]],
+    ["one NtryDtls per payment", payments.map((payment) => [payment])],
+  ])("imported from the bank's file written in %s, lists each invoice with its own amount and pays none", async (_, details) => {
+    await service.control("POST", "seed", { tenants: [{ ...collectiveFixture.tenants[0], records: { ...collectiveFixture.tenants[0].records, bankStatements: [] } }] });
+    const page = await browser.context.newPage();
+    await installNativeFake(page, { token: anna, signedIn: true });
+    await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
+    await page.goto(`${inject("pageOrigin")}/accounting/bank`);
+    const bank = en.accounting.bank;
+    await page.getByLabel(bank.chooseFiles).setInputFiles({ name: "2026-04-14.xml", mimeType: "text/xml", buffer: Buffer.from(statementOf(details)) });
+    await page.getByRole("button", { name: bank.importButton_one.replace("{{count}}", "1") }).click();
+    await page.getByTestId("read-statements").getByText(bank.states.already).waitFor();
+
+    await page.goto(`${inject("pageOrigin")}/accounting/bank/${IBAN}`);
+    const collective = texts.collective;
+    const credit = row(page, "Collective credit QR");
+    await credit.getByText(collective.byInvoice).waitFor();
+    expect(await credit.getByTestId("collective-part").allInnerTexts()).toEqual([
+      `${collective.invoice.replace("{{number}}", "2026-033")} · Buchhandlung Thun AG · open 718.85 · ${collective.amount.replace("{{amount}}", "718.85")}`,
+      `${collective.invoice.replace("{{number}}", "2026-036")} · Kaffeerösterei Aare GmbH · open 436.70 · ${collective.amount.replace("{{amount}}", "436.70")}`,
+      `${collective.invoice.replace("{{number}}", "2026-037")} · Verena Roth · open 97.55 · ${collective.amount.replace("{{amount}}", "97.55")}`,
+    ]);
+    expect(await credit.getByRole("button", { name: /^Payment of invoice/ }).count()).toBe(0);
+    expect(((await service.log()) as Logged[]).filter((request) => request.method === "POST" && request.path.startsWith("/v1/billing/"))).toEqual([]);
   });
 });
