@@ -106,17 +106,14 @@ describe("the reconciliation", () => {
     await rent.getByRole("button", { name: "05.03.2024 · no. 3 · Rent March" }).click();
     await page.getByTestId("entry-preview").getByText("Landlord").waitFor();
     await rent.getByRole("button", { name: texts.match, exact: true }).click();
-    await rent.getByText(matchedWith(3)).waitFor();
+    // With every row shown, the row stays and shows its new state.
+    await rent.getByText(texts.matched).waitFor();
     expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionId: "T1", entryId: "e-3" }]);
     await page.getByText(texts.summary_other.replace("{{open}}", "3").replace("{{count}}", "5")).waitFor();
 
-    await redraw(page);
-    await rent.getByText(texts.matched).waitFor();
     await rent.getByRole("button", { name: texts.undo }).click();
-    await rent.getByText(texts.doneUndone).waitFor();
-    expect((await logged("DELETE", `/v1/accounting/bank-matches?iban=${IBAN}&transaction=T1`)).length).toBe(1);
-    await redraw(page);
     await rent.getByRole("button", { name: texts.match, exact: true }).waitFor();
+    expect((await logged("DELETE", `/v1/accounting/bank-matches?iban=${IBAN}&transaction=T1`)).length).toBe(1);
   });
 
   it("matches two selected transactions together with the entry of their total", async () => {
@@ -127,18 +124,16 @@ describe("the reconciliation", () => {
     await box.getByText(texts.selected_other.replace("{{count}}", "2").replace("{{total}}", "-130.00")).waitFor();
     await box.getByText("08.03.2024 · no. 4 · Rent and phone").waitFor();
     await box.getByRole("button", { name: texts.matchTogether }).click();
-    await row(page, "Standing order").getByText(matchedWith(4)).waitFor();
-    await row(page, "SWISSCOM").getByText(matchedWith(4)).waitFor();
-    expect(await box.count()).toBe(0);
-    await redraw(page);
     await row(page, "Standing order").getByText(texts.paymentsTogether_other.replace("{{count}}", "2")).waitFor();
+    await row(page, "SWISSCOM").getByText(texts.paymentsTogether_other.replace("{{count}}", "2")).waitFor();
+    expect(await box.count()).toBe(0);
     expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionIds: ["T2", "T1"], entryId: "e-4" }]);
   });
 
   it("matches the obvious pair in one go", async () => {
     const page = await openReconciliation();
     await page.getByRole("button", { name: texts.matchObvious_one }).click();
-    await row(page, "Standing order").getByText(matchedWith(3)).waitFor();
+    await row(page, "Standing order").getByText(texts.matched).waitFor();
     expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionId: "T1", entryId: "e-3" }]);
     await expect.poll(() => page.getByRole("button", { name: texts.matchObvious_one }).count()).toBe(0);
   });
@@ -161,7 +156,7 @@ describe("the reconciliation", () => {
     await form.getByLabel(texts.accountN.replace("{{n}}", "2")).fill("6510");
     await form.getByLabel(texts.accountN.replace("{{n}}", "2")).press("Tab");
     await bookButton.click();
-    await bill.getByText(texts.doneBooked).waitFor();
+    await bill.getByText(texts.booked).waitFor();
     expect((await logged("POST", "/v1/accounting/entries")).map((request) => request.body)).toEqual([
       {
         date: "2024-03-10",
