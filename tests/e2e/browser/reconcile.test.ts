@@ -5,6 +5,7 @@ import { describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
+import { camtDocument, type CamtDetail } from "../../support/camtFixtures";
 import { service, useSuiteBrowser } from "./browser";
 import { installNativeFake } from "./nativeFake";
 
@@ -105,17 +106,14 @@ describe("the reconciliation", () => {
     await rent.getByRole("button", { name: "05.03.2024 · no. 3 · Rent March" }).click();
     await page.getByTestId("entry-preview").getByText("Landlord").waitFor();
     await rent.getByRole("button", { name: texts.match, exact: true }).click();
-    await rent.getByText(matchedWith(3)).waitFor();
+    // With every row shown, the row stays and shows its new state.
+    await rent.getByText(texts.matched).waitFor();
     expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionId: "T1", entryId: "e-3" }]);
     await page.getByText(texts.summary_other.replace("{{open}}", "3").replace("{{count}}", "5")).waitFor();
 
-    await redraw(page);
-    await rent.getByText(texts.matched).waitFor();
     await rent.getByRole("button", { name: texts.undo }).click();
-    await rent.getByText(texts.doneUndone).waitFor();
-    expect((await logged("DELETE", `/v1/accounting/bank-matches?iban=${IBAN}&transaction=T1`)).length).toBe(1);
-    await redraw(page);
     await rent.getByRole("button", { name: texts.match, exact: true }).waitFor();
+    expect((await logged("DELETE", `/v1/accounting/bank-matches?iban=${IBAN}&transaction=T1`)).length).toBe(1);
   });
 
   it("matches two selected transactions together with the entry of their total", async () => {
@@ -126,18 +124,16 @@ describe("the reconciliation", () => {
     await box.getByText(texts.selected_other.replace("{{count}}", "2").replace("{{total}}", "-130.00")).waitFor();
     await box.getByText("08.03.2024 · no. 4 · Rent and phone").waitFor();
     await box.getByRole("button", { name: texts.matchTogether }).click();
-    await row(page, "Standing order").getByText(matchedWith(4)).waitFor();
-    await row(page, "SWISSCOM").getByText(matchedWith(4)).waitFor();
-    expect(await box.count()).toBe(0);
-    await redraw(page);
     await row(page, "Standing order").getByText(texts.paymentsTogether_other.replace("{{count}}", "2")).waitFor();
+    await row(page, "SWISSCOM").getByText(texts.paymentsTogether_other.replace("{{count}}", "2")).waitFor();
+    expect(await box.count()).toBe(0);
     expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionIds: ["T2", "T1"], entryId: "e-4" }]);
   });
 
   it("matches the obvious pair in one go", async () => {
     const page = await openReconciliation();
     await page.getByRole("button", { name: texts.matchObvious_one }).click();
-    await row(page, "Standing order").getByText(matchedWith(3)).waitFor();
+    await row(page, "Standing order").getByText(texts.matched).waitFor();
     expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionId: "T1", entryId: "e-3" }]);
     await expect.poll(() => page.getByRole("button", { name: texts.matchObvious_one }).count()).toBe(0);
   });
@@ -160,7 +156,7 @@ describe("the reconciliation", () => {
     await form.getByLabel(texts.accountN.replace("{{n}}", "2")).fill("6510");
     await form.getByLabel(texts.accountN.replace("{{n}}", "2")).press("Tab");
     await bookButton.click();
-    await bill.getByText(texts.doneBooked).waitFor();
+    await bill.getByText(texts.booked).waitFor();
     expect((await logged("POST", "/v1/accounting/entries")).map((request) => request.body)).toEqual([
       {
         date: "2024-03-10",
@@ -309,5 +305,47 @@ describe("a collective credit of QR-bills", () => {
     await page.waitForURL(/\/billing\/invoices\/i36$/);
     expect(await logged("POST", "/v1/billing/invoices/i33/payments")).toEqual([]);
     expect(await service.call(anna, "GET", "/billing/payments")).toMatchObject({ status: 200, body: [] });
+  });
+
+  // The bank's own file, read and imported through the bank screen: banks write the payments of a
+  // collective credit in one NtryDtls, or in one NtryDtls each.
+  const paid = (amount: string, name: string, invoice: string): CamtDetail => ({
+    amount, side: "CRDT", debtor: { name }, creditor: { name: "Alpenblick GmbH", iban: IBAN }, reference: { type: "QRR", ref: qr(invoice) },
+  });
+  const payments = [paid("718.85", "Buchhandlung Thun AG", "033"), paid("436.70", "Kaffeerösterei Aare GmbH", "036"), paid("97.55", "Verena Roth", "037")];
+  const statementOf = (details: CamtDetail[][]) =>
+    camtDocument("08", [
+      {
+        id: "STMT-2026-04-14", sequence: 104, created: "2026-04-15T05:00:00", period: { from: "2026-04-14", to: "2026-04-14" }, iban: IBAN, currency: "CHF",
+        balances: [{ type: "OPBD", amount: "0.00", date: "2026-04-14" }, { type: "CLBD", amount: "1253.10", date: "2026-04-14" }],
+        entries: [{ amount: "1253.10", side: "CRDT", bookingDate: "2026-04-14", servicerRef: "QR-SAMMEL-1", info: "Collective credit QR", details }],
+      },
+    ]);
+
+  it.each([
+    ["one NtryDtls", [payments]],
+    ["one NtryDtls per payment", payments.map((payment) => [payment])],
+  ])("imported from the bank's file written in %s, lists each invoice with its own amount and pays none", async (_, details) => {
+    await service.control("POST", "seed", { tenants: [{ ...collectiveFixture.tenants[0], records: { ...collectiveFixture.tenants[0].records, bankStatements: [] } }] });
+    const page = await browser.context.newPage();
+    await installNativeFake(page, { token: anna, signedIn: true });
+    await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
+    await page.goto(`${inject("pageOrigin")}/accounting/bank`);
+    const bank = en.accounting.bank;
+    await page.getByLabel(bank.chooseFiles).setInputFiles({ name: "2026-04-14.xml", mimeType: "text/xml", buffer: Buffer.from(statementOf(details)) });
+    await page.getByRole("button", { name: bank.importButton_one.replace("{{count}}", "1") }).click();
+    await page.getByTestId("read-statements").getByText(bank.states.already).waitFor();
+
+    await page.goto(`${inject("pageOrigin")}/accounting/bank/${IBAN}`);
+    const collective = texts.collective;
+    const credit = row(page, "Collective credit QR");
+    await credit.getByText(collective.byInvoice).waitFor();
+    expect(await credit.getByTestId("collective-part").allInnerTexts()).toEqual([
+      `${collective.invoice.replace("{{number}}", "2026-033")} · Buchhandlung Thun AG · open 718.85 · ${collective.amount.replace("{{amount}}", "718.85")}`,
+      `${collective.invoice.replace("{{number}}", "2026-036")} · Kaffeerösterei Aare GmbH · open 436.70 · ${collective.amount.replace("{{amount}}", "436.70")}`,
+      `${collective.invoice.replace("{{number}}", "2026-037")} · Verena Roth · open 97.55 · ${collective.amount.replace("{{amount}}", "97.55")}`,
+    ]);
+    expect(await credit.getByRole("button", { name: /^Payment of invoice/ }).count()).toBe(0);
+    expect(((await service.log()) as Logged[]).filter((request) => request.method === "POST" && request.path.startsWith("/v1/billing/"))).toEqual([]);
   });
 });
