@@ -1,7 +1,8 @@
 // Forms in the real window, keys sent as a user types them: Enter in a field of a form with more to
 // it than one name writes nothing and leaves the page as it is, in the application's own engine;
-// Enter on the focused save button still saves; an account field takes an account on Enter only
-// once one is typed or browsed to.
+// Enter on the focused save button still saves; every account field takes an account on Enter only
+// once one is typed or browsed to, so that an invoice line filled with Enter alone books its income
+// on the default income account.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import books from "../../stand-ins/service/fixtures/books.json";
@@ -9,22 +10,41 @@ import demo from "../../stand-ins/service/fixtures/demo.json";
 import type { Fixture } from "../../stand-ins/service/store";
 import { startApp, type App } from "./harness";
 import { clickButton, go } from "./pageActions";
-import { issuedInvoice, keepSession, useStandIns } from "./standIns";
+import { callService, issuedInvoice, keepSession, useStandIns } from "./standIns";
 import { waitFor, type Session } from "./webdriver";
 
 const EMAIL = "anna@example.ch";
+const IBAN = "CH9300762011623852957";
+const year = new Date().getFullYear();
 const ENTER = "\uE007";
 const ARROW_DOWN = "\uE015";
 const BACKSPACE = "\uE003";
 const CONTROL = "\uE009";
 
-/** The demo company in English with the books' chart and units, its administrator the identity stand-in's Anna. */
+/**
+ * The demo company in English with the books' chart (and the roles an invoice's entry needs), units
+ * and a fiscal year for this year, a bank statement with a credit nobody booked, its administrator
+ * the identity stand-in's Anna.
+ */
 function company(): Fixture {
   const fixture = structuredClone(demo) as unknown as Fixture;
   const [tenant] = fixture.tenants;
   tenant.tenant = { ...tenant.tenant, defaultLanguage: "en" };
   tenant.users = tenant.users.map((user) => (user.userId === "u-anna" ? { ...user, email: EMAIL, language: "en" } : user));
-  Object.assign(tenant.records!, structuredClone(books.tenants[0].records));
+  const { fiscalYears, accounts, ...records } = structuredClone(books.tenants[0].records);
+  // The roles that an issued invoice's entry books on.
+  const roles: Record<string, string> = { "1100": "debtors", "2200": "vatDue", "3200": "defaultIncome" };
+  Object.assign(tenant.records!, records, {
+    accounts: accounts.map((account) => (roles[account.number] ? { ...account, role: roles[account.number] } : account)),
+    fiscalYears: [...fiscalYears, { id: `${year}-01-01`, start: `${year}-01-01`, end: `${year}-12-31`, status: "open", history: [], closings: 0 }],
+    bankAccounts: [{ id: "l-1", iban: IBAN, account: "1020", currency: "CHF", name: "Main account" }],
+    bankStatements: [
+      {
+        id: "s-1", iban: IBAN, currency: "CHF", from: `${year}-01-01`, to: `${year}-01-31`, opening: 0, closing: 25000,
+        transactions: [{ id: "T1", amount: 25000, bookingDate: `${year}-01-20`, info: "Credit" }],
+      },
+    ],
+  });
   return fixture;
 }
 
@@ -140,15 +160,19 @@ describe("Enter in a field in the window", () => {
 });
 
 describe("an account field in the window", () => {
-  const accountFields: [string, string, string, ((session: Session) => Promise<unknown>)?][] = [
-    ["an invoice line", "/billing/invoices/new?customer=c-1", en.billing.lineAccount.replace("{{n}}", "1")],
+  const lineAccount = en.billing.lineAccount.replace("{{n}}", "1");
+  const accountFields: [string, string | (() => string), string, ((session: Session) => Promise<unknown>)?][] = [
+    ["an invoice line", "/billing/invoices/new?customer=c-1", lineAccount],
+    ["a recurring invoice's line", "/billing/recurring/new", lineAccount],
+    ["a credit note's line", () => `/billing/invoices/new?creditFor=${invoiceId}`, lineAccount],
     ["a product", "/billing/products", en.billing.account, (session) => clickButton(session, en.billing.newProduct)],
     ["a manual entry's line", "/accounting/journal/new", en.accounting.manualEntry.accountOf.replace("{{line}}", "1")],
+    ["the booking of a bank transaction", `/accounting/bank/${IBAN}`, en.accounting.account, (session) => clickButton(session, en.accounting.reconcile.book)],
   ];
 
   it.each(accountFields)("of %s stays empty on a bare Enter, takes the entry browsed to and the number typed", async (_case, where, label, prepare) => {
     const { session } = app;
-    await go(session, where);
+    await go(session, typeof where === "string" ? where : where());
     await prepare?.(session);
     const field = await waitFor(`the field ${label}`, () => session.findElement(`[role=combobox][aria-label="${label}"]`).catch(() => undefined));
     const value = () => session.execute<string>("return arguments[0].value", [asElement(field)]);
@@ -167,5 +191,42 @@ describe("an account field in the window", () => {
 
     await session.sendKeys(field, `${CONTROL}a${CONTROL}${BACKSPACE}32${ENTER}`);
     await waitFor("the field holding 3200", async () => ((await value()) === "3200 Handelserlöse" ? true : undefined));
+  });
+
+  it("of an invoice line filled with Enter alone stays empty, and the issued invoice credits the default income account", async () => {
+    const { session } = app;
+    await go(session, "/billing/invoices/new?customer=c-1");
+    const descriptionLabel = en.billing.lineDescription.replace("{{n}}", "1");
+    await waitFor("the line's description", () => session.findElement(`[aria-label="${descriptionLabel}"]`).catch(() => undefined));
+    // The account picked in the table above is kept with the customer's new invoice: the form starts anew.
+    if ((await session.findElements("[data-testid=kept-notice]")).length) await clickButton(session, en.common.kept.discard);
+    await waitFor("the form anew", async () => ((await session.findElements("[data-testid=kept-notice]")).length === 0 ? true : undefined));
+    const description = await session.findElement(`[aria-label="${descriptionLabel}"]`);
+    const focused = async () => Object.values(await session.execute<Record<string, string>>("return document.activeElement"))[0];
+    const focusedLabel = () => session.execute<string>("return document.activeElement?.getAttribute('aria-label') ?? ''");
+    // Description, quantity (as it is), price, discount, its kind, VAT rate, and on into the account:
+    // each Enter sent where the focus went, as a user's keys go.
+    await session.sendKeys(description, `Einbauschrank${ENTER}`);
+    for (const typed of ["", "2500", "", "", ""]) {
+      const before = await focusedLabel();
+      await session.sendKeys(await focused(), `${typed}${ENTER}`);
+      await waitFor(`the focus past ${before}`, async () => ((await focusedLabel()) !== before ? true : undefined));
+    }
+    await waitFor("the focus in the line's account", async () => ((await focusedLabel()) === lineAccount ? true : undefined));
+    const account = await focused();
+    await session.sendKeys(account, ENTER);
+    expect(await session.execute<string>("return arguments[0].value", [asElement(account)])).toBe("");
+
+    await clickButton(session, en.billing.saveDraft);
+    const id = await waitFor("the saved draft's page", async () => /\/billing\/invoices\/(inv-\d+)$/.exec(await session.execute<string>("return location.pathname"))?.[1]);
+    const saved = await callService(standIns.service, "GET", `/billing/invoices/${id}`);
+    expect(saved.lines).toEqual([expect.not.objectContaining({ account: expect.anything() })]);
+    await callService(standIns.service, "POST", `/billing/invoices/${id}/issue`);
+    const entries = await callService<{ source?: string; postings: { account: string; credit: number }[] }[]>(standIns.service, "GET", "/accounting/entries");
+    const postings = entries.filter((entry) => entry.source === `billing:invoice:${id}`).flatMap((entry) => entry.postings);
+    expect(postings.filter((posting) => posting.credit > 0).map(({ account, credit }) => ({ account, credit }))).toEqual([
+      { account: "3200", credit: 250000 },
+      { account: "2200", credit: 20250 },
+    ]);
   });
 });

@@ -178,6 +178,18 @@ describe("payment part texts", () => {
     expect(code.codes[0].split("\n")[5]).toBe("Schreinerei und Zimmerei Alpen Holz und Söhne Aktiengesellschaft Thun");
   });
 
+  it("leaves a postal code's country prefix in the address window as typed, and out of the code and the payment part", async () => {
+    const address = { street: "Seestrasse", houseNumber: "3", postalCode: "D-78462", city: "Konstanz", country: "DE" };
+    const { bytes, info } = await render(options(invoiceOf(fixture, { customer: { number: 1017, name: "Holzwerk Bodensee GmbH", address } })));
+    const [page] = info.pages;
+    expect(findText(page, "D-78462 Konstanz")).toMatchObject({ x: 118 });
+    // The receipt and the payment part write the country before the code, once.
+    expect(texts(page).filter((text) => text === "DE-78462 Konstanz")).toHaveLength(2);
+    expect(texts(page).join("\n")).not.toContain("DE-D-");
+    const [code] = decodeQrCodes(bytes, "postal-prefix");
+    expect(code.codes[0].split("\n").slice(20, 27)).toEqual(["S", "Holzwerk Bodensee GmbH", "Seestrasse", "3", "78462", "Konstanz", "DE"]);
+  });
+
   it("refuses a document whose payment data cannot fit the QR-bill's code, rather than drawing it wrong", async () => {
     const long = (length: number) => "é".repeat(length);
     const address = { street: long(70), houseNumber: "1", postalCode: "8000", city: long(35), country: "CH" };

@@ -4,7 +4,7 @@
 // country stays shown as it is, for the form's check to name it.
 import { useLanguage, useText } from "../i18n";
 import { inputClass } from "../kit";
-import { countryOptions, isCountryCode } from "./countries";
+import { countryOptions, unknownCountry } from "./countries";
 
 interface CountrySelectProps {
   /** A two-letter code, or empty for none. */
@@ -20,10 +20,11 @@ export function CountrySelect({ value, onChange, label, noneLabel, className = i
   const t = useText();
   const language = useLanguage();
   const code = value.trim().toUpperCase();
+  const unknown = unknownCountry(code);
   return (
     <select aria-label={label} className={className} value={code} onChange={(event) => onChange(event.target.value)}>
       <option value="">{noneLabel ?? t("crm.noCountry")}</option>
-      {code !== "" && !isCountryCode(code) && <option value={code}>{code}</option>}
+      {unknown !== undefined && <option value={unknown}>{unknown}</option>}
       {countryOptions(language).map((country) => (
         <option key={country.code} value={country.code}>
           {`${country.name} (${country.code})`}

@@ -20,8 +20,11 @@ export const countryCodes: readonly string[] = [...ASSIGNED_CODES.split(" "), "X
 
 const known = new Set(countryCodes);
 
-/** Whether a code is one of those, as written (upper case). */
-export const isCountryCode = (code: string) => known.has(code);
+/** A stored country as its code (upper case), when it is set and no known country; undefined otherwise. */
+export function unknownCountry(stored: string): string | undefined {
+  const code = stored.trim().toUpperCase();
+  return code !== "" && !known.has(code) ? code : undefined;
+}
 
 const optionsByLanguage = new Map<string, readonly { code: string; name: string }[]>();
 

@@ -1,6 +1,6 @@
 // The contact model of the screens and documents: names, matching, duplicates, the form's
 // editable copy and the request body built from it, and the lines of a postal address.
-import { isCountryCode } from "../core/countries";
+import { unknownCountry } from "../core/countries";
 import { displayNames, formatPercent, parsePercentWithSign } from "../core/format";
 import { translate } from "../i18n";
 import type { Address, Contact, ContactAddress, ContactType } from "../records/types";
@@ -245,8 +245,8 @@ export function buildContactBody(draft: ContactFormData): ContactBodyResult {
   const discount = parsePercentWithSign(draft.discount);
   if (discount.kind === "invalid") return { error: "crm.discountInvalid" };
   // A letter prints the country's name and the QR-bill needs its code: no other text is a country.
-  const unknownCountry = [draft.address, ...draft.addresses].map((address) => address.country.trim().toUpperCase()).find((code) => code !== "" && !isCountryCode(code));
-  if (unknownCountry !== undefined) return { error: "crm.countryInvalid", country: unknownCountry };
+  const refused = [draft.address, ...draft.addresses].map((address) => unknownCountry(address.country)).find((code) => code !== undefined);
+  if (refused !== undefined) return { error: "crm.countryInvalid", country: refused };
   const ownFields = draft.type === "company" ? COMPANY_FIELDS : PERSON_FIELDS;
   const texts = Object.fromEntries([...ownFields, ...COMMON_FIELDS].map((field) => [field, trimmedOrNull(draft[field])]));
   const addresses = furtherAddresses(draft);

@@ -2,7 +2,7 @@
 // reference, and the contact data.
 import { useState, type FormEvent } from "react";
 import { ApiError } from "../core/api";
-import { isCountryCode } from "../core/countries";
+import { unknownCountry } from "../core/countries";
 import { CountrySelect } from "../core/CountrySelect";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { enterSubmitsNothing } from "../core/focusNext";
@@ -38,8 +38,8 @@ function CompanyDetailsForm({ tenant }: { tenant: Tenant }) {
     const sent = form;
     const request = async () => {
       // As a contact's: the invoices print the company's country and the QR-bill needs its code.
-      const country = sent.country.trim().toUpperCase();
-      if (country !== "" && !isCountryCode(country)) throw new ApiError(400, "crm.countryInvalid", { country });
+      const country = unknownCountry(sent.country);
+      if (country !== undefined) throw new ApiError(400, "crm.countryInvalid", { country });
       const saved = tenantCompanyForm(await saveTenantSettings(companyBody(sent)));
       setForm((current) => formAfterSave(current, sent, saved));
     };
