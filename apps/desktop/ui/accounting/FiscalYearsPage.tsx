@@ -95,10 +95,10 @@ function YearTable({ years, isAdmin, panel, acted, onOpen, onClose, onChanged }:
     <table ref={steadyColumns} className="w-full text-sm">
       <thead className="text-left text-slate-500">
         <tr>
-          <th className="py-1">{t("accounting.fiscalYears.year")}</th>
-          <th>{t("accounting.fiscalYears.period")}</th>
-          <th>{t("accounting.fiscalYears.status")}</th>
-          <th>{t("accounting.fiscalYears.lastAction")}</th>
+          <th className="py-1 pr-4">{t("accounting.fiscalYears.year")}</th>
+          <th className="pr-4">{t("accounting.fiscalYears.period")}</th>
+          <th className="pr-4">{t("accounting.fiscalYears.status")}</th>
+          <th className="pr-4">{t("accounting.fiscalYears.lastAction")}</th>
           <th />
         </tr>
       </thead>
@@ -108,12 +108,12 @@ function YearTable({ years, isAdmin, panel, acted, onOpen, onClose, onChanged }:
           return (
             <Fragment key={year.start}>
               <tr className="border-t border-slate-100" data-testid={`fiscal-year-${year.start}`}>
-                <td className="py-2 font-medium">{fiscalYearLabel(year, locale)}</td>
-                <td>
+                <td className="py-2 pr-4 font-medium">{fiscalYearLabel(year, locale)}</td>
+                <td className="pr-4">
                   <PeriodText text={`${formatDate(year.start, locale)} – ${formatDate(year.end, locale)}`} />
                 </td>
-                <td>{year.status === "closed" ? <Badge>{t("accounting.fiscalYears.closed")}</Badge> : <Badge tone="amber">{t("accounting.fiscalYears.open")}</Badge>}</td>
-                <td>
+                <td className="pr-4">{year.status === "closed" ? <Badge>{t("accounting.fiscalYears.closed")}</Badge> : <Badge tone="amber">{t("accounting.fiscalYears.open")}</Badge>}</td>
+                <td className="pr-4">
                   {last && t(last.action === "closed" ? "accounting.fiscalYears.closedOn" : "accounting.fiscalYears.reopenedOn", { at: formatDateTime(last.at, locale), by: actorName(last.by) })}
                   {last?.reason && <div className="text-xs text-slate-500">{`«${last.reason}»`}</div>}
                 </td>

@@ -54,17 +54,41 @@ export function useActedRows(): ActedRows {
 }
 
 /**
- * Keeps a table's column widths as it first drew them with content, as shares of its width (a
- * resized window still fits). The first row must have one cell per column.
+ * Keeps a table's column widths as it first drew them with content, as shares of its width. A
+ * window resized to another width draws the columns anew for their content at that width (no
+ * action is under way then). The first row must have one cell per column.
  */
 export function useSteadyColumns(): RefCallback<HTMLTableElement> {
   return useCallback((table: HTMLTableElement | null) => {
     if (!table) return;
-    const cells = [...(table.rows[0]?.cells ?? [])];
-    const width = table.getBoundingClientRect().width;
-    if (width === 0 || cells.length === 0 || cells.some((cell) => cell.colSpan > 1)) return;
-    const shares = cells.map((cell) => (cell.getBoundingClientRect().width / width) * 100);
-    cells.forEach((cell, index) => (cell.style.width = `${shares[index]}%`));
-    table.style.tableLayout = "fixed";
+    fixColumnShares(table);
+    let width = table.getBoundingClientRect().width;
+    const observer = new ResizeObserver(() => {
+      const now = table.getBoundingClientRect().width;
+      if (Math.abs(now - width) < 1) return;
+      width = now;
+      releaseColumns(table);
+      fixColumnShares(table);
+    });
+    observer.observe(table);
+    return () => observer.disconnect();
   }, []);
+}
+
+function headCells(table: HTMLTableElement): HTMLTableCellElement[] {
+  return [...(table.rows[0]?.cells ?? [])];
+}
+
+function fixColumnShares(table: HTMLTableElement) {
+  const cells = headCells(table);
+  const width = table.getBoundingClientRect().width;
+  if (width === 0 || cells.length === 0 || cells.some((cell) => cell.colSpan > 1)) return;
+  const shares = cells.map((cell) => (cell.getBoundingClientRect().width / width) * 100);
+  cells.forEach((cell, index) => (cell.style.width = `${shares[index]}%`));
+  table.style.tableLayout = "fixed";
+}
+
+function releaseColumns(table: HTMLTableElement) {
+  headCells(table).forEach((cell) => (cell.style.width = ""));
+  table.style.tableLayout = "";
 }
