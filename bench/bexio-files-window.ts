@@ -140,7 +140,7 @@ async function benchWindow(executable: string, refreshToken: string): Promise<vo
     });
     await session.execute(WATCH);
     await clickButton(session, texts.connect.button);
-    await pageHas(session, texts.chart.import).catch(async (error: unknown) => {
+    await pageHas(session, texts.chart.kept).catch(async (error: unknown) => {
       throw new Error(`${String(error)}; the page shows: ${await session.execute<string>("return document.body.innerText")}`);
     });
     console.log(executable);

@@ -398,7 +398,7 @@ export function statementsOfRoot(root: XmlElement, scaleOf: CurrencyScale, fileN
 export const parseCamt053 = (text: string, scaleOf: CurrencyScale, fileName?: string): ReadDocument => statementsOfRoot(rootOfText(text), scaleOf, fileName);
 
 /** Longest stretch of reading between two chances for the page to draw and answer input. */
-const SLICE_MS = 25;
+const SLICE_MS = 16;
 
 /** A macrotask: the page paints and handles input before the next slice. */
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));

@@ -29,8 +29,10 @@ type Attributes = readonly (readonly [string, string])[];
 class TreeElement implements XmlElement {
   firstElementChild: TreeElement | null = null;
   nextElementSibling: TreeElement | null = null;
-  /** Text and child elements in document order; an element without children keeps its text whole. */
-  content: string | (string | TreeElement)[] = "";
+  /** The text before the first child element: all of it in an element without children. */
+  text = "";
+  /** The text after the element, up to its next sibling or its parent's end. Kept so, a tree of many thousand elements holds no list. */
+  tail = "";
 
   constructor(
     readonly tagName: string,
@@ -39,23 +41,13 @@ class TreeElement implements XmlElement {
   ) {}
 
   get textContent(): string {
-    const { content } = this;
-    if (typeof content === "string") return content;
-    return content.map((part) => (typeof part === "string" ? part : part.textContent)).join("");
+    let text = this.text;
+    for (let child = this.firstElementChild; child; child = child.nextElementSibling) text += child.textContent + child.tail;
+    return text;
   }
 
   getAttribute(name: string): string | null {
     return this.attributes?.find(([given]) => given === name)?.[1] ?? null;
-  }
-
-  appendText(text: string): void {
-    if (typeof this.content === "string") this.content += text;
-    else this.content.push(text);
-  }
-
-  appendElement(element: TreeElement): void {
-    if (typeof this.content === "string") this.content = this.content === "" ? [element] : [this.content, element];
-    else this.content.push(element);
   }
 }
 
@@ -122,6 +114,12 @@ interface Open {
   element: TreeElement;
   scope: Scope;
   last: TreeElement | null;
+}
+
+/** Text read inside an open element: its own, or the tail of its last child. */
+function addText(open: Open, text: string): void {
+  if (open.last) open.last.tail += text;
+  else open.element.text += text;
 }
 
 const INITIAL_SCOPE: Scope = new Map([["xml", XML_NAMESPACE]]);
@@ -253,7 +251,7 @@ export class XmlTreeBuilder {
       return;
     }
     if (raw.includes("]]>")) throw new XmlError("]]> in text", offset);
-    current.element.appendText(resolved(lineEndsNormalised(raw), offset));
+    addText(current, resolved(lineEndsNormalised(raw), offset));
   }
 
   private markup(final: boolean): boolean {
@@ -313,7 +311,6 @@ export class XmlTreeBuilder {
       if (parent.last) parent.last.nextElementSibling = element;
       else parent.element.firstElementChild = element;
       parent.last = element;
-      parent.element.appendElement(element);
     } else {
       this.root = element;
     }
@@ -350,7 +347,7 @@ export class XmlTreeBuilder {
     if (end < 0) return this.incomplete(final);
     const current = this.open[this.open.length - 1];
     if (!current) throw new XmlError("a CDATA section outside the root element", this.at(position));
-    current.element.appendText(lineEndsNormalised(buffer.slice(position + 9, end)));
+    addText(current, lineEndsNormalised(buffer.slice(position + 9, end)));
     this.position = end + 3;
     return true;
   }
