@@ -1,12 +1,13 @@
-// Bank statement benchmark: a camt.053 of 50 MB (66,000 entries, with parties, addresses and
+// Bank statement benchmark: a camt.053 day of 20,000 entries (19 MB, with parties, addresses and
 // remittance texts as banks write them) read by the statement reader in Chromium, as the bank
-// screen reads it. Prints the longest main-thread task while it is read, the platform's XML parse
-// of the same text on its own (one task the reader cannot cut), the longest task besides it, how
-// often progress was told, and the same for 50 MB of random bytes.
-// Usage: npx tsx bench/bank-statement.ts   (builds the browser suite's test page first)
+// screen reads it. Prints the longest main-thread task while it is read, how often progress was
+// told and how many frames the page drew meanwhile (the longest time between two), the
+// platform's XML parse of the same text on its own for comparison, and the same for 50 MB of
+// random bytes. Goal: no task over 50 ms while it is read, its progress drawn.
+// Usage: npx tsx bench/bank-statement.ts [entries]   (builds the browser suite's test page first)
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { randomBytes } from "node:crypto";
-import { tmpdir } from "node:os";
+import { availableParallelism, loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
@@ -15,7 +16,8 @@ import { startStaticServer } from "../tests/e2e/browser/staticServer";
 import type {} from "../tests/e2e/browser/harness/bankReading"; // window.bankReading
 
 const repo = fileURLToPath(new URL("../", import.meta.url));
-const ENTRIES = 66_000;
+const ENTRIES = Number(process.argv[2] ?? 20_000);
+const GOAL_MS = 50;
 const IBAN = "CH9300762011623852957";
 
 function entry(n: number): string {
@@ -56,9 +58,11 @@ interface Figures {
   otherLongestMs: number;
   parseMs: number;
   progressTold: number;
+  frames: number;
+  longestFrameGapMs: number;
 }
 
-/** Reads the file in the page, long tasks observed throughout; the parse alone is timed afterwards. */
+/** Reads the file in the page, long tasks and frames observed throughout; the platform's parse alone is timed afterwards. */
 function readInPage(path: string): Promise<Figures> {
   return new Promise((resolve, reject) => {
     const tasks: number[] = [];
@@ -68,9 +72,18 @@ function readInPage(path: string): Promise<Figures> {
       await new Promise((done) => setTimeout(done, 200));
       tasks.length = 0;
       let progressTold = 0;
+      const frameTimes: number[] = [];
+      let reading = true;
+      const frame = (time: number) => {
+        frameTimes.push(time);
+        if (reading) requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
       const start = performance.now();
       const [result] = await window.bankReading!.readFiles([{ name: "statement.xml", bytes }], { CHF: 2 }, () => (progressTold += 1));
       const totalMs = performance.now() - start;
+      reading = false;
+      const gaps = frameTimes.slice(1).map((time, index) => time - frameTimes[index]);
       await new Promise((done) => setTimeout(done, 200)); // the observer reports the last task late
       const measured = [...tasks];
       const parseStart = performance.now();
@@ -78,7 +91,7 @@ function readInPage(path: string): Promise<Figures> {
       const parseMs = performance.now() - parseStart;
       const sorted = measured.sort((a, b) => b - a);
       const read = "problem" in result ? `problem ${result.problem}` : `${result.statements[0].transactions.length} transactions`;
-      resolve({ bytes: bytes.length, result: read, totalMs, longestMs: sorted[0] ?? 0, otherLongestMs: sorted[1] ?? 0, parseMs, progressTold });
+      resolve({ bytes: bytes.length, result: read, totalMs, longestMs: sorted[0] ?? 0, otherLongestMs: sorted[1] ?? 0, parseMs, progressTold, frames: frameTimes.length, longestFrameGapMs: Math.max(0, ...gaps) });
     })().catch(reject);
   });
 }
@@ -101,13 +114,17 @@ async function main() {
     const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] });
     try {
       const page = await browser.newPage();
+      await page.addInitScript("window.__name = (target) => target"); // tsx names the page's functions with it
       await page.goto(`${origin}/harness/?probe=bankReading&signIn=no`);
       await page.getByTestId("bank-reading").waitFor();
+      console.log(`${ENTRIES} entries; load ${loadavg()[0].toFixed(1)} on ${availableParallelism()} cores`);
       for (const name of ["statement", "random"] as const) {
         const figures = await page.evaluate(readInPage, `/data/${name}.xml`);
         console.log(`${name}: ${(figures.bytes / 1e6).toFixed(1)} MB read in ${figures.totalMs.toFixed(0)} ms (${figures.result})`);
-        console.log(`  longest main-thread task: ${figures.longestMs.toFixed(0)} ms; the platform's XML parse alone: ${figures.parseMs.toFixed(0)} ms`);
-        console.log(`  longest task besides it: ${figures.otherLongestMs.toFixed(0)} ms; progress told ${figures.progressTold} times`);
+        const longest = figures.longestMs === 0 ? "none over 50 ms" : `${figures.longestMs.toFixed(0)} ms, the next ${figures.otherLongestMs.toFixed(0)} ms`;
+        console.log(`  longest main-thread task: ${longest} (goal under ${GOAL_MS} ms: ${figures.longestMs < GOAL_MS ? "met" : "missed"})`);
+        console.log(`  progress told ${figures.progressTold} times; ${figures.frames} frames drawn, at most ${figures.longestFrameGapMs.toFixed(0)} ms apart`);
+        console.log(`  the platform's XML parse of the same text alone, for comparison: one task of ${figures.parseMs.toFixed(0)} ms`);
       }
     } finally {
       await browser.close();

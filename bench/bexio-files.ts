@@ -14,15 +14,12 @@ import { fileURLToPath } from "node:url";
 import type { Page } from "playwright-core";
 import { build } from "vite";
 import en from "../apps/desktop/ui/i18n/en.json";
-import { apiJournalEntries } from "../apps/desktop/ui/bexio/bexioJournal";
-import type { BexioData, BexioRecord } from "../apps/desktop/ui/bexio/bexioRead";
-import type { Account } from "../apps/desktop/ui/records/types";
+import type { BexioData } from "../apps/desktop/ui/bexio/bexioRead";
 import { launchBrowser } from "../tests/e2e/browser/browser";
 import { installNativeFake } from "../tests/e2e/browser/nativeFake";
 import { startStaticServer } from "../tests/e2e/browser/staticServer";
 import { startServiceStandIn } from "../tests/stand-ins/service/server";
-import type { Fixture } from "../tests/stand-ins/service/store";
-import type { JsonObject } from "../tests/stand-ins/service/http";
+import { bexioAnswer, bexioCompany, booked, fixture } from "./bexioFilesCompany";
 
 const lineCount = Number(process.argv[2] ?? 40_000);
 const fileCount = Number(process.argv[3] ?? 2_000);
@@ -31,133 +28,8 @@ const TOKEN = "token-bench";
 const texts = en.bexioImport;
 const repo = fileURLToPath(new URL("../", import.meta.url));
 
-const chart: Account[] = [
-  { id: "a-1100", number: "1100", name: "Forderungen aus Lieferungen und Leistungen", type: "asset", revision: 1 },
-  { id: "a-2200", number: "2200", name: "Geschuldete MWST", type: "liability", revision: 1 },
-  { id: "a-3400", number: "3400", name: "Dienstleistungserlöse", type: "income", revision: 1 },
-] as Account[];
-
-/** bexio's side: every invoice booked with a line of revenue and one of VAT, each file used by one invoice. */
-function bexioCompany(lines: number, files: number): BexioData {
-  const empty: BexioRecord[] = [];
-  const invoiceCount = Math.ceil(lines / 2);
-  const invoices = Array.from({ length: invoiceCount }, (_, index) => ({ id: index + 1, document_nr: `RE-${index + 1}` }));
-  const journal = Array.from({ length: lines }, (_, index) => {
-    const invoice = Math.floor(index / 2) + 1;
-    const vat = index % 2 === 1;
-    const date = new Date(Date.UTC(2025, 0, 1) + Math.floor(((invoice - 1) / invoiceCount) * 364) * 86_400_000).toISOString().slice(0, 10);
-    return {
-      id: index + 1,
-      date: `${date} 00:00:00`,
-      debit_account_id: 11,
-      credit_account_id: vat ? 22 : 34,
-      amount: vat ? "8.10" : "100.00",
-      currency_id: 1,
-      currency_factor: 1,
-      ref_class: "KbInvoice",
-      ref_id: invoice,
-      description: `Rechnung RE-${invoice}`,
-    };
-  });
-  const supporting = Array.from({ length: files }, (_, index) => ({
-    id: 50_000 + index,
-    name: `Beleg ${index + 1}.pdf`,
-    extension: "pdf",
-    mime_type: "application/pdf",
-    size_in_bytes: 200,
-    is_referenced: true,
-  }));
-  return {
-    company: "Bench Treuhand AG",
-    accounts: [
-      { id: 11, account_no: "1100", name: "Forderungen", account_type: 3 },
-      { id: 22, account_no: "2200", name: "Geschuldete MWST", account_type: 4 },
-      { id: 34, account_no: "3400", name: "Dienstleistungsertrag", account_type: 1 },
-    ],
-    groups: empty,
-    taxes: empty,
-    banks: empty,
-    currencies: [{ id: 1, name: "CHF" }],
-    contacts: empty,
-    salutations: empty,
-    titles: empty,
-    contactGroups: empty,
-    countries: empty,
-    languages: empty,
-    journal,
-    manualEntries: empty,
-    invoices,
-    files: supporting,
-  };
-}
-
-/** The invoice each file belongs to, spread over the journal. */
-const invoiceOfFile = (fileIndex: number) => 1 + Math.floor((fileIndex * Math.ceil(lineCount / 2)) / fileCount);
-
-/** The books as the journal step leaves them: one entry per invoice, with its source. */
-function booked(data: BexioData): JsonObject[] {
-  const reference = (nr: string) => `Rechnung ${nr}`;
-  const built = apiJournalEntries(data, chart, () => 2, "CHF", {
-    invoice: reference,
-    creditNote: reference,
-    bill: "",
-    payment: "",
-    manual: reference,
-    bank: reference,
-    opening: "",
-  }, "");
-  if (built.problems.length > 0) throw new Error(`the journal does not build: ${JSON.stringify(built.problems[0])}`);
-  return built.entries.map((entry, index) => ({
-    id: `e-${index + 1}`,
-    number: index + 1,
-    date: entry.date,
-    description: entry.description,
-    postings: entry.postings.map(({ unit: _unit, ...posting }) => posting),
-    source: entry.source,
-    revision: 1,
-  })) as unknown as JsonObject[];
-}
-
-function fixture(entries: JsonObject[]): Fixture {
-  return {
-    tenants: [
-      {
-        id: "t-bench",
-        tenant: { name: "Bench Treuhand AG", country: "CH", currency: "CHF", accountingCurrency: "CHF", modules: ["crm", "accounting"], defaultLanguage: "en" },
-        logo: null,
-        users: [{ userId: "u-bench", email: "bench@example.ch", groups: ["admin"], tokens: [TOKEN] }],
-        records: { accounts: chart as unknown as JsonObject[], entries },
-      },
-    ],
-  };
-}
-
-/** bexio as the native relay answers it: lists paged by limit and offset, a usage and a file's bytes. */
-function bexioAnswer(data: BexioData, command: string, path: string): { value: unknown } | { bytes: string } {
-  const usage = /^\/3\.0\/files\/(\d+)\/usage$/.exec(path);
-  const download = /^\/3\.0\/files\/(\d+)\/download$/.exec(path);
-  if (command === "bexio_download" && download) {
-    return { bytes: Buffer.from(`%PDF-1.4\n% Beleg ${download[1]}\n%%EOF\n`).toString("base64") };
-  }
-  if (usage) {
-    const invoice = invoiceOfFile(Number(usage[1]) - 50_000);
-    return { value: [{ ref_class: "invoice", id: invoice, document_nr: `RE-${invoice}` }] };
-  }
-  const paged = /^(.*?)[?&]limit=(\d+)&offset=(\d+)$/.exec(path);
-  const base = paged ? paged[1] : path;
-  const key = ({
-    "/2.0/accounts": "accounts",
-    "/3.0/currencies": "currencies",
-    "/3.0/accounting/journal": "journal",
-    "/2.0/kb_invoice": "invoices",
-    "/3.0/files?archived_state=all": "files",
-  } as Record<string, keyof BexioData>)[base];
-  const list = key ? (data[key] as BexioRecord[]) : [];
-  return { value: paged ? list.slice(Number(paged[3]), Number(paged[3]) + Number(paged[2])) : list };
-}
-
 async function relayBench(page: Page, data: BexioData): Promise<void> {
-  await page.exposeFunction("__bexioBench", (command: string, path: string) => bexioAnswer(data, command, path));
+  await page.exposeFunction("__bexioBench", (_command: string, path: string) => bexioAnswer(data, path));
   await page.addInitScript(() => {
     const ipc = window.__VANTORIX_IPC__!;
     const scripted = ipc.invoke.bind(ipc);
@@ -244,7 +116,7 @@ async function main() {
   const pages = mkdtempSync(join(tmpdir(), "vantorix-bench-bexio-files-"));
   await buildApp(pages);
   const { origin, server } = await startStaticServer([{ prefix: "/", folder: pages }]);
-  const standIn = await startServiceStandIn({ apiPort: 0, filesPort: 0, extraOrigins: [origin], fixture: fixture(entries) });
+  const standIn = await startServiceStandIn({ apiPort: 0, filesPort: 0, extraOrigins: [origin], fixture: fixture(entries, { userId: "u-bench", email: "bench@example.ch", tokens: [TOKEN] }) });
   const browser = await launchBrowser();
   try {
     const page = await browser.context.newPage();

@@ -4,7 +4,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import type { Scales } from "./harness/bankReading";
+import type { DocumentRead, Scales } from "./harness/bankReading";
 import type { StatementFileResult } from "../../../apps/desktop/ui/accounting/bank/camt053";
 import type { JoinedPages } from "../../../apps/desktop/ui/accounting/bank/statementPages";
 import { camtDocument, paginatedDay, type CamtDetail, type CamtEntry, type CamtParty, type CamtStatement, type CamtVersion } from "../../support/camtFixtures";
@@ -25,16 +25,33 @@ beforeAll(async () => {
 });
 afterAll(() => close());
 
-const parse = (text: string, scales = SCALES, fileName?: string) =>
-  page.evaluate(([t, s, f]) => window.bankReading!.parse(t, s, f), [text, scales, fileName] as const);
+/** The browser's XML parser reads every case a second time: the reader's own parser must read it alike. */
+function expectParsersAgree(reads: ({ reader: unknown; platform: unknown } | undefined)[]): void {
+  for (const read of reads) if (read) expect(read.reader).toEqual(read.platform);
+}
 
-const readFiles = (files: { name: string; bytes: number[] | Buffer }[]): Promise<StatementFileResult[]> => {
+const parse = async (text: string, scales = SCALES, fileName?: string) => {
+  const { statements, both } = await page.evaluate(
+    ([t, s, f]) => ({ statements: window.bankReading!.parse(t, s, f), both: window.bankReading!.bothParsers(new TextEncoder().encode(t), s) }),
+    [text, scales, fileName] as const,
+  );
+  expectParsersAgree([both]);
+  return statements;
+};
+
+const readFiles = async (files: { name: string; bytes: number[] | Buffer }[]): Promise<StatementFileResult[]> => {
   const given = files.map(({ name, bytes }) => ({ name, base64: Buffer.from(bytes).toString("base64") }));
   // Base64 crosses into the page far faster than a list of numbers.
-  return page.evaluate(
-    ([list, s]) => window.bankReading!.readFiles(list.map(({ name, base64 }) => ({ name, bytes: Uint8Array.from(atob(base64), (character) => character.charCodeAt(0)) })), s),
+  const { results, both } = await page.evaluate(
+    async ([list, s]) => {
+      const chosen = list.map(({ name, base64 }) => ({ name, bytes: Uint8Array.from(atob(base64), (character) => character.charCodeAt(0)) }));
+      const read = await window.bankReading!.readFiles(chosen, s);
+      return { results: read, both: chosen.map(({ bytes }) => window.bankReading!.bothParsers(bytes, s)) };
+    },
     [given, SCALES] as const,
   );
+  expectParsersAgree(both);
+  return results;
 };
 
 const balance = (code: string, amount: string, date: string, side = "CRDT", ccy = "CHF") =>
@@ -397,8 +414,17 @@ describe.each(["04", "08"] as const)("generated camt.053.001.%s statements as Sw
 });
 
 /** The pages of one day, each a message in a file of its own. */
-const readChoice = (files: { name: string; bytes: number[] }[]): Promise<JoinedPages> =>
-  page.evaluate(([list, s]) => window.bankReading!.readChoice(list.map(({ name, bytes }) => ({ name, bytes: Uint8Array.from(bytes) })), s), [files, SCALES] as const);
+const readChoice = async (files: { name: string; bytes: number[] }[]): Promise<JoinedPages> => {
+  const { joined, both } = await page.evaluate(
+    async ([list, s]) => {
+      const chosen = list.map(({ name, bytes }) => ({ name, bytes: Uint8Array.from(bytes) }));
+      return { joined: await window.bankReading!.readChoice(chosen, s), both: chosen.map(({ bytes }) => window.bankReading!.bothParsers(bytes, s)) };
+    },
+    [files, SCALES] as const,
+  );
+  expectParsersAgree(both);
+  return joined;
+};
 
 describe("a statement written over several messages", () => {
   const credit = (ref: string, amount: string): CamtEntry => ({ amount, side: "CRDT", bookingDate: "2026-04-14", entryRef: ref });
@@ -525,4 +551,79 @@ describe("ZIP files that unpack to far more than a statement", () => {
     expect(results.map((result) => result.name)).toEqual(["march.zip › day.xml"]);
     expect(rendererPeak()).toBeLessThan(640 * MIB);
   }, 120_000);
+});
+
+describe("XML as other programs write it, read by the reader's parser as by the browser's", () => {
+  const DECLARATION = '<?xml version="1.0" encoding="UTF-8"?>';
+  /** One day's statement with a payer of that name (as written); the markup around it can be changed. */
+  const named = (name: string, { body = (text: string) => text, head = "", tail = "", declaration = DECLARATION } = {}) =>
+    declaration +
+    head +
+    body(documentOf(march("2026-03-12", "10.00", entry("10.00", "CRDT", `<AcctSvcrRef>X-1</AcctSvcrRef>${details(`<RltdPties><Dbtr><Nm>${name}</Nm></Dbtr></RltdPties>`)}`))).slice(DECLARATION.length)) +
+    tail;
+  const inHeader = (markup: string) => (text: string) => text.replace("<MsgId>M1</MsgId>", `<MsgId>M1</MsgId>${markup}`);
+
+  /** The payer read, or the problem. */
+  const outcome = (read: DocumentRead): string => {
+    if ("problem" in read) return read.problem;
+    const [transaction] = read.statements[0].transactions;
+    return String(transaction.details?.[0]?.party);
+  };
+  const bothRead = async (bytes: number[]) => {
+    const both = await page.evaluate(([given, s]) => window.bankReading!.bothParsers(Uint8Array.from(given), s), [bytes, SCALES] as const);
+    if (!both) throw new Error("the text was refused before it was parsed");
+    return both;
+  };
+
+  it.each([
+    ["a name in a CDATA section", named("<![CDATA[Müller & Söhne <AG>]]>"), "Müller & Söhne <AG>"],
+    ["references to characters and the predefined entities", named("M&#xFC;ller &amp; S&#246;hne &lt;AG&gt; &apos;&quot;"), `Müller & Söhne <AG> '"`],
+    ["comments inside a name and between elements", named("Mül<!-- typed twice -->ler<!---->", { body: inHeader("<!-- exported by hand -->") }), "Müller"],
+    ["elements all of a declared prefix", named("Muster AG", { body: (text) => text.replace(/<(\/?)([A-Za-z])/g, "<$1c:$2").replace("xmlns=", "xmlns:c=") }), "Muster AG"],
+    ["attributes in single quotes with blanks around the equals sign", named("Muster AG", { body: (text) => text.replaceAll('Ccy="CHF"', "Ccy = 'CHF' ") }), "Muster AG"],
+    ["a currency written with a reference", named("Muster AG", { body: (text) => text.replaceAll('Ccy="CHF"', 'Ccy="CH&#70;"') }), "Muster AG"],
+    ["Windows line ends and tabs between the elements", named("Muster AG", { body: (text) => text.replaceAll("><", ">\r\n\t<") }), "Muster AG"],
+    ["a line end inside a name", named("Muster\r\nAG"), "Muster AG"],
+    ["a document type naming an outside definition, processing instructions, a comment after the root", named("Muster AG", { head: '<!DOCTYPE Document SYSTEM "camt.053.dtd"><?bank export="1"?>', tail: "<!-- end -->\n" }), "Muster AG"],
+    ["a standalone declaration", named("Muster AG", { declaration: '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>' }), "Muster AG"],
+    ["element names beyond ASCII where the reader passes over them", named("Muster AG", { body: inHeader("<Zusätzlich Kürzel='ä'>ja</Zusätzlich>") }), "Muster AG"],
+    ["an empty element closed in its tag, an end tag with a blank", named("Muster AG </Nm ><AddtlInf/><Nm2>x", { body: (text) => text.replace("</Nm>", "</Nm2>") }), "Muster AG"],
+    ["an end tag that closes another element", named("Muster AG</Name><Nm>"), "notXml"],
+    ["a prefix never declared", named("Muster AG", { body: inHeader("<x:Extra/>") }), "notXml"],
+    ["an entity XML does not define", named("Muster&nbsp;AG"), "notXml"],
+    ["a lone ampersand", named("Muster & AG"), "notXml"],
+    ["a < inside an attribute value", named("Muster AG", { body: (text) => text.replace('Ccy="CHF"', 'Ccy="<CHF"') }), "notXml"],
+    ["an attribute given twice", named("Muster AG", { body: (text) => text.replace('Ccy="CHF"', 'Ccy="CHF" Ccy="CHF"') }), "notXml"],
+    ["an attribute of one namespace and name given twice", named("Muster AG", { body: inHeader('<Extra xmlns:a="urn:x" xmlns:b="urn:x" a:k="1" b:k="2"/>') }), "notXml"],
+    ["an attribute without quotes", named("Muster AG", { body: (text) => text.replace('Ccy="CHF"', "Ccy=CHF") }), "notXml"],
+    ["attributes without a blank between them", named("Muster AG", { body: (text) => text.replace('Ccy="CHF"', 'Ccy="CHF"x="1"') }), "notXml"],
+    ["a second root element", named("Muster AG", { tail: "<Document/>" }), "notXml"],
+    ["text after the root", named("Muster AG", { tail: "trailing" }), "notXml"],
+    ["blank lines before the declaration", `\n\n${named("Muster AG")}`, "notXml"],
+    ["]]> in text", named("Muster ]]> AG"), "notXml"],
+    ["a double hyphen inside a comment", named("Muster AG", { body: inHeader("<!-- a -- b -->") }), "notXml"],
+    ["a control character", named("Muster\u0001AG"), "notXml"],
+    ["a reference to a control character", named("Muster&#1;AG"), "notXml"],
+    ["a declaration without its version", named("Muster AG", { declaration: '<?xml encoding="UTF-8"?>' }), "notXml"],
+    ["a CDATA section outside the root", named("Muster AG", { tail: "<![CDATA[x]]>" }), "notXml"],
+    ["an element name starting with a digit", named("Muster AG", { body: inHeader("<1Extra/>") }), "notXml"],
+    ["an XML declaration inside the document", named("Muster AG", { body: inHeader('<?xml version="1.0"?>') }), "notXml"],
+    ["a name of two colons", named("Muster AG", { body: inHeader('<a:b:c xmlns:a="urn:x"/>') }), "notXml"],
+  ])("reads %s alike", async (_, text, expected) => {
+    const { reader, platform } = await bothRead(bytesOf(text));
+    expect(reader).toEqual(platform);
+    expect(outcome(reader)).toBe(expected);
+  });
+
+  it("reads a UTF-16 file behind its byte order mark alike", async () => {
+    const { reader, platform } = await bothRead(encodedBy(named("Müller AG").replace('encoding="UTF-8"', 'encoding="UTF-16"'), "utf-16"));
+    expect(reader).toEqual(platform);
+    expect(outcome(reader)).toBe("Müller AG");
+  });
+
+  it("refuses a document type declaring entities, which the browser would expand", async () => {
+    const text = named("Muster &co; AG", { head: '<!DOCTYPE Document [<!ENTITY co "und Co">]>' });
+    const { reader, platform } = await bothRead(bytesOf(text));
+    expect([outcome(reader), outcome(platform)]).toEqual(["notXml", "Muster und Co AG"]);
+  });
 });

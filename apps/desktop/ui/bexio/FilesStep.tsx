@@ -99,7 +99,7 @@ export function FilesStep({ read, runner, onNext }: StepProps) {
   const t = useText();
   const loc = useFormatLocale();
   const basis = useJournalBasis();
-  const attachments = useApiGet<Pick<Attachment, "entryId" | "source">[]>(attachmentsPath());
+  const attachments = useApiGet<Pick<Attachment, "entryId" | "source">[]>(attachmentsPath(), { sameWhenAlike: true });
   const built = useJournalResult(basis, read, "");
   const placing = useMemo(() => (built && basis.entries ? filePlacing(read, built.entries, basis.entries) : undefined), [read, built, basis.entries]);
   const recognised = useMemo(() => (built && placing ? built.entries.filter((entry) => placing.bookedBySource.has(entry.source)) : []), [built, placing]);

@@ -98,10 +98,21 @@ function journalSide(data: Pick<BexioData, "journal" | "manualEntries">, built: 
   return side;
 }
 
+// The books' entries by source, for the books read last: a step opened again reads them again,
+// and while nothing was booked the answer gives the same list (see useJournalBasis).
+let keptBooks: { books: readonly Entry[]; bySource: Map<string, Entry> } | undefined;
+keptUntilSignOut({ forget: () => (keptBooks = undefined) });
+
+function bookedBySourceOf(books: readonly Entry[]): Map<string, Entry> {
+  if (keptBooks?.books === books) return keptBooks.bySource;
+  const bySource = new Map<string, Entry>();
+  for (const entry of books) if (entry.source) bySource.set(entry.source, entry);
+  keptBooks = { books, bySource };
+  return bySource;
+}
+
 export function filePlacing(data: Pick<BexioData, "journal" | "manualEntries">, built: readonly JournalImportEntry[], books: readonly Entry[]): FilePlacing {
-  const bookedBySource = new Map<string, Entry>();
-  for (const entry of books) if (entry.source) bookedBySource.set(entry.source, entry);
-  return { ...journalSide(data, built), bookedBySource };
+  return { ...journalSide(data, built), bookedBySource: bookedBySourceOf(books) };
 }
 
 /** The books' entries that a file belongs on, each once. */

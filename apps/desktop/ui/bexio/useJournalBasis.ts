@@ -34,7 +34,8 @@ export function useJournalBasis(): JournalBasis {
   const me = useMe();
   const live = useApiGet<Account[]>(accountsPaths.list());
   const archived = useApiGet<Account[]>(accountsPaths.list({ deleted: true }));
-  const books = useApiGet<Entry[]>(entriesPaths.list());
+  // Read again whenever a step opens, alike as long as nothing was booked: one parse of thousands of entries.
+  const books = useApiGet<Entry[]>(entriesPaths.list(), { sameWhenAlike: true });
   const scales = useImportScales();
   const sheet = bexioImportStore((state) => state.sheet);
   const accounts = useMemo(() => (live.data && archived.data ? [...live.data, ...archived.data] : undefined), [live.data, archived.data]);

@@ -215,6 +215,34 @@ describe("apiRequest: how it reads answers", () => {
   });
 });
 
+describe("apiRequest: a list read again whose answer is the same", () => {
+  it("gives the last value for an answer alike the last one of the path, a new one for another, and none after a sign-out", async () => {
+    const api = await loadApi();
+    const bodies = ['[{"id":"e1"}]', '[{"id":"e1"}]', '[{"id":"e1"}]', '[{"id":"e2"}]', '[{"id":"e2"}]'];
+    vi.stubGlobal("fetch", vi.fn(async () => answer(200, bodies.shift())));
+    const alike = () => api.apiRequest("GET", "/accounting/entries", undefined, { sameWhenAlike: true });
+    const first = await alike();
+    const plain = await api.apiRequest("GET", "/accounting/entries");
+    const again = await alike();
+    const changed = await alike();
+    api.forgetKeptForUser();
+    const afterSignOut = await alike();
+    expect(again).toBe(first);
+    expect(plain).not.toBe(first); // a reader without the option gets its own copy
+    expect([plain, changed]).toEqual([[{ id: "e1" }], [{ id: "e2" }]]);
+    expect(afterSignOut).not.toBe(changed);
+  });
+
+  it("keeps nothing of an error answer", async () => {
+    const api = await loadApi();
+    const bodies = [json(503, { error: "common.unavailable" }), json(200, [1])];
+    vi.stubGlobal("fetch", vi.fn(async () => bodies.shift()));
+    const alike = () => api.apiRequest("GET", "/accounting/entries", undefined, { sameWhenAlike: true });
+    expect(await failureOf(alike())).toMatchObject({ status: 503, code: "common.unavailable" });
+    await expect(alike()).resolves.toEqual([1]);
+  });
+});
+
 describe("apiRequest: retries of GETs", () => {
   it("tries a 502 page again after 300, 1000 and 2500 ms and then takes the fourth answer", async () => {
     vi.useFakeTimers();

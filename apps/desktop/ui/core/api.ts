@@ -23,6 +23,12 @@ export type Method = "GET" | "POST" | "PUT" | "DELETE";
 export interface RequestOptions {
   /** Marks the request with X-Vantorix-Via (the assistant's reads). */
   via?: string;
+  /**
+   * For a large list read again each time a screen opens: an answer whose text is the last one's
+   * of this path, read so too, gives the same value, not a new parse of it. Its readers change
+   * nothing in it.
+   */
+  sameWhenAlike?: boolean;
 }
 
 /** Waits between the tries of a GET whose answer is worth trying again. */
@@ -315,9 +321,13 @@ export function readAhead(paths: readonly string[]): Promise<void> {
   return Promise.allSettled(tokens).then(() => new Promise((resolve) => setTimeout(resolve, 0)));
 }
 
-/** Forgets what is kept for the signed-in user, at sign-out: the token and every read made ahead. */
+/** The last answer of each path read with `sameWhenAlike`, and its value. */
+const alikeAnswers = new Map<string, { text: string; value: unknown }>();
+
+/** Forgets what is kept for the signed-in user, at sign-out: the token, every read made ahead and the last answers kept. */
 export function forgetKeptForUser(): void {
   readsAhead.clear();
+  alikeAnswers.clear();
   keptToken = undefined;
   signOuts += 1;
 }
@@ -360,7 +370,16 @@ export async function apiRequest<T = unknown>(
   const answer = screenRead
     ? await (takeReadAhead(path) ?? sharedGet(path, askCredentials()))
     : await request(method, path, body, options.via, askCredentials());
-  return outcomeOf<T>(answer);
+  return screenRead && options.sameWhenAlike && answer.status === 200 ? sameWhenAlike<T>(path, answer.text) : outcomeOf<T>(answer);
+}
+
+/** The value of the last answer of the path when this one's text is the same; parsing a list of many thousand lines holds the page. */
+function sameWhenAlike<T>(path: string, text: string): T {
+  const kept = alikeAnswers.get(path);
+  if (kept?.text === text) return kept.value as T;
+  const value = outcomeOf<T>({ status: 200, text });
+  alikeAnswers.set(path, { text, value });
+  return value;
 }
 
 /** The value of an answer, or its ApiError. */

@@ -1,5 +1,5 @@
 import { useCallback, useLayoutEffect, useState } from "react";
-import { apiRequest } from "./api";
+import { apiRequest, type RequestOptions } from "./api";
 
 export interface ApiGet<T> {
   data: T | undefined;
@@ -16,7 +16,8 @@ interface Outcome<T> {
 }
 
 /** Reads a path through apiRequest; a null path asks nothing. Outcomes of older requests are dropped. */
-export function useApiGet<T>(path: string | null): ApiGet<T> {
+export function useApiGet<T>(path: string | null, options?: Pick<RequestOptions, "sameWhenAlike">): ApiGet<T> {
+  const sameWhenAlike = options?.sameWhenAlike;
   const [outcome, setOutcome] = useState<Outcome<T>>({ path });
   const [round, setRound] = useState(0);
 
@@ -31,7 +32,7 @@ export function useApiGet<T>(path: string | null): ApiGet<T> {
       if (previous.path !== path) return { path };
       return previous.error === undefined ? previous : { path, data: previous.data };
     });
-    apiRequest<T>("GET", path).then(
+    apiRequest<T>("GET", path, undefined, { sameWhenAlike }).then(
       (data) => {
         if (current) setOutcome({ path, data });
       },
@@ -42,7 +43,7 @@ export function useApiGet<T>(path: string | null): ApiGet<T> {
     return () => {
       current = false;
     };
-  }, [path, round]);
+  }, [path, round, sameWhenAlike]);
 
   const reload = useCallback(() => setRound((value) => value + 1), []);
   // Another path's answer is never shown under this one, not even for the render before the effect.

@@ -3,7 +3,8 @@
 import type { BankStatement, BankTransaction, BankTransactionDetail } from "../../records/types";
 import { sameIban } from "./counterparty";
 import { transactionsWithIds, type ReadEntry, type StatementPage } from "./statementPages";
-import { statementText, StatementTextError } from "./statementText";
+import { statementTextSlices, StatementTextError } from "./statementText";
+import { parseXmlText, XmlError, XmlTreeBuilder, type XmlElement, type XmlStep } from "./xmlTree";
 import { isZip, unzipFiles, ZipError } from "./zip";
 
 export type StatementFileProblem = "notXml" | "notStatement" | "noStatement" | "unreadable" | "currency" | "zip" | "encoding" | "tooLarge";
@@ -52,10 +53,10 @@ export interface ChosenFile {
   bytes: Uint8Array;
 }
 
-type Node = Element | undefined;
+type Node = XmlElement | null | undefined;
 
-function elementChildren(element: Node, name?: string): Element[] {
-  const found: Element[] = [];
+function elementChildren(element: Node, name?: string): XmlElement[] {
+  const found: XmlElement[] = [];
   for (let current = element?.firstElementChild; current; current = current.nextElementSibling) {
     if (name === undefined || current.localName === name) found.push(current);
   }
@@ -66,11 +67,11 @@ function elementChildren(element: Node, name?: string): Element[] {
  * What one step of reading has read: a child passed over while a statement's thousands of children
  * are gathered, or an entry. Each step is short, so the reader can yield between any two.
  */
-type Step = "child" | "entry";
+type Step = "child" | "entry" | XmlStep;
 
 /** As `elementChildren`, one step per child passed over. */
-function* elementChildrenInSteps(element: Element, name: string): Generator<Step, Element[]> {
-  const found: Element[] = [];
+function* elementChildrenInSteps(element: XmlElement, name: string): Generator<Step, XmlElement[]> {
+  const found: XmlElement[] = [];
   for (let current = element.firstElementChild; current; current = current.nextElementSibling) {
     if (current.localName === name) found.push(current);
     yield "child";
@@ -155,7 +156,7 @@ type Side = "Dbtr" | "Cdtr";
  * account. A side holding the company's own account is never taken: a card or wage payment that
  * names only the company has no party.
  */
-function partySide(details: Element, { credit, reversal, ownIban }: EntrySides): Side | undefined {
+function partySide(details: XmlElement, { credit, reversal, ownIban }: EntrySides): Side | undefined {
   const moneyIn = credit !== reversal;
   const sides: Side[] = moneyIn ? ["Dbtr", "Cdtr"] : ["Cdtr", "Dbtr"];
   const parties = child(details, "RltdPties");
@@ -169,13 +170,13 @@ function partySide(details: Element, { credit, reversal, ownIban }: EntrySides):
  * counter value, the first one not marked as another currency. A payment in euros on a franc
  * account carries the euros beside the francs; read at the francs' decimals they would be wrong.
  */
-function detailAmount(details: Element, currency: string): Node {
+function detailAmount(details: XmlElement, currency: string): Node {
   const amounts = [child(details, "Amt"), descend(details, ["AmtDtls", "TxAmt", "Amt"]), descend(details, ["AmtDtls", "CntrValAmt", "Amt"])];
   return amounts.find((amount) => amount && (amount.getAttribute("Ccy") ?? currency) === currency);
 }
 
 /** One `TxDtls`, its party read from the other side of the transaction. */
-export function parseCamtDetails(details: Element, sides: EntrySides, scale: number, currency: string): BankTransactionDetail {
+export function parseCamtDetails(details: XmlElement, sides: EntrySides, scale: number, currency: string): BankTransactionDetail {
   const side = partySide(details, sides);
   const outer = side && descend(details, ["RltdPties", side]);
   const party = child(outer, "Pty") ?? outer;
@@ -200,7 +201,7 @@ export function parseCamtDetails(details: Element, sides: EntrySides, scale: num
   });
 }
 
-function balanceOfType(balances: readonly Element[], code: string): Node {
+function balanceOfType(balances: readonly XmlElement[], code: string): Node {
   return balances.find((balance) => textAt(balance, "Tp", "CdOrPrtry", "Cd") === code);
 }
 
@@ -209,7 +210,7 @@ function required<T>(value: T | undefined): T {
   return value;
 }
 
-function statementCurrency(statement: Element, balances: readonly Element[]): string {
+function statementCurrency(statement: XmlElement, balances: readonly XmlElement[]): string {
   const fromBalance = balances.map((balance) => child(balance, "Amt")?.getAttribute("Ccy")).find((code) => code);
   return textAt(statement, "Acct", "Ccy") ?? fromBalance ?? "";
 }
@@ -217,9 +218,9 @@ function statementCurrency(statement: Element, balances: readonly Element[]): st
 const isTrue = (text: string | undefined) => text === "true" || text === "1";
 
 /** Banks write a collective booking as one `NtryDtls` of several `TxDtls`, or as one `NtryDtls` per transaction. */
-const transactionDetails = (entry: Element) => elementChildren(entry, "NtryDtls").flatMap((group) => elementChildren(group, "TxDtls"));
+const transactionDetails = (entry: XmlElement) => elementChildren(entry, "NtryDtls").flatMap((group) => elementChildren(group, "TxDtls"));
 
-function parseEntry(entry: Element, from: string, scale: number, currency: string, ownIban: string): Omit<BankTransaction, "id"> {
+function parseEntry(entry: XmlElement, from: string, scale: number, currency: string, ownIban: string): Omit<BankTransaction, "id"> {
   const sides = { credit: textAt(entry, "CdtDbtInd") === "CRDT", reversal: isTrue(textAt(entry, "RvslInd")), ownIban };
   const codes = [["Domn", "Cd"], ["Domn", "Fmly", "Cd"], ["Domn", "Fmly", "SubFmlyCd"]].map((path) => textAt(entry, "BkTxCd", ...path));
   const code = codes.filter((part) => part !== undefined).join("/");
@@ -240,7 +241,7 @@ interface ReadEntries {
 }
 
 /** The booked entries in file order; yields after each entry, so that a long statement can be read in slices. */
-function* parseEntries(statement: Element, from: string, scale: number, currency: string, ownIban: string): Generator<Step, ReadEntries> {
+function* parseEntries(statement: XmlElement, from: string, scale: number, currency: string, ownIban: string): Generator<Step, ReadEntries> {
   const entries: ReadEntry[] = [];
   let position = 0;
   for (const entry of yield* elementChildrenInSteps(statement, "Ntry")) {
@@ -261,7 +262,7 @@ interface Pagination {
 }
 
 /** The page of a statement written over several messages; none for a statement on one page. */
-function paginationOf(statement: Element): Pagination | undefined {
+function paginationOf(statement: XmlElement): Pagination | undefined {
   const pagination = child(statement, "StmtPgntn");
   if (!pagination) return undefined;
   const number = required(textAt(pagination, "PgNb"));
@@ -271,8 +272,8 @@ function paginationOf(statement: Element): Pagination | undefined {
 }
 
 interface Balances {
-  opening: Element;
-  closing: Element;
+  opening: XmlElement;
+  closing: XmlElement;
 }
 
 /**
@@ -280,7 +281,7 @@ interface Balances {
  * interim booked balances (`ITBD`) that carry the money from page to page. The first page must
  * open the statement and the last one close it.
  */
-function balancesOf(balances: readonly Element[], page: Pagination | undefined): Balances {
+function balancesOf(balances: readonly XmlElement[], page: Pagination | undefined): Balances {
   const opening = balanceOfType(balances, "OPBD") ?? balanceOfType(balances, "PRCD");
   const closing = balanceOfType(balances, "CLBD");
   if ((!page || page.number === 1) && !opening) throw new StatementProblem("unreadable");
@@ -293,7 +294,7 @@ function balancesOf(balances: readonly Element[], page: Pagination | undefined):
 
 type ReadStatement = { statement: BankStatement; page?: undefined } | { page: StatementPage };
 
-function* statementSteps(statement: Element, scaleOf: CurrencyScale, fileName?: string): Generator<Step, ReadStatement> {
+function* statementSteps(statement: XmlElement, scaleOf: CurrencyScale, fileName?: string): Generator<Step, ReadStatement> {
   const iban = required(textAt(statement, "Acct", "Id", "IBAN")).replace(/\s/g, "").toUpperCase();
   const balances = yield* elementChildrenInSteps(statement, "Bal");
   const currency = statementCurrency(statement, balances);
@@ -301,7 +302,7 @@ function* statementSteps(statement: Element, scaleOf: CurrencyScale, fileName?: 
   if (scale === undefined) throw new StatementProblem("currency");
   const pagination = paginationOf(statement);
   const { opening, closing } = balancesOf(balances, pagination);
-  const amountOf = (balance: Element) => signed(camtAmount(child(balance, "Amt"), scale), balance);
+  const amountOf = (balance: XmlElement) => signed(camtAmount(child(balance, "Amt"), scale), balance);
   const from = required(leadingDate(textAt(statement, "FrToDt", "FrDtTm")) ?? dateOf(child(opening, "Dt")));
   const to = required(leadingDate(textAt(statement, "FrToDt", "ToDtTm")) ?? dateOf(child(closing, "Dt")));
   const sequenceText = textAt(statement, "ElctrncSeqNb");
@@ -330,7 +331,7 @@ function runToEnd<T>(steps: Generator<Step, T>): T {
   }
 }
 
-export function parseCamtStatement(statement: Element, scaleOf: CurrencyScale, fileName?: string): ReadStatement {
+export function parseCamtStatement(statement: XmlElement, scaleOf: CurrencyScale, fileName?: string): ReadStatement {
   return runToEnd(statementSteps(statement, scaleOf, fileName));
 }
 
@@ -340,23 +341,37 @@ export interface ReadDocument {
   pages: StatementPage[];
 }
 
-/**
- * The platform's parser marks an error with a `parsererror` element: Gecko makes it the root,
- * WebKit and Blink put it first into the root (or into the body of the page they make when no root
- * was read). Looking only there spares a walk over every element of a long statement.
- */
-function parseXml(text: string): Document {
-  const document = new DOMParser().parseFromString(text, "application/xml");
-  const root = document.documentElement;
-  const first = root?.firstElementChild;
-  const marked = [root, first, first?.firstElementChild].some((element) => element?.localName === "parsererror");
-  if (!root || marked) throw new StatementProblem("notXml");
-  return document;
+function notXml(error: unknown): never {
+  throw error instanceof XmlError ? new StatementProblem("notXml") : error;
+}
+
+/** The root of a whole text read at once. */
+function rootOfText(text: string): XmlElement {
+  try {
+    return parseXmlText(text);
+  } catch (error) {
+    notXml(error);
+  }
+}
+
+/** The root of a file's text: every slice decoded first, so that an encoding fault is told before a fault of the XML. */
+function* rootOfFile(bytes: Uint8Array): Generator<Step, XmlElement> {
+  const slices: string[] = [];
+  for (const slice of statementTextSlices(bytes)) {
+    slices.push(slice);
+    yield "child";
+  }
+  const builder = new XmlTreeBuilder();
+  try {
+    for (const slice of slices.splice(0)) yield* builder.push(slice);
+    return yield* builder.end();
+  } catch (error) {
+    notXml(error);
+  }
 }
 
 /** The statements of a parsed document in steps; `counted` is told the entries of all statements before they are read. */
-function* documentSteps(document: Document, scaleOf: CurrencyScale, fileName?: string, counted: (of: number) => void = () => {}): Generator<Step, ReadDocument> {
-  const root = document.documentElement;
+function* documentSteps(root: XmlElement, scaleOf: CurrencyScale, fileName?: string, counted: (of: number) => void = () => {}): Generator<Step, ReadDocument> {
   const statements = root?.localName === "Document" ? child(root, "BkToCstmrStmt") : undefined;
   if (!statements) throw new StatementProblem("notStatement");
   const list = elementChildren(statements, "Stmt");
@@ -374,25 +389,28 @@ function* documentSteps(document: Document, scaleOf: CurrencyScale, fileName?: s
   return read;
 }
 
-/** Every statement and page of a camt.053 document, in the document's order. */
-export function parseCamt053(text: string, scaleOf: CurrencyScale, fileName?: string): ReadDocument {
-  return runToEnd(documentSteps(parseXml(text), scaleOf, fileName));
+/** Every statement and page of a camt.053 document given by its root element, in the document's order. */
+export function statementsOfRoot(root: XmlElement, scaleOf: CurrencyScale, fileName?: string): ReadDocument {
+  return runToEnd(documentSteps(root, scaleOf, fileName));
 }
 
+/** Every statement and page of a camt.053 document, in the document's order. */
+export const parseCamt053 = (text: string, scaleOf: CurrencyScale, fileName?: string): ReadDocument => statementsOfRoot(rootOfText(text), scaleOf, fileName);
+
 /** Longest stretch of reading between two chances for the page to draw and answer input. */
-const SLICE_MS = 40;
+const SLICE_MS = 16;
 
 /** A macrotask: the page paints and handles input before the next slice. */
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
-/** As `parseCamt053`, walking the entries in slices and telling how far it has come. */
-async function readCamt053(text: string, scaleOf: CurrencyScale, fileName: string, onProgress: (done: number, of: number) => void): Promise<ReadDocument> {
+/** As `parseCamt053` of the file's text, decoded, parsed and walked in slices, telling how far it has come. */
+async function readCamt053(bytes: Uint8Array, scaleOf: CurrencyScale, fileName: string, onProgress: (done: number, of: number) => void): Promise<ReadDocument> {
   onProgress(0, 0);
-  await nextTask(); // shows the progress before the platform's parser holds the page
-  const document = parseXml(text);
-  await nextTask();
   let of = 0;
-  const steps = documentSteps(document, scaleOf, fileName, (counted) => (of = counted));
+  const steps = (function* (): Generator<Step, ReadDocument> {
+    const root = yield* rootOfFile(bytes);
+    return yield* documentSteps(root, scaleOf, fileName, (counted) => (of = counted));
+  })();
   let done = 0;
   let sliceStart = performance.now();
   for (;;) {
@@ -424,8 +442,7 @@ type Progress = (progress: ReadingProgress) => void;
 async function readStatementFile(name: string, bytes: Uint8Array, scaleOf: CurrencyScale, fileName: string, onProgress: Progress): Promise<StatementFileResult> {
   try {
     if (bytes.length > STATEMENT_SIZE_LIMIT) throw new StatementProblem("tooLarge", LIMIT_VALUES);
-    const text = await statementText(bytes, nextTask);
-    const { statements, pages } = await readCamt053(text, scaleOf, fileName, (done, of) => onProgress({ name, done, of }));
+    const { statements, pages } = await readCamt053(bytes, scaleOf, fileName, (done, of) => onProgress({ name, done, of }));
     return pages.length > 0 ? { name, statements, pages } : { name, statements };
   } catch (error) {
     return { name, ...problemOf(error) };

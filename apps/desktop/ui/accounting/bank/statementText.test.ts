@@ -1,7 +1,9 @@
 // Statement files in the encodings banks write, their bytes made by Python's codecs.
 import { execFileSync } from "node:child_process";
 import { describe, expect, it } from "vitest";
-import { DECODE_SLICE, statementText, StatementTextError, type StatementTextProblem } from "./statementText";
+import { DECODE_SLICE, statementTextSlices, StatementTextError, type StatementTextProblem } from "./statementText";
+
+const statementText = (bytes: Uint8Array) => [...statementTextSlices(bytes)].join("");
 
 /** The text encoded by Python, optionally behind its byte order mark. */
 function encoded(text: string, codec: string): Uint8Array {
@@ -12,9 +14,9 @@ function encoded(text: string, codec: string): Uint8Array {
 const declared = (encoding: string) => `<?xml version="1.0" encoding="${encoding}"?>\n<Document><Nm>Zürcher Kantonalbank · 5 €</Nm></Document>`;
 const undeclared = "<Document><Nm>Zürcher Kantonalbank · 5 €</Nm></Document>";
 
-async function problemOf(bytes: Uint8Array): Promise<StatementTextProblem | string> {
+function problemOf(bytes: Uint8Array): StatementTextProblem | string {
   try {
-    return await statementText(bytes);
+    return statementText(bytes);
   } catch (error) {
     if (error instanceof StatementTextError) return error.problem;
     throw error;
@@ -31,22 +33,22 @@ describe("statementText", () => {
     // Node decodes windows-1252's euro sign (0x80) as U+0080, unlike the web engines: left out here.
     ["windows-1252 declared in lower case", declared("windows-1252").replace(" €", ""), "cp1252"],
     ["blank lines before the declaration", `\n\n${declared("ISO-8859-15")}`, "iso-8859-15"],
-  ])("reads %s", async (_, text, codec) => {
-    expect(await statementText(encoded(text, codec))).toBe(text);
+  ])("reads %s", (_, text, codec) => {
+    expect(statementText(encoded(text, codec))).toBe(text);
   });
 
-  it("decodes a character split between two slices of a long file", async () => {
+  it("decodes a character split between two slices of a long file", () => {
     const head = "<Document><Nm>";
     // The two bytes of "ü" fall on either side of the first slice's end.
     const text = `${head}${"a".repeat(DECODE_SLICE - head.length - 2)}Zürich</Nm></Document>`;
     const bytes = new TextEncoder().encode(text);
     expect([bytes[DECODE_SLICE - 1], bytes[DECODE_SLICE]]).toEqual([0xc3, 0xbc]);
-    expect(await statementText(bytes)).toBe(text);
+    expect(statementText(bytes)).toBe(text);
   });
 
-  it("reads ISO-8859-1 as it is written, umlauts and all", async () => {
+  it("reads ISO-8859-1 as it is written, umlauts and all", () => {
     const text = declared("ISO-8859-1").replace(" · 5 €", "");
-    expect(await statementText(encoded(text, "latin-1"))).toContain("Zürcher Kantonalbank");
+    expect(statementText(encoded(text, "latin-1"))).toContain("Zürcher Kantonalbank");
   });
 
   it.each([
@@ -55,7 +57,7 @@ describe("statementText", () => {
     ["an encoding the platform does not know", encoded(declared("X-EBCDIC-CH").replace(/[ü·€]/g, ""), "ascii"), { code: "encoding", encoding: "X-EBCDIC-CH" }],
     ["bytes that are no XML", new Uint8Array([0x50, 0x4b, 0x05, 0x06, 0xff]), { code: "notXml" }],
     ["an empty file", new Uint8Array(), { code: "notXml" }],
-  ])("refuses %s, never giving replacement characters", async (_, bytes, problem) => {
-    expect(await problemOf(bytes)).toEqual(problem);
+  ])("refuses %s, never giving replacement characters", (_, bytes, problem) => {
+    expect(problemOf(bytes)).toEqual(problem);
   });
 });

@@ -38,16 +38,16 @@ export function declaredEncoding(bytes: Uint8Array): string {
 }
 
 /**
- * Bytes decoded between two chances for the page to draw: a statement of 50 MB decodes in slices.
- * A slice of 4 MB took a tenth of a second on a busy machine; one of 1 MB stays well under it.
+ * Bytes decoded in one step of reading a statement: a slice of 4 MB took a tenth of a second on a
+ * busy machine, one of 256 KB stays well inside the page's slice of work.
  */
-export const DECODE_SLICE = 1024 * 1024;
+export const DECODE_SLICE = 256 * 1024;
 
 /**
- * The file's text; a file whose bytes do not fit its encoding, or whose encoding is unknown here,
- * is refused. `between` runs between slices of the decoding.
+ * The file's text, one decoded slice at a time; a file whose bytes do not fit its encoding, or
+ * whose encoding is unknown here, is refused when the slice that shows it is decoded.
  */
-export async function statementText(bytes: Uint8Array, between: () => Promise<void> = async () => {}): Promise<string> {
+export function* statementTextSlices(bytes: Uint8Array): Generator<string> {
   const encoding = declaredEncoding(bytes);
   let decoder: TextDecoder;
   try {
@@ -55,18 +55,13 @@ export async function statementText(bytes: Uint8Array, between: () => Promise<vo
   } catch {
     throw new StatementTextError({ code: "encoding", encoding });
   }
-  // Slices are appended, not joined: the engine links appended strings without copying them, and
-  // the linked text is made whole when the parser takes it in, within the parse's own task.
-  // Joining 50 MB here would copy it in a task of its own, half a second on a busy machine.
-  let text = "";
-  try {
-    for (let offset = 0; offset < bytes.length; offset += DECODE_SLICE) {
-      text += decoder.decode(bytes.subarray(offset, offset + DECODE_SLICE), { stream: true });
-      await between();
+  const decoded = (slice?: Uint8Array) => {
+    try {
+      return slice ? decoder.decode(slice, { stream: true }) : decoder.decode();
+    } catch {
+      throw new StatementTextError({ code: "encoding", encoding });
     }
-    text += decoder.decode();
-  } catch {
-    throw new StatementTextError({ code: "encoding", encoding });
-  }
-  return text;
+  };
+  for (let offset = 0; offset < bytes.length; offset += DECODE_SLICE) yield decoded(bytes.subarray(offset, offset + DECODE_SLICE));
+  yield decoded();
 }
