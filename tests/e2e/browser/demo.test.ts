@@ -113,7 +113,9 @@ describe("the demo's books follow billing", walk, () => {
       },
     ]);
 
+    // The ledger draws the lines in view; today's invoice is its last line, above the total.
     await page.goto(`${inject("pageOrigin")}/accounting/ledger/1100`);
+    await page.getByTestId("ledger-total").scrollIntoViewIfNeeded();
     const line = page.getByTestId("ledger-line").filter({ hasText: number });
     await line.waitFor();
     expect((await line.locator("td").allTextContents()).map(plain).slice(4, 6)).toEqual([francs(grossTotal), ""]);
