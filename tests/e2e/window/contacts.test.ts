@@ -22,7 +22,11 @@ const fixture: Fixture = {
       logo: null,
       users: [{ userId: "u-anna", email: "anna@example.ch", givenName: "Anna", groups: ["admin"], enabled: true }],
       records: {
-        contacts: [{ id: "c-1", number: 1, type: "company", name: "Bergbahn Niesen AG", phone: "033 676 00 00", email: "info@niesen.example", revision: 3 }],
+        contacts: [
+          { id: "c-1", number: 1, type: "company", name: "Bergbahn Niesen AG", phone: "033 676 00 00", email: "info@niesen.example", revision: 3 },
+          // An address the import accepts whose "#" and "?" would end a bare mailto: address.
+          { id: "c-2", number: 2, type: "company", name: "Brunner Treuhand AG", email: "buchhaltung#2?x@brunner.example", revision: 1 },
+        ],
       },
     },
   ],
@@ -86,7 +90,10 @@ function registerMailHandler(dataHome: string): string {
 }
 
 describe("a contact in the window", () => {
-  it("opens the contact's e-mail address with the desktop's mail program on a plain click", async () => {
+  it.each([
+    ["c-1", "info@niesen.example"],
+    ["c-2", "buchhaltung#2?x@brunner.example"],
+  ])("opens the e-mail address of %s with the desktop's mail program on a plain click, the whole address its recipient", async (id, email) => {
     let opened = "";
     app = await startApp({
       prepare(folder) {
@@ -96,12 +103,19 @@ describe("a contact in the window", () => {
     });
     const { session } = app;
     await element(session, "[data-testid=side-bar]");
-    await go(session, "/crm/contacts/c-1");
-    await click(session, "a[href='mailto:info@niesen.example']");
+    await go(session, `/crm/contacts/${id}`);
+    await click(session, "a[href^='mailto:']");
     const lines = await waitFor("the mail program", async () => (existsSync(opened) ? readFileSync(opened, "utf8") : undefined));
-    expect(lines).toBe("mailto:info@niesen.example\n");
+    // The address as a mail program reads it from what the desktop handed over.
+    const url = new URL(lines.trimEnd());
+    expect({ protocol: url.protocol, recipient: decodeURIComponent(url.pathname), hash: url.hash, search: url.search }).toEqual({
+      protocol: "mailto:",
+      recipient: email,
+      hash: "",
+      search: "",
+    });
     // The window stays on the contact's page.
-    expect(await session.execute<string>("return location.pathname")).toBe("/crm/contacts/c-1");
+    expect(await session.execute<string>("return location.pathname")).toBe(`/crm/contacts/${id}`);
   });
 
   it("is edited in the list's bottom editor and sent with the emptied field as null", async () => {

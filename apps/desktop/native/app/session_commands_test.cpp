@@ -436,7 +436,6 @@ TEST_F(SessionTest, ARefreshThatJustFailedAnswersTheWaitingAndTheNextCallsWithou
   state->refresh_failure_hold = 0ms;
   EXPECT_EQ(token(), "rejected: notLoggedIn");  // the stand-in never issued this token
   EXPECT_EQ(stand_in->requests().size(), 2u);
-
 }
 
 TEST_F(SessionTest, OnlyARefusalOfTheTokenOrItsUserForgetsTheStoredSession) {
@@ -471,6 +470,10 @@ TEST_F(SessionTest, OnlyARefusalOfTheTokenOrItsUserForgetsTheStoredSession) {
       continue;
     }
     EXPECT_EQ(stored()["refresh_token"], refresh_token) << c.answer;
+    // A provider that throttles or fails is not asked again by the reads right after.
+    const auto asked = stand_in->requests().size();
+    EXPECT_EQ(token(), "rejected: unreachable") << c.answer;
+    EXPECT_EQ(stand_in->requests().size(), asked) << c.answer;
     // Once the provider answers again, the kept session signs the user in without the password.
     state->refresh_failure_hold = 0ms;
     EXPECT_THAT(token(), ::testing::StartsWith("\"ey")) << c.answer;

@@ -78,6 +78,34 @@ describe("the export under way", () => {
     expect(flushes.size).toBe(0);
   });
 
+  it("that outlives its sign-out (a write that never answers) shows nothing to the next user and holds back none of their exports", async () => {
+    let answerLate: () => void = () => undefined;
+    runExport.mockImplementationOnce(async (context) => {
+      context.progress({ step: "files", done: 0, total: 1 });
+      await new Promise<void>((resolve) => (answerLate = resolve)); // deaf to the stop
+      context.progress({ step: "files", done: 1, total: 1 });
+      throw new Error("export.writeFailed"); // its errors.txt, refused once the run has ended
+    });
+    invoke.mockResolvedValueOnce(begun);
+    const annas = startExport(me, readme);
+    await runningNow();
+    void stopSignedInWork(); // the sign-out goes on without it once its wait is over
+    forgetSignedIn();
+
+    const next = { folder: "/home/chiara/Vantorix Seeblick AG 2025-03-01", run: 5 };
+    invoke.mockResolvedValueOnce(next);
+    const chiaras = startExport({ ...me, userId: "u-2", email: "chiara@example.ch" }, readme);
+    await runningNow();
+    expect(runExport.mock.calls[1][0].run).toBe(5);
+    answerLate();
+    await annas;
+    expect(exportStore.getState()).toMatchObject({ running: true, step: { done: 0 }, result: undefined, error: undefined });
+
+    await stopSignedInWork();
+    await chiaras;
+    expect(exportStore.getState()).toMatchObject({ running: false, result: { ...next, files: 3 }, error: undefined });
+  });
+
   it("exports nothing into a folder chosen while the user signed out", async () => {
     let choose: (answer: unknown) => void = () => undefined;
     invoke.mockReturnValue(new Promise((resolve) => (choose = resolve)));

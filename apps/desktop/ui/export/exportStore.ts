@@ -38,19 +38,25 @@ let choosingFolder = false;
 // A sign-out while the folder dialog is open: the folder chosen then is not exported into.
 let signOuts = 0;
 
-async function run(me: Me, readme: string, begun: BegunExport, stop: AbortController): Promise<void> {
+/**
+ * The export of the session that `signOutsAtStart` names. The sign-out does not wait for a read or
+ * a write that never answers: a run that ends after it shows nothing to the next user and holds
+ * back none of their exports (the native side refuses what it still writes).
+ */
+async function run(me: Me, readme: string, begun: BegunExport, stop: AbortController, signOutsAtStart: number): Promise<void> {
+  const ours = () => signOuts === signOutsAtStart;
+  const show = (view: Partial<ExportView>) => void (ours() && exportStore.setState(view));
   const removeFlush = addCloseFlush(stopExport);
-  exportStore.setState({ ...idle, running: true });
-  const progress = (step: ExportProgress) => exportStore.setState({ step });
+  show({ ...idle, running: true });
   try {
-    const result = await runExport(exportContextOf(me, readme, { run: begun.run, signal: stop.signal }, progress));
-    exportStore.setState({ result: { ...result, ...begun } });
+    const result = await runExport(exportContextOf(me, readme, { run: begun.run, signal: stop.signal }, (step) => show({ step })));
+    show({ result: { ...result, ...begun } });
   } catch (failure) {
-    exportStore.setState({ error: failure });
+    show({ error: failure });
   } finally {
     removeFlush();
-    underWay = undefined;
-    exportStore.setState({ running: false, step: undefined });
+    if (ours()) underWay = undefined;
+    show({ running: false, step: undefined });
   }
 }
 
@@ -76,7 +82,7 @@ export async function startExport(me: Me, readmeOf: (company: string, date: stri
   }
   if (begun === null || signOuts !== signOutsBefore) return;
   const stop = new AbortController();
-  const ended = run(me, readmeOf(company, date), begun, stop);
+  const ended = run(me, readmeOf(company, date), begun, stop, signOutsBefore);
   underWay = { stop, ended };
   await ended;
 }
@@ -100,6 +106,7 @@ keptUntilSignOut({
   stop: stopExport,
   forget: () => {
     signOuts += 1;
+    underWay = undefined;
     exportStore.setState(idle);
   },
 });
