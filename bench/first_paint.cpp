@@ -1,47 +1,86 @@
-// Starts a program and answers how long it took until its page was painted: the time from exec
-// until a pixel near the window's corner is neither the empty screen's black nor the blank web
-// view's white.
-//   first_paint <program> [arguments...]
+// Starts a program and answers, in ms from exec, when its page first drew its own content (a
+// pixel of the page's colour at a point of the window) and when the screen last changed before it
+// stayed still for a while (the page complete): "first-content complete". The screen's changes
+// come from the X server's damage reports, so watching costs the drawing nothing.
+//   first_paint <colour RRGGBB> <x> <y> <program> [arguments...]
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <signal.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kStill = std::chrono::seconds(3);
+constexpr auto kGiveUp = std::chrono::seconds(40);
+
+double ms_between(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+unsigned long pixel_at(Display* display, Window root, int x, int y) {
+  XImage* image = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return 0;
+  const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+  XDestroyImage(image);
+  return pixel;
+}
+
+// Whether the server reported a change of the screen since the last call; the damage is taken
+// away, so that the next change is reported again.
+bool screen_changed(Display* display, Damage damage, int damage_event) {
+  bool changed = false;
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == damage_event + XDamageNotify) changed = true;
+  }
+  if (changed) XDamageSubtract(display, damage, None, None);
+  return changed;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 2) return 2;
+  if (argc < 5) return 2;
+  const unsigned long colour = std::strtoul(argv[1], nullptr, 16);
+  const int x = std::atoi(argv[2]);
+  const int y = std::atoi(argv[3]);
   Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) {
-    std::fprintf(stderr, "first_paint: no X display\n");
+  int damage_event = 0;
+  int damage_error = 0;
+  if (display == nullptr || !XDamageQueryExtension(display, &damage_event, &damage_error)) {
+    std::fprintf(stderr, "first_paint: no X display with the damage extension\n");
     return 1;
   }
   const Window root = DefaultRootWindow(display);
-  const auto start = std::chrono::steady_clock::now();
+  const Damage damage = XDamageCreate(display, root, XDamageReportNonEmpty);
+  const auto start = Clock::now();
   const pid_t child = fork();
   if (child == 0) {
-    // Only this program's figure goes to standard output.
+    // Only this program's figures go to standard output.
     if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(127);
-    execvp(argv[1], argv + 1);
+    execvp(argv[4], argv + 4);
     _exit(127);
   }
-  for (;;) {
-    XImage* image = XGetImage(display, root, 20, 20, 1, 1, AllPlanes, ZPixmap);
-    const unsigned long pixel = image ? (XGetPixel(image, 0, 0) & 0xFFFFFF) : 0;
-    if (image) XDestroyImage(image);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    const bool painted = pixel != 0x000000 && pixel != 0xFFFFFF;
-    if (painted || elapsed > std::chrono::seconds(30)) {
-      std::printf("%.1f\n", std::chrono::duration<double, std::milli>(elapsed).count());
-      break;
-    }
+  std::optional<Clock::time_point> first_content;
+  auto last_change = start;
+  for (auto now = Clock::now(); now - start < kGiveUp; now = Clock::now()) {
+    if (screen_changed(display, damage, damage_event)) last_change = now;
+    if (!first_content && pixel_at(display, root, x, y) == colour) first_content = now;
+    if (first_content && now - last_change > kStill) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  std::printf("%.1f %.1f\n", first_content ? ms_between(start, *first_content) : -1.0, ms_between(start, last_change));
   kill(child, SIGTERM);
   waitpid(child, nullptr, 0);
   XCloseDisplay(display);

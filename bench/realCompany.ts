@@ -1,6 +1,7 @@
 // A company of the size a real small business reaches after a year in the service: 1,000
-// contacts, 500 invoices with their payments, 2,000 booked entries on a small Swiss chart, a few
-// relations and activities. Built the same on every run (a fixed seed), so figures compare.
+// contacts, 500 invoices with their payments, 2,000 booked entries on a small Swiss chart, a year
+// of bank statements partly reconciled, a few relations and activities. Built the same on every
+// run (a fixed seed), so figures compare.
 import { readFixture, type Fixture } from "../tests/stand-ins/service/store";
 import { DEMO_FIXTURE } from "../tests/stand-ins/service/server";
 import type { JsonObject } from "../tests/stand-ins/service/http";
@@ -9,9 +10,15 @@ export interface CompanySize {
   contacts: number;
   invoices: number;
   entries: number;
+  /** Bank transactions on the year's statements that no entry stands for yet (fees, payments not recorded). */
+  unbookedTransactions: number;
+  /** Transactions with an entry of theirs in the books that are not matched with it yet. */
+  unmatchedTransactions: number;
 }
 
-export const REAL_SIZE: CompanySize = { contacts: 1000, invoices: 500, entries: 2000 };
+export const REAL_SIZE: CompanySize = { contacts: 1000, invoices: 500, entries: 2000, unbookedTransactions: 200, unmatchedTransactions: 400 };
+
+export const BANK_IBAN = "CH9300762011623852957";
 
 /** A small linear congruential generator: the same company on every run. */
 function random(seed: number): () => number {
@@ -150,6 +157,51 @@ function entries(count: number, year: number, next: () => number): JsonObject[] 
   return list;
 }
 
+const monthOf = (date: string) => Number(date.slice(5, 7));
+
+/**
+ * A statement a month of the bank account 1020: a transaction for each entry moving it (a day
+ * later now and then), and the unbooked ones; all but the unmatched and the unbooked are matched
+ * with their entry.
+ */
+function bankStatements(entryList: JsonObject[], size: CompanySize, year: number): { statements: JsonObject[]; matches: JsonObject[] } {
+  // A generator of its own, so that the rest of the company stays as it was before the bank's.
+  const next = random(20_261_217);
+  type Transaction = { id: string; amount: number; bookingDate: string; valueDate: string; info: string; code: string; details: JsonObject[] };
+  const onBank = entryList.filter((entry) => entry.number !== 1 && (entry.postings as JsonObject[]).some((posting) => posting.account === "1020"));
+  const transactions: Transaction[] = [];
+  const matches: JsonObject[] = [];
+  const unmatched = new Set(onBank.filter(() => next() < size.unmatchedTransactions / onBank.length).map((entry) => entry.id));
+  for (const entry of onBank) {
+    const posting = (entry.postings as JsonObject[]).find((one) => one.account === "1020")!;
+    const amount = posting.debit !== undefined ? Number(posting.debit) : -Number(posting.credit);
+    const id = `TX-${entry.number}`;
+    const bookingDate = addDays(String(entry.date), next() < 0.3 ? 1 : 0);
+    transactions.push({ id, amount, bookingDate, valueDate: bookingDate, info: amount > 0 ? "Gutschrift" : "Belastung", code: amount > 0 ? "PMNT/RCDT/ESCT" : "PMNT/ICDT/ESCT", details: [{ amount: Math.abs(amount), party: String(entry.description) }] });
+    if (!unmatched.has(entry.id)) matches.push({ id: `m-${matches.length + 1}`, source: `import:bank:${BANK_IBAN}:${id}`, entryId: String(entry.id) });
+  }
+  for (let index = 0; index < size.unbookedTransactions; index++) {
+    const bookingDate = day(year, Math.floor((index / size.unbookedTransactions) * 345));
+    const fee = index % 2 === 0;
+    const amount = fee ? -(500 + Math.floor(next() * 30) * 50) : 10_000 + Math.floor(next() * 900) * 100;
+    transactions.push({
+      id: `UB-${index + 1}`, amount, bookingDate, valueDate: bookingDate, info: fee ? "Kontoführung" : "Gutschrift", code: fee ? "ACMT/MDOP/CHRG" : "PMNT/RCDT/ESCT",
+      details: [{ amount: Math.abs(amount), ...(fee ? {} : { party: `Kunde ${index + 1}` }) }],
+    });
+  }
+  const statements: JsonObject[] = [];
+  let opening = 25_000_000;
+  for (let month = 1; month <= 12; month++) {
+    const ofMonth = transactions.filter((transaction) => monthOf(transaction.bookingDate) === month).sort((a, b) => a.bookingDate.localeCompare(b.bookingDate));
+    const from = `${year}-${String(month).padStart(2, "0")}-01`;
+    const to = addDays(month === 12 ? `${year + 1}-01-01` : `${year}-${String(month + 1).padStart(2, "0")}-01`, -1);
+    const closing = opening + ofMonth.reduce((sum, transaction) => sum + transaction.amount, 0);
+    statements.push({ id: `s-${month}`, iban: BANK_IBAN, currency: "CHF", from, to, sequence: month, statementId: `STMT-${to}`, fileName: `camt053_${to}.xml`, opening, closing, transactions: ofMonth });
+    opening = closing;
+  }
+  return { statements, matches };
+}
+
 function relations(people: JsonObject[], companies: JsonObject[], next: () => number): JsonObject[] {
   return people.slice(0, 150).map((person, index) => ({
     id: `r-${index + 1}`,
@@ -175,6 +227,8 @@ export function realCompany(email: string, size: CompanySize = REAL_SIZE, year =
   const activities = people.slice(0, 200).map((contact, index) => ({
     id: `act-${index + 1}`, contactId: String(contact.id), type: "call", subject: "Offerte besprochen", at: `${day(year, index)}T10:00:00.000Z`, done: true,
   }));
+  const booked = entries(size.entries, year, next);
+  const bank = bankStatements(booked, size, year);
   const user = { userId: "u-bench", email, givenName: "Bea", familyName: "Bench", groups: ["admin"], enabled: true, status: "active", language: "en" };
   return {
     tenants: [
@@ -189,8 +243,10 @@ export function realCompany(email: string, size: CompanySize = REAL_SIZE, year =
           payments: billed.payments,
           accounts: ACCOUNTS,
           fiscalYears: [{ id: `${year}-01-01`, start: `${year}-01-01`, end: `${year}-12-31`, status: "open" }],
-          entries: entries(size.entries, year, next),
-          bankAccounts: [{ iban: "CH9300762011623852957", account: "1020", currency: "CHF", name: "Hausbank" }],
+          entries: booked,
+          bankAccounts: [{ iban: BANK_IBAN, account: "1020", currency: "CHF", name: "Hausbank" }],
+          bankStatements: bank.statements,
+          bankMatches: bank.matches,
           "relation-types": [{ id: "rt-1", name: "works for", reverseName: "employs", revision: 1 }],
           relations: relations(persons, companies, next),
           activities,

@@ -2,9 +2,11 @@
 // a company of realistic size, each stand-in behind a loopback proxy that adds a latency to every
 // request. Prints, per latency, the median over the runs of: exec to the complete dashboard with a
 // stored session (and where the start's time goes), then click to complete screen for the screens
-// a user walks through, with the requests each screen sent while it loaded. With a bare WebKitGTK
-// window (bench/bare_window.cpp) it also times, in the same turns, that window's exec to the start
-// of its page load, and prints each executable's complete dashboard against it.
+// a user walks through, with the requests each screen sent while it loaded and the longest stall
+// of the page's main thread once the screen's reads were in (and, for a match in the
+// reconciliation, from the click on). With a bare WebKitGTK window (bench/bare_window.cpp) it also
+// times, in the same turns, that window's exec to the start of its page load, and prints each
+// executable's complete dashboard against it.
 //   node --import tsx bench/screens.ts [--runs 3] [--latencies 0,40] [--bare <bare_window> --web-root <folder>] <executable>...
 // Several executables (builds to compare) take turns. The stand-ins listen on the fixed ports of
 // config/local.json: run it under the ports lock (bench/screens does).
@@ -15,17 +17,15 @@ import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { parseArgs } from "node:util";
 import en from "../apps/desktop/ui/i18n/en.json";
-import { IdentityStandIn } from "../tests/stand-ins/identity/server";
-import { startServiceStandIn } from "../tests/stand-ins/service/server";
+import type { IdentityStandIn } from "../tests/stand-ins/identity/server";
 import { startApp, type App } from "../tests/e2e/window/harness";
 import { keepSession } from "../tests/e2e/window/standIns";
 import { waitFor, type Session } from "../tests/e2e/window/webdriver";
-import { startLatencyProxy, type LatencyProxy, type ProxiedRequest } from "./latencyProxy";
-import { realCompany, REAL_SIZE } from "./realCompany";
+import type { LatencyProxy, ProxiedRequest } from "./latencyProxy";
+import { BANK_IBAN, REAL_SIZE } from "./realCompany";
+import { localConfig, startRealCompanyStandIns } from "./realCompanyStandIns";
 
 const EMAIL = "anna@example.ch";
-const config = JSON.parse(readFileSync(new URL("../config/local.json", import.meta.url), "utf8")) as Record<string, string>;
-const portOf = (url: string) => Number(new URL(url).port);
 
 /** How a screen is reached and what it shows once complete. */
 interface Screen {
@@ -34,14 +34,22 @@ interface Screen {
   click: string;
   /** Every one of these is present once the screen is complete. */
   ready: string[];
+  /** The screen is an action on the one before: complete once the clicked element is gone. */
+  action?: boolean;
 }
 
-// A realistic walk: the accounting module's home, its journal, the invoices, the contacts, one
-// contact in the list's editor, then that contact's own page.
+// A realistic walk: the accounting module's home, the bank account's ledger from there, the
+// journal, the bank's reconciliation with a year of statements and one match in it, the invoices,
+// the contacts, one contact in the list's editor, then that contact's own page.
 function walk(contactId: string): Screen[] {
+  const reconciliation = `/accounting/bank/${encodeURIComponent(BANK_IBAN)}`;
   return [
     { name: "balance sheet", click: '[data-testid=side-bar] a[href="/accounting/balance-sheet"]', ready: ["[data-testid=report-row]"] },
+    { name: "ledger of 1020", click: 'a[href^="/accounting/ledger/1020"]', ready: ["[data-testid=ledger-line]", "[data-testid=ledger-total]"] },
     { name: "journal", click: 'a[href="/accounting/journal"]', ready: ["[data-testid=journal-row]"] },
+    { name: "bank accounts", click: 'a[href="/accounting/bank"]', ready: [`a[href="${reconciliation}"]`] },
+    { name: "reconciliation", click: `a[href="${reconciliation}"]`, ready: ["[data-testid=reconcile-row]"] },
+    { name: "a match", click: `[data-testid=reconcile-row] button[data-bench-match]`, ready: [], action: true },
     { name: "invoice list", click: '[data-testid=side-bar] a[href="/billing/invoices"]', ready: ["[data-testid=invoice-row]"] },
     { name: "contact list", click: '[data-testid=side-bar] a[href="/crm/contacts"]', ready: ["[data-testid=contact-row]"] },
     { name: "contact in the list", click: `#contact-${contactId}`, ready: ["[data-testid=contact-form]", "[data-testid=relation-row]"] },
@@ -75,16 +83,70 @@ const COMPLETE_CHECK = `
     observer.observe(document.documentElement, { subtree: true, childList: true, characterData: true, attributes: true });
   }`;
 
+// The page's main thread, watched from a timer every few ms: a gap between two of its turns over
+// 50 ms is a stall (a long task, or the style, layout and paint it caused). The service's answers
+// are watched too, for when the screen's reads were in.
+const STALL_WATCH = `
+  function watchStalls(api) {
+    const watch = { stalls: [], readsIn: 0, stop: false };
+    let last = performance.now();
+    const turn = () => {
+      const now = performance.now();
+      if (now - last > 50) watch.stalls.push({ start: last, end: now });
+      last = now;
+      if (!watch.stop) setTimeout(turn, 5);
+    };
+    setTimeout(turn, 5);
+    const reads = new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) if (entry.name.startsWith(api)) watch.readsIn = Math.max(watch.readsIn, entry.responseEnd);
+    });
+    reads.observe({ type: "resource" });
+    watch.end = () => { watch.stop = true; reads.disconnect(); };
+    window.__benchStalls = watch;
+  }`;
+
+// The first offered match of an open row; marked so that the click finds the same button.
+const MARK_MATCH = `
+  const match = [...document.querySelectorAll("[data-testid=reconcile-row] button")].find((button) => button.textContent.trim() === arguments[0]);
+  if (match) match.setAttribute("data-bench-match", "");
+  return !!match;`;
+
 /** Clicks the element in the page and answers the click's and the completion's times (epoch ms). */
 async function clickToComplete(session: Session, screen: Screen): Promise<{ clickedAt: number; completeAt: number }> {
-  await waitFor(`the link to the ${screen.name}`, async () => ((await session.execute<boolean>("return !!document.querySelector(arguments[0])", [screen.click])) ? true : undefined));
+  const present = screen.action ? () => session.execute<boolean>(MARK_MATCH, [en.accounting.reconcile.match]) : () => session.execute<boolean>("return !!document.querySelector(arguments[0])", [screen.click]);
+  await waitFor(`the link to the ${screen.name}`, async () => ((await present()) ? true : undefined));
   return session.executeAsync(
     `${COMPLETE_CHECK}
-     const [click, ready] = arguments; const done = arguments[arguments.length - 1];
+     ${STALL_WATCH}
+     const [click, ready, action, api] = arguments; const done = arguments[arguments.length - 1];
+     watchStalls(api);
+     const clicked = document.querySelector(click);
      const clickedAt = performance.timeOrigin + performance.now();
-     document.querySelector(click).click();
-     whenComplete(ready, (completeAt) => done({ clickedAt, completeAt }));`,
-    [screen.click, screen.ready],
+     clicked.click();
+     if (!action) whenComplete(ready, (completeAt) => done({ clickedAt, completeAt }));
+     else {
+       const gone = () => {
+         if (clicked.isConnected) return false;
+         requestAnimationFrame(() => done({ clickedAt, completeAt: performance.timeOrigin + performance.now() }));
+         return true;
+       };
+       if (!gone()) {
+         const observer = new MutationObserver(() => gone() && observer.disconnect());
+         observer.observe(document.documentElement, { subtree: true, childList: true });
+       }
+     }`,
+    [screen.click, screen.ready, screen.action === true, localConfig.api_url],
+  );
+}
+
+/** The longest stall once the screen's reads were in (for an action: since the click), in ms; the watch ends. */
+async function longestStall(session: Session, screen: Screen, clickedAt: number): Promise<number> {
+  return session.execute<number>(
+    `const [action, clickedAt] = arguments;
+     const watch = window.__benchStalls; watch.end();
+     const from = action ? clickedAt - performance.timeOrigin : watch.readsIn;
+     return Math.max(0, ...watch.stalls.filter((stall) => stall.end > from).map((stall) => stall.end - stall.start));`,
+    [screen.action === true, clickedAt],
   );
 }
 
@@ -109,7 +171,7 @@ async function dashboardFromExec(app: App, execAt: number): Promise<StartTimes> 
        done({ completeAt, late, origin: performance.timeOrigin, dcl: navigation ? navigation.domContentLoadedEventEnd : NaN,
               firstRequest: requests.length ? Math.min(...requests.map((entry) => entry.startTime)) : NaN });
      });`,
-    [DASHBOARD_READY, config.api_url],
+    [DASHBOARD_READY, localConfig.api_url],
   );
   return {
     navigation: measured.origin - execAt,
@@ -144,7 +206,7 @@ interface Run {
   startRequests: Requests;
   /** Every request of the start, to the identity provider and the service, from exec. */
   startTimeline: string[];
-  screens: { name: string; ms: number; requests: Requests; timeline: string[] }[];
+  screens: { name: string; ms: number; stall: number; requests: Requests; timeline: string[] }[];
 }
 
 /** Late requests of a screen still count for it: each screen's window closes when the next opens. */
@@ -180,6 +242,7 @@ async function oneRun(executable: string, identity: IdentityStandIn, proxies: { 
       screens.push({
         name: screen.name,
         ms: completeAt - clickedAt,
+        stall: await longestStall(app.session, screen, clickedAt),
         requests: requestsBetween(api.log, clickedAt, completeAt + SETTLE_MS),
         timeline: timeline(logs, clickedAt, completeAt),
       });
@@ -239,7 +302,9 @@ function report(executable: string, latency: number, runs: Run[], showTimeline: 
   }
   for (const [index, screen] of last.screens.entries()) {
     const times = runs.map((run) => run.screens[index].ms);
-    console.log(`  click → ${screen.name.padEnd(20)}${ms(median(times))}   ${requestsText(screen.requests)}`);
+    const stalls = runs.map((run) => run.screens[index].stall);
+    const stalled = `longest stall ${screen.name === "a match" ? "from the click" : "after the reads"}: ${Math.round(median(stalls))} ms [${Math.round(Math.min(...stalls))}–${Math.round(Math.max(...stalls))}]`;
+    console.log(`  click → ${screen.name.padEnd(20)}${ms(median(times))}   ${stalled}; ${requestsText(screen.requests)}`);
     if (showTimeline) {
       console.log(`    the last run, from the click (complete at ${Math.round(screen.ms)} ms):`);
       for (const line of screen.timeline) console.log(`      ${line}`);
@@ -265,24 +330,20 @@ async function main(): Promise<void> {
   const runs = Number(values.runs);
   const latencies = values.latencies.split(",").map(Number);
 
-  const fixture = realCompany(EMAIL);
-  const identity = new IdentityStandIn();
-  const identityUrl = `http://127.0.0.1:${await identity.listen(0)}`;
-  const service = await startServiceStandIn({ apiPort: 0, filesPort: portOf(config.documents_url) });
-  const seeded = await fetch(`${service.apiUrl}/__control/seed`, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(fixture) });
-  if (!seeded.ok) throw new Error(`seeding the service stand-in answered ${seeded.status}`);
-  const proxies = [await startLatencyProxy(portOf(config.identity_endpoint), identityUrl), await startLatencyProxy(portOf(config.api_url), service.apiUrl)];
-  const [identityProxy, api] = proxies;
-  const proxied = { identity: identityProxy, api };
+  const standIns = await startRealCompanyStandIns(EMAIL);
+  const { fixture, identity, proxies: proxied } = standIns;
   const contacts = fixture.tenants[0].records!.contacts;
   const person = contacts.find((contact) => contact.type === "person")!;
-  console.log(`company: ${REAL_SIZE.entries} entries, ${REAL_SIZE.invoices} invoices, ${REAL_SIZE.contacts} contacts; load average ${loadavg()[0].toFixed(1)} on ${availableParallelism()} cores`);
+  const books = fixture.tenants[0].records!;
+  const transactions = (books.bankStatements as { transactions: unknown[] }[]).reduce((sum, statement) => sum + statement.transactions.length, 0);
+  const ledgerLines = (books.entries as { postings: { account: string }[] }[]).filter((entry) => entry.postings.some((posting) => posting.account === "1020")).length;
+  console.log(`company: ${REAL_SIZE.entries} entries (${ledgerLines} on the bank's ledger 1020), ${REAL_SIZE.invoices} invoices, ${REAL_SIZE.contacts} contacts, ${transactions} bank transactions (${transactions - books.bankMatches!.length} open); load average ${loadavg()[0].toFixed(1)} on ${availableParallelism()} cores`);
   try {
     // One run that is not counted: the stand-in's code is compiled on its first answers, which a
     // long-running service never pays again.
     await oneRun(executables[0], identity, proxied, String(person.id));
     for (const latency of latencies) {
-      for (const proxy of proxies) proxy.latencyMs = latency;
+      standIns.setLatency(latency);
       // The executables take turns run by run, so that a change in the machine's load meets them alike.
       const results = executables.map((): Run[] => []);
       const bareStarts: number[] = [];
@@ -301,7 +362,7 @@ async function main(): Promise<void> {
       console.log(`\nload average after the runs at ${latency} ms: ${loadavg()[0].toFixed(1)}`);
     }
   } finally {
-    await Promise.all([...proxies.map((proxy) => proxy.close()), identity.close(), service.close()]);
+    await standIns.close();
   }
 }
 

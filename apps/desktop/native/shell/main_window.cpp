@@ -1,7 +1,9 @@
 #include "shell/main_window.h"
 
 #include "http/json_text.h"
+#include "shell/acceleration_policy.h"
 #include "shell/context_menu.h"
+#include "shell/gl_renderer.h"
 #include "shell/log.h"
 #include "shell/transport_script.h"
 
@@ -27,6 +29,14 @@ GdkPixbuf* pixbuf_of(const WindowIcon& icon) {
   auto* pixels = static_cast<guchar*>(g_memdup2(icon.rgba.data(), icon.rgba.size()));
   return gdk_pixbuf_new_from_data(pixels, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4,
                                   [](guchar* data, gpointer) { g_free(data); }, nullptr);
+}
+
+// On a display whose GL is a software one, drawing the page without compositing is the faster.
+void set_acceleration_for_display(WebKitSettings* settings, GdkDisplay* display) {
+  const std::optional<std::string> renderer = display_gl_renderer(display);
+  const auto policy = acceleration_policy_for(renderer);
+  log::debug(log::kShell, "GL renderer: " + renderer.value_or("none") + (policy ? ", the page is drawn without compositing" : ""));
+  if (policy) webkit_settings_set_hardware_acceleration_policy(settings, *policy);
 }
 
 }  // namespace
@@ -67,6 +77,7 @@ MainWindow::MainWindow(WebKitWebContext* web_context, const WindowConfig& config
   webkit_settings_set_enable_javascript(settings.get(), TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
   webkit_settings_set_enable_developer_extras(settings.get(), g_getenv("VANTORIX_DEVTOOLS") != nullptr);
+  set_acceleration_for_display(settings.get(), gtk_widget_get_display(window_));
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
                                        manager.get(), "settings", settings.get(), "is-controlled-by-automation",
                                        automation ? TRUE : FALSE, nullptr));
