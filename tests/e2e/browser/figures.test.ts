@@ -19,18 +19,16 @@ const customer = { number: 1, name: "Bergbahn Niesen AG" };
 function fixture(): Fixture {
   const company = structuredClone(demo) as unknown as Fixture;
   const records = company.tenants[0].records!;
-  const lines = [
-    { description: "Hobelbank aus Eiche", quantity: 1.25, unitPrice: 250000, vatRate: 810, discount: { rate: 500 }, net: 296875 },
-    { description: "Montage", quantity: 30, unitPrice: 9500, vatRate: 810, net: 285000 },
-  ];
+  const montage = { description: "Montage", quantity: 30, unitPrice: 9500, vatRate: 810, net: 285000 };
+  const lines = [{ description: "Hobelbank aus Eiche", quantity: 1.25, unitPrice: 250000, vatRate: 810, discount: { rate: 500 }, net: 296875 }, montage];
   records.invoices = [
     { id: "inv-1", number: "2026-015", status: "issued", customerId: "c-1", customer, date: "2026-11-02", dueDate: "2026-12-02", lines, totals: totals(590875, 47875), credited: 270250, revision: 1 },
-    { id: "inv-cn", number: "2026-009", status: "issued", customerId: "c-1", customer, date: "2026-11-20", creditFor: "inv-1", creditForNumber: "2026-015", lines: [lines[1]], totals: totals(250000, 20250), revision: 1 },
+    { id: "inv-cn", number: "2026-009", status: "issued", customerId: "c-1", customer, date: "2026-11-20", creditFor: "inv-1", creditForNumber: "2026-015", lines: [montage], totals: totals(250000, 20250), revision: 1 },
   ];
   records.payments = [{ id: "pay-1", invoiceId: "inv-1", date: "2026-11-30", amount: 100000, currency: "CHF" }];
   records.products = [{ id: "p-1", name: "Montage pro Stunde", unitPrice: 9500, vatRate: 810, revision: 1 }];
   records.recurring = [
-    { id: "rec-1", name: "Wartung Sessellift", customerId: "c-1", startDate: "2027-12-12", every: 3, paymentDays: 30, currency: "CHF", lines: [lines[1]], totals: totals(285000, 23085), revision: 1 },
+    { id: "rec-1", name: "Wartung Sessellift", customerId: "c-1", startDate: "2027-12-12", every: 3, paymentDays: 30, currency: "CHF", lines: [montage], totals: totals(285000, 23085), revision: 1 },
   ];
   return company;
 }
