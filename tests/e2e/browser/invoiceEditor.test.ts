@@ -451,6 +451,19 @@ describe("a draft of many lines", () => {
     await page.close();
   });
 
+  it("draws a line's account suggestions over the lines below it", async () => {
+    const page = await openLong();
+    await field(page, line("lineAccount", 100)).focus();
+    await page.keyboard.type("3");
+    const list = page.getByRole("listbox");
+    await list.waitFor();
+    expect(await list.evaluate((element) => {
+      const box = element.getBoundingClientRect();
+      return element.contains(document.elementFromPoint(box.left + box.width / 2, box.bottom - 4));
+    })).toBe(true);
+    await page.close();
+  });
+
   it("keeps the focus and what is typed in a line scrolled far out of view, and in one far down", async () => {
     const page = await openLong();
     const first = field(page, line("lineDescription", 1));

@@ -63,9 +63,11 @@ const narrowRemove = "@max-[61rem]:row-start-1 @max-[61rem]:col-start-[-2]";
 const narrowFigure = "@max-[61rem]:row-start-2";
 // The amount also takes the column that the remove button has in the row above.
 const narrowNet = `${narrowFigure} @max-[61rem]:col-span-2`;
-// A line's height is fixed (one row of fields, or two) and its layout contained: a keystroke lays
-// out its own line, not every line of a long invoice.
-const lineBox = "h-[2.625rem] @max-[61rem]:h-[5.25rem] [contain:size_layout_style]";
+// A line's height is fixed (one row of fields, or two, each field as high in every engine) and its
+// layout contained: a keystroke lays out its own line, not every line of a long invoice. Contained,
+// each line paints as a layer of its own: the one holding the focus goes above the lines after it,
+// so that its account's suggestions are not drawn under them.
+const lineBox = "relative h-[2.625rem] @max-[61rem]:h-[5.25rem] [contain:size_layout_style] focus-within:z-10";
 
 interface Layout {
   row: string;
@@ -136,7 +138,7 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
     // The lines take one row or two by the width of their column, whatever the window's.
     // Laid out as grids, the table keeps its roles for a screen reader.
     <div className="space-y-2 @container">
-      <table role="table" className="block w-full text-sm [&_input]:px-1.5!" data-testid="invoice-lines">
+      <table role="table" className="block w-full text-sm [&_input]:h-8.5 [&_input]:px-1.5! [&_select]:h-8.5" data-testid="invoice-lines">
         <thead role="rowgroup" className="block">
           <tr role="row" className={`text-left text-xs text-slate-500 ${layout.row}`}>
             <th role="columnheader" className={`px-1 font-normal ${layout.description}`}>{t("billing.description")}</th>
