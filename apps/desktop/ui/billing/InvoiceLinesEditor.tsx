@@ -200,7 +200,14 @@ const LineRow = memo(function LineRow({ line, index, refused, removable, ctx, la
   return (
     <tr role="row" className={`align-top ${lineBox} ${layout.row} ${refused ? "bg-red-50" : ""}`} data-testid="invoice-line">
       <td role="cell" className={`p-1 ${layout.description}`}>
-        <input className={`${inputClass} min-w-32`} aria-label={t("billing.lineDescription", { n })} value={line.description} onChange={(event) => change({ description: event.target.value })} />
+        {/* Beside the figures a long description scrolls in its field: its tooltip shows it whole. */}
+        <input
+          className={`${inputClass} min-w-32`}
+          aria-label={t("billing.lineDescription", { n })}
+          title={line.description}
+          value={line.description}
+          onChange={(event) => change({ description: event.target.value })}
+        />
       </td>
       <td role="cell" className={`p-1 ${narrowFigure}`}>
         <input className={inputClass} aria-label={t("billing.lineQuantity", { n })} value={line.quantity} onChange={(event) => change({ quantity: event.target.value })} />
