@@ -117,7 +117,7 @@ describe("a new invoice", () => {
 
     const block = page.getByTestId("invoice-totals");
     await expect.poll(() => block.textContent()).toContain("249.90");
-    expect(await block.textContent()).toMatch(/VAT 2\.6 % on CHF\s?95\.00CHF\s?2\.47VAT 8\.1 % on CHF\s?140\.99CHF\s?11\.42RoundingCHF\s?0\.02Total/);
+    expect(await block.textContent()).toMatch(/VAT 2\.6\s% on CHF\s?95\.00CHF\s?2\.47VAT 8\.1\s% on CHF\s?140\.99CHF\s?11\.42RoundingCHF\s?0\.02Total/);
     await save(page);
 
     await expect.poll(() => page.url()).toMatch(/\/billing\/invoices\/inv-1$/);
