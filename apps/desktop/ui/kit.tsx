@@ -91,7 +91,7 @@ const toneClass: Record<BadgeTone, string> = {
 };
 
 export function Badge({ tone = "gray", children }: { tone?: BadgeTone; children: ReactNode }) {
-  return <span className={`inline-block rounded px-1.5 py-0.5 text-xs ${toneClass[tone]}`}>{children}</span>;
+  return <span className={`inline-block whitespace-nowrap rounded px-1.5 py-0.5 text-xs ${toneClass[tone]}`}>{children}</span>;
 }
 
 export interface PageTab {

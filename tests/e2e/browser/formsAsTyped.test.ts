@@ -494,15 +494,19 @@ describe("a refusal", () => {
 });
 
 describe("the line table", () => {
-  // Each cell's width, and whether anything in it (a field's text, the amount) is cut.
+  // Each cell's width, and whether a figure in it (a field's number, the amount) is cut; a long
+  // description may scroll inside its field.
   const cells = (page: Page) =>
     page
       .getByTestId("invoice-line")
       .first()
       .locator("td")
-      .evaluateAll((all) =>
-        all.map((cell) => [Math.round(cell.getBoundingClientRect().width), [cell, ...cell.querySelectorAll("input")].every((part) => part.scrollWidth <= part.clientWidth)]),
-      );
+      .evaluateAll((all, description) =>
+        all.map((cell) => [
+          Math.round(cell.getBoundingClientRect().width),
+          [cell, ...cell.querySelectorAll("input")].every((part) => part.getAttribute("aria-label") === description || part.scrollWidth <= part.clientWidth),
+        ]),
+      line("lineDescription", 1));
 
   // The longest figures a user types, in the order typed; the quantity is 1 again before the
   // price, so that the amount is the price's.
@@ -517,6 +521,7 @@ describe("the line table", () => {
 
   it.each([
     [{ width: 900, height: 600 }],
+    [{ width: 1280, height: 800 }],
     [{ width: 1400, height: 900 }],
     [{ width: 1600, height: 900 }],
   ])("keeps its column widths while the longest figures are typed, each shown whole, at %o", async (viewport) => {
@@ -529,5 +534,33 @@ describe("the line table", () => {
     await field(page, line("lineDiscountKind", 1)).selectOption("amount");
     await expect.poll(() => page.getByTestId("line-net").first().textContent()).toMatch(/^CHF\s12.498.750\.50$/);
     expect(await cells(page)).toEqual(whole);
+  });
+
+  // The rows of the grid that a line's fields stand in (their distinct tops), and whether each
+  // field, the amount and the remove button lie inside the line's box, whose height is fixed.
+  const rowsOfLine = (page: Page) =>
+    page
+      .getByTestId("invoice-line")
+      .first()
+      .evaluate((row) => {
+        const box = row.getBoundingClientRect();
+        const parts = [...row.querySelectorAll("input, select, button, [data-testid=line-net]")].map((part) => part.getBoundingClientRect());
+        const inside = parts.every((part) => part.top >= box.top - 1 && part.bottom <= box.bottom + 1 && part.left >= box.left - 1 && part.right <= box.right + 1);
+        const tops = new Set([...row.children].map((cell) => Math.round(cell.getBoundingClientRect().top)));
+        return { rows: tops.size, inside };
+      });
+
+  it.each([
+    ["an invoice", { width: 1280, height: 800 }, 1, "/billing/invoices/new?customer=c-1"],
+    ["an invoice", { width: 900, height: 600 }, 2, "/billing/invoices/new?customer=c-1"],
+    ["a recurring invoice", { width: 1280, height: 800 }, 1, "/billing/recurring/new"],
+    ["a recurring invoice", { width: 900, height: 600 }, 2, "/billing/recurring/new"],
+  ])("of %s shows a line at %o on %i row(s), all of it inside the line", async (_kind, viewport, rows, path) => {
+    const page = await open(path, viewport);
+    await page.getByTestId("invoice-line").first().waitFor();
+    await field(page, line("lineDescription", 1)).fill("Hobelbank aus Eiche, geölt, mit Schubladen");
+    await field(page, line("linePrice", 1)).fill("12'500'000.50");
+    expect(await rowsOfLine(page)).toEqual({ rows, inside: true });
+    expect(await page.evaluate(() => document.scrollingElement!.scrollWidth <= innerWidth)).toBe(true);
   });
 });

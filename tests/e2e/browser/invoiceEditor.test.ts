@@ -117,7 +117,7 @@ describe("a new invoice", () => {
 
     const block = page.getByTestId("invoice-totals");
     await expect.poll(() => block.textContent()).toContain("249.90");
-    expect(await block.textContent()).toMatch(/VAT 2\.6 % on CHF\s?95\.00CHF\s?2\.47VAT 8\.1 % on CHF\s?140\.99CHF\s?11\.42RoundingCHF\s?0\.02Total/);
+    expect(await block.textContent()).toMatch(/VAT 2\.6\s% on CHF\s?95\.00CHF\s?2\.47VAT 8\.1\s% on CHF\s?140\.99CHF\s?11\.42RoundingCHF\s?0\.02Total/);
     await save(page);
 
     await expect.poll(() => page.url()).toMatch(/\/billing\/invoices\/inv-1$/);
@@ -414,6 +414,73 @@ describe("a credit note", () => {
 });
 
 describe("a draft of many lines", () => {
+  const LINES = 200;
+
+  /** A draft of 200 lines with an income account, opened at the window's usual size. */
+  async function openLong(): Promise<Page> {
+    const lines = Array.from({ length: LINES }, (_, index) => ({ description: `Brett ${index + 1}`, quantity: 2, unitPrice: 4500 + index, vatRate: 810 }));
+    const created = await service.call("token-anna", "POST", "/billing/invoices", { customerId: "c-1", lines });
+    const { id } = created.body as { id: string };
+    const page = await openEditor(`/billing/invoices/${id}/edit`);
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await field(page, line("lineDescription", LINES)).waitFor();
+    return page;
+  }
+
+  const focusedLabel = (page: Page) => page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.textContent ?? "");
+
+  it("has every line in the table for a screen reader, each a row of cells under the column headers", async () => {
+    const page = await openLong();
+    const table = page.getByTestId("invoice-lines");
+    expect(await table.getByRole("row").count()).toBe(LINES + 1);
+    expect(await table.getByRole("columnheader").allTextContents()).toEqual(expect.arrayContaining([billing.description, billing.quantity, billing.unitPrice, billing.net]));
+    expect(await table.getByRole("row").nth(LINES).getByRole("cell").count()).toBeGreaterThanOrEqual(7);
+    await page.close();
+  });
+
+  it.each([
+    ["Tab from a line's remove button", line("lineDescription", 101), line("removeLine", 100), "Tab"],
+    ["Shift+Tab from a line's description", line("removeLine", 100), line("lineDescription", 101), "Shift+Tab"],
+    ["Enter in a line's unit price", line("lineDiscount", 150), line("linePrice", 150), "Enter"],
+    ["Enter in the last line's quantity", line("linePrice", LINES), line("lineQuantity", LINES), "Enter"],
+  ])("%s moves the focus on to %s", async (_name, to, from, key) => {
+    const page = await openLong();
+    await page.getByLabel(from, { exact: true }).focus();
+    await page.keyboard.press(key);
+    expect(await focusedLabel(page)).toBe(to);
+    await page.close();
+  });
+
+  it("draws a line's account suggestions over the lines below it", async () => {
+    const page = await openLong();
+    await field(page, line("lineAccount", 100)).focus();
+    await page.keyboard.type("3");
+    const list = page.getByRole("listbox");
+    await list.waitFor();
+    expect(await list.evaluate((element) => {
+      const box = element.getBoundingClientRect();
+      return element.contains(document.elementFromPoint(box.left + box.width / 2, box.bottom - 4));
+    })).toBe(true);
+    await page.close();
+  });
+
+  it("keeps the focus and what is typed in a line scrolled far out of view, and in one far down", async () => {
+    const page = await openLong();
+    const first = field(page, line("lineDescription", 1));
+    await first.focus();
+    await page.keyboard.press("End");
+    await field(page, line("lineDescription", LINES)).evaluate((element) => element.scrollIntoView({ block: "center" }));
+    await page.keyboard.type("x");
+    expect(await focusedLabel(page)).toBe(line("lineDescription", 1));
+    expect(await first.inputValue()).toBe("Brett 1x");
+    await field(page, line("lineQuantity", 150)).focus();
+    await page.keyboard.press("End");
+    await page.keyboard.type("5");
+    expect(await field(page, line("lineQuantity", 150)).inputValue()).toBe("25");
+    expect(await page.getByTestId("line-net").nth(149).textContent()).toMatch(/^CHF\s1.162\.25$/);
+    await page.close();
+  });
+
   it("draws again only the line that a keystroke changes, and only the new line when one is added", async () => {
     const lines = Array.from({ length: 6 }, (_, index) => ({ description: `Brett ${index + 1}`, quantity: 2, unitPrice: 4500 + index, vatRate: 810 }));
     const created = await service.call("token-anna", "POST", "/billing/invoices", { customerId: "c-1", lines });

@@ -87,6 +87,8 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
       if (needed > width + slack) faults.push({ kind: "control", where: name(control), detail: `${Math.round(width)} px wide, its chosen option needs ${Math.round(needed)} px` });
       continue;
     }
+    // A field whose tooltip holds its whole text may scroll it (a line's description beside its figures).
+    if (control instanceof HTMLInputElement && control.title !== "" && control.title === control.value) continue;
     const inner = control.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
     const needed = control instanceof HTMLTextAreaElement ? 0 : Math.max(textWidth(control.value, style), textWidth(control.placeholder, style));
     if (control.scrollWidth > control.clientWidth + slack || needed > inner + slack) {

@@ -50,8 +50,8 @@ describe("the product list", () => {
   it("lists the live products by name with price, VAT and account, the archived ones behind the box", async () => {
     const page = await openProducts();
     expect(await page.getByTestId("product-row").allTextContents()).toEqual([
-      expect.stringMatching(/^Altholz.*5\.00.*7\.7 %.*Default income account/),
-      expect.stringMatching(/^Stuhl.*120\.00.*8\.1 %.*3000 Produktionserlöse/),
+      expect.stringMatching(/^Altholz.*5\.00.*7\.7\s%.*Default income account/),
+      expect.stringMatching(/^Stuhl.*120\.00.*8\.1\s%.*3000 Produktionserlöse/),
     ]);
     await page.getByLabel(billing.showDeletedProducts).check();
     await row(page, "Bank").getByText(billing.deletedOn.replace("{{date}}", "")).waitFor();

@@ -48,8 +48,8 @@ describe("the VAT return", () => {
       ["200", texts.figures["200"], 160000],
       ["220", texts.figures["220"], 50000],
       ["299", texts.figures["299"], 110000],
-      ["303", `${en.accounting.vatCodes.standard} 8.1 %`, 8100],
-      ["313", `${en.accounting.vatCodes.reduced} 2.6 %`, 260],
+      ["303", `${en.accounting.vatCodes.standard} 8.1\u00a0%`, 8100],
+      ["313", `${en.accounting.vatCodes.reduced} 2.6\u00a0%`, 260],
       ["399", texts.figures["399"], 8360],
       ["400", texts.figures["400"], 1620],
       ["479", texts.figures["479"], 1620],
@@ -79,7 +79,7 @@ describe("the VAT return", () => {
     expect((await service.call("token-anna", "POST", "/accounting/entries", sale)).status).toBe(200);
     const page = await openVat();
     await showQuarter(page, 2);
-    expect(await figureRow(page, "?").locator("td").nth(1).textContent()).toBe(`${en.accounting.vatCodes.standard} 8 %`);
+    expect(await figureRow(page, "?").locator("td").nth(1).textContent()).toBe(`${en.accounting.vatCodes.standard} 8\u00a0%`);
     await page.getByTestId("vat-checks").getByText(texts.unknownRate).waitFor();
   });
 

@@ -179,18 +179,46 @@ describe("the invoice editor in the window", () => {
     await element(session, "[data-testid=invoice-editor]");
   });
 
-  it("keeps the line columns' widths at the smallest window while the longest figures are typed, each shown whole", async () => {
+  it.each([
+    [900, 600, 2],
+    [1280, 800, 1],
+  ])("keeps the line columns' widths at %i x %i while the longest figures are typed, each shown whole, a line on %i row(s)", async (windowWidth, windowHeight, rows) => {
     const { session } = app;
     const [width, height] = await session.execute<[number, number]>("return [outerWidth, outerHeight]");
-    await session.setWindowSize(900, 600);
+    await session.setWindowSize(windowWidth, windowHeight);
     try {
       await openFilled(session);
-      // Each cell's width, and whether anything in it (a field's text, the amount) is cut.
+      // Each cell's width, and whether a figure in it (a field's number, the amount) is cut; the
+      // description may scroll inside its field.
       const cells = () =>
         session.execute<[number, boolean][]>(
           `return [...document.querySelector('[data-testid=invoice-line]').children].map((cell) =>
-             [Math.round(cell.getBoundingClientRect().width), [cell, ...cell.querySelectorAll('input')].every((part) => part.scrollWidth <= part.clientWidth)])`,
+             [Math.round(cell.getBoundingClientRect().width), [cell, ...cell.querySelectorAll('input')].every((part) => part.getAttribute('aria-label') === arguments[0] || part.scrollWidth <= part.clientWidth)])`,
+          [lineField("lineDescription")],
         );
+      // The grid rows that the line's cells stand in, whether its fields lie inside its box, and
+      // whether the VAT select is as wide as the engine draws its chosen rate.
+      const layout = () =>
+        session.execute<{ rows: number; outside: string[]; vatFits: boolean }>(
+          `const row = document.querySelector('[data-testid=invoice-line]');
+           const box = row.getBoundingClientRect();
+           const outside = [...row.querySelectorAll('input, select, button, [data-testid=line-net]')]
+             .filter((part) => {
+               const at = part.getBoundingClientRect();
+               return at.top < box.top - 1 || at.bottom > box.bottom + 1 || at.left < box.left - 1 || at.right > box.right + 1;
+             })
+             .map((part) => (part.getAttribute('aria-label') ?? part.tagName) + ' ' + Math.round(part.getBoundingClientRect().height) + ' px high in ' + Math.round(box.height));
+           const vat = row.querySelector('select[aria-label="' + arguments[0] + '"]');
+           const probe = vat.cloneNode(false);
+           probe.style.cssText = 'position:absolute;left:-10000px;width:auto;min-width:0;max-width:none';
+           probe.append(new Option(vat.selectedOptions[0].text));
+           vat.after(probe);
+           const vatFits = probe.getBoundingClientRect().width <= vat.getBoundingClientRect().width + 1;
+           probe.remove();
+           return { rows: new Set([...row.children].map((cell) => Math.round(cell.getBoundingClientRect().top))).size, outside, vatFits };`,
+          [lineField("lineVat")],
+        );
+      expect(await layout()).toEqual({ rows, outside: [], vatFits: true });
       const before = await cells();
       // The quantity is 1 again before the price, so that the amount is the price's.
       for (const [label, value] of [
@@ -208,6 +236,7 @@ describe("the invoice editor in the window", () => {
         );
         expect(await cells(), `${label}: ${value}`).toEqual(before.map(([cellWidth]) => [cellWidth, true]));
       }
+      expect(await layout()).toEqual({ rows, outside: [], vatFits: true });
     } finally {
       await session.setWindowSize(width, height);
     }

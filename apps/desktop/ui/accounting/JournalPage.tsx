@@ -173,7 +173,7 @@ const JournalRow = memo(function JournalRow({ entry, files, open, currency, scal
       onClick={() => onToggle(entry.id)}
     >
       <td className="whitespace-nowrap pr-3">{formatDate(entry.date, locale)}</td>
-      <td className="pr-3">{entry.number}</td>
+      <td className="whitespace-nowrap pr-3">{entry.number}</td>
       <td className="pr-3">
         <DescriptionLines text={entry.description} />
       </td>

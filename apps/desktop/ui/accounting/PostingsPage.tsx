@@ -100,7 +100,7 @@ function InvoiceTable({ items, busy, onPost }: TableProps<PendingInvoicePosting>
       <tbody>
         {items.map((item) => (
           <tr key={item.invoiceId} className="border-t border-slate-100">
-            <td className="py-1.5">{item.number}</td>
+            <td className="whitespace-nowrap py-1.5">{item.number}</td>
             <td className="whitespace-nowrap">{item.issuedAt && formatDateTime(item.issuedAt, locale)}</td>
             <td>
               <WhyNotPosted item={item} />

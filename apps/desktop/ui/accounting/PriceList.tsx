@@ -53,7 +53,7 @@ export function PriceList({ units }: { units: Unit[] | undefined }) {
               {rows.map((price) => (
                 <tr key={`${price.unit}/${price.date}`} className="border-t border-slate-100">
                   <td className="py-1 font-mono">{price.unit}</td>
-                  <td>{formatDate(price.date, locale)}</td>
+                  <td className="whitespace-nowrap">{formatDate(price.date, locale)}</td>
                   <td className="text-right font-mono">{price.price}</td>
                   <td className="text-slate-500">{price.in}</td>
                   <td className="text-slate-500" title={t("accounting.prices.sourceHelp")}>

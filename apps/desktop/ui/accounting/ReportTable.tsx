@@ -146,7 +146,7 @@ export function UnvaluedNotice({ items, at, scaleOf, loc }: UnvaluedNoticeProps)
           {items.map((item) => (
             <tr key={`${item.account} ${item.unit}`}>
               <td className="pr-4">{item.account}</td>
-              <td className="pr-4 text-right tabular-nums">{formatScaled(item.quantity, scaleOf(item.unit), loc)}</td>
+              <td className="whitespace-nowrap pr-4 text-right tabular-nums">{formatScaled(item.quantity, scaleOf(item.unit), loc)}</td>
               <td>{item.unit}</td>
             </tr>
           ))}

@@ -24,7 +24,7 @@ interface RowProps {
 function FigureRow({ figure, label, amount, tax, bold }: RowProps) {
   return (
     <tr className={`border-t border-slate-100 ${bold ? "font-semibold" : ""}`} data-testid={`vat-figure-${figure}`}>
-      <td className="py-1 pr-3 text-slate-500 tabular-nums">{figure}</td>
+      <td className="whitespace-nowrap py-1 pr-3 text-slate-500 tabular-nums">{figure}</td>
       <td className="py-1 pr-3">{label}</td>
       <td className={amountCell}>{amount}</td>
       <td className={`${amountCell} pl-3`}>{tax}</td>

@@ -78,7 +78,7 @@ export function VatCodeFixer({ number, amount, account, editable, onCoded }: Vat
       <div className="flex flex-wrap items-center gap-2">
         <span className="font-medium">{number}</span>
         <span>{account?.name ?? ""}</span>
-        <span className="tabular-nums">{amount}</span>
+        <span className="whitespace-nowrap tabular-nums">{amount}</span>
         {editable && account && (
           <>
             <select className={sizedInput("w-auto")} aria-label={t("accounting.vat.codeOf", { account: number })} value={code} onChange={(event) => setCode(event.target.value)}>

@@ -38,7 +38,7 @@ export function VatReturnHistory({ returns, loc, money, onOpen }: VatReturnHisto
               onClick={() => onOpen({ from: r.from, to: r.to })}
             >
               <td className="py-1.5 text-slateblue">{vatPeriodLabel(r, t, loc)}</td>
-              <td className="tabular-nums">{r.number}</td>
+              <td className="whitespace-nowrap tabular-nums">{r.number}</td>
               <td>
                 {r.status === "reopened" ? (
                   <span title={r.reason ?? ""}>
@@ -49,7 +49,7 @@ export function VatReturnHistory({ returns, loc, money, onOpen }: VatReturnHisto
                 )}
               </td>
               <td className="whitespace-nowrap text-right tabular-nums">{money(vatNetPayable(r.figures))}</td>
-              <td className="pl-4">{r.submittedAt ? formatDateTime(r.submittedAt, loc) : ""}</td>
+              <td className="whitespace-nowrap pl-4">{r.submittedAt ? formatDateTime(r.submittedAt, loc) : ""}</td>
             </tr>
           ))}
         </tbody>

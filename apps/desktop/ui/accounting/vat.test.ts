@@ -36,13 +36,13 @@ describe("vatRateOn", () => {
 
 describe("formatVatRate", () => {
   it.each([
-    [810, "en-CH", "8.1 %"],
-    [810, "fr-CH", "8.1 %"],
-    [810, "fr-LI", "8,1 %"],
-    [770, "de-CH", "7.7 %"],
-    [250, "it-CH", "2.5 %"],
-    [0, "en-CH", "0 %"],
-    [1234, "en-CH", "12.34 %"],
+    [810, "en-CH", "8.1\u00a0%"],
+    [810, "fr-CH", "8.1\u00a0%"],
+    [810, "fr-LI", "8,1\u00a0%"],
+    [770, "de-CH", "7.7\u00a0%"],
+    [250, "it-CH", "2.5\u00a0%"],
+    [0, "en-CH", "0\u00a0%"],
+    [1234, "en-CH", "12.34\u00a0%"],
   ])("%i in %s reads %j", (rate, locale, text) => {
     expect(formatVatRate(rate, locale)).toBe(text);
   });

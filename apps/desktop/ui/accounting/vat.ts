@@ -1,6 +1,6 @@
 // Swiss VAT: the rates by date, the calendar periods of a return and the net figure of a return.
 import type { DateString, VatFigureValues } from "../records/types";
-import { formatNumber, toDecimalString, type DecimalText } from "../core/format";
+import { formatNumber, toDecimalString, withPercentSign, type DecimalText } from "../core/format";
 import type { VatCode } from "./vocabulary";
 
 export interface VatRateRow {
@@ -30,7 +30,7 @@ export function vatRateOn(code: string, date: DateString): number | undefined {
 /** A rate for reading, in the locale's number format with at most two decimals (810 → "8.1 %"). */
 export function formatVatRate(rate: number, locale: string): string {
   const number = formatNumber(toDecimalString(rate, 2) as DecimalText, locale, { maximumFractionDigits: 2 });
-  return `${number} %`;
+  return withPercentSign(number);
 }
 
 export type VatPeriodKind = "month" | "quarter" | "semester" | "year";

@@ -62,7 +62,7 @@ export function InvoiceFacts({ inv, paid, today, locale, money, credited, all }:
         <DetailRow
           label={t("billing.credit.of")}
           value={
-            <Link to={invoicePagePath(inv.creditFor)} className="underline">
+            <Link to={invoicePagePath(inv.creditFor)} className="whitespace-nowrap underline">
               {inv.creditForNumber || credited?.number || "…"}
             </Link>
           }
@@ -72,10 +72,11 @@ export function InvoiceFacts({ inv, paid, today, locale, money, credited, all }:
         <DetailRow
           label={t("billing.credit.creditedBy")}
           value={
-            <span className="space-x-2" data-testid="credited-by">
-              <span>{money(inv.credited)}</span>
+            // The amount and each credit note's number stay whole; the line wraps between them.
+            <span className="flex flex-wrap gap-x-2" data-testid="credited-by">
+              <span className="whitespace-nowrap">{money(inv.credited)}</span>
               {creditNotes.map((note) => (
-                <Link key={note.id} to={invoicePagePath(note.id)} className="underline">
+                <Link key={note.id} to={invoicePagePath(note.id)} className="whitespace-nowrap underline">
                   {note.number}
                 </Link>
               ))}

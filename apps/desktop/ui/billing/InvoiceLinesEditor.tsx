@@ -35,26 +35,39 @@ export interface InvoiceLinesEditorProps {
   products?: readonly Product[];
 }
 
-// Below the widest window the columns do not fit side by side: each line becomes two rows of a
-// grid, its description, income account and remove button above its figures, so every field keeps
-// the width its content needs. The header row follows the same grid, so each label stays above
-// its field. Every column has a width of its own in both layouts, the description taking what is
-// left, so nothing moves while a figure is typed; the unit price and the amount hold
-// 12'500'000.50, the quantity 1'000.25 or four decimals, the discount 1'250.00. The fields keep
-// a little less padding than elsewhere, so that this holds in the smallest window.
+// Each line is a grid row of its own, the header row following the same grid so that each label
+// stays above its field. Where the lines' column holds them side by side (the usual window) a line
+// is one row, as the invoice's page and document show it; in a narrower column (the smallest
+// window) it takes two rows, its description, income account and remove button above its figures,
+// so every field keeps the width its content needs. Every column has a width of its own in both
+// layouts, the description taking what is left, so nothing moves while a figure is typed; the unit
+// price and the amount hold 12'500'000.50, the quantity 1'000.25 or four decimals, the discount
+// 1'250.00, the VAT select 8.1 % as WebKitGTK draws it. The fields keep a little less padding than
+// elsewhere, so that this holds in the smallest window.
+const wideRow = (vat: boolean, account: boolean) =>
+  vat
+    ? account
+      ? "grid-cols-[minmax(0,1fr)_5.5rem_8.5rem_10.25rem_5.75rem_11rem_9rem_2.5rem]"
+      : "grid-cols-[minmax(0,1fr)_5.5rem_8.5rem_10.25rem_5.75rem_9rem_2.5rem]"
+    : account
+      ? "grid-cols-[minmax(0,1fr)_5.5rem_8.5rem_10.25rem_11rem_9rem_2.5rem]"
+      : "grid-cols-[minmax(0,1fr)_5.5rem_8.5rem_10.25rem_9rem_2.5rem]";
 const narrowRow = (vat: boolean) =>
-  `max-2xl:grid ${vat ? "max-2xl:grid-cols-[5.5rem_8.5rem_10.25rem_5.75rem_minmax(0,1fr)_2.5rem]" : "max-2xl:grid-cols-[5.5rem_8.5rem_10.25rem_minmax(0,1fr)_2.5rem]"}`;
+  vat ? "@max-[61rem]:grid-cols-[5.5rem_8.5rem_10.25rem_5.75rem_minmax(0,1fr)_2.5rem]" : "@max-[61rem]:grid-cols-[5.5rem_8.5rem_10.25rem_minmax(0,1fr)_2.5rem]";
 // The description is placed first by line and column: the account and the remove button, placed
 // by their row only, then follow it, the account up to the last column.
 const narrowDescription = (account: boolean) =>
-  `max-2xl:row-start-1 max-2xl:col-start-1 ${account ? "max-2xl:col-span-3" : "max-2xl:col-end-[-2]"}`;
-const narrowAccount = "max-2xl:row-start-1 max-2xl:col-start-4 max-2xl:col-end-[-2]";
-const narrowRemove = "max-2xl:row-start-1 max-2xl:col-start-[-2]";
-const narrowFigure = "max-2xl:row-start-2";
+  `@max-[61rem]:row-start-1 @max-[61rem]:col-start-1 ${account ? "@max-[61rem]:col-span-3" : "@max-[61rem]:col-end-[-2]"}`;
+const narrowAccount = "@max-[61rem]:row-start-1 @max-[61rem]:col-start-4 @max-[61rem]:col-end-[-2]";
+const narrowRemove = "@max-[61rem]:row-start-1 @max-[61rem]:col-start-[-2]";
+const narrowFigure = "@max-[61rem]:row-start-2";
 // The amount also takes the column that the remove button has in the row above.
-const narrowNet = `${narrowFigure} max-2xl:col-span-2`;
-// The widths of the wide layout, on the header cells of a fixed table.
-const wide = { quantity: "2xl:w-24", price: "2xl:w-36", discount: "2xl:w-44", vat: "2xl:w-28", account: "2xl:w-48", net: "2xl:w-36", remove: "2xl:w-10" };
+const narrowNet = `${narrowFigure} @max-[61rem]:col-span-2`;
+// A line's height is fixed (one row of fields, or two, each field as high in every engine) and its
+// layout contained: a keystroke lays out its own line, not every line of a long invoice. Contained,
+// each line paints as a layer of its own: the one holding the focus goes above the lines after it,
+// so that its account's suggestions are not drawn under them.
+const lineBox = "relative h-[2.625rem] @max-[61rem]:h-[5.25rem] [contain:size_layout_style] focus-within:z-10";
 
 interface Layout {
   row: string;
@@ -82,7 +95,7 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
   const { currency, country, scale, vatRegistered, defaultVat, discount } = ctx;
   const context = useMemo(() => ({ currency, country, scale, vatRegistered, defaultVat, discount }), [currency, country, scale, vatRegistered, defaultVat, discount]);
   const layout = useMemo(
-    () => ({ row: narrowRow(vatRegistered), description: narrowDescription(incomeAccounts !== undefined) }),
+    () => ({ row: `grid ${wideRow(vatRegistered, incomeAccounts !== undefined)} ${narrowRow(vatRegistered)}`, description: narrowDescription(incomeAccounts !== undefined) }),
     [vatRegistered, incomeAccounts],
   );
 
@@ -122,21 +135,23 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
   };
 
   return (
-    <div className="space-y-2">
-      <table className="w-full text-sm max-2xl:block 2xl:table-fixed [&_input]:px-1.5!" data-testid="invoice-lines">
-        <thead className="max-2xl:block">
-          <tr className={`text-left text-xs text-slate-500 ${layout.row}`}>
-            <th className={`px-1 font-normal ${layout.description}`}>{t("billing.description")}</th>
-            <th className={`px-1 font-normal ${wide.quantity} ${narrowFigure}`}>{t("billing.quantity")}</th>
-            <th className={`px-1 font-normal ${wide.price} ${narrowFigure}`}>{t("billing.unitPrice")}</th>
-            <th className={`px-1 font-normal ${wide.discount} ${narrowFigure}`}>{t("billing.discount")}</th>
-            {ctx.vatRegistered && <th className={`px-1 font-normal ${wide.vat} ${narrowFigure}`}>{t("billing.vatRate")}</th>}
-            {incomeAccounts && <th className={`px-1 font-normal ${wide.account} ${narrowAccount}`}>{t("billing.account")}</th>}
-            <th className={`px-1 text-right font-normal ${wide.net} ${narrowNet}`}>{t("billing.net")}</th>
-            <th className={`${wide.remove} ${narrowRemove}`} />
+    // The lines take one row or two by the width of their column, whatever the window's.
+    // Laid out as grids, the table keeps its roles for a screen reader.
+    <div className="space-y-2 @container">
+      <table role="table" className="block w-full text-sm [&_input]:h-8.5 [&_input]:px-1.5! [&_select]:h-8.5" data-testid="invoice-lines">
+        <thead role="rowgroup" className="block">
+          <tr role="row" className={`text-left text-xs text-slate-500 ${layout.row}`}>
+            <th role="columnheader" className={`px-1 font-normal ${layout.description}`}>{t("billing.description")}</th>
+            <th role="columnheader" className={`px-1 font-normal ${narrowFigure}`}>{t("billing.quantity")}</th>
+            <th role="columnheader" className={`px-1 font-normal ${narrowFigure}`}>{t("billing.unitPrice")}</th>
+            <th role="columnheader" className={`px-1 font-normal ${narrowFigure}`}>{t("billing.discount")}</th>
+            {ctx.vatRegistered && <th role="columnheader" className={`px-1 font-normal ${narrowFigure}`}>{t("billing.vatRate")}</th>}
+            {incomeAccounts && <th role="columnheader" className={`px-1 font-normal ${narrowAccount}`}>{t("billing.account")}</th>}
+            <th role="columnheader" className={`px-1 text-right font-normal ${narrowNet}`}>{t("billing.net")}</th>
+            <th role="columnheader" className={narrowRemove} />
           </tr>
         </thead>
-        <tbody ref={body} className="max-2xl:block" onKeyDown={enterMovesOn}>
+        <tbody ref={body} role="rowgroup" className="block" onKeyDown={enterMovesOn}>
           {lines.map((line, index) => (
             <LineRow
               key={index}
@@ -183,33 +198,40 @@ const LineRow = memo(function LineRow({ line, index, refused, removable, ctx, la
   const net = shownLineNet(line, ctx.scale);
   const change = (changes: Partial<InvoiceLineForm>) => onChange(index, changes);
   return (
-    <tr className={`align-top ${layout.row} ${refused ? "bg-red-50" : ""}`} data-testid="invoice-line">
-      <td className={`p-1 ${layout.description}`}>
-        <input className={`${inputClass} min-w-32`} aria-label={t("billing.lineDescription", { n })} value={line.description} onChange={(event) => change({ description: event.target.value })} />
+    <tr role="row" className={`align-top ${lineBox} ${layout.row} ${refused ? "bg-red-50" : ""}`} data-testid="invoice-line">
+      <td role="cell" className={`p-1 ${layout.description}`}>
+        {/* Beside the figures a long description scrolls in its field: its tooltip shows it whole. */}
+        <input
+          className={`${inputClass} min-w-32`}
+          aria-label={t("billing.lineDescription", { n })}
+          title={line.description}
+          value={line.description}
+          onChange={(event) => change({ description: event.target.value })}
+        />
       </td>
-      <td className={`p-1 ${narrowFigure}`}>
+      <td role="cell" className={`p-1 ${narrowFigure}`}>
         <input className={inputClass} aria-label={t("billing.lineQuantity", { n })} value={line.quantity} onChange={(event) => change({ quantity: event.target.value })} />
       </td>
-      <td className={`p-1 ${narrowFigure}`}>
+      <td role="cell" className={`p-1 ${narrowFigure}`}>
         <input className={inputClass} aria-label={t("billing.linePrice", { n })} value={line.unitPrice} onChange={(event) => change({ unitPrice: event.target.value })} />
       </td>
-      <td className={`p-1 ${narrowFigure}`}>
+      <td role="cell" className={`p-1 ${narrowFigure}`}>
         <DiscountField line={line} n={n} ctx={ctx} onChange={change} />
       </td>
       {ctx.vatRegistered && (
-        <td className={`p-1 ${narrowFigure}`}>
+        <td role="cell" className={`p-1 ${narrowFigure}`}>
           <VatField value={line.vatRate} label={t("billing.lineVat", { n })} country={ctx.country} onChange={(vatRate) => change({ vatRate })} />
         </td>
       )}
       {incomeAccounts && (
-        <td className={`p-1 ${narrowAccount}`}>
+        <td role="cell" className={`p-1 ${narrowAccount}`}>
           <AccountPicker label={t("billing.lineAccount", { n })} value={line.account} accounts={incomeAccounts} onChange={(account) => change({ account })} />
         </td>
       )}
-      <td className={`overflow-hidden text-ellipsis whitespace-nowrap p-1 pt-2.5 text-right tabular-nums ${narrowNet}`} data-testid="line-net">
+      <td role="cell" className={`overflow-hidden text-ellipsis whitespace-nowrap p-1 pt-2.5 text-right tabular-nums ${narrowNet}`} data-testid="line-net">
         {net !== undefined && formatMoney(net, ctx.currency, locale)}
       </td>
-      <td className={`p-1 ${narrowRemove}`}>
+      <td role="cell" className={`p-1 ${narrowRemove}`}>
         {removable && (
           <button
             type="button"

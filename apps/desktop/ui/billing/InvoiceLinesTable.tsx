@@ -1,5 +1,5 @@
 // The lines of a stored invoice as its page shows them.
-import { formatNumber } from "../core/format";
+import { formatNumber, withPercentSign } from "../core/format";
 import { useText } from "../i18n";
 import type { InvoiceLine } from "../records/types";
 import { formatRate } from "./calc";
@@ -35,11 +35,11 @@ export function InvoiceLinesTable({ lines, locale, money, vatShown }: InvoiceLin
               {line.description}
               {line.account && <span className="ml-2 text-xs text-slate-500">{line.account}</span>}
             </td>
-            <td className="text-right tabular-nums">{quantity(line.quantity)}</td>
-            <td className="text-right tabular-nums">{money(line.unitPrice)}</td>
-            {discountShown && <td className="text-right tabular-nums">{discountText(line, money)}</td>}
-            {vatShown && <td className="text-right tabular-nums">{`${formatRate(line.vatRate)} %`}</td>}
-            <td className="text-right tabular-nums">{money(line.net ?? 0)}</td>
+            <td className="whitespace-nowrap text-right tabular-nums">{quantity(line.quantity)}</td>
+            <td className="whitespace-nowrap text-right tabular-nums">{money(line.unitPrice)}</td>
+            {discountShown && <td className="whitespace-nowrap text-right tabular-nums">{discountText(line, money)}</td>}
+            {vatShown && <td className="whitespace-nowrap text-right tabular-nums">{withPercentSign(formatRate(line.vatRate))}</td>}
+            <td className="whitespace-nowrap text-right tabular-nums">{money(line.net ?? 0)}</td>
           </tr>
         ))}
       </tbody>
@@ -49,5 +49,5 @@ export function InvoiceLinesTable({ lines, locale, money, vatShown }: InvoiceLin
 
 function discountText(line: InvoiceLine, money: (amount: number) => string): string {
   if (!line.discount) return "";
-  return "rate" in line.discount ? `${formatRate(line.discount.rate)} %` : money(line.discount.amount);
+  return "rate" in line.discount ? withPercentSign(formatRate(line.discount.rate)) : money(line.discount.amount);
 }

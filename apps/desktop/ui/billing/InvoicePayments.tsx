@@ -86,8 +86,8 @@ export function InvoicePayments({ inv, payments, money, loc, scale, currency, on
           <tbody>
             {own.map((payment) => (
               <tr key={payment.id} className="border-t border-slate-100">
-                <td className="py-1.5 pr-3">{formatDate(payment.date, loc)}</td>
-                <td className="py-1.5 pr-3 text-right tabular-nums">{money(payment.amount)}</td>
+                <td className="whitespace-nowrap py-1.5 pr-3">{formatDate(payment.date, loc)}</td>
+                <td className="whitespace-nowrap py-1.5 pr-3 text-right tabular-nums">{money(payment.amount)}</td>
                 <td className="py-1.5 pr-3 text-slate-500">
                   {payment.bankTransaction && (
                     <span className="inline-flex items-center gap-1">

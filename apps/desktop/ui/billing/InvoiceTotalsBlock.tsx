@@ -17,7 +17,7 @@ function Row({ label, value, total }: { label: string; value: ReactNode; total?:
   return (
     <>
       <dt className={rule}>{label}</dt>
-      <dd className={`text-right tabular-nums ${rule}`}>{value}</dd>
+      <dd className={`whitespace-nowrap text-right tabular-nums ${rule}`}>{value}</dd>
     </>
   );
 }

@@ -6,7 +6,7 @@ import { invoiceIncomeAccounts } from "../accounting/accounts";
 import { apiRequest } from "../core/api";
 import { useActedRows, useSteadyColumns } from "../core/actedRows";
 import { ErrorNotice } from "../core/ErrorNotice";
-import { formatDate, formatMoney } from "../core/format";
+import { formatDate, formatMoney, withPercentSign } from "../core/format";
 import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
 import { useSubmit } from "../core/useSubmit";
@@ -171,8 +171,8 @@ export function ProductsPage() {
               ) : (
                 <tr key={product.id} ref={acted.rowRef(product.id)} data-testid="product-row" className={`border-t border-slate-100 ${product.deletedAt ? "text-slate-400" : ""}`}>
                   <td className="py-1.5">{product.name}</td>
-                  <td className="text-right tabular-nums">{money(product.unitPrice)}</td>
-                  {facts.vatRegistered && <td className="text-right tabular-nums">{formatRate(product.vatRate ?? 0)} %</td>}
+                  <td className="whitespace-nowrap text-right tabular-nums">{money(product.unitPrice)}</td>
+                  {facts.vatRegistered && <td className="whitespace-nowrap text-right tabular-nums">{withPercentSign(formatRate(product.vatRate ?? 0))}</td>}
                   {accounts.data && <td>{accountText(product.account, accounts.data, t("billing.defaultIncome"))}</td>}
                   <td className="py-1 text-right">
                     {product.deletedAt ? (

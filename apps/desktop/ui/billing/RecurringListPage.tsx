@@ -164,8 +164,8 @@ function TemplateTable({ rows, contacts, due, counts, busy, currency, onMake }: 
               </td>
               <td>{customerName(template.customerId)}</td>
               <td>{everyLabel(template.every, t)}</td>
-              <td>{nextText(template.id)}</td>
-              <td className="text-right tabular-nums">{template.totals ? formatMoney(template.totals.grossTotal, currency, locale) : ""}</td>
+              <td className="whitespace-nowrap">{nextText(template.id)}</td>
+              <td className="whitespace-nowrap text-right tabular-nums">{template.totals ? formatMoney(template.totals.grossTotal, currency, locale) : ""}</td>
               <td className="py-1 text-right">
                 {count > 0 && (
                   <button

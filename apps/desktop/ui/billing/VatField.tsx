@@ -1,6 +1,7 @@
 // The VAT rate of an invoice line or a product: a select of the offered rates where the company
 // charges the Swiss rates, a free text for any other rate.
 import { useLayoutEffect, useRef, useState } from "react";
+import { withPercentSign } from "../core/format";
 import { useText } from "../i18n";
 import { inputClass } from "../kit";
 import { formatRate, offeredVatRates } from "./calc";
@@ -56,7 +57,7 @@ export function VatField({ value, label, country, onChange }: { value: string; l
     >
       {offeredVatRates.map((rate) => (
         <option key={rate} value={formatRate(rate)}>
-          {formatRate(rate)} %
+          {withPercentSign(formatRate(rate))}
         </option>
       ))}
       <option value={otherRate}>{t("billing.otherVatRate")}</option>

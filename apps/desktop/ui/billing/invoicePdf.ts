@@ -1,6 +1,6 @@
 // Invoice, credit-note and payment-reminder documents: A4 PDFs in the document's own language,
 // with the QR-bill at the foot of the last page where the document can be paid by it.
-import { formatAmount, formatDate, formatNumber, formatPercent, localeOf } from "../core/format";
+import { formatAmount, formatDate, formatNumber, formatPercent, localeOf, withPercentSign } from "../core/format";
 import { documentLogo } from "../core/logoFile";
 import { addressLines } from "../crm/contacts";
 import { fixedTranslator, isLanguage, type Language, type Translate } from "../i18n";
@@ -137,7 +137,7 @@ class InvoiceDocument {
   }
 
   percent(value: number): string {
-    return `${formatPercent(value, this.options.loc)} %`;
+    return withPercentSign(formatPercent(value, this.options.loc));
   }
 
   /** An address as a letter writes it: a foreign country by its name in the document's language. */

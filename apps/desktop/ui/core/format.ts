@@ -298,6 +298,11 @@ export function parsePercentWithSign(text: string): PercentParse {
   return parsePercent(text.trim().replace(/\s*%$/, ""));
 }
 
+/** A percentage's number and its sign, joined by a no-break space so that no line parts them: "8.1 %". */
+export function withPercentSign(number: string): string {
+  return `${number}\u00a0%`;
+}
+
 /** Hundredths of a percent without grouping and with no trailing zero (810 → 8.1, or 8,1 in fr-LI). */
 export function formatPercent(value: number, locale: string): string {
   const whole = Math.floor(value / 100);

@@ -4,7 +4,7 @@ import { Link, useLocation, useParams } from "react-router";
 import { CalendarDays, Check, Circle, Mail, Phone, StickyNote, SquareCheck, type LucideIcon } from "lucide-react";
 import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
-import { formatDate, formatDateTime, formatPercent } from "../core/format";
+import { formatDate, formatDateTime, formatPercent, withPercentSign } from "../core/format";
 import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet, type ApiGet } from "../core/useApiGet";
 import { useUsers, type UsersView } from "../core/users";
@@ -260,7 +260,7 @@ function ClassificationSection({ contact, lists, users: { users, nameOf } }: { c
         <DetailRow label={t("crm.fields.industries")} value={names(contact.industryIds)} />
         <DetailRow
           label={t("crm.fields.discount")}
-          value={contact.discount !== null && contact.discount !== undefined && `${formatPercent(contact.discount, locale)} %`}
+          value={contact.discount !== null && contact.discount !== undefined && withPercentSign(formatPercent(contact.discount, locale))}
         />
         <DetailRow label={t("crm.fields.owner")} value={owner} />
       </dl>

@@ -6,7 +6,7 @@ import { X, Undo2 } from "lucide-react";
 import { apiRequest } from "../core/api";
 import { DateInput, datesReadable } from "../core/DateInput";
 import { ErrorNotice } from "../core/ErrorNotice";
-import { collator, formatDate, formatPercent, parsePercent } from "../core/format";
+import { collator, formatDate, formatPercent, parsePercent, withPercentSign } from "../core/format";
 import { useFormatLocale } from "../core/session";
 import { useApiGet, type ApiGet } from "../core/useApiGet";
 import { useText } from "../i18n";
@@ -181,7 +181,7 @@ function RelationRow({ row, contactId, other, typesById, removing, onOpen, onRem
         </>
       )}
       {relation.function && <span>· {relation.function}</span>}
-      {relation.percentage !== undefined && relation.percentage !== null && <span>· {formatPercent(relation.percentage, locale)} %</span>}
+      {relation.percentage !== undefined && relation.percentage !== null && <span>· {withPercentSign(formatPercent(relation.percentage, locale))}</span>}
       {period && <span>{period}</span>}
       {former && <Badge>{t("crm.relations.former")}</Badge>}
       {row.toAdd && <Badge tone="green">{t("crm.relations.toAdd")}</Badge>}
