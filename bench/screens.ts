@@ -21,7 +21,7 @@ import { startApp, type App } from "../tests/e2e/window/harness";
 import { keepSession } from "../tests/e2e/window/standIns";
 import { waitFor, type Session } from "../tests/e2e/window/webdriver";
 import { startLatencyProxy, type LatencyProxy, type ProxiedRequest } from "./latencyProxy";
-import { realCompany, REAL_SIZE } from "./realCompany";
+import { realCompany, REAL_SIZE } from "../tests/stand-ins/service/realCompany";
 
 const EMAIL = "anna@example.ch";
 const config = JSON.parse(readFileSync(new URL("../config/local.json", import.meta.url), "utf8")) as Record<string, string>;
@@ -265,7 +265,7 @@ async function main(): Promise<void> {
   const runs = Number(values.runs);
   const latencies = values.latencies.split(",").map(Number);
 
-  const fixture = realCompany(EMAIL);
+  const fixture = realCompany(REAL_SIZE, EMAIL);
   const identity = new IdentityStandIn();
   const identityUrl = `http://127.0.0.1:${await identity.listen(0)}`;
   const service = await startServiceStandIn({ apiPort: 0, filesPort: portOf(config.documents_url) });

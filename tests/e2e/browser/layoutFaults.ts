@@ -9,13 +9,18 @@
 // - content cut off: an element that scrolls or clips sideways (a picture or a code block may
 //   scroll, as may a wide table whose first column stays in place, when all of it can be scrolled
 //   to), a shortened text squeezed to nothing, content beyond the window;
-// - content standing out of its bordered card.
+// - content standing out of its bordered card (what a part of the card scrolls or shortens on
+//   purpose, with its whole text as tooltip, is seen there);
+// - the frame scrolling: a document taller or wider than the window, or a positioned element whose
+//   containing block lies outside the part that scrolls it (it would stretch the document);
+// - texts as no user should read them: a raw `{{placeholder}}`, an ISO date, amounts of one screen
+//   grouped in more than one style, a minus sign glued to its currency code.
 //
 // The function is sent to the page as its source text, so it uses nothing from outside its body
 // and declares no named inner functions (a bundler could wrap those in helpers the page lacks).
 
 export interface LayoutFault {
-  kind: "control" | "cell" | "columns" | "break" | "overlap" | "cut" | "card";
+  kind: "control" | "cell" | "columns" | "break" | "overlap" | "cut" | "card" | "frame" | "text";
   /** The element (and the other one, for a pair) as tag, test id or label, and text. */
   where: string;
   detail: string;
@@ -96,30 +101,39 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
     }
   }
 
-  // Line breaks: between words only; figures and the labels of buttons and tabs on one line.
+  // Line breaks: between words only; figures and the labels of buttons, tabs and badges on one line.
   const lineRange = document.createRange();
   const charBox = (node: Text, at: number): DOMRect => {
     lineRange.setStart(node, at);
     lineRange.setEnd(node, at + 1);
     return lineRange.getBoundingClientRect();
   };
+  const onOneLine = (range: Range, lineHeight: number): boolean => {
+    const tops = [...range.getClientRects()].filter((box) => box.width > slack).map((box) => box.top);
+    return !tops.some((top) => Math.abs(top - tops[0]) > lineHeight / 2);
+  };
+  const unread = "select, option, script, style, [aria-hidden=true]";
   const wordChar = /[\p{L}\p{N}]/u;
   const longestWord = 24;
+  const brokenFigure = new Set<Text>();
   const texts = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
   for (let node = texts.nextNode() as Text | null; node; node = texts.nextNode() as Text | null) {
     const owner = node.parentElement;
     const text = node.data.trim();
-    if (!owner || text === "" || owner.closest("select, option, script, style, pre, [aria-hidden=true]") || !shown(owner)) continue;
+    if (!owner || text === "" || owner.closest(`${unread}, pre`) || !shown(owner)) continue;
     lineRange.selectNodeContents(node);
-    const tops = [...lineRange.getClientRects()].filter((box) => box.width > slack).map((box) => box.top);
-    const lineHeight = parseFloat(getComputedStyle(owner).fontSize);
-    if (!tops.some((top) => Math.abs(top - tops[0]) > lineHeight / 2)) continue;
+    if (onOneLine(lineRange, parseFloat(getComputedStyle(owner).fontSize))) continue;
     const where = `${name(owner)} «${text.slice(0, 50)}»`;
-    const ownerStyle = getComputedStyle(owner.closest("button") ?? owner);
-    const drawnAsButton = !!owner.closest("button") && (parseFloat(ownerStyle.borderTopWidth) > 0 || ownerStyle.backgroundColor !== "rgba(0, 0, 0, 0)");
+    const drawn = owner.closest("button") ?? owner;
+    const drawnStyle = getComputedStyle(drawn);
+    // A button, or a badge: a box of its own drawn around a short label.
+    const drawnAsLabel =
+      (drawn.matches("button") || /^inline-(block|flex)$/.test(drawnStyle.display)) &&
+      (parseFloat(drawnStyle.borderTopWidth) > 0 || drawnStyle.backgroundColor !== "rgba(0, 0, 0, 0)");
     if (/\d/.test(text) && !/\p{L}{5,}/u.test(text)) {
+      brokenFigure.add(node);
       faults.push({ kind: "break", where, detail: "a figure broken over two lines" });
-    } else if (drawnAsButton || owner.closest("[role=tab], [data-testid$=-tabs] a")) {
+    } else if (drawnAsLabel || owner.closest("[role=tab], [data-testid$=-tabs] a")) {
       faults.push({ kind: "break", where, detail: "a label broken over two lines" });
     } else {
       for (let at = 1, before = charBox(node, 0); at < node.data.length; at += 1) {
@@ -133,6 +147,67 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
           }
         }
         before = box;
+      }
+    }
+  }
+
+  // Figures inside a sentence or written in pieces (an amount and its currency, a rate and "%"):
+  // each on one line. The month names of the four languages tell a date from a count and a word.
+  const monthNames = new Set<string>();
+  for (const locale of ["en-CH", "fr-CH", "de-CH", "it-CH"]) {
+    for (const month of ["short", "long"] as const) {
+      for (let index = 0; index < 12; index += 1) {
+        const written = new Intl.DateTimeFormat(locale, { month, timeZone: "UTC" }).format(new Date(Date.UTC(2026, index, 15))).replace(/\.$/, "");
+        monthNames.add(written.toLowerCase()).add(written[0].toUpperCase() + written.slice(1));
+      }
+    }
+  }
+  const months = [...monthNames].sort((a, b) => b.length - a.length).join("|");
+  const space = "[ \\u00a0\\u202f]";
+  const figureNumber = "\\d+(?:[’'\\u00a0\\u202f.,]\\d+)*";
+  const unit = "(?:[A-Z]{3}|JP¥|[€$£¥])";
+  const figure = new RegExp(
+    [
+      `[A-Z]{2}\\d{2}(?:${space}[A-Z0-9]{4}){2,}(?:${space}[A-Z0-9]{1,3})?`, // an IBAN in groups
+      `\\d{2}(?:${space}\\d{5}){5}`, // a QR reference in groups
+      `RF\\d{2}(?:${space}[A-Z0-9]{1,4})+`, // a creditor reference in groups
+      `\\+\\d{2,3}(?:${space}\\d{2,4})+`, // a phone number
+      `\\d{1,2}\\.?${space}(?:${months})\\.?${space}\\d{4}`, // a date with its month's name
+      `(?<!\\p{L})${unit}${space}?[-−]?${space}?${figureNumber}`, // an amount after its unit
+      `[-−]?${figureNumber}${space}?(?:${unit}|%)(?!\\p{L})`, // an amount or a rate before its unit
+      `[-−]?\\d+(?:[-/.:’'\\u00a0\\u202f,]\\d+)+`, // a code, a date, a number
+    ].join("|"),
+    "gu",
+  );
+  for (const element of document.querySelectorAll("body *")) {
+    if (element.matches(`${unread}, pre, pre *`) || !shown(element)) continue;
+    // The element's runs of neighbouring text nodes, each read as one text.
+    let run: Text[] = [];
+    const runs: Text[][] = [];
+    for (const child of element.childNodes) {
+      if (child instanceof Text) run.push(child);
+      else if (run.length > 0) runs.push(run), (run = []);
+    }
+    if (run.length > 0) runs.push(run);
+    const lineHeight = parseFloat(getComputedStyle(element).fontSize);
+    for (const nodes of runs) {
+      if (nodes.length === 1 && brokenFigure.has(nodes[0])) continue;
+      const whole = nodes.map((one) => one.data).join("");
+      if (!/\d/.test(whole)) continue;
+      const at = (offset: number): [Text, number] => {
+        let rest = offset;
+        for (const one of nodes) {
+          if (rest <= one.data.length) return [one, rest];
+          rest -= one.data.length;
+        }
+        return [nodes[nodes.length - 1], nodes[nodes.length - 1].data.length];
+      };
+      for (const match of whole.matchAll(figure)) {
+        lineRange.setStart(...at(match.index));
+        lineRange.setEnd(...at(match.index + match[0].length));
+        if (!onOneLine(lineRange, lineHeight)) {
+          faults.push({ kind: "break", where: `${name(element)} «${match[0]}»`, detail: "a figure broken over two lines" });
+        }
       }
     }
   }
@@ -315,9 +390,31 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
       faults.push({ kind: "cut", where: name(element), detail: `${element.scrollWidth} px of content in ${element.clientWidth} px (overflow ${style.overflowX})` });
     }
   }
+
+  // The frame never scrolls: only the main column and the panels with a scroll of their own do.
   const page = document.scrollingElement ?? document.documentElement;
-  if (page.scrollWidth > window.innerWidth + slack) {
-    faults.push({ kind: "cut", where: "the window", detail: `${page.scrollWidth} px of content in ${window.innerWidth} px` });
+  if (page.scrollWidth > innerWidth + slack || page.scrollHeight > innerHeight + slack) {
+    faults.push({ kind: "frame", where: "the document", detail: `${page.scrollWidth} × ${page.scrollHeight} px in a window of ${innerWidth} × ${innerHeight} px` });
+  }
+  if (page.scrollTop !== 0 || page.scrollLeft !== 0) {
+    faults.push({ kind: "frame", where: "the document", detail: `scrolled by ${page.scrollLeft} × ${page.scrollTop} px` });
+  }
+  // An element placed against a containing block outside the part that scrolls it is laid out
+  // beside that part, not in it, and stretches the document (a visually hidden file input, a list).
+  const placesItsChildren = (style: CSSStyleDeclaration) => style.position !== "static" || style.transform !== "none" || style.contain === "paint" || style.contain.includes("layout");
+  const scrolls = (style: CSSStyleDeclaration) => style.overflowX !== "visible" || style.overflowY !== "visible";
+  for (const element of document.querySelectorAll("body *")) {
+    if (getComputedStyle(element).position !== "absolute") continue;
+    let scroller: Element | null = null;
+    let holder: Element | null = null;
+    for (let up = element.parentElement; up && up !== document.body && !holder; up = up.parentElement) {
+      const style = getComputedStyle(up);
+      if (placesItsChildren(style)) holder = up;
+      if (!scroller && scrolls(style)) scroller = up;
+    }
+    if (scroller && (!holder || !scroller.contains(holder))) {
+      faults.push({ kind: "frame", where: name(element), detail: `placed against ${holder ? name(holder) : "the page"}, outside ${name(scroller)} that scrolls it` });
+    }
   }
 
   // Bordered cards hold what they show.
@@ -327,15 +424,54 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
     if (parseFloat(style.borderLeftWidth) === 0 || parseFloat(style.borderRightWidth) === 0) continue;
     const edge = card.getBoundingClientRect();
     for (const { box, owner } of contentBoxes(card, true)) {
-      // What a scrolling part of the card holds is seen by scrolling it (checked above).
+      // What a scrolling part of the card holds is seen by scrolling it, and a text shortened on
+      // purpose shows the rest as its tooltip (both checked above).
       let clipped = false;
-      for (let up = owner.parentElement; up && up !== card && !clipped; up = up.parentElement) clipped = getComputedStyle(up).overflowX !== "visible";
+      const first = owner.matches("input, select, textarea, img, svg, canvas") ? owner.parentElement : owner;
+      for (let up = first; up && up !== card && !clipped; up = up.parentElement) clipped = getComputedStyle(up).overflowX !== "visible";
       if (clipped) continue;
       if (box.left < edge.left - slack || box.right > edge.right + slack) {
         faults.push({ kind: "card", where: `${name(owner)} in ${name(card)}`, detail: `stands ${Math.round(Math.max(edge.left - box.left, box.right - edge.right))} px out of its card` });
         break;
       }
     }
+  }
+
+  // Texts as a user reads them: the page's texts and the attributes shown as texts.
+  const read: { text: string; where: Element }[] = [];
+  const textNodes = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = textNodes.nextNode(); node; node = textNodes.nextNode()) {
+    const owner = node.parentElement;
+    if (owner && !owner.closest("script, style") && (node as Text).data.trim() !== "") read.push({ text: (node as Text).data, where: owner });
+  }
+  for (const element of document.querySelectorAll("[title], [aria-label], [placeholder], input:not([type=hidden]), textarea")) {
+    for (const attribute of ["title", "aria-label", "placeholder"]) {
+      const value = element.getAttribute(attribute);
+      if (value) read.push({ text: value, where: element });
+    }
+    if (element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement) read.push({ text: element.value, where: element });
+  }
+  // Amounts are grouped in one style on a screen; a minus sign stands apart from its currency code.
+  const grouped = /(?<![\d.,’'])\d{1,3}([’'\u00a0\u202f ,.])\d{3}(?:\1\d{3})*(?![\d’'])([.,]\d{2}(?!\d))?/gu;
+  const styles = new Map<string, string>();
+  for (const { text, where } of read) {
+    if (/\{\{\s*\w+\s*\}\}/.test(text)) faults.push({ kind: "text", where: name(where), detail: `a raw placeholder in «${text.trim().slice(0, 80)}»` });
+    const iso = /(?<![\w-])\d{4}-\d{2}-\d{2}(?![\w-])/.exec(text);
+    if (iso) faults.push({ kind: "text", where: name(where), detail: `an ISO date «${iso[0]}» in «${text.trim().slice(0, 80)}»` });
+    const glued = /(?<!\p{L})[A-Z]{3}[-−]\d[\d’'.,\u00a0\u202f]*/u.exec(text);
+    if (glued) faults.push({ kind: "text", where: name(where), detail: `a minus sign glued to its currency code in «${glued[0]}»` });
+    for (const match of text.matchAll(grouped)) {
+      // A figure with cents, or one beside its currency code or sign, is an amount (a phone number is neither).
+      const before = text.slice(Math.max(0, match.index - 5), match.index);
+      const after = text.slice(match.index + match[0].length, match.index + match[0].length + 5);
+      const beside = /(?:[A-Z]{3}|[€$£¥])[\s\u00a0\u202f]?[-−]?[\s\u00a0\u202f]?$/u.test(before) || /^[\s\u00a0\u202f]?(?:[A-Z]{3}|[€$£¥])/u.test(after);
+      if (match[2] === undefined && !beside) continue;
+      const style = `«${match[1]}»`;
+      if (!styles.has(style)) styles.set(style, match[0]);
+    }
+  }
+  if (styles.size > 1) {
+    faults.push({ kind: "text", where: "the amounts", detail: `grouped in ${styles.size} styles: ${[...styles].map(([style, example]) => `${style} in ${example}`).join(", ")}` });
   }
 
   measurer.remove();
