@@ -50,7 +50,8 @@ const CREDIT_NOTE = [...invoices].reverse().find((one) => one.creditFor !== unde
 export const LAYOUT_ATTACHED = (records.entries as Record[]).find((entry) => entry.description === WAGES_ENTRY)!.id;
 const contactNamed = (name: string) => (records.contacts as Record[]).find((contact) => contact.name === name || contact.lastName === name)!.id;
 const ROMANDIE = contactNamed("Société coopérative de fromagerie d'alpage du Pays-d'Enhaut et de la Gruyère");
-const ABROAD = contactNamed("Țăranu-Ağaoğlu");
+const TICINO = contactNamed("Cooperativa agricola e forestale della Valle di Blenio e della Leventina");
+const ABROAD = contactNamed("Przedsiębiorstwo Handlowo-Usługowe Łukasz Wróblewski Sp. z o.o.");
 
 export interface LayoutState {
   /** Added to the screenshot's file name. */
@@ -100,7 +101,8 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   { name: "contact-edit", path: "/crm/contacts/c-1/edit" },
   { name: "contact-detail", path: "/crm/contacts/c-1" },
   { name: "contact-romandie", path: `/crm/contacts/${ROMANDIE}` },
-  { name: "contact-abroad-edit", path: `/crm/contacts/${ABROAD}/edit` },
+  { name: "contact-ticino-edit", path: `/crm/contacts/${TICINO}/edit` },
+  { name: "contact-abroad", path: `/crm/contacts/${ABROAD}` },
   { name: "contacts-panel", path: "/crm/contacts?edit=c-1" },
   { name: "lookup-lists", path: "/crm/lists" },
   { name: "invoices", path: "/billing/invoices" },
@@ -121,7 +123,7 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   { name: "trial-balance", path: "/accounting/trial-balance" },
   { name: "balance-sheet", path: "/accounting/balance-sheet" },
   { name: "income-statement", path: "/accounting/income-statement" },
-  { name: "chart", path: "/accounting/chart" },
+  { name: "chart", path: "/accounting/chart", states: [{ name: "account-form", steps: [{ click: { key: "accounting.chart.newAccount" } }] }] },
   { name: "units", path: "/accounting/units" },
   { name: "fiscal-years", path: "/accounting/fiscal-years" },
   { name: "vat", path: "/accounting/vat" },
@@ -150,6 +152,7 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
           { focus: { key: "accounting.manualEntry.accountOf", values: line(3) } },
         ],
       },
+      { name: "refused", steps: [{ click: { key: "accounting.manualEntry.book" } }] },
     ],
   },
   { name: "ledger", path: "/accounting/ledger/1020" },
@@ -168,7 +171,7 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
         steps: [
           { click: { key: "accounting.bank.change" } },
           { choose: { key: "accounting.bank.ledgerAccount" }, option: "longest" },
-          { type: { key: "accounting.bank.name" }, value: "Berner Kantonalbank Geschäftskonto" },
+          { type: { key: "accounting.bank.name" }, value: "1025 Bank EUR (Fremdwährungskonto Zürcher Kantonalbank)" },
         ],
       },
     ],
