@@ -34,6 +34,7 @@ const STANDARD = 810;
 /** Accounts a Swiss chart holds besides the template's, in German and in French. */
 const ACCOUNTS = [
   { number: "1025", name: "Bank EUR (Fremdwährungskonto Zürcher Kantonalbank)", type: "asset", parent: "10" },
+  { number: "1060", name: "Wertschriften (Goldanlage ZKB Gold ETF, Depot Zürcher Kantonalbank)", type: "asset", parent: "10" },
   { number: "1026", name: "Banque CHF (compte courant Banque Cantonale Vaudoise, crédit de construction)", type: "asset", parent: "10" },
   { number: "2030", name: "Verbindlichkeiten aus Lieferungen und Leistungen gegenüber Nahestehenden", type: "liability", parent: "20" },
   { number: "2031", name: "Dettes résultant d'achats et de prestations de services envers des parties liées", type: "liability", parent: "20" },
@@ -104,7 +105,8 @@ function addChart(call: Call): void {
   for (const { parent, ...account } of ACCOUNTS) call("POST", "/v1/accounting/accounts", { ...account, parentId: idOf(parent) });
 }
 
-function addBankAccounts(call: Call, today: string): void {
+/** The bank accounts, the holdings in euros and gold, and the wages with the longest accounts of a journal. */
+function addHoldings(call: Call, today: string): void {
   call("PUT", `/v1/accounting/bank-accounts/${CREDIT_IBAN}`, { account: "1026", currency: "CHF", name: "Banque Cantonale Vaudoise, crédit de construction" });
   const start = `${today.slice(0, 4)}-01-02`;
   // Hundreds of millions in the bank, millions overdrawn on the building credit.
@@ -112,6 +114,17 @@ function addBankAccounts(call: Call, today: string): void {
     date: start,
     description: "Kapitalerhöhung Genossenschaftsanteile und Baukredit",
     postings: [{ account: "1020", debit: 12_529_250_590 }, { account: "1026", credit: 379_180_724 }, { account: "2800", credit: 12_150_069_866 }],
+  });
+  // Euros on the foreign-currency account, and gold shares brought in that no price values yet.
+  call("POST", "/v1/accounting/entries", {
+    date: start,
+    description: "Eröffnung Fremdwährungskonto EUR",
+    postings: [{ account: "1025", unit: "EUR", debit: 3_809_617, rate: "0.9312" }, { account: "2800", unit: "EUR", credit: 3_809_617, rate: "0.9312" }],
+  });
+  call("POST", "/v1/accounting/entries", {
+    date: start,
+    description: "Einlage Goldanteile ZKB Gold ETF",
+    postings: [{ account: "1060", unit: "ZKBGOLD", debit: 12_500 }, { account: "2800", unit: "ZKBGOLD", credit: 12_500 }],
   });
   call("POST", "/v1/accounting/entries", {
     date: addDays(today, -3),
@@ -213,8 +226,8 @@ export function realCompany(size: CompanySize = SCREEN_SIZE, email?: string): Fi
   const store = new Store(demo);
   const call = serviceOf(store);
   addChart(call);
-  addBankAccounts(call, today);
   addCatalogue(call);
+  addHoldings(call, today);
   const contactIds = CONTACTS.map((contact) => call("POST", "/v1/crm/contacts", contact).id);
   addInvoices(call, contactIds, today);
   grow(call, size, today);
