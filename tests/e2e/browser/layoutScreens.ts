@@ -52,6 +52,7 @@ const contactNamed = (name: string) => (records.contacts as Record[]).find((cont
 const ROMANDIE = contactNamed("Société coopérative de fromagerie d'alpage du Pays-d'Enhaut et de la Gruyère");
 const TICINO = contactNamed("Cooperativa agricola e forestale della Valle di Blenio e della Leventina");
 const ABROAD = contactNamed("Przedsiębiorstwo Handlowo-Usługowe Łukasz Wróblewski Sp. z o.o.");
+const DELETED = contactNamed("Țăranu-Ağaoğlu");
 
 export interface LayoutState {
   /** Added to the screenshot's file name. */
@@ -103,6 +104,7 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   { name: "contact-romandie", path: `/crm/contacts/${ROMANDIE}` },
   { name: "contact-ticino-edit", path: `/crm/contacts/${TICINO}/edit` },
   { name: "contact-abroad", path: `/crm/contacts/${ABROAD}` },
+  { name: "contact-deleted", path: `/crm/contacts/${DELETED}` },
   { name: "contacts-panel", path: "/crm/contacts?edit=c-1" },
   { name: "lookup-lists", path: "/crm/lists" },
   { name: "invoices", path: "/billing/invoices" },
@@ -120,6 +122,7 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   { name: "products", path: "/billing/products" },
   { name: "recurring", path: "/billing/recurring" },
   { name: "recurring-edit", path: "/billing/recurring/rec-1" },
+  { name: "recurring-new", path: "/billing/recurring/new" },
   { name: "trial-balance", path: "/accounting/trial-balance" },
   { name: "balance-sheet", path: "/accounting/balance-sheet" },
   { name: "income-statement", path: "/accounting/income-statement" },
@@ -129,6 +132,7 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   { name: "vat", path: "/accounting/vat" },
   { name: "postings", path: "/accounting/postings" },
   { name: "journal", path: "/accounting/journal" },
+  { name: "journal-no-hits", path: "/accounting/journal?q=Gletscherspaltenversicherung" },
   {
     name: "manual-entry",
     path: "/accounting/journal/new",
@@ -192,6 +196,7 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
     ],
   },
   { name: "settings", path: "/settings" },
+  { name: "bexio", path: "/settings/bexio" },
 ];
 
 /** The real company, with the assistant's set-up help in the settings and the first reminder's deadline passed. */

@@ -3,7 +3,7 @@
 // account names a Swiss chart holds, contacts in Ticino, Romandie, Liechtenstein and abroad with
 // accents and letters beyond Western Europe's, amounts in the hundreds of millions and negative
 // ones, two linked bank accounts, a 40-line invoice, a reminder to the third level, credit notes
-// and a product and a unit of long names; then grown to a size. Built through the service's own
+// a product and a unit of long names and a deleted contact; then grown to a size. Built through the service's own
 // requests on the demo company, so every rule of the service holds, and the same on every run.
 import { addDays, demoCompany, serviceOf, type Call } from "./demo";
 import type { JsonObject } from "./http";
@@ -230,6 +230,8 @@ export function realCompany(size: CompanySize = SCREEN_SIZE, email?: string): Fi
   addHoldings(call, today);
   const contactIds = CONTACTS.map((contact) => call("POST", "/v1/crm/contacts", contact).id);
   addInvoices(call, contactIds, today);
+  // A customer who left: deleted, so that its page says so.
+  call("DELETE", `/v1/crm/contacts/${contactIds[contactIds.length - 1]}`);
   grow(call, size, today);
   const fixture = store.fixture();
   if (email) {
