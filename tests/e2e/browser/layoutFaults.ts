@@ -205,8 +205,12 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
     let run: Text[] = [];
     const runs: Text[][] = [];
     for (const child of element.childNodes) {
-      if (child instanceof Text) run.push(child);
-      else if (run.length > 0) runs.push(run), (run = []);
+      if (child instanceof Text) {
+        run.push(child);
+      } else if (run.length > 0) {
+        runs.push(run);
+        run = [];
+      }
     }
     if (run.length > 0) runs.push(run);
     const lineHeight = parseFloat(getComputedStyle(element).fontSize);
