@@ -41,7 +41,7 @@ function SideBar() {
   const t = useText();
   const me = useMe();
   return (
-    <nav className="flex w-56 shrink-0 flex-col gap-1 overflow-y-auto border-r border-slate-300 bg-sand p-3" data-testid="side-bar">
+    <nav className="flex w-56 shrink-0 flex-col gap-1 border-r border-slate-300 bg-sand p-3" data-testid="side-bar">
       <div className="mb-3 px-1">
         <CompanyMark />
       </div>
