@@ -1,17 +1,21 @@
 // The window's frame stays where it is, whatever a user scrolls: only the main column (and the
 // panels with a scroll of their own) move. Real wheel turns through the X server, in the journal
-// of the real company with an entry open, whose detail holds the visually hidden file input.
+// of the real company with its oldest entry of the year open: the list's last row, whose detail
+// holds the visually hidden file input far below the window.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { realCompany, WAGES_ENTRY } from "../../stand-ins/service/realCompany";
+import { realCompany } from "../../stand-ins/service/realCompany";
+import { todayDate } from "../../stand-ins/service/resources/books";
 import { startApp, type App } from "./harness";
 import { go } from "./pageActions";
 import { keepSession, useStandIns } from "./standIns";
 import { waitFor, type Session } from "./webdriver";
-import { shownWindows, WHEEL_DOWN, WHEEL_UP, wheelAt, windowRect } from "./xDisplay";
+import { shownWindows, WHEEL_UP, wheelAt, windowRect } from "./xDisplay";
 
 const EMAIL = "anna@example.ch";
 const company = realCompany(undefined, EMAIL);
-const wagesEntry = (company.tenants[0].records!.entries as { id: string; description: string }[]).find((entry) => entry.description === WAGES_ENTRY)!.id;
+type Entry = { id: string; number: number; date: string };
+const thisYear = (company.tenants[0].records!.entries as Entry[]).filter((entry) => entry.date.startsWith(todayDate().slice(0, 4)));
+const oldestEntry = thisYear.sort((a, b) => a.date.localeCompare(b.date) || a.number - b.number)[0].id;
 
 const standIns = useStandIns(company);
 let app: App | undefined;
@@ -45,10 +49,11 @@ const scrolled = (session: Session) =>
 describe("the window's frame", () => {
   it("stays in place while the wheel scrolls the journal with an entry open to its end, and over the side bar", async () => {
     const { session } = app!;
-    await go(session, `/accounting/journal?open=${wagesEntry}`);
+    await go(session, `/accounting/journal?open=${oldestEntry}`);
     await waitFor("the entry's detail", async () => ((await session.execute<boolean>("return !!document.querySelector('input[type=file]')")) ? true : undefined));
 
-    await wheelAt(...Object.values(await middleOf(session, "main-column")) as [number, number], 200);
+    const column = await middleOf(session, "main-column");
+    await wheelAt(column.x, column.y, 200);
     const atEnd = await waitFor("the journal scrolled to its end", async () => {
       const now = await scrolled(session);
       return now.end ? now : undefined;
@@ -56,11 +61,15 @@ describe("the window's frame", () => {
     expect(atEnd.column).toBeGreaterThan(0);
     expect(atEnd.page).toBe(0);
 
-    await wheelAt(...Object.values(await middleOf(session, "side-bar")) as [number, number], 50);
-    await wheelAt(...Object.values(await middleOf(session, "side-bar")) as [number, number], 5, WHEEL_UP);
-    await wheelAt(...Object.values(await middleOf(session, "side-bar")) as [number, number], 50, WHEEL_DOWN);
-    // Wheel turns are handled in the web process after they are sent: until two frames have passed.
-    await session.execute("return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))");
-    expect((await scrolled(session)).page).toBe(0);
+    const sideBar = await middleOf(session, "side-bar");
+    await wheelAt(sideBar.x, sideBar.y, 50);
+    // Turns are handled in the order they were sent: once the column moves back up, those over the
+    // side bar were (unless they moved the frame already).
+    await wheelAt(column.x, column.y, 3, WHEEL_UP);
+    const after = await waitFor("the turns over the side bar", async () => {
+      const now = await scrolled(session);
+      return now.page !== 0 || now.column < atEnd.column ? now : undefined;
+    });
+    expect(after.page).toBe(0);
   }, 60_000);
 });
