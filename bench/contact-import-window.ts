@@ -15,7 +15,7 @@ import { startApp } from "../tests/e2e/window/harness";
 import { chooseFiles, go } from "../tests/e2e/window/pageActions";
 import { keepSession } from "../tests/e2e/window/standIns";
 import { waitFor, type Session } from "../tests/e2e/window/webdriver";
-import { realCompany } from "./realCompany";
+import { realCompany, REAL_SIZE } from "../tests/stand-ins/service/realCompany";
 import { CONTACTS_PATH, contactFile, plainLoopInPage, postedContacts, standInLog, standInRate } from "./contactImportFile";
 
 const EMAIL = "anna@example.ch";
@@ -129,7 +129,7 @@ async function inPage<T>(session: Session, body: string, args: unknown[]): Promi
 
 /** Every run starts from the same company: the one of realistic size that the screen benchmark uses. */
 async function seed(service: RunningStandIn): Promise<void> {
-  const seeded = await fetch(`${service.apiUrl}/__control/seed`, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(realCompany(EMAIL)) });
+  const seeded = await fetch(`${service.apiUrl}/__control/seed`, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(realCompany(REAL_SIZE, EMAIL)) });
   if (!seeded.ok) throw new Error(`seeding the service stand-in answered ${seeded.status}`);
 }
 

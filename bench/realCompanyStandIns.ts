@@ -1,11 +1,11 @@
-// The identity provider and the service stand-ins with the real company (realCompany.ts), each
+// The identity provider and the service stand-ins with the real company at its full size, each
 // behind a latency proxy on the fixed port of config/local.json that the local build talks to.
 import { readFileSync } from "node:fs";
 import { IdentityStandIn } from "../tests/stand-ins/identity/server";
 import { startServiceStandIn } from "../tests/stand-ins/service/server";
 import type { Fixture } from "../tests/stand-ins/service/store";
 import { startLatencyProxy, type LatencyProxy } from "./latencyProxy";
-import { realCompany } from "./realCompany";
+import { realCompany, REAL_SIZE } from "../tests/stand-ins/service/realCompany";
 
 export const localConfig = JSON.parse(readFileSync(new URL("../config/local.json", import.meta.url), "utf8")) as Record<string, string>;
 
@@ -25,7 +25,7 @@ export interface RealCompanyStandIns {
 
 /** The company's user of this address signs in; pages of the extra origins may call the service too. */
 export async function startRealCompanyStandIns(email: string, extraOrigins: string[] = []): Promise<RealCompanyStandIns> {
-  const fixture = realCompany(email);
+  const fixture = realCompany(REAL_SIZE, email);
   const identity = new IdentityStandIn();
   const identityUrl = `http://127.0.0.1:${await identity.listen(0)}`;
   const service = await startServiceStandIn({ apiPort: 0, filesPort: portOf(localConfig.documents_url), extraOrigins });

@@ -22,7 +22,7 @@ import { startApp, type App } from "../tests/e2e/window/harness";
 import { keepSession } from "../tests/e2e/window/standIns";
 import { waitFor, type Session } from "../tests/e2e/window/webdriver";
 import type { LatencyProxy, ProxiedRequest } from "./latencyProxy";
-import { BANK_IBAN, REAL_SIZE } from "./realCompany";
+import { BANK_IBAN, REAL_SIZE } from "../tests/stand-ins/service/realCompany";
 import { localConfig, startRealCompanyStandIns } from "./realCompanyStandIns";
 
 const EMAIL = "anna@example.ch";

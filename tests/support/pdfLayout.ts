@@ -124,3 +124,21 @@ export function overlaps(boxes: readonly Box[]): string[] {
   });
   return found;
 }
+
+/**
+ * The texts (dates, amounts) that no line of the page holds whole: each is printed on one line,
+ * its words side by side, or it was broken. Words share a line where their boxes share most of
+ * their height.
+ */
+export function brokenTexts(words: readonly Box[], texts: readonly string[]): string[] {
+  const lines: Box[][] = [];
+  for (const word of [...words].sort((a, b) => a.top - b.top || a.left - b.left)) {
+    const height = word.bottom - word.top;
+    const line = lines.find((one) => Math.min(one[0].bottom, word.bottom) - Math.max(one[0].top, word.top) > height / 2);
+    if (line) line.push(word);
+    else lines.push([word]);
+  }
+  const written = lines.map((line) => line.sort((a, b) => a.left - b.left).map((word) => word.text).join(" "));
+  return texts.filter((text) => !written.some((line) => line.includes(text.replace(/[\s\u00a0\u202f]+/g, " "))));
+}
+

@@ -109,7 +109,9 @@ export function Layout() {
       <SideBar />
       <div className="flex min-w-0 flex-1 flex-col">
         <CloseBar />
-        <div ref={scroller} className="flex-1 overflow-auto" data-testid="main-column">
+        {/* What the screens place (a visually hidden input, a list under its field) is placed
+            inside the column and scrolls with it, never beside it, where it would stretch the frame. */}
+        <div ref={scroller} className="relative flex-1 overflow-auto" data-testid="main-column">
           <Outlet />
         </div>
       </div>

@@ -95,6 +95,22 @@ export function clickAt(x: number, y: number, button = LEFT_BUTTON): Promise<voi
   });
 }
 
+/** The wheel's turns as the X server reports them: buttons 4 (up) and 5 (down). */
+export const WHEEL_UP = 4;
+export const WHEEL_DOWN = 5;
+
+/** Moves the pointer to the screen point and turns the wheel there by `turns` notches. */
+export function wheelAt(x: number, y: number, turns: number, direction = WHEEL_DOWN): Promise<void> {
+  return withDisplay(async (client, root) => {
+    const test = await call<XTest>((done) => client.require("xtest", done));
+    test.FakeInput(test.MotionNotify, 0, 0, root, Math.round(x), Math.round(y));
+    for (let turn = 0; turn < turns; turn += 1) {
+      test.FakeInput(test.ButtonPress, direction, 0, root, 0, 0);
+      test.FakeInput(test.ButtonRelease, direction, 0, root, 0, 0);
+    }
+  });
+}
+
 /** The Escape key in the X server's default key map. */
 export const ESCAPE_KEYCODE = 9;
 

@@ -35,7 +35,7 @@ function quarterOf(date: string): { from: string; to: string } {
 }
 
 /** The service's answers to the company's administrator; a refusal stops the build with its reason. */
-function serviceOf(store: Store) {
+export function serviceOf(store: Store) {
   const { request } = createServiceHandler({ store, documentsUrl: "http://127.0.0.1:9" });
   return (method: string, path: string, body?: Json): JsonObject & { id: string } => {
     const reply = request(BUILDER_TOKEN, method, path, body);
@@ -44,7 +44,7 @@ function serviceOf(store: Store) {
   };
 }
 
-type Call = ReturnType<typeof serviceOf>;
+export type Call = ReturnType<typeof serviceOf>;
 
 const line = (description: string, quantity: number, unitPrice: number, vatRate = STANDARD, account?: string) => ({
   description, quantity, unitPrice, vatRate, ...(account ? { account } : {}),

@@ -1,12 +1,13 @@
-// Nothing prints over anything on the report PDFs: the word boxes that poppler reads back from the
-// balance sheet and the income statement with their comparison columns, over the Swiss SME chart
-// with its longest names in each language and amounts as wide as a large company's.
+// Nothing prints over anything on the report PDFs, and no date is broken over two lines: the word
+// boxes that poppler reads back from the balance sheet and the income statement with their
+// comparison columns, over the Swiss SME chart with its longest names in each language and
+// amounts as wide as a large company's.
 import { describe, expect, it } from "vitest";
 import "../../../../tests/support/documentFonts";
 import { formatDate } from "../core/format";
 import { fixedTranslator, languages, type Language } from "../i18n";
 import type { BalanceSheet, IncomeStatement, ReportGroup } from "../records/types";
-import { overlaps, wordBoxes, type Box } from "../../../../tests/support/pdfLayout";
+import { brokenTexts, overlaps, wordBoxes, type Box } from "../../../../tests/support/pdfLayout";
 import { templateAccounts } from "../../../../tests/stand-ins/service/resources/chartTemplate";
 import { periodTitle } from "./reportPeriods";
 import { balanceSheetTables, incomeStatementTables } from "./reportTables";
@@ -75,9 +76,15 @@ const margins: Box = { text: "margins", left: 50 * mmPerPoint, top: 0, right: (5
 
 const cases = (["balance", "income"] as const).flatMap((kind) => languages.map((language) => [kind, language.code] as const));
 
+/** The days each report is of (its date and its comparison's, or both periods' first and last), as it writes them. */
+const reportDays = (kind: "balance" | "income", language: Language) =>
+  (kind === "balance" ? ["2026-12-16", "2025-12-31"] : ["2026-01-01", "2026-12-16", "2025-01-01", "2025-12-16"]).map((day) => formatDate(day, `${language}-CH`));
+
 describe("report PDFs print nothing over anything", () => {
   it.each(cases)("%s in %s", async (kind, language) => {
     const pages = wordBoxes(await render(kind, language), `report-${kind}-${language}`);
+    // The first page's title and column heads name them.
+    expect(brokenTexts(pages[0], reportDays(kind, language))).toEqual([]);
     for (const words of pages) {
       expect(overlaps(words)).toEqual([]);
       const hair = 0.01;
