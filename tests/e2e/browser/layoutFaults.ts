@@ -97,7 +97,7 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
       return;
     }
     // A field whose tooltip holds its whole text may scroll it (a line's description beside its figures).
-    if (control instanceof HTMLInputElement && control.title !== "" && control.title === control.value) continue;
+    if (control instanceof HTMLInputElement && control.title !== "" && control.title === control.value) return;
     const inner = control.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
     if (control.scrollWidth > control.clientWidth + slack || needed > inner + slack) {
       faults.push({ kind: "control", where: name(control), detail: `${Math.round(control.clientWidth)} px wide, its text needs ${Math.round(needed)} px besides padding` });
