@@ -49,7 +49,7 @@ export function AccountLedgerPage() {
       title={name ? `${account} ${name}` : account}
       actions={
         <Link to={back.to} className="inline-flex items-center gap-1 text-sm underline">
-          <ArrowLeft size={14} aria-hidden />
+          <ArrowLeft size={14} aria-hidden className="shrink-0" />
           {t(back.label)}
         </Link>
       }

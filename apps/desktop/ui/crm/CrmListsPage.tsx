@@ -79,6 +79,8 @@ function EditableList({ title, help, rows, placeholders, complete, onAdd, onRena
       autoFocus={autoFocus}
       className={inputClass}
       placeholder={placeholders[index] || undefined}
+      // A list of one name per entry shows no example: the list's own title names its field.
+      aria-label={placeholders[index] ? undefined : title}
       value={names[index]}
       onChange={(event) => set(names.map((name, at) => (at === index ? event.target.value : name)))}
     />
