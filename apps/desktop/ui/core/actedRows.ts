@@ -62,15 +62,16 @@ export function useSteadyColumns(): RefCallback<HTMLTableElement> {
   return useCallback((table: HTMLTableElement | null) => {
     if (!table) return;
     fixColumnShares(table);
-    let width = table.getBoundingClientRect().width;
+    // The room the table is given, not its own width, which the columns' layout itself changes.
+    const room = table.parentElement ?? table;
+    let width = room.clientWidth;
     const observer = new ResizeObserver(() => {
-      const now = table.getBoundingClientRect().width;
-      if (Math.abs(now - width) < 1) return;
-      width = now;
+      if (Math.abs(room.clientWidth - width) < 1) return;
+      width = room.clientWidth;
       releaseColumns(table);
       fixColumnShares(table);
     });
-    observer.observe(table);
+    observer.observe(room);
     return () => observer.disconnect();
   }, []);
 }
