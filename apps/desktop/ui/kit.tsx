@@ -90,8 +90,9 @@ const toneClass: Record<BadgeTone, string> = {
   green: "bg-green-100 text-green-800",
 };
 
-export function Badge({ tone = "gray", children }: { tone?: BadgeTone; children: ReactNode }) {
-  return <span className={`inline-block whitespace-nowrap rounded px-1.5 py-0.5 text-xs ${toneClass[tone]}`}>{children}</span>;
+/** A status stays on one line; a badge naming something longer (an account's role) may wrap between its words. */
+export function Badge({ tone = "gray", wraps = false, children }: { tone?: BadgeTone; wraps?: boolean; children: ReactNode }) {
+  return <span className={`inline-block ${wraps ? "" : "whitespace-nowrap "}rounded px-1.5 py-0.5 text-xs ${toneClass[tone]}`}>{children}</span>;
 }
 
 export interface PageTab {

@@ -155,7 +155,7 @@ function ChartTable({ tree, vatRegistered, editingId, onEdit, onArchive }: Chart
               {account.name}
             </td>
             <td className={inherited ? "text-slate-400" : ""}>{type ? t(`accounting.types.${type}`) : ""}</td>
-            <td>{account.role && <Badge>{t(`accounting.roles.${account.role}`)}</Badge>}</td>
+            <td>{account.role && <Badge wraps>{t(`accounting.roles.${account.role}`)}</Badge>}</td>
             <td className="font-mono">{(account.units ?? []).join(", ")}</td>
             {vatRegistered && <td>{account.vatCode ? t(`accounting.vatCodes.${account.vatCode}`) : ""}</td>}
             <td className="whitespace-nowrap text-right opacity-0 group-hover:opacity-100 focus-within:opacity-100">
