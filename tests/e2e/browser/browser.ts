@@ -3,7 +3,8 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium, type BrowserContext } from "playwright-core";
-import { afterAll, beforeAll, beforeEach, inject } from "vitest";
+import type { Page } from "playwright-core";
+import { afterAll, afterEach, beforeAll, beforeEach, inject } from "vitest";
 
 export const CHROMIUM = "/usr/bin/chromium";
 
@@ -41,10 +42,13 @@ export async function launchBrowser(): Promise<Browser> {
 
 /**
  * The browser of one test file: launched before its tests and closed after them (with every page
- * it opened), the service stand-in reset before each test.
+ * it opened), the service stand-in reset before each test. The pages a test opened are closed after
+ * it: a page left open would go on reading (a reload after its run) and use up the answers the next
+ * test scripted.
  */
 export function useSuiteBrowser(): Pick<Browser, "context"> {
   let launched: Browser | undefined;
+  let kept = new Set<Page>();
   beforeAll(async () => {
     launched = await launchBrowser();
   });
@@ -52,7 +56,12 @@ export function useSuiteBrowser(): Pick<Browser, "context"> {
     await launched?.close();
   });
   beforeEach(async () => {
+    kept = new Set(launched?.context.pages());
     await service.reset();
+  });
+  afterEach(async () => {
+    const opened = launched?.context.pages().filter((page) => !kept.has(page)) ?? [];
+    await Promise.all(opened.map((page) => page.close()));
   });
   return {
     get context() {
