@@ -31,7 +31,7 @@ const nativeAnswers = {
 async function invoicePdf(): Promise<Uint8Array> {
   const document = await PDFDocument.create();
   const page = document.addPage(PageSizes.A4);
-  page.drawText("Sägerei Thun AG · Rechnung 2026-118", { x: 40, y: 780, size: 14, font: await document.embedFont(StandardFonts.Helvetica) });
+  page.drawText("Lohnabrechnungen Dezember · Sozialversicherungsbeiträge", { x: 40, y: 780, size: 14, font: await document.embedFont(StandardFonts.Helvetica) });
   return document.save();
 }
 

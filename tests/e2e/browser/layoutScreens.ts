@@ -1,9 +1,11 @@
 // The screens whose layout is checked, the window sizes they are checked at, and the company
-// they show: the demo company of `make run` with products, a recurring invoice, a unit, a bank
-// account with a statement and a reminded invoice, so that every list and form has rows to show.
+// they show: the real company of `realCompany`, with the longest names, the largest amounts and
+// every kind of invoice and bank account its screens meet, so that every list and form has rows
+// to show as a bookkeeper's would.
 import { mkdirSync } from "node:fs";
 import { fileURLToPath } from "node:url";
-import { addDays, demoCompany } from "../../stand-ins/service/demo";
+import { addDays } from "../../stand-ins/service/demo";
+import { realCompany, REAL_NAME, WAGES_ENTRY } from "../../stand-ins/service/realCompany";
 import { todayDate } from "../../stand-ins/service/resources/books";
 import { templateAccounts } from "../../stand-ins/service/resources/chartTemplate";
 import type { Fixture } from "../../stand-ins/service/store";
@@ -28,15 +30,29 @@ export const WINDOW_SIZES = [
 ] as const;
 
 export const LAYOUT_IBAN = "CH9300762011623852957";
-/** The journal entry that carries a supporting file, and that file's name. */
-export const LAYOUT_ATTACHED = "e-2";
-export const LAYOUT_FILE_NAME = "Rechnung Sägerei Thun AG Rundholz und Schnittholz Dezember 2026.pdf";
+export const LAYOUT_FILE_NAME = "Lohnabrechnungen Dezember mit Sozialversicherungsbeiträgen AHV IV EO ALV BVG UVG.pdf";
 
-type DemoInvoice = { id: string; status: string; reminders?: unknown[] };
-const demoInvoices = demoCompany().tenants[0].records!.invoices as DemoInvoice[];
-/** The demo's late invoice with its first reminder, and its draft: their ids follow from today. */
-export const LAYOUT_REMINDED = demoInvoices.find((invoice) => invoice.status === "issued" && invoice.reminders?.length === 1)!.id;
-export const LAYOUT_DRAFT = demoInvoices.find((invoice) => invoice.status === "draft")!.id;
+type Invoice = { id: string; status: string; lines: unknown[]; reminders?: unknown[]; creditFor?: string; number?: string };
+type Record = { id: string; description?: string; name?: string; lastName?: string };
+const company = realCompany();
+const records = company.tenants[0].records!;
+const invoices = records.invoices as Invoice[];
+const invoice = (test: (one: Invoice) => boolean) => invoices.find(test)!.id;
+/** The late invoice with its first reminder (the second is due), and the first draft: their ids follow from today. */
+export const LAYOUT_REMINDED = invoice((one) => one.status === "issued" && one.reminders?.length === 1);
+export const LAYOUT_DRAFT = invoice((one) => one.status === "draft");
+/** The invoices of the real company's own: reminded thrice, of forty lines (issued and draft), and a credit note. */
+const THIRD_REMINDER = invoice((one) => one.reminders?.length === 3);
+const FORTY_LINES = invoice((one) => one.status === "issued" && one.lines.length === 40);
+const FORTY_LINES_DRAFT = invoice((one) => one.status === "draft" && one.lines.length === 40);
+const CREDIT_NOTE = [...invoices].reverse().find((one) => one.creditFor !== undefined)!.id;
+/** The journal entry of the wages, which carries a supporting file. */
+export const LAYOUT_ATTACHED = (records.entries as Record[]).find((entry) => entry.description === WAGES_ENTRY)!.id;
+const contactNamed = (name: string) => (records.contacts as Record[]).find((contact) => contact.name === name || contact.lastName === name)!.id;
+const ROMANDIE = contactNamed("Société coopérative de fromagerie d'alpage du Pays-d'Enhaut et de la Gruyère");
+const TICINO = contactNamed("Cooperativa agricola e forestale della Valle di Blenio e della Leventina");
+const ABROAD = contactNamed("Przedsiębiorstwo Handlowo-Usługowe Łukasz Wróblewski Sp. z o.o.");
+const DELETED = contactNamed("Țăranu-Ağaoğlu");
 
 export interface LayoutState {
   /** Added to the screenshot's file name. */
@@ -59,12 +75,11 @@ export interface LayoutScreen {
 const chartAccounts = templateAccounts("de").filter((account) => account.group !== true);
 const byLength = (names: string[]) => [...names].sort((a, b) => b.length - a.length);
 export const [LONGEST_ACCOUNT, SECOND_LONGEST_ACCOUNT] = byLength(chartAccounts.map((account) => `${account.number} ${account.name as string}`));
-export const LONG_COMPANY = "Schreinerei und Zimmerei Alpenblick Gebrüder von Grünigen GmbH, Thun";
-export const LARGE_AMOUNT = "12'500'000.50";
+export const LARGE_AMOUNT = "125'292'505.90";
 /** A contact list as a bexio export names its columns, with a row of long values. */
 const CONTACT_FILE = [
   "Kontaktart;Firmenname / Nachname;Vorname / Namenszusatz;Strasse;Hausnummer;PLZ;Ort;Land;E-Mail-Adresse;Telefon Festnetz;Telefon mobil;Webseite;Bemerkungen",
-  `Firma;${LONG_COMPANY};Verwaltung und Betrieb;Hauptstrasse der Talstation;12a;3713;Reichenbach im Kandertal;Schweiz;verwaltung.betrieb@bergbahnen-berner-oberland.example;+41 33 676 77 11;+41 79 123 45 67;https://bergbahnen-berner-oberland.example;Winter- und Sommerbetrieb`,
+  `Firma;${REAL_NAME};Verwaltung und Betrieb;Hauptstrasse der Talstation;12a;3713;Reichenbach im Kandertal;Schweiz;verwaltung.betrieb@bergbahnen-berner-oberland.example;+41 33 676 77 11;+41 79 123 45 67;https://bergbahnen-berner-oberland.example;Winter- und Sommerbetrieb`,
 ].join("\n");
 
 const line = (n: number) => ({ line: String(n) });
@@ -72,6 +87,7 @@ const line = (n: number) => ({ line: String(n) });
 // In this order a suite goes from screen to screen as the application's links do, so no screen
 // follows one on the same route (which would keep that one's state).
 export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
+  { name: "home", path: "/" },
   { name: "contacts", path: "/crm/contacts" },
   {
     name: "contact-import",
@@ -81,10 +97,14 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   {
     name: "contact-new",
     path: "/crm/contacts/new",
-    states: [{ name: "typed", steps: [{ type: { key: "crm.fields.companyName" }, value: LONG_COMPANY }] }],
+    states: [{ name: "typed", steps: [{ type: { key: "crm.fields.companyName" }, value: REAL_NAME }] }],
   },
   { name: "contact-edit", path: "/crm/contacts/c-1/edit" },
   { name: "contact-detail", path: "/crm/contacts/c-1" },
+  { name: "contact-romandie", path: `/crm/contacts/${ROMANDIE}` },
+  { name: "contact-ticino-edit", path: `/crm/contacts/${TICINO}/edit` },
+  { name: "contact-abroad", path: `/crm/contacts/${ABROAD}` },
+  { name: "contact-deleted", path: `/crm/contacts/${DELETED}` },
   { name: "contacts-panel", path: "/crm/contacts?edit=c-1" },
   { name: "lookup-lists", path: "/crm/lists" },
   { name: "invoices", path: "/billing/invoices" },
@@ -95,18 +115,24 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
     path: `/billing/invoices/${LAYOUT_REMINDED}`,
     buttons: [{ key: "billing.payments.record" }, { key: "billing.reminder.create", values: { level: "2" } }],
   },
+  { name: "invoice-third-reminder", path: `/billing/invoices/${THIRD_REMINDER}` },
+  { name: "invoice-forty-lines", path: `/billing/invoices/${FORTY_LINES}` },
+  { name: "credit-note", path: `/billing/invoices/${CREDIT_NOTE}` },
+  { name: "invoice-edit-forty-lines", path: `/billing/invoices/${FORTY_LINES_DRAFT}/edit` },
   { name: "products", path: "/billing/products" },
   { name: "recurring", path: "/billing/recurring" },
   { name: "recurring-edit", path: "/billing/recurring/rec-1" },
+  { name: "recurring-new", path: "/billing/recurring/new" },
   { name: "trial-balance", path: "/accounting/trial-balance" },
   { name: "balance-sheet", path: "/accounting/balance-sheet" },
   { name: "income-statement", path: "/accounting/income-statement" },
-  { name: "chart", path: "/accounting/chart" },
+  { name: "chart", path: "/accounting/chart", states: [{ name: "account-form", steps: [{ click: { key: "accounting.chart.newAccount" } }] }] },
   { name: "units", path: "/accounting/units" },
   { name: "fiscal-years", path: "/accounting/fiscal-years" },
   { name: "vat", path: "/accounting/vat" },
   { name: "postings", path: "/accounting/postings" },
   { name: "journal", path: "/accounting/journal" },
+  { name: "journal-no-hits", path: "/accounting/journal?q=Gletscherspaltenversicherung" },
   {
     name: "manual-entry",
     path: "/accounting/journal/new",
@@ -130,9 +156,11 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
           { focus: { key: "accounting.manualEntry.accountOf", values: line(3) } },
         ],
       },
+      { name: "refused", steps: [{ click: { key: "accounting.manualEntry.book" } }] },
     ],
   },
   { name: "ledger", path: "/accounting/ledger/1020" },
+  { name: "ledger-overdrawn", path: "/accounting/ledger/1026" },
   {
     name: "journal-viewer",
     path: `/accounting/journal?open=${LAYOUT_ATTACHED}`,
@@ -147,7 +175,7 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
         steps: [
           { click: { key: "accounting.bank.change" } },
           { choose: { key: "accounting.bank.ledgerAccount" }, option: "longest" },
-          { type: { key: "accounting.bank.name" }, value: "Berner Kantonalbank Geschäftskonto" },
+          { type: { key: "accounting.bank.name" }, value: "1025 Bank EUR (Fremdwährungskonto Zürcher Kantonalbank)" },
         ],
       },
     ],
@@ -168,41 +196,13 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
     ],
   },
   { name: "settings", path: "/settings" },
+  { name: "bexio", path: "/settings/bexio" },
 ];
 
-const STANDARD_RATE = 810;
-
+/** The real company, with the assistant's set-up help in the settings and the first reminder's deadline passed. */
 export function layoutFixture(): Fixture {
-  const fixture = demoCompany();
-  const company = fixture.tenants[0];
-  // A long company name, and the assistant allowed, so that the settings show its set-up help.
-  company.tenant = { ...company.tenant, name: LONG_COMPANY, assistant: true };
-  const records = company.records!;
-  records.products = [
-    { id: "p-1", name: "Sitzbank Eiche", unitPrice: 85000, vatRate: STANDARD_RATE, account: "3000", revision: 1 },
-    { id: "p-2", name: "Montage pro Stunde", unitPrice: 9500, vatRate: STANDARD_RATE, account: "3000", revision: 1 },
-  ];
-  records.recurring = [
-    {
-      id: "rec-1", name: "Wartung Sessellift", customerId: "c-1", startDate: "2027-01-01", every: 3, paymentDays: 30, currency: "CHF",
-      lines: [{ description: "Wartung {period}", quantity: 1, unitPrice: 45000, vatRate: STANDARD_RATE, net: 45000 }],
-      totals: { netTotal: 45000, vatTotal: 3645, rounding: 0, grossTotal: 48645, vatByRate: [{ rate: STANDARD_RATE, base: 45000, amount: 3645 }] },
-      revision: 1,
-    },
-  ];
-  records.units = [{ id: "u-1", code: "NESN", name: "Nestlé Namenaktie", scale: 0, revision: 1 }];
-  records.bankAccounts = [{ id: "l-1", iban: LAYOUT_IBAN, account: "1020", currency: "CHF", name: "Berner Kantonalbank" }];
-  records.bankStatements = [
-    {
-      id: "s-nov", iban: LAYOUT_IBAN, currency: "CHF", from: "2026-11-01", to: "2026-11-30", opening: 3250000, closing: 3372000,
-      transactions: [
-        { id: "T1", amount: -280000, bookingDate: "2026-11-25", info: "Dauerauftrag", details: [{ party: "Immobilien Thun AG", message: "Miete Werkstatt November" }] },
-        { id: "T2", amount: 402000, bookingDate: "2026-11-28", info: "Gutschrift", details: [{ party: "Bergbahn Niesen AG", reference: "RF18 5390 0754 7034", referenceType: "SCOR" }] },
-      ],
-    },
-  ];
-  // The first reminder's deadline has passed, so the second can be written.
-  const reminded = records.invoices!.find((invoice) => invoice.id === LAYOUT_REMINDED)!;
+  const fixture = structuredClone(company);
+  const reminded = (fixture.tenants[0].records!.invoices as Invoice[]).find((one) => one.id === LAYOUT_REMINDED)!;
   reminded.reminders = [{ level: 1, date: addDays(todayDate(), -30), dueDate: addDays(todayDate(), -20) }];
   return fixture;
 }

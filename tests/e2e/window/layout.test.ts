@@ -40,7 +40,7 @@ afterAll(async () => {
 
 const shots = layoutShots("window");
 
-const WINDOW_SCREENS = LAYOUT_SCREENS.filter((screen) => ["invoice-edit", "manual-entry", "bank", "reconcile", "contact-edit", "contact-import"].includes(screen.name));
+const WINDOW_SCREENS = LAYOUT_SCREENS.filter((screen) => ["home", "invoice-edit", "manual-entry", "bank", "reconcile", "contact-edit", "contact-import"].includes(screen.name));
 
 const go = (session: Session, address: string) => session.execute(`return (${showAddress.toString()})(arguments[0])`, [address]);
 
