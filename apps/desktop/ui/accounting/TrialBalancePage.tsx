@@ -89,7 +89,9 @@ function TrialBalanceTable({ answer, nameOf, scaleOf, lineLink }: TrialBalanceTa
     <SortableHeader label={label} title={label} column={column} sort={sort} onSort={toggle} right={right} />
   );
   return (
-    <table className="w-full text-left text-sm">
+    // Six columns of names and figures: below the widest window their text is smaller, so that the
+    // name column keeps its longest word whole beside figures of hundreds of millions.
+    <table className="w-full text-left text-sm max-xl:text-xs">
       <thead className="text-slate-500">
         <tr>
           {header("account", t("accounting.account"))}
@@ -113,8 +115,7 @@ function TrialBalanceTable({ answer, nameOf, scaleOf, lineLink }: TrialBalanceTa
               onClick={() => navigate(lineLink(line))}
             >
               <td className="py-1.5 text-slateblue">{line.accountNo}</td>
-              {/* The name gives way, inside a long word too, so that the figures fit the smallest window. */}
-              <td className="wrap-anywhere">{nameOf(line.accountNo) ?? ""}</td>
+              <td>{nameOf(line.accountNo) ?? ""}</td>
               <td>{line.unit}</td>
               <td className={amountCell}>{amount(line.debitTotal)}</td>
               <td className={amountCell}>{amount(line.creditTotal)}</td>
