@@ -90,9 +90,13 @@ const toneClass: Record<BadgeTone, string> = {
   green: "bg-green-100 text-green-800",
 };
 
-/** A status stays on one line; a badge naming something longer (an account's role) may wrap between its words. */
+// A status stays on one line, in a box of its own. A badge naming something longer (an account's
+// role) runs as text, between its words onto as many lines as its column needs, each line drawn as
+// a badge of its own and set apart from the next.
+const badgeLayout = { line: "inline-block whitespace-nowrap", lines: "box-decoration-clone leading-5" };
+
 export function Badge({ tone = "gray", wraps = false, children }: { tone?: BadgeTone; wraps?: boolean; children: ReactNode }) {
-  return <span className={`inline-block ${wraps ? "" : "whitespace-nowrap "}rounded px-1.5 py-0.5 text-xs ${toneClass[tone]}`}>{children}</span>;
+  return <span className={`${badgeLayout[wraps ? "lines" : "line"]} rounded px-1.5 py-0.5 text-xs ${toneClass[tone]}`}>{children}</span>;
 }
 
 export interface PageTab {
