@@ -180,8 +180,7 @@ const LedgerLineRow = memo(function LedgerLineRow({ line, scale, locale, nameOf,
     >
       <td className="whitespace-nowrap py-1.5">{formatDate(entry.date, locale)}</td>
       <td>{entry.number}</td>
-      {/* The text gives way, inside a long word too, so that the running balance fits the smallest window. */}
-      <td className="wrap-anywhere">
+      <td>
         <DescriptionLines text={entry.description} />
       </td>
       <td>
