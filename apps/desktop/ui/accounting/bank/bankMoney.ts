@@ -1,5 +1,6 @@
 // Amounts of the bank screens: the currency's code and the amount in the decimals the service
-// lists for it (2 for a currency it does not list).
+// lists for it (2 for a currency it does not list), joined by a no-break space as `formatMoney`
+// joins them, so that an amount stays on one line in a sentence too.
 import { formatScaled } from "../../core/format";
 import type { Currency } from "../../records/types";
 import type { CurrencyScale } from "./camt053";
@@ -16,5 +17,5 @@ export function currencyScale(currencies: readonly Currency[]): CurrencyScale {
 
 export function bankMoney(currencies: readonly Currency[], locale: string): BankMoney {
   const scaleOf = currencyScale(currencies);
-  return (amount, currency) => `${currency} ${formatScaled(amount, scaleOf(currency) ?? BANK_DEFAULT_SCALE, locale)}`;
+  return (amount, currency) => `${currency}\u00a0${formatScaled(amount, scaleOf(currency) ?? BANK_DEFAULT_SCALE, locale)}`;
 }
