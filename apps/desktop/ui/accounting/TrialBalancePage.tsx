@@ -89,7 +89,7 @@ function TrialBalanceTable({ answer, nameOf, scaleOf, lineLink }: TrialBalanceTa
     <SortableHeader label={label} title={label} column={column} sort={sort} onSort={toggle} right={right} />
   );
   return (
-    // Six columns of names and figures: below the widest window their text is smaller, so that the
+    // Columns of names and figures: below the widest window their text is smaller, so that the
     // name column keeps its longest word whole beside figures of hundreds of millions.
     <table className="w-full text-left text-sm max-xl:text-xs">
       <thead className="text-slate-500">

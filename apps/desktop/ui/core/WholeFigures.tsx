@@ -10,9 +10,9 @@ export interface TextPiece {
 }
 
 // Letters and digits joined by the marks numbers, codes and dates are written with (2025-001,
-// RE-2025-001, 01.02.2025, Q1/2025, 1'250.00, 1 250.00 grouped by a no-break space); a mark ending the run (a full stop, a comma) is the
-// sentence's. With a currency code before or after it, or a per cent sign after it, a number is an
-// amount or a rate, kept together with its unit (CHF 1'250.00, 3.5 %).
+// RE-2025-001, 01.02.2025, Q1/2025, 1'250.00, or 1 250.00 grouped by a no-break space); a mark
+// ending the run (a full stop, a comma) is the sentence's. With a currency code before or after it,
+// or a per cent sign after it, a number is an amount or a rate, kept with its unit (CHF 12.50, 3.5 %).
 const mark = "[-–/.:,’'\\u00a0\\u202f]";
 const space = "[ \\u00a0\\u202f]";
 const run = `[\\p{L}\\p{N}]+(?:${mark}[\\p{L}\\p{N}]+)*`;
