@@ -123,7 +123,11 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   { name: "recurring", path: "/billing/recurring" },
   { name: "recurring-edit", path: "/billing/recurring/rec-1" },
   { name: "recurring-new", path: "/billing/recurring/new" },
-  { name: "trial-balance", path: "/accounting/trial-balance" },
+  {
+    name: "trial-balance",
+    path: "/accounting/trial-balance",
+    states: [{ name: "valued", steps: [{ choose: { key: "accounting.valuation.valuedIn" }, option: "CHF" }] }],
+  },
   { name: "balance-sheet", path: "/accounting/balance-sheet" },
   { name: "income-statement", path: "/accounting/income-statement" },
   { name: "chart", path: "/accounting/chart", states: [{ name: "account-form", steps: [{ click: { key: "accounting.chart.newAccount" } }] }] },

@@ -311,6 +311,17 @@ const CASES: FitCase[] = [
     measure: (page) => page.evaluate(tableFits, { table: "table", key: "td:first-child" }),
   },
   {
+    what: "the trial balance valued in CHF scrolls in its own box, the account in view",
+    path: "/accounting/trial-balance",
+    sizes: [SMALLEST, USUAL],
+    languages: ["en", "fr", "de", "it"],
+    act: async (page, language) => {
+      await page.getByLabel(said(language, "accounting.valuation.valuedIn")).selectOption("CHF");
+      await page.getByRole("button", { name: text(language, { key: "accounting.valuation.value", values: { currency: "CHF" } }) }).waitFor();
+    },
+    measure: (page) => page.evaluate(tableFits, { table: "table", key: "td:first-child" }),
+  },
+  {
     what: "the account ledger's running balance fits, the ledger still drawn in a window of rows",
     path: "/accounting/ledger/1020",
     sizes: [SMALLEST],

@@ -21,6 +21,8 @@ import { trialBalanceAccessors, trialBalanceInitialSort } from "./trialBalance";
 import { useAccountNames } from "./useAccountNames";
 
 const amountCell = "whitespace-nowrap text-right tabular-nums";
+/** The account's number, which the other columns scroll under; a row's own background, hovered or not, hides them. */
+const keyColumn = "sticky left-0 z-[1] bg-inherit pr-3";
 
 export function TrialBalancePage() {
   const t = useText();
@@ -85,54 +87,58 @@ function TrialBalanceTable({ answer, nameOf, scaleOf, lineLink }: TrialBalanceTa
   const { sort, toggle, apply } = useSortState(trialBalanceInitialSort);
   const lines = useMemo(() => apply(answer.lines, trialBalanceAccessors(nameOf, sort.dir)), [apply, answer.lines, nameOf, sort.dir]);
   const valuedIn = answer.valuedIn;
-  const header = (column: string, label: string, right = false) => (
-    <SortableHeader label={label} title={label} column={column} sort={sort} onSort={toggle} right={right} />
+  const header = (column: string, label: string, right = false, className = "") => (
+    <SortableHeader label={label} title={label} column={column} sort={sort} onSort={toggle} right={right} className={className} />
   );
   return (
     // Columns of names and figures: below the widest window their text is smaller, so that the
-    // name column keeps its longest word whole beside figures of hundreds of millions.
-    <table className="w-full text-left text-sm max-xl:text-xs">
-      <thead className="text-slate-500">
-        <tr>
-          {header("account", t("accounting.account"))}
-          {header("name", t("accounting.ledger.name"))}
-          {header("unit", t("accounting.unit"))}
-          {header("debit", t("accounting.debit"), true)}
-          {header("credit", t("accounting.credit"), true)}
-          {header("balance", t("accounting.balance"), true)}
-          {valuedIn && header("value", t("accounting.valuation.value", { currency: valuedIn }), true)}
-        </tr>
-      </thead>
-      <tbody>
-        {lines.map((line) => {
-          const amount = (value: number) => formatScaled(value, scaleOf(line.unit), locale);
-          return (
-            <tr
-              key={`${line.accountNo} ${line.unit}`}
-              data-testid="trial-balance-line"
-              title={t("accounting.ledger.show")}
-              className="cursor-pointer border-t border-slate-100 hover:bg-slate-50"
-              onClick={() => navigate(lineLink(line))}
-            >
-              <td className="py-1.5 text-slateblue">{line.accountNo}</td>
-              <td>{nameOf(line.accountNo) ?? ""}</td>
-              <td>{line.unit}</td>
-              <td className={amountCell}>{amount(line.debitTotal)}</td>
-              <td className={amountCell}>{amount(line.creditTotal)}</td>
-              <td className={amountCell}>{amount(line.balance)}</td>
-              {valuedIn && (
-                <td className={amountCell}>
-                  {line.value === undefined || line.value === null ? (
-                    <span className="text-amber-700">{t("accounting.valuation.noPrice")}</span>
-                  ) : (
-                    formatScaled(line.value, scaleOf(valuedIn), locale)
-                  )}
-                </td>
-              )}
-            </tr>
-          );
-        })}
-      </tbody>
-    </table>
+    // name column keeps its longest word whole beside figures of hundreds of millions; where they
+    // still don't fit (a value beside them), the table scrolls sideways in its own box, the
+    // account's number staying in view.
+    <div className="overflow-x-auto">
+      <table className="w-full text-left text-sm max-xl:text-xs">
+        <thead className="text-slate-500">
+          <tr className="bg-white">
+            {header("account", t("accounting.account"), false, keyColumn)}
+            {header("name", t("accounting.ledger.name"))}
+            {header("unit", t("accounting.unit"))}
+            {header("debit", t("accounting.debit"), true)}
+            {header("credit", t("accounting.credit"), true)}
+            {header("balance", t("accounting.balance"), true)}
+            {valuedIn && header("value", t("accounting.valuation.value", { currency: valuedIn }), true)}
+          </tr>
+        </thead>
+        <tbody>
+          {lines.map((line) => {
+            const amount = (value: number) => formatScaled(value, scaleOf(line.unit), locale);
+            return (
+              <tr
+                key={`${line.accountNo} ${line.unit}`}
+                data-testid="trial-balance-line"
+                title={t("accounting.ledger.show")}
+                className="cursor-pointer border-t border-slate-100 bg-white hover:bg-slate-50"
+                onClick={() => navigate(lineLink(line))}
+              >
+                <td className={`${keyColumn} py-1.5 text-slateblue`}>{line.accountNo}</td>
+                <td>{nameOf(line.accountNo) ?? ""}</td>
+                <td>{line.unit}</td>
+                <td className={amountCell}>{amount(line.debitTotal)}</td>
+                <td className={amountCell}>{amount(line.creditTotal)}</td>
+                <td className={amountCell}>{amount(line.balance)}</td>
+                {valuedIn && (
+                  <td className={amountCell}>
+                    {line.value === undefined || line.value === null ? (
+                      <span className="text-amber-700">{t("accounting.valuation.noPrice")}</span>
+                    ) : (
+                      formatScaled(line.value, scaleOf(valuedIn), locale)
+                    )}
+                  </td>
+                )}
+              </tr>
+            );
+          })}
+        </tbody>
+      </table>
+    </div>
   );
 }
