@@ -17,6 +17,8 @@ export function sizedInput(width: `w-${string}`): string {
 
 /** A bordered control as wide as its place. */
 export const inputClass = sizedInput("w-full");
+/** The key cell of a table that scrolls sideways in its own box: it stays in view, on its row's background. */
+export const stickyKeyCell = "sticky left-0 z-[1] bg-inherit";
 export const secondaryButton = "rounded border border-slate-300 px-3 py-1.5 hover:bg-slate-100 disabled:opacity-50";
 export const primaryButton = "rounded bg-midnight px-3 py-1.5 text-white hover:bg-slateblue disabled:opacity-50";
 export const dangerButton = "rounded border border-red-300 px-3 py-1.5 text-red-700 hover:bg-red-50 disabled:opacity-50";

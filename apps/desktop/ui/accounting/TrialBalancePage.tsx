@@ -8,6 +8,7 @@ import { formatDate, formatScaled } from "../core/format";
 import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
 import { useText } from "../i18n";
+import { stickyKeyCell } from "../kit";
 import { accountingCurrency } from "../records/helpers";
 import { trialBalancePath } from "../records/paths";
 import type { TrialBalance, TrialBalanceLine } from "../records/types";
@@ -22,7 +23,7 @@ import { useAccountNames } from "./useAccountNames";
 
 const amountCell = "whitespace-nowrap text-right tabular-nums";
 /** The account's number, which the other columns scroll under; a row's own background, hovered or not, hides them. */
-const keyColumn = "sticky left-0 z-[1] bg-inherit pr-3";
+const keyColumn = `${stickyKeyCell} pr-3`;
 
 export function TrialBalancePage() {
   const t = useText();

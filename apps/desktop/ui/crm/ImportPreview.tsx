@@ -5,7 +5,7 @@ import { memo, useMemo } from "react";
 import { errorText } from "../core/errorText";
 import { WindowedBody } from "../core/WindowedBody";
 import { useText } from "../i18n";
-import { Badge, Section } from "../kit";
+import { Badge, Section, stickyKeyCell } from "../kit";
 import type { ColumnMapping, ImportField } from "./importFields";
 import type { ContactImportRow } from "./importRows";
 import { isImportable, isPicked, previewCell, previewFields, type ImportOutcome } from "./importScreen";
@@ -23,7 +23,7 @@ interface ImportPreviewProps {
   nameOf: (id: string) => string | undefined;
 }
 
-const stickyLeft = "sticky left-0 bg-inherit px-2";
+const stickyLeft = `${stickyKeyCell} px-2`;
 /** Every line is one line of text high, so the blank rows that stand in for lines out of view are exact. */
 const LINE_HEIGHT = 30;
 /** The preview scrolls inside a box of this share of the window's height. */

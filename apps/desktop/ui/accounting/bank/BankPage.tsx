@@ -8,7 +8,7 @@ import { useFormatLocale, useMe } from "../../core/session";
 import { useApiGet } from "../../core/useApiGet";
 import { formatIban } from "../../billing/qrBill";
 import { useText } from "../../i18n";
-import { Section } from "../../kit";
+import { Section, stickyKeyCell } from "../../kit";
 import { accountingCurrency } from "../../records/helpers";
 import { accountsPaths, bankAccountsPaths, bankMatchesPaths, bankStatementsPath, currenciesPath, entriesPaths } from "../../records/paths";
 import type { Account, BankAccount, BankMatch, BankStatement, Currency, Entry } from "../../records/types";
@@ -109,7 +109,7 @@ function IbanText({ iban }: { iban: string }) {
 }
 
 /** The bank account's cell, which the figures scroll under. */
-const keyColumn = "sticky left-0 z-[1] bg-white pr-3";
+const keyColumn = `${stickyKeyCell} pr-3`;
 
 interface BankAccountsTableProps {
   links: readonly BankAccount[];
@@ -161,7 +161,7 @@ function BankAccountsTable({ links, stored, accounts, justRead, money, loc, onLi
         <div className="overflow-x-auto @container" data-testid="bank-accounts-box">
           <table className="w-full text-sm max-xl:text-xs" data-testid="bank-accounts">
             <thead className="text-left text-slate-500">
-              <tr>
+              <tr className="bg-white">
                 <th className={`${keyColumn} py-1`}>{t("accounting.bank.iban")}</th>
                 <th>{t("accounting.bank.ledgerAccount")}</th>
                 <th>{t("accounting.bank.lastStatement")}</th>
@@ -176,7 +176,7 @@ function BankAccountsTable({ links, stored, accounts, justRead, money, loc, onLi
                 const last = latest.get(iban);
                 return (
                   <Fragment key={iban}>
-                    <tr className="border-t border-slate-100 align-top" data-testid="bank-account">
+                    <tr className="border-t border-slate-100 bg-white align-top" data-testid="bank-account">
                       <td className={`${keyColumn} py-1`}>
                         <IbanText iban={iban} />
                         {link?.name && <div className="text-xs text-slate-500">{link.name}</div>}
