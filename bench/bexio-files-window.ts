@@ -4,12 +4,15 @@
 // config/local.json. WebKitGTK reports no long tasks, so the page keeps a timer ticking and a
 // frame asked for: the longest time either waited is the longest the page was held. Prints, with
 // the machine's load, that time and the longest JSON parse in it when the step is opened, during
-// a run that attaches every file, after it, and when the step is opened again.
-// Goal: under 50 ms after a run and when opened again.
+// a run that attaches every file, after it, and when the step is opened again; and the web
+// process's share of a core over 30 s of the run, which waits on bexio's pace.
+// Goal: under 50 ms after a run and when opened again; under 5 % of a core during the run (take
+// enough files for the run to outlast the span: each costs 2.2 s).
 //   node --import tsx bench/bexio-files-window.ts [--lines 40000] [--files 2000] <executable>...
 // Each executable is a build that lets WebKitWebDriver drive it; several take turns, to compare
 // builds. The stand-ins take the fixed ports: run it under the ports lock (bench/bexio-files-window does).
 import http from "node:http";
+import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { availableParallelism, loadavg } from "node:os";
 import { performance } from "node:perf_hooks";
@@ -17,13 +20,18 @@ import { parseArgs } from "node:util";
 import en from "../apps/desktop/ui/i18n/en.json";
 import { IdentityStandIn } from "../tests/stand-ins/identity/server";
 import { startServiceStandIn } from "../tests/stand-ins/service/server";
-import { startApp } from "../tests/e2e/window/harness";
+import { startApp, startedWith } from "../tests/e2e/window/harness";
 import { keepSession } from "../tests/e2e/window/standIns";
 import { waitFor, type Session } from "../tests/e2e/window/webdriver";
 import { bexioAnswer, bexioCompany, booked, fixture } from "./bexioFilesCompany";
 
 const EMAIL = "anna@example.ch";
 const GOAL_MS = 50;
+/** The web process's share of a core while a run waits on bexio, in per cent. */
+const CPU_GOAL = 5;
+const CPU_SPAN_MS = 30_000;
+/** From the run's start to the span: past the attachments' read at the start. */
+const CPU_SPAN_DELAY_MS = 3_000;
 const texts = en.bexioImport;
 const config = JSON.parse(readFileSync(new URL("../config/local.json", import.meta.url), "utf8")) as Record<string, string>;
 const portOf = (url: string) => Number(new URL(url).port);
@@ -49,21 +57,32 @@ function startBexio(data: ReturnType<typeof bexioCompany>): Promise<http.Server>
 const WATCH = `
   const watch = { held: [], parses: [] };
   window.__held = watch;
-  let tick = performance.now();
+  let watching = false;
+  let tick;
   const ticking = () => {
+    if (!watching) return;
     const now = performance.now();
     if (now - tick > ${GOAL_MS}) watch.held.push({ start: tick, duration: now - tick });
     tick = now;
     setTimeout(ticking, 0);
   };
-  setTimeout(ticking, 0);
-  let frame = performance.now();
+  let frame;
   const framing = (now) => {
+    if (!watching) return;
     if (now - frame > ${GOAL_MS}) watch.held.push({ start: frame, duration: now - frame });
     frame = now;
     requestAnimationFrame(framing);
   };
-  requestAnimationFrame(framing);
+  // The watch keeps the page busy itself: it pauses while the web process's use is measured.
+  window.__watchHolds = (on) => {
+    if (on === watching) return;
+    watching = on;
+    if (!on) return;
+    tick = frame = performance.now();
+    setTimeout(ticking, 0);
+    requestAnimationFrame(framing);
+  };
+  window.__watchHolds(true);
   const parse = JSON.parse;
   JSON.parse = function (...args) {
     const start = performance.now();
@@ -103,6 +122,29 @@ const LEFT = `
   const counts = document.querySelector('[data-testid=bexio-files-counts]');
   const term = counts && [...counts.querySelectorAll('dt')].find((dt) => dt.textContent.trim() === arguments[0]);
   return term && term.nextElementSibling ? term.nextElementSibling.textContent.trim() : null;`;
+
+const CLOCK_TICKS = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
+
+/** The processor time, in seconds, that the web processes of the window started with this data home used so far. */
+function webProcessSeconds(dataHome: string): number {
+  const webProcesses = startedWith(dataHome).filter((pid) => readFileSync(`/proc/${pid}/comm`, "utf8").trim() === "WebKitWebProces");
+  if (webProcesses.length === 0) throw new Error("no web process of the window found");
+  const ticks = webProcesses.map((pid) => {
+    // Of the fields after the command's name, utime and stime are the 12th and 13th.
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    return Number(fields[11]) + Number(fields[12]);
+  });
+  return ticks.reduce((sum, one) => sum + one, 0) / CLOCK_TICKS;
+}
+
+/** The web process's share of a core over the span, in per cent. */
+async function webProcessShare(dataHome: string): Promise<number> {
+  const before = webProcessSeconds(dataHome);
+  const start = performance.now();
+  await new Promise((resolve) => setTimeout(resolve, CPU_SPAN_MS));
+  return ((webProcessSeconds(dataHome) - before) / ((performance.now() - start) / 1000)) * 100;
+}
 
 const markNow = async (session: Session) => ({ page: await pageNow(session), here: performance.now() });
 
@@ -152,10 +194,17 @@ async function benchWindow(executable: string, refreshToken: string): Promise<vo
     const run = await markNow(session);
     await clickButton(session, texts.files.import_other.replace("{{count}}", String(fileCount)));
     const tally = texts.tally.replace("{{done}}", String(fileCount)).replace("{{already}}", "0").replace("{{skipped}}", "0").replace("{{failed}}", "0");
+    await new Promise((resolve) => setTimeout(resolve, CPU_SPAN_DELAY_MS));
+    await session.execute("window.__watchHolds(false)");
+    const share = await webProcessShare(app.dataHome);
+    await session.execute("window.__watchHolds(true)");
+    const ranThrough = await session.execute<boolean>("return document.body.innerText.includes(arguments[0])", [tally]);
+    const shareVerdict = ranThrough ? "the run ended before the span did: take more files" : `goal under ${CPU_GOAL} %: ${share < CPU_GOAL ? "met" : "missed"}`;
+    console.log(`  the web process during the run, waiting on bexio: ${share.toFixed(1)} % of a core over ${CPU_SPAN_MS / 1000} s, ${shareVerdict} (load ${loadavg()[0].toFixed(1)})`);
     await pageHas(session, tally, 3_600_000);
     const ran = await markNow(session);
     const after = await until(session, ran, 0);
-    report(`during the run (${((ran.here - run.here) / 1000).toFixed(0)} s)`, { shown: ran.here - run.here, ...(await longestHeld(session, run.page, ran.page)) }, false);
+    report(`during the run (${((ran.here - run.here) / 1000).toFixed(0)} s, but for the span above)`, { shown: ran.here - run.here, ...(await longestHeld(session, run.page, ran.page)) }, false);
     report("after the run", after);
 
     await stepButton(session, texts.steps.done);

@@ -108,8 +108,8 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
   };
 }
 
-/** The processes started with this data home: the driver, the executable and its helpers. */
-function startedWith(dataHome: string): number[] {
+/** The processes started with this data home: the driver, the executable and its helpers (the web view's processes). */
+export function startedWith(dataHome: string): number[] {
   const marker = `XDG_DATA_HOME=${dataHome}\0`;
   return readdirSync("/proc")
     .filter((name) => /^\d+$/.test(name))

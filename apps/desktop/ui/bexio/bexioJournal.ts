@@ -15,14 +15,25 @@ export interface ReferenceTexts {
   opening: string;
 }
 
+const NR_MARK = "\u0000";
+
+/**
+ * A text with a document's number in it, translated once and the number put in per line: a
+ * journal asks it for each of its tens of thousands of lines, and each translation costs.
+ */
+function withNumber(t: Translate, key: string): (nr: string) => string {
+  const parts = t(key, { nr: NR_MARK }).split(NR_MARK);
+  return (nr) => parts.join(nr);
+}
+
 export function bexioReferenceTexts(t: Translate): ReferenceTexts {
   return {
-    invoice: (nr) => t("bexioImport.reference.invoice", { nr }),
-    creditNote: (nr) => t("bexioImport.reference.creditNote", { nr }),
+    invoice: withNumber(t, "bexioImport.reference.invoice"),
+    creditNote: withNumber(t, "bexioImport.reference.creditNote"),
     bill: t("bexioImport.reference.bill"),
     payment: t("bexioImport.reference.payment"),
-    manual: (nr) => t("bexioImport.reference.manual", { nr }),
-    bank: (nr) => t("bexioImport.reference.bank", { nr }),
+    manual: withNumber(t, "bexioImport.reference.manual"),
+    bank: withNumber(t, "bexioImport.reference.bank"),
     opening: t("bexioImport.reference.opening"),
   };
 }

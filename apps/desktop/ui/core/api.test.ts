@@ -233,6 +233,35 @@ describe("apiRequest: a list read again whose answer is the same", () => {
     expect(afterSignOut).not.toBe(changed);
   });
 
+  // The answers come in pieces of three bytes, which cut the two bytes of an "ö".
+  const inPieces = (text: string) => {
+    const bytes = new TextEncoder().encode(text);
+    const body = new ReadableStream<Uint8Array>({
+      start(controller) {
+        for (let at = 0; at < bytes.length; at += 3) controller.enqueue(bytes.slice(at, at + 3));
+        controller.close();
+      },
+    });
+    return new Response(body, { status: 200 });
+  };
+
+  it.each([
+    { name: "the same", kept: '["Erlös"]', then: '["Erlös"]', value: ["Erlös"], same: true },
+    { name: "one that differs inside a character's piece", kept: '["Erlös"]', then: '["Erlöse"]', value: ["Erlöse"], same: false },
+    { name: "one that differs in its first piece", kept: '["Erlös"]', then: '[1,"Erlös"]', value: [1, "Erlös"], same: false },
+    { name: "the start of the kept one", kept: "1234567", then: "1234", value: 1234, same: false },
+    { name: "the kept one and more", kept: "1234", then: "1234567", value: 1234567, same: false },
+  ])("reads an answer as it comes, and tells $name from the last one", async ({ kept, then, value, same }) => {
+    const api = await loadApi();
+    const bodies = [kept, then];
+    vi.stubGlobal("fetch", vi.fn(async () => inPieces(bodies.shift()!)));
+    const alike = () => api.apiRequest("GET", "/accounting/entries", undefined, { sameWhenAlike: true });
+    const first = await alike();
+    const second = await alike();
+    expect(second).toEqual(value);
+    expect(second === first).toBe(same);
+  });
+
   it("keeps nothing of an error answer", async () => {
     const api = await loadApi();
     const bodies = [json(503, { error: "common.unavailable" }), json(200, [1])];

@@ -185,17 +185,45 @@ interface Answer {
   text: string;
 }
 
-async function readAnswer(response: Response): Promise<Answer> {
+/**
+ * The body's text taken piece by piece as it comes, so that a large answer (the books' entries,
+ * some megabytes) is received in many short turns of the page, not gathered and decoded in one.
+ * While it matches the expected text (the last one kept of its path), no piece is kept: an answer
+ * that turns out the same is that very string, and costs no copy nor a comparison later.
+ */
+async function bodyText(response: Response, expected: string | undefined): Promise<string> {
+  const reader = response.body?.getReader();
+  if (!reader) return response.text();
+  const decoder = new TextDecoder();
+  const pieces: string[] = [];
+  let length = 0;
+  let alike = expected !== undefined;
+  for (let done = false; !done; ) {
+    const read = await reader.read();
+    done = read.done;
+    const piece = decoder.decode(read.value, { stream: !done });
+    if (alike && !expected!.startsWith(piece, length)) {
+      alike = false;
+      pieces.push(expected!.slice(0, length));
+    }
+    if (!alike) pieces.push(piece);
+    length += piece.length;
+  }
+  if (!alike) return pieces.join("");
+  return length === expected!.length ? expected! : expected!.slice(0, length);
+}
+
+async function readAnswer(response: Response, expected?: string): Promise<Answer> {
   if (response.status === 204) return { status: 204, text: "" };
   try {
-    return { status: response.status, text: await response.text() };
+    return { status: response.status, text: await bodyText(response, expected) };
   } catch {
     throw unreachable(); // the transfer broke off
   }
 }
 
 /** A GET through the slots, tried again after 300, 1000 and 2500 ms while the answer is retryable. */
-async function getWithRetries(url: string, init: RequestInit, line: { turn: Promise<void>; leave: () => void }): Promise<Answer> {
+async function getWithRetries(url: string, init: RequestInit, line: { turn: Promise<void>; leave: () => void }, expected?: string): Promise<Answer> {
   await turnOf(line.turn);
   let response = await sendGet(url, init, line.leave);
   for (const delay of RETRY_DELAYS_MS) {
@@ -203,7 +231,7 @@ async function getWithRetries(url: string, init: RequestInit, line: { turn: Prom
     await wait(delay);
     response = await sendGet(url, init);
   }
-  return readAnswer(response);
+  return readAnswer(response, expected);
 }
 
 /** The address and the token of a call, both asked as the call begins. */
@@ -245,7 +273,7 @@ async function request(method: Method, path: string, body: unknown, via: string 
   if (method !== "GET") return sendWrite(...(await prepared(method, path, body, via, credentials)));
   const line = placeInLine();
   try {
-    return await getWithRetries(...(await prepared(method, path, body, via, credentials)), line);
+    return await getWithRetries(...(await prepared(method, path, body, via, credentials)), line, alikeAnswers.get(path)?.text);
   } finally {
     line.leave(); // also when no try was made: a failed token or address holds up nobody
   }
