@@ -325,7 +325,7 @@ function DetailsSection({ draft, edit, salutations, titles }: { draft: ContactFo
           <>
             {/* A company's name may be longer than the row: it wraps in its field, so that all of it is seen as it is typed. */}
             <Field label={t("crm.fields.companyName")} wide>
-              <WrappingLineField className={inputClass} value={draft.name} onChange={(name) => edit({ name })} />
+              <WrappingLineField label={t("crm.fields.companyName")} className={inputClass} value={draft.name} onChange={(name) => edit({ name })} />
             </Field>
             {text("nameAddition", "nameAddition", { wide: true })}
             {text("uid", "uid")}
