@@ -133,9 +133,10 @@ export function TabbedPage({ tabs, tabsTestId, title, actions, children }: Tabbe
           </NavLink>
         ))}
       </nav>
-      <div className="flex items-center justify-between gap-3">
+      {/* An action keeps its label on one line: where title and actions don't fit beside each other, the actions go below. */}
+      <div className="flex flex-wrap items-center justify-between gap-3">
         <h1 className="text-xl font-semibold text-midnight">{title}</h1>
-        {actions !== undefined && <div className="flex gap-2">{actions}</div>}
+        {actions !== undefined && <div className="ml-auto flex flex-wrap justify-end gap-2 whitespace-nowrap">{actions}</div>}
       </div>
       {children}
     </div>

@@ -100,7 +100,7 @@ describe("the invoice list", () => {
       ["2025-005", "Bergbahn Niesen AG", "Partly paid", "CHF 300.00"],
       ["2025-004", "Bergbahn Niesen AG", "Credit note", "CHF -50.00"],
       ["2025-003", "Bergbahn Niesen AG", "Credited", "CHF 50.00"],
-      ["2025-002", "Bergbahn Niesen AG", "Overdue · Reminder 1", "CHF 200.00"],
+      ["2025-002", "Bergbahn Niesen AG", "Overdue Reminder 1", "CHF 200.00"],
       ["2025-001", "Bergbahn Niesen AG", "Paid", "CHF 100.00"],
     ]);
     await page.getByTestId("invoice-row").first().locator("td").nth(1).click();

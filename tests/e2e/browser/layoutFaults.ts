@@ -478,7 +478,8 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
   const textNodes = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
   for (let node = textNodes.nextNode(); node; node = textNodes.nextNode()) {
     const owner = node.parentElement;
-    if (owner && !owner.closest("script, style") && (node as Text).data.trim() !== "") read.push({ text: (node as Text).data, where: owner });
+    // A text area's text is its first value, read below as what it holds now.
+    if (owner && !owner.closest("script, style, textarea") && (node as Text).data.trim() !== "") read.push({ text: (node as Text).data, where: owner });
   }
   for (const element of document.querySelectorAll("[title], [aria-label], [placeholder], input:not([type=hidden]), textarea")) {
     for (const attribute of ["title", "aria-label", "placeholder"]) {

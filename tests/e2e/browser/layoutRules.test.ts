@@ -33,6 +33,7 @@ const cases: [string, string, string[]][] = [
   ["an ISO date in a notice", "<p>Quantities without a price on 2026-12-17: 1.250 ZKBGOLD</p>", ["text"]],
   ["a minus sign glued to its currency", "<p>Open CHF-3'405'969.94</p>", ["text"]],
   ["amounts of one screen in two grouping styles", "<p>CHF 7’775’605.90</p><p>€38,096.17</p><p>JP¥ 39’500</p>", ["text"]],
+  ["an e-mail's text in the customer's language, in its text area", `<p>CHF 13 501.70</p><textarea aria-label="Text">Rechnung über CHF 162'958.60</textarea>`, []],
   ["amounts grouped alike, beside a phone number", "<p>CHF 7’775’605.90</p><p>EUR 38’096.17</p><p>+41 33 676 77 11</p>", []],
   ["a rate broken from its sign", `<div style="width:24px">8.1 %</div>`, ["break"]],
   ["an invoice number broken at its hyphen", `<div style="width:330px">Gutschriften CHF 2'702.50 Rechnung 2026-009</div>`, ["break"]],

@@ -116,7 +116,11 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
     buttons: [{ key: "billing.payments.record" }, { key: "billing.reminder.create", values: { level: "2" } }],
   },
   { name: "invoice-third-reminder", path: `/billing/invoices/${THIRD_REMINDER}` },
-  { name: "invoice-forty-lines", path: `/billing/invoices/${FORTY_LINES}` },
+  {
+    name: "invoice-forty-lines",
+    path: `/billing/invoices/${FORTY_LINES}`,
+    states: [{ name: "mail", steps: [{ click: { key: "billing.mail.button" } }, { until: "section[aria-label] textarea" }] }],
+  },
   { name: "credit-note", path: `/billing/invoices/${CREDIT_NOTE}` },
   { name: "invoice-edit-forty-lines", path: `/billing/invoices/${FORTY_LINES_DRAFT}/edit` },
   { name: "products", path: "/billing/products" },

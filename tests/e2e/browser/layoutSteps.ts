@@ -74,8 +74,9 @@ export const performStep = async (step: PageStep): Promise<void> => {
     if (!element) throw new Error(`no control "${label}" (${nth})`);
     return element;
   };
-  const setValue = (element: HTMLInputElement | HTMLSelectElement, value: string, event: string) => {
-    const prototype = element instanceof HTMLSelectElement ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
+  const setValue = (element: HTMLInputElement | HTMLTextAreaElement | HTMLSelectElement, value: string, event: string) => {
+    const prototype =
+      element instanceof HTMLSelectElement ? HTMLSelectElement.prototype : element instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
     Object.getOwnPropertyDescriptor(prototype, "value")!.set!.call(element, value);
     element.dispatchEvent(new Event(event, { bubbles: true }));
   };
@@ -91,7 +92,7 @@ export const performStep = async (step: PageStep): Promise<void> => {
       if (!target) throw new Error(`nothing to click reads "${step.click}"`);
       target.click();
     } else if ("type" in step) {
-      const field = labelled(step.type, step.nth) as HTMLInputElement;
+      const field = labelled(step.type, step.nth) as HTMLInputElement | HTMLTextAreaElement;
       field.focus();
       setValue(field, step.value, "input");
       field.blur();

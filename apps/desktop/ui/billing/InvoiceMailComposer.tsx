@@ -90,7 +90,7 @@ export function InvoiceMailComposer({ inv, contact, credited, logo, reminder, on
           <input className={inputClass} value={cc} onChange={(event) => setCc(event.target.value)} />
         </Field>
         <Field label={t("billing.mail.subjectLabel")}>
-          <WrappingLineField className={inputClass} maxLength={mailSubjectMax} value={subject} onChange={setSubject} />
+          <WrappingLineField label={t("billing.mail.subjectLabel")} className={inputClass} maxLength={mailSubjectMax} value={subject} onChange={setSubject} />
         </Field>
         <Field label={t("billing.mail.text")}>
           <textarea className={`${inputClass} h-48`} maxLength={mailTextMax} value={text} onChange={(event) => setText(event.target.value)} />

@@ -3,13 +3,22 @@ import { Badge } from "../kit";
 import type { DateString, Invoice } from "../records/types";
 import { invoiceStatus } from "./invoiceStatus";
 
+/**
+ * The status, and beside it the reminders sent as a badge of their own: where the room is narrow
+ * (the list's column at the smallest window) the second goes below the first, each kept whole.
+ */
 export function InvoiceStatusBadge({ inv, paid, today }: { inv: Invoice; paid: number; today: DateString }) {
   const t = useText();
   const status = invoiceStatus(inv, paid, today);
-  const reminders = status.reminders ? ` · ${t("billing.reminder.name", { level: status.reminders })}` : "";
   return (
-    <Badge tone={status.tone}>
-      <span data-testid="invoice-status">{t(status.key) + reminders}</span>
-    </Badge>
+    <span data-testid="invoice-status" className="inline-flex flex-wrap gap-1">
+      <Badge tone={status.tone}>{t(status.key)}</Badge>
+      {status.reminders !== undefined && (
+        <>
+          {" "}
+          <Badge tone={status.tone}>{t("billing.reminder.name", { level: status.reminders })}</Badge>
+        </>
+      )}
+    </span>
   );
 }

@@ -21,6 +21,9 @@ import { formatRate } from "./calc";
 import { VatField } from "./VatField";
 import { newProductRow, productChange, productRefusalStands, productToRow, shownProducts, validateProductRow, type ProductRow } from "./productRow";
 
+/** A row's buttons: side by side where there is room, one below the other where the window is narrow. */
+const rowActions = "inline-flex flex-wrap justify-end gap-2";
+
 /** The row being edited: the new product's, or an existing product's with the revision it read. */
 interface Editing {
   product?: Product;
@@ -176,14 +179,14 @@ export function ProductsPage() {
                   {accounts.data && <td>{accountText(product.account, accounts.data, t("billing.defaultIncome"))}</td>}
                   <td className="py-1 text-right">
                     {product.deletedAt ? (
-                      <span className="inline-flex items-center gap-2">
+                      <span className={`${rowActions} items-center`}>
                         <span>{t("billing.deletedOn", { date: formatDate(product.deletedAt, locale) })}</span>
                         <button type="button" className={secondaryButton} disabled={busy} onClick={() => restore(product)}>
                           {t("billing.restore")}
                         </button>
                       </span>
                     ) : (
-                      <span className="inline-flex gap-2">
+                      <span className={rowActions}>
                         <button type="button" className={secondaryButton} disabled={editing !== undefined} onClick={() => open({ product, row: productToRow(product, facts.scale) })}>
                           {t("billing.edit")}
                         </button>
@@ -241,7 +244,7 @@ function EditRow({ editing, facts, accounts, busy, onChange, onSave, onCancel }:
         </td>
       )}
       <td className="p-1 text-right">
-        <span className="inline-flex gap-2">
+        <span className={rowActions}>
           <button type="button" className={primaryButton} disabled={busy} onClick={onSave}>
             {t("common.save")}
           </button>

@@ -170,7 +170,7 @@ function TemplateTable({ rows, contacts, due, counts, busy, currency, onMake }: 
                 {count > 0 && (
                   <button
                     type="button"
-                    className={secondaryButton}
+                    className={`${secondaryButton} whitespace-nowrap`}
                     disabled={busy}
                     onClick={(event) => {
                       event.stopPropagation();

@@ -4,13 +4,18 @@
 import { useLayoutEffect, useRef } from "react";
 
 export interface WrappingLineFieldProps {
+  /**
+   * The field's name, given to it as its own: a label around it would also read the text the
+   * field holds (a textarea keeps its value as its content) and name it by label and value.
+   */
+  label: string;
   value: string;
   onChange: (value: string) => void;
   className: string;
   maxLength?: number;
 }
 
-export function WrappingLineField({ value, onChange, className, maxLength }: WrappingLineFieldProps) {
+export function WrappingLineField({ label, value, onChange, className, maxLength }: WrappingLineFieldProps) {
   const field = useRef<HTMLTextAreaElement>(null);
   useLayoutEffect(() => {
     const element = field.current;
@@ -29,6 +34,7 @@ export function WrappingLineField({ value, onChange, className, maxLength }: Wra
     <textarea
       ref={field}
       rows={1}
+      aria-label={label}
       className={`${className} resize-none overflow-hidden`}
       maxLength={maxLength}
       value={value}

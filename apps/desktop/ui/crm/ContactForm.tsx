@@ -14,6 +14,7 @@ import { LockNotice } from "../core/LockNotice";
 import { scrollerOf } from "../core/scroller";
 import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet, type ApiGet } from "../core/useApiGet";
+import { WrappingLineField } from "../core/WrappingLineField";
 import { userName, useUsers } from "../core/users";
 import { languages, useText } from "../i18n";
 import { Field, inputClass, primaryButton, secondaryButton, Section } from "../kit";
@@ -322,7 +323,10 @@ function DetailsSection({ draft, edit, salutations, titles }: { draft: ContactFo
       <div className="grid grid-cols-2 gap-3">
         {draft.type === "company" ? (
           <>
-            {text("name", "companyName", { wide: true })}
+            {/* A company's name may be longer than the row: it wraps in its field, so that all of it is seen as it is typed. */}
+            <Field label={t("crm.fields.companyName")} wide>
+              <WrappingLineField label={t("crm.fields.companyName")} className={inputClass} value={draft.name} onChange={(name) => edit({ name })} />
+            </Field>
             {text("nameAddition", "nameAddition", { wide: true })}
             {text("uid", "uid")}
             {text("vatNumber", "vatNumber")}

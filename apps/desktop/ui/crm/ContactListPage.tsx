@@ -39,17 +39,17 @@ const ContactRow = memo(function ContactRow({ contact, edited, leadLabel }: { co
       data-testid="contact-row"
       className={`cursor-pointer border-t border-slate-100 hover:bg-slate-50 ${edited ? "bg-sky-50" : ""}`}
     >
-      {/* Numbers never break; the name, place and address give way, inside a word where one is
-          wider than its column, so that the list fits the smallest window. */}
+      {/* Numbers never break; the name and place give way between their words, and the address,
+          one long word, anywhere, so that the list fits the smallest window. */}
       <td className="whitespace-nowrap py-1.5">{contact.number}</td>
-      <td className="wrap-anywhere">
+      <td>
         <span className="inline-flex items-center gap-2">
           <TypeIcon type={contact.type} />
           {contactDisplayName(contact)}
           {contact.lead && <Badge tone="amber">{leadLabel}</Badge>}
         </span>
       </td>
-      <td className="wrap-anywhere">{contact.address?.city}</td>
+      <td>{contact.address?.city}</td>
       <td className="wrap-anywhere">{contact.email}</td>
       <td className="whitespace-nowrap">{contact.phone || contact.mobile}</td>
     </tr>
