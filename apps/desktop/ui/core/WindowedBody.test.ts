@@ -15,6 +15,11 @@ describe("rowWindow: the rows a long table draws", () => {
     expect(rowWindow(evenTops(count, 33), top, height)).toEqual({ first, last });
   });
 
+  it("draws the rows in view alone without a margin, as the first draw does", () => {
+    expect(rowWindow(evenTops(1000, 33), 120, 800, 0)).toEqual({ first: 0, last: 30 });
+    expect(rowWindow(evenTops(1000, 33), -3300, 800, 0)).toEqual({ first: 100, last: 130 });
+  });
+
   it("keeps the rows in view and a margin around them whatever the scroll", () => {
     for (let scrolled = 0; scrolled < 33_000; scrolled += 517) {
       const { first, last } = rowWindow(evenTops(1000, 33), -scrolled, 600);

@@ -5,7 +5,11 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { scrollerOf } from "./scroller";
 
-/** Rows drawn beyond each edge of the view, so that scrolling shows no gap. */
+/**
+ * Rows drawn beyond each edge of the view, so that scrolling shows no gap. The first draw holds
+ * the rows in view only: a list that has just come in fills the view in one short task, and its
+ * margins follow in another.
+ */
 const MARGIN = 30;
 /** The window moves in steps of this many rows, so scrolling redraws only now and then. */
 const STEP = 10;
@@ -29,22 +33,22 @@ function leadingRun(count: number, holds: (index: number) => boolean): number {
 }
 
 /** The rows seen and the margins around them, in steps. */
-function windowAround(firstSeen: number, lastSeen: number, count: number): RowWindow {
-  const last = Math.min(count, Math.max(MARGIN, Math.ceil((lastSeen + MARGIN) / STEP) * STEP));
-  const first = Math.min(last, Math.max(0, Math.floor((firstSeen - MARGIN) / STEP) * STEP));
+function windowAround(firstSeen: number, lastSeen: number, count: number, margin: number): RowWindow {
+  const last = Math.min(count, Math.max(margin, Math.ceil((lastSeen + margin) / STEP) * STEP));
+  const first = Math.min(last, Math.max(0, Math.floor((firstSeen - margin) / STEP) * STEP));
   return { first, last };
 }
 
 /**
  * The rows to draw: `tops` holds each row's top from the start of the list and, last, the list's
  * height; `top` is where the list starts, measured from the top of the view (negative once
- * scrolled past), `height` the view's height, all in pixels.
+ * scrolled past), `height` the view's height, all in pixels; `margin` rows more on each side.
  */
-export function rowWindow(tops: readonly number[], top: number, height: number): RowWindow {
+export function rowWindow(tops: readonly number[], top: number, height: number, margin = MARGIN): RowWindow {
   const count = tops.length - 1;
   const above = leadingRun(count, (index) => tops[index + 1] <= -top);
   const seenTo = leadingRun(count, (index) => tops[index] < height - top);
-  return windowAround(above, seenTo, count);
+  return windowAround(above, seenTo, count, margin);
 }
 
 /** Each row's top from the start of the list, and the list's height last. */
@@ -99,7 +103,17 @@ function useWindowedRows<T>({ rows, rowKey, children: drawRow, guessedRowHeight 
   const heights = useRef(new Map<string, number>());
   // Before the view is measured: the rows that fill the whole window as if the list began at its
   // top, so that the first draw holds no more rows than the measured one keeps.
-  const [window_, setWindow] = useState<RowWindow>(() => windowAround(0, Math.ceil(window.innerHeight / guessedRowHeight), Number.MAX_SAFE_INTEGER));
+  const [window_, setWindow] = useState<RowWindow>(() => windowAround(0, Math.ceil(window.innerHeight / guessedRowHeight), Number.MAX_SAFE_INTEGER, 0));
+  const [margin, setMargin] = useState(0);
+  useEffect(() => {
+    // Once the first rows are on the screen.
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => (timer = setTimeout(() => setMargin(MARGIN))));
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, []);
   const [, setMeasured] = useState(0);
   const keys = rows.map(rowKey);
   const tops = rowTops(keys, heights.current, unmeasuredHeight(heights.current, guessedRowHeight));
@@ -108,12 +122,12 @@ function useWindowedRows<T>({ rows, rowKey, children: drawRow, guessedRowHeight 
   const last = Math.min(window_.last, count);
 
   // What the last draw put between the blanks, for the measure after it and on scroll.
-  const drawn = useRef({ keys, first, window: window_, guessed: guessedRowHeight });
+  const drawn = useRef({ keys, first, window: window_, guessed: guessedRowHeight, margin });
   const scroller = useRef<HTMLElement | undefined>(undefined);
   const measure = useCallback(() => {
     const { start: from, end: to } = blanks.current;
     if (!from || !to) return;
-    const { keys: drawnKeys, first: drawnFirst, window: current, guessed } = drawn.current;
+    const { keys: drawnKeys, first: drawnFirst, window: current, guessed, margin: drawnMargin } = drawn.current;
     let changed = false;
     let index = drawnFirst;
     for (let element = from.nextElementSibling; element && element !== to && index < drawnKeys.length; element = element.nextElementSibling, index++) {
@@ -126,7 +140,7 @@ function useWindowedRows<T>({ rows, rowKey, children: drawRow, guessedRowHeight 
     }
     const view = viewOf(scroller.current);
     const measuredTops = rowTops(drawnKeys, heights.current, unmeasuredHeight(heights.current, guessed));
-    const next = rowWindow(measuredTops, from.getBoundingClientRect().top - view.top, view.height);
+    const next = rowWindow(measuredTops, from.getBoundingClientRect().top - view.top, view.height, drawnMargin);
     if (next.first !== current.first || next.last !== current.last) setWindow(next);
     // The blanks take the new heights.
     else if (changed) setMeasured((times) => times + 1);
@@ -145,7 +159,7 @@ function useWindowedRows<T>({ rows, rowKey, children: drawRow, guessedRowHeight 
 
   // After every draw: the rows drawn may have other heights, or the list another length.
   useLayoutEffect(() => {
-    drawn.current = { keys, first, window: window_, guessed: guessedRowHeight };
+    drawn.current = { keys, first, window: window_, guessed: guessedRowHeight, margin };
     measure();
   });
 
