@@ -16,7 +16,10 @@ import { availableParallelism, loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { parseArgs } from "node:util";
+import de from "../apps/desktop/ui/i18n/de.json";
 import en from "../apps/desktop/ui/i18n/en.json";
+import fr from "../apps/desktop/ui/i18n/fr.json";
+import it from "../apps/desktop/ui/i18n/it.json";
 import type { IdentityStandIn } from "../tests/stand-ins/identity/server";
 import { startApp, type App } from "../tests/e2e/window/harness";
 import { keepSession } from "../tests/e2e/window/standIns";
@@ -26,6 +29,8 @@ import { BANK_IBAN, REAL_SIZE } from "../tests/stand-ins/service/realCompany";
 import { localConfig, startRealCompanyStandIns } from "./realCompanyStandIns";
 
 const EMAIL = "anna@example.ch";
+/** The page speaks the company's default language until the user chooses one. */
+const CATALOGUES = [en, fr, de, it];
 
 /** How a screen is reached and what it shows once complete. */
 interface Screen {
@@ -53,16 +58,18 @@ function walk(contactId: string): Screen[] {
     { name: "invoice list", click: '[data-testid=side-bar] a[href="/billing/invoices"]', ready: ["[data-testid=invoice-row]"] },
     { name: "contact list", click: '[data-testid=side-bar] a[href="/crm/contacts"]', ready: ["[data-testid=contact-row]"] },
     { name: "contact in the list", click: `#contact-${contactId}`, ready: ["[data-testid=contact-form]", "[data-testid=relation-row]"] },
-    { name: "contact page", click: `a[href="/crm/contacts/${contactId}"]`, ready: ["[data-testid=contact-page]", "[data-testid=relation-row]", "[data-testid=activity]"] },
+    // The activities are in once they show, or the text that there are none.
+    { name: "contact page", click: `a[href="/crm/contacts/${contactId}"]`, ready: ["[data-testid=contact-page]", "[data-testid=relation-row]", "[data-testid=activity], [data-testid=activities] p"] },
   ];
 }
 
 const DASHBOARD_READY = ["[data-testid=home] [data-testid=late-invoices]"];
 
 // Complete: every ready element is there and nothing in the main column still reads as loading
-// (the loading text, or a figure's loading mark). The time is taken at the next frame, when it shows.
+// (the loading text in any of the languages, or a figure's loading mark). The time is taken at the
+// next frame, when it shows.
 const COMPLETE_CHECK = `
-  const loadingTexts = [${JSON.stringify(en.common.loading)}, "…"];
+  const loadingTexts = ${JSON.stringify([...CATALOGUES.map((catalogue) => catalogue.common.loading), "…"])};
   function complete(ready) {
     if (!ready.every((selector) => document.querySelector(selector))) return false;
     const main = document.querySelector("[data-testid=main-column]") || document.body;
@@ -106,14 +113,15 @@ const STALL_WATCH = `
   }`;
 
 // The first offered match of an open row; marked so that the click finds the same button.
+const MATCH_TEXTS = CATALOGUES.map((catalogue) => catalogue.accounting.reconcile.match);
 const MARK_MATCH = `
-  const match = [...document.querySelectorAll("[data-testid=reconcile-row] button")].find((button) => button.textContent.trim() === arguments[0]);
+  const match = [...document.querySelectorAll("[data-testid=reconcile-row] button")].find((button) => arguments[0].includes(button.textContent.trim()));
   if (match) match.setAttribute("data-bench-match", "");
   return !!match;`;
 
 /** Clicks the element in the page and answers the click's and the completion's times (epoch ms). */
 async function clickToComplete(session: Session, screen: Screen): Promise<{ clickedAt: number; completeAt: number }> {
-  const present = screen.action ? () => session.execute<boolean>(MARK_MATCH, [en.accounting.reconcile.match]) : () => session.execute<boolean>("return !!document.querySelector(arguments[0])", [screen.click]);
+  const present = screen.action ? () => session.execute<boolean>(MARK_MATCH, [MATCH_TEXTS]) : () => session.execute<boolean>("return !!document.querySelector(arguments[0])", [screen.click]);
   await waitFor(`the link to the ${screen.name}`, async () => ((await present()) ? true : undefined));
   return session.executeAsync(
     `${COMPLETE_CHECK}
@@ -237,7 +245,9 @@ async function oneRun(executable: string, identity: IdentityStandIn, proxies: { 
     const startTimeline = timeline(logs, execAt, execAt + start.complete);
     const screens: Run["screens"] = [];
     for (const screen of walk(contactId)) {
-      const { clickedAt, completeAt } = await clickToComplete(app.session, screen);
+      const { clickedAt, completeAt } = await clickToComplete(app.session, screen).catch((error: unknown) => {
+        throw new Error(`the ${screen.name}: ${String(error)}`);
+      });
       await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
       screens.push({
         name: screen.name,

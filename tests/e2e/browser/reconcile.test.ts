@@ -8,6 +8,7 @@ import en from "../../../apps/desktop/ui/i18n/en.json";
 import { camtDocument, type CamtDetail } from "../../support/camtFixtures";
 import { service, useSuiteBrowser } from "./browser";
 import { installNativeFake } from "./nativeFake";
+import { rowsDrawnBy, watchReactCommits } from "./rowDraws";
 
 const browser = useSuiteBrowser();
 
@@ -70,9 +71,10 @@ const fixture = {
 };
 
 /** The page with every transaction listed, reconciled ones too, unless only the open ones are wanted. */
-async function openReconciliation(only: "open" | "all" = "all", seeded: object = fixture): Promise<Page> {
+async function openReconciliation(only: "open" | "all" = "all", seeded: object = fixture, prepare?: (page: Page) => Promise<void>): Promise<Page> {
   await service.control("POST", "seed", seeded);
   const page = await browser.context.newPage();
+  await prepare?.(page);
   await installNativeFake(page, { token: anna, signedIn: true });
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
   await page.goto(`${inject("pageOrigin")}/accounting/bank/${IBAN}`);
@@ -208,6 +210,18 @@ describe("the reconciliation", () => {
     await page.getByRole("button", { name: texts.remove }).click();
     await page.getByText(texts.notSet).waitFor();
     expect((await logged("PUT", `/v1/accounting/bank-accounts/${IBAN}/reconciled-until`)).map((request) => request.body)).toEqual([{ date: "2024-02-29" }, { date: null }]);
+  });
+
+  it("draws again only the row of a match, once the books are read again", async () => {
+    const page = await openReconciliation("open", fixture, watchReactCommits);
+    const rent = row(page, "Standing order");
+    await rent.getByRole("button", { name: texts.match, exact: true }).waitFor();
+    // The open rows, latest first: the credit, the second phone bill, the rent, the deposit.
+    const drawn = await rowsDrawnBy(page, "[data-testid=reconcile-row]", async () => {
+      await rent.getByRole("button", { name: texts.match, exact: true }).click();
+      await page.getByText(texts.summary_other.replace("{{open}}", "3").replace("{{count}}", "5")).waitFor();
+    });
+    expect(drawn).toEqual([3]);
   });
 
   it("shows the service's refusal in the row and follows the matches it holds", async () => {

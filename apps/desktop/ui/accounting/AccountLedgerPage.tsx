@@ -131,7 +131,7 @@ function LedgerTable({ ledger, unit, from, nameOf, scale }: LedgerTableProps) {
           </tr>
         )}
       </tbody>
-      <WindowedBody rows={ledger.lines} columns={7}>
+      <WindowedBody rows={ledger.lines} rowKey={(line) => line.entry.id} columns={7}>
         {(line) => <LedgerLineRow key={line.entry.id} line={line} scale={scale} locale={locale} nameOf={nameOf} openTitle={openTitle} onOpen={open} />}
       </WindowedBody>
       <tbody>

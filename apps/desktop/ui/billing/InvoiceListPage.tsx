@@ -101,7 +101,7 @@ function InvoiceTable({ rows, contacts, payments, today }: {
           <th className="text-right">{t("billing.total")}</th>
         </tr>
       </thead>
-      <WindowedBody rows={rows} columns={6}>
+      <WindowedBody rows={rows} rowKey={(inv) => inv.id} columns={6}>
         {(inv) => {
           const snapshotName = inv.status === "issued" ? inv.customer?.name : undefined;
           return (

@@ -173,7 +173,7 @@ export function ContactListPage() {
               <th>{t("crm.fields.phone")}</th>
             </tr>
           </thead>
-          <WindowedBody rows={rows} columns={5} reveal={editedRow} coveredBelow={editing ? PANEL_SHARE * window.innerHeight : 0}>
+          <WindowedBody rows={rows} rowKey={(contact) => contact.id} columns={5} reveal={editedRow} coveredBelow={editing ? PANEL_SHARE * window.innerHeight : 0}>
             {(contact) => <ContactRow key={contact.id} contact={contact} edited={contact.id === editing} leadLabel={t("crm.lead")} />}
           </WindowedBody>
         </table>

@@ -118,7 +118,7 @@ export function ImportPreview({ rows, mapping, outcomes, ticks, onTick, sample, 
               ))}
             </tr>
           </thead>
-          <WindowedBody rows={rows} columns={columns}>
+          <WindowedBody rows={rows} rowKey={(row) => String(row.line)} columns={columns}>
             {(row, index) => {
               const outcome = outcomes[row.line];
               return (

@@ -3,7 +3,7 @@
 import { Link } from "react-router";
 import { formatDate, formatScaled } from "../../core/format";
 import { formatIban } from "../../billing/qrBill";
-import { useText } from "../../i18n";
+import { useText, type Translate } from "../../i18n";
 import { secondaryButton } from "../../kit";
 import type { BankTransaction, Entry } from "../../records/types";
 import { DescriptionLines } from "../DescriptionLines";
@@ -36,8 +36,7 @@ export function ReconcileTransactionText({ tx }: { tx: BankTransaction }) {
   );
 }
 
-export function EntryLabel({ entry, loc }: { entry: Entry; loc: string }) {
-  const t = useText();
+export function EntryLabel({ entry, loc, t }: { entry: Entry; loc: string; t: Translate }) {
   return (
     <>
       <span className="font-medium">{formatDate(entry.date, loc)}</span> · {t("accounting.reconcile.entryNo", { n: entry.number })} · {entryTitle(entry)}
@@ -48,14 +47,15 @@ export function EntryLabel({ entry, loc }: { entry: Entry; loc: string }) {
 export interface ReconcileEntryButtonProps {
   entry: Entry;
   loc: string;
+  t: Translate;
   open: boolean;
   onClick: () => void;
 }
 
-export function ReconcileEntryButton({ entry, loc, open, onClick }: ReconcileEntryButtonProps) {
+export function ReconcileEntryButton({ entry, loc, t, open, onClick }: ReconcileEntryButtonProps) {
   return (
     <button type="button" className="text-left underline decoration-slate-300 hover:decoration-slate-600" aria-expanded={open} onClick={onClick}>
-      <EntryLabel entry={entry} loc={loc} />
+      <EntryLabel entry={entry} loc={loc} t={t} />
     </button>
   );
 }

@@ -7,10 +7,10 @@ import { apiRequest } from "../../core/api";
 import { errorText } from "../../core/errorText";
 import { ErrorNotice } from "../../core/ErrorNotice";
 import { useActedRows, useSteadyColumns } from "../../core/actedRows";
-import { formatDate, formatScaled } from "../../core/format";
+import { formatScaled } from "../../core/format";
 import { useFormatLocale, useMe } from "../../core/session";
 import { useApiGet, type ApiGet } from "../../core/useApiGet";
-import { findPaymentByTransaction } from "../../billing/receivables";
+import { WindowedGroups } from "../../core/WindowedBody";
 import { formatIban } from "../../billing/qrBill";
 import { useText } from "../../i18n";
 import { primaryButton, secondaryButton } from "../../kit";
@@ -21,12 +21,9 @@ import type { Account, BankAccount, BankMatch, BankStatement, BankTransaction, C
 import { AccountingPage } from "../AccountingPage";
 import { useScaleOf, type ScaleOf } from "../scale";
 import { currencyScale } from "./bankMoney";
-import { BookTransactionForm } from "./BookTransactionForm";
-import { collectiveParts } from "./collectiveCredit";
 import {
   bankMovements,
   candidatesShown,
-  invoiceOffer,
   jointCandidates,
   matchCandidates,
   obviousMatches,
@@ -37,13 +34,18 @@ import {
   suggestCounterAccount,
   type BankLedger,
   type InvoiceOffer,
+  type ReconcileRow,
 } from "./reconcile";
-import { EntryLabel, ReconcileEntryPreview, ReconcileTransactionText, type EntryNames } from "./ReconcileEntry";
+import { EntryLabel, type EntryNames } from "./ReconcileEntry";
 import { ReconciledUntilEditor } from "./ReconciledUntilEditor";
-import { ReconcileRowActions } from "./ReconcileRowActions";
+import { rowTexts } from "./ReconcileRowActions";
+import { TransactionRow, type ReconcileActions, type ReconcileContext } from "./TransactionRow";
 import { indexBooks } from "./transactionState";
 
 const BANK_DEFAULT_SCALE = 2;
+/** An open row with its candidates and its booking button, before rows are measured. */
+const GUESSED_ROW_HEIGHT = 90;
+const rowKeyOf = (row: ReconcileRow) => `${row.statement.from}:${row.tx.id}`;
 /** The service posts a payment on its own time: the lists are read again after these delays. */
 const PAYMENT_RELOADS_MS = [1_500, 4_000, 10_000];
 const TOGETHER = "together";
@@ -160,7 +162,7 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
     () => new Map(openRows.map((row) => [row.tx, matchCandidates(row.tx, movements, reserved)])),
     [openRows, movements, reserved],
   );
-  const obvious = obviousMatches(openRows.map((row) => row.tx), candidatesOf);
+  const obvious = useMemo(() => obviousMatches(openRows.map((row) => row.tx), candidatesOf), [openRows, candidatesOf]);
   const history = useMemo(() => reconciledPairs(rows), [rows]);
   const options = useMemo(() => accounts.filter((account) => !account.group && !account.deletedAt && account.number !== link.account), [accounts, link.account]);
   const names: EntryNames | undefined = useMemo(() => {
@@ -237,14 +239,37 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
     }
   };
 
-  const toggleSelected = (id: string) => setSelected((current) => (current.includes(id) ? current.filter((one) => one !== id) : [...current, id]));
-  const togglePreview = (txId: string, entryId: string) =>
-    setPreview((current) => (current?.txId === txId && current.entryId === entryId ? undefined : { txId, entryId }));
-  const back = { to: `${location.pathname}${location.search}`, label: t("accounting.reconcile.title") };
+  const back = useMemo(() => ({ to: `${location.pathname}${location.search}`, label: t("accounting.reconcile.title") }), [location.pathname, location.search, t]);
   const ledgerName = accounts.find((account) => account.number === link.account)?.name;
+  const texts = useMemo(() => rowTexts(t), [t]);
+  const context: ReconcileContext = useMemo(
+    () => ({ iban, ledger, scale, loc, t, texts, names, back, entries: entryList, options, invoices, payments: payments.data }),
+    [iban, ledger, scale, loc, t, texts, names, back, entryList, options, invoices, payments.data],
+  );
 
-  const offerFor = (tx: BankTransaction) => (invoices && payments.data ? invoiceOffer(tx, link.currency, currency, invoices, payments.data) : undefined);
-  const collectiveFor = (tx: BankTransaction) => (invoices && payments.data ? collectiveParts(tx, link.currency, currency, invoices, payments.data) : undefined);
+  // The rows' actions stay the same functions from draw to draw, so that a row whose own state is
+  // unchanged is not drawn again; each call runs what this draw made of them.
+  const booked = (txId: string) => {
+    acted.keep(txId, t("accounting.reconcile.doneBooked"));
+    setBookingId(undefined);
+    entries.reload();
+    matches.reload();
+  };
+  const latest = useRef({ match, undo, pay, booked });
+  latest.current = { match, undo, pay, booked };
+  const actions: ReconcileActions = useMemo(
+    () => ({
+      select: (txId) => setSelected((current) => (current.includes(txId) ? current.filter((one) => one !== txId) : [...current, txId])),
+      preview: (txId, entryId) => setPreview((current) => (current?.txId === txId && current.entryId === entryId ? undefined : { txId, entryId })),
+      closePreview: () => setPreview(undefined),
+      match: (tx, entry) => void latest.current.match(tx, entry),
+      undo: (tx) => void latest.current.undo(tx),
+      pay: (tx, offer) => void latest.current.pay(tx, offer),
+      book: (txId) => setBookingId((current) => (current === txId ? undefined : txId)),
+      booked: (txId) => latest.current.booked(txId),
+    }),
+    [],
+  );
   const suggestionFor = (tx: BankTransaction) => {
     const number = suggestCounterAccount(tx, link.account, history);
     return options.find((option) => option.number === number);
@@ -310,104 +335,30 @@ function Reconciliation({ iban, link, statements, entries, matches, accounts, cu
               <th className="pl-3">{t("accounting.bank.inBooks")}</th>
             </tr>
           </thead>
-          {shown.map((row) => {
-            const { tx, state } = row;
-            const previewed = preview?.txId === tx.id ? preview.entryId : undefined;
-            // Only a row that the action takes out of the list leaves a line of what was done; with
-            // every row shown, the row stays and shows its new state.
-            const line = onlyOpen ? acted.lineOf(tx.id) : undefined;
-            const rowKey = `${row.statement.from}:${tx.id}`;
-            const facts = (
-              <>
-                <td className="whitespace-nowrap py-1 pr-3">{tx.bookingDate && formatDate(tx.bookingDate, loc)}</td>
-                <td className="pr-3">
-                  <ReconcileTransactionText tx={tx} />
-                </td>
-                <td className={`whitespace-nowrap text-right tabular-nums ${tx.amount < 0 ? "" : "text-green-700"}`}>{amount(tx.amount)}</td>
-              </>
-            );
-            if (line) {
+          <WindowedGroups rows={shown} rowKey={rowKeyOf} columns={5} guessedRowHeight={GUESSED_ROW_HEIGHT}>
+            {(row) => {
+              const { tx } = row;
               return (
-                <tbody key={rowKey} ref={acted.rowRef(tx.id)} className="border-t border-slate-100" data-testid="reconcile-row">
-                  <tr className="align-top" style={{ height: line.height }}>
-                    <td className="py-1" />
-                    {facts}
-                    <td className="pl-3 text-slate-600" role="status">
-                      {line.text}
-                    </td>
-                  </tr>
-                </tbody>
+                <TransactionRow
+                  key={rowKeyOf(row)}
+                  row={row}
+                  context={context}
+                  actions={actions}
+                  candidates={candidatesOf.get(tx) ?? []}
+                  // Only a row that the action takes out of the list leaves a line of what was done;
+                  // with every row shown, the row stays and shows its new state.
+                  line={onlyOpen ? acted.lineOf(tx.id) : undefined}
+                  rowRef={acted.rowRef(tx.id)}
+                  selected={selected.includes(tx.id)}
+                  previewed={preview?.txId === tx.id ? preview.entryId : undefined}
+                  booking={bookingId === tx.id}
+                  suggested={bookingId === tx.id ? suggestionFor(tx) : undefined}
+                  busy={busy === tx.id}
+                  error={errors[tx.id]}
+                />
               );
-            }
-            return (
-              <tbody key={rowKey} ref={acted.rowRef(tx.id)} className="border-t border-slate-100" data-testid="reconcile-row">
-                <tr className="align-top">
-                  <td className="py-1">
-                    {state.state === "open" && (
-                      <input
-                        type="checkbox"
-                        aria-label={t("accounting.reconcile.select", { date: formatDate(tx.bookingDate ?? "", loc), amount: amount(tx.amount) })}
-                        checked={selected.includes(tx.id)}
-                        onChange={() => toggleSelected(tx.id)}
-                      />
-                    )}
-                  </td>
-                  {facts}
-                  <td className="pl-3">
-                    <ReconcileRowActions
-                      state={state}
-                      candidates={candidatesOf.get(tx) ?? []}
-                      offer={state.state === "open" ? offerFor(tx) : undefined}
-                      collective={state.state === "open" ? collectiveFor(tx) : undefined}
-                      recorded={findPaymentByTransaction(payments.data, iban, tx.id)}
-                      previewed={previewed}
-                      booking={bookingId === tx.id}
-                      busy={busy === tx.id}
-                      scale={scale}
-                      loc={loc}
-                      onPreview={(entryId) => togglePreview(tx.id, entryId)}
-                      onMatch={(entry) => void match(tx, entry)}
-                      onUndo={() => void undo(tx)}
-                      onPay={(chosen) => void pay(tx, chosen)}
-                      onBook={() => setBookingId(bookingId === tx.id ? undefined : tx.id)}
-                    />
-                    <ErrorNotice error={errors[tx.id]} />
-                  </td>
-                </tr>
-                {previewed && names && (
-                  <tr>
-                    <td />
-                    <td colSpan={4} className="pb-2">
-                      <ReconcileEntryPreview entry={entryList.find((one) => one.id === previewed)} names={names} loc={loc} back={back} onClose={() => setPreview(undefined)} />
-                    </td>
-                  </tr>
-                )}
-                {bookingId === tx.id && state.state === "open" && (
-                  <tr>
-                    <td />
-                    <td colSpan={4} className="pb-2">
-                      <BookTransactionForm
-                        iban={iban}
-                        tx={tx}
-                        ledger={ledger}
-                        options={options}
-                        suggested={suggestionFor(tx)}
-                        scale={scale}
-                        loc={loc}
-                        reversed={state.state === "open" ? state.reversed : undefined}
-                        onBooked={() => {
-                          acted.keep(tx.id, t("accounting.reconcile.doneBooked"));
-                          setBookingId(undefined);
-                          entries.reload();
-                          matches.reload();
-                        }}
-                      />
-                    </td>
-                  </tr>
-                )}
-              </tbody>
-            );
-          })}
+            }}
+          </WindowedGroups>
         </table>
       )}
       {listed.length > shown.length && (
@@ -452,7 +403,7 @@ function JointBox({ boxRef, transactions, candidates, busy, error, amount, loc, 
               {t("accounting.reconcile.matchTogether")}
             </button>
             <span>
-              <EntryLabel entry={entry} loc={loc} />
+              <EntryLabel entry={entry} loc={loc} t={t} />
             </span>
           </div>
         ))

@@ -2,7 +2,7 @@
 // for an open one the invoice it pays, the entries that may stand for it, and a new booking.
 import type { ReactNode } from "react";
 import { formatScaled } from "../../core/format";
-import { useText } from "../../i18n";
+import type { Translate } from "../../i18n";
 import { primaryButton, secondaryButton } from "../../kit";
 import type { Entry, Payment } from "../../records/types";
 import { CollectiveCredit } from "./CollectiveCredit";
@@ -12,6 +12,29 @@ import { ReconcileEntryButton } from "./ReconcileEntry";
 import type { TransactionState } from "./transactionState";
 
 const smallButton = `${secondaryButton} px-2 py-0.5 text-xs`;
+
+/** The texts every row shows alike, translated once for all of them. */
+export interface RowTexts {
+  booked: string;
+  matched: string;
+  undo: string;
+  earlier: string;
+  match: string;
+  book: string;
+  cancel: string;
+}
+
+export function rowTexts(t: Translate): RowTexts {
+  return {
+    booked: t("accounting.reconcile.booked"),
+    matched: t("accounting.reconcile.matched"),
+    undo: t("accounting.reconcile.undo"),
+    earlier: t("accounting.reconcile.earlier"),
+    match: t("accounting.reconcile.match"),
+    book: t("accounting.reconcile.book"),
+    cancel: t("common.cancel"),
+  };
+}
 
 export interface ReconcileRowActionsProps {
   state: TransactionState;
@@ -27,6 +50,9 @@ export interface ReconcileRowActionsProps {
   busy: boolean;
   scale: number;
   loc: string;
+  /** For the texts that carry the row's own figures. */
+  t: Translate;
+  texts: RowTexts;
   onPreview: (entryId: string) => void;
   onMatch: (entry: Entry) => void;
   onUndo: () => void;
@@ -35,15 +61,14 @@ export interface ReconcileRowActionsProps {
 }
 
 export function ReconcileRowActions(props: ReconcileRowActionsProps) {
-  const t = useText();
-  const { state, previewed, loc, onPreview } = props;
-  const entryButton = (entry: Entry) => <ReconcileEntryButton entry={entry} loc={loc} open={previewed === entry.id} onClick={() => onPreview(entry.id)} />;
+  const { state, previewed, loc, t, texts, onPreview } = props;
+  const entryButton = (entry: Entry) => <ReconcileEntryButton entry={entry} loc={loc} t={t} open={previewed === entry.id} onClick={() => onPreview(entry.id)} />;
 
   switch (state.state) {
     case "booked":
       return (
         <div className="flex flex-wrap gap-2">
-          <span className="text-green-700">{t("accounting.reconcile.booked")}</span>
+          <span className="text-green-700">{texts.booked}</span>
           {entryButton(state.entry)}
         </div>
       );
@@ -51,17 +76,17 @@ export function ReconcileRowActions(props: ReconcileRowActionsProps) {
       const together = state.match.transactionIds?.length ?? 0;
       return (
         <div className="flex flex-wrap items-center gap-2">
-          <span className="text-green-700">{t("accounting.reconcile.matched")}</span>
+          <span className="text-green-700">{texts.matched}</span>
           {state.entry ? entryButton(state.entry) : <span className="font-mono">{state.match.entryId}</span>}
           {together > 1 && <span className="text-slate-500">{t("accounting.reconcile.paymentsTogether", {}, together)}</span>}
           <button type="button" className={smallButton} disabled={props.busy} onClick={props.onUndo}>
-            {t("accounting.reconcile.undo")}
+            {texts.undo}
           </button>
         </div>
       );
     }
     case "earlier":
-      return <span className="text-slate-500">{t("accounting.reconcile.earlier")}</span>;
+      return <span className="text-slate-500">{texts.earlier}</span>;
     case "open":
       return props.recorded ? (
         <span className="text-slate-600">{t("accounting.reconcile.paymentRecorded", { number: props.recorded.invoiceNumber ?? "" })}</span>
@@ -71,8 +96,7 @@ export function ReconcileRowActions(props: ReconcileRowActionsProps) {
   }
 }
 
-function OpenActions({ candidates, offer, collective, booking, busy, scale, loc, onMatch, onPay, onBook, entryButton }: ReconcileRowActionsProps & { entryButton: (entry: Entry) => ReactNode }) {
-  const t = useText();
+function OpenActions({ candidates, offer, collective, booking, busy, scale, loc, t, texts, onMatch, onPay, onBook, entryButton }: ReconcileRowActionsProps & { entryButton: (entry: Entry) => ReactNode }) {
   const more = candidates.length - candidatesShown;
   return (
     <div className="flex flex-col items-start gap-1">
@@ -90,14 +114,14 @@ function OpenActions({ candidates, offer, collective, booking, busy, scale, loc,
       {candidates.slice(0, candidatesShown).map((entry) => (
         <div key={entry.id} className="flex flex-wrap items-center gap-2">
           <button type="button" className={smallButton} disabled={busy} onClick={() => onMatch(entry)}>
-            {t("accounting.reconcile.match")}
+            {texts.match}
           </button>
           {entryButton(entry)}
         </div>
       ))}
       {more > 0 && <span className="text-xs text-slate-500">{t("accounting.reconcile.moreCandidates", {}, more)}</span>}
       <button type="button" className={candidates.length === 0 && !booking ? `${primaryButton} px-2 py-0.5 text-xs` : smallButton} disabled={busy} onClick={onBook}>
-        {t(booking ? "common.cancel" : "accounting.reconcile.book")}
+        {booking ? texts.cancel : texts.book}
       </button>
     </div>
   );

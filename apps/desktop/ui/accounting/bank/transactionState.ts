@@ -43,6 +43,25 @@ export function transactionState(
   return booked ? { state: "open", reversed: booked } : { state: "open" };
 }
 
+/** Whether two states show the same: the same kind, with the same entries and the same match. */
+export function sameTransactionState(a: TransactionState, b: TransactionState): boolean {
+  switch (a.state) {
+    case "booked":
+      return b.state === "booked" && a.entry === b.entry;
+    case "matched":
+      return (
+        b.state === "matched" &&
+        a.entry === b.entry &&
+        a.match.entryId === b.match.entryId &&
+        (a.match.transactionIds?.length ?? 0) === (b.match.transactionIds?.length ?? 0)
+      );
+    case "earlier":
+      return b.state === "earlier";
+    case "open":
+      return b.state === "open" && a.reversed === b.reversed;
+  }
+}
+
 /** Per IBAN of a link, the transactions of its stored statements still to reconcile. */
 export function openCounts(statements: readonly BankStatement[], links: readonly BankAccount[], books: BooksIndex): Map<string, number> {
   const counts = new Map<string, number>();
