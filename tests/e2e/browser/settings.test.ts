@@ -175,15 +175,18 @@ describe("the company logo", () => {
 });
 
 describe("the language", () => {
-  it("is applied at once and kept on this computer", async () => {
+  it("is applied at once, to the page's own language too, and kept on this computer", async () => {
     const page = await openSettings();
+    expect(await page.evaluate(() => document.documentElement.lang)).toBe("en");
     await page.getByLabel(settings.language).selectOption({ label: "Italiano" });
     await page.getByRole("heading", { name: italian.settings.title, exact: true }).waitFor();
     expect(await page.evaluate(() => localStorage.getItem("vantorix.language"))).toBe("it");
+    expect(await page.evaluate(() => document.documentElement.lang)).toBe("it");
 
     const later = await openSettings("token-anna", { english: false });
     await later.getByRole("heading", { name: italian.settings.title, exact: true }).waitFor();
     expect(await later.getByLabel(italian.settings.language).inputValue()).toBe("it");
+    expect(await later.evaluate(() => document.documentElement.lang)).toBe("it");
   });
 });
 

@@ -79,6 +79,14 @@ void i18n.use(initReactI18next).init({
   interpolation: { escapeValue: false, skipOnVariables: true },
 });
 
+// The page says which language it shows, so that a screen reader speaks it and the browser
+// hyphenates and checks spelling in it.
+const markPageLanguage = (code: unknown) => {
+  if (isLanguage(code) && globalThis.document) globalThis.document.documentElement.lang = code;
+};
+i18n.on("languageChanged", markPageLanguage);
+markPageLanguage(i18n.language);
+
 // Before the library looks for the new language's texts, whoever asked for the change.
 i18n.on("languageChanging", (code: unknown) => {
   if (isLanguage(code)) loadCatalogue(code);
