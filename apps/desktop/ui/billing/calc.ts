@@ -71,7 +71,8 @@ function discountBig(net: bigint, discount: LineDiscount | null | undefined): bi
   return BigInt(discount.amount);
 }
 
-function discountedNetBig(line: Omit<CalcLine, "vatRate">): bigint {
+/** A line's amount less its discount, exactly; a form keeps it with the line, as its own sum. */
+export function discountedNetBig(line: Omit<CalcLine, "vatRate">): bigint {
   const net = lineNetBig(line.quantity, line.unitPrice);
   return net - discountBig(net, line.discount);
 }
@@ -146,10 +147,8 @@ export class RunningTotals {
 
   constructor(private readonly steps: readonly number[]) {}
 
-  /** Takes the line and answers true, or leaves the totals as they were and answers false. */
-  add(line: CalcLine): boolean {
-    const { vatRate } = line;
-    const added = discountedNetBig(line);
+  /** Takes a line's amount less its discount at its rate and answers true, or leaves the totals as they were and answers false. */
+  add(vatRate: number, added: bigint): boolean {
     const base = (this.bases.get(vatRate) ?? 0n) + added;
     const amount = vatOfBase(base, vatRate);
     const net = this.net + added;
