@@ -168,6 +168,36 @@ export class RunningTotals {
   }
 }
 
+/** A line counted in the totals: its VAT rate and its amount less discount, a safe integer. */
+export interface LineAmount {
+  vatRate: number;
+  amount: number;
+}
+
+/**
+ * The totals of lines as `RunningTotals` takes them one at a time. While the amounts come to at
+ * most 2^52 in absolute value at rates of at most 100 %, no line can take a total past what a
+ * number holds, so every line is taken: the bases are then summed as plain numbers, exactly, which
+ * costs a long invoice little on each keystroke.
+ */
+export function totalsOfLineAmounts(lines: readonly LineAmount[], step: number): Totals {
+  let size = 0;
+  let largestRate = 0;
+  for (const { vatRate, amount } of lines) {
+    size += Math.abs(amount);
+    largestRate = Math.max(largestRate, Math.abs(vatRate));
+  }
+  // Bounds every base, VAT, net, sum and gross along the way, with room for rounding each.
+  if (size * (1 + largestRate / 10_000) + lines.length + step >= 2 ** 52) {
+    const running = new RunningTotals([step]);
+    for (const { vatRate, amount } of lines) running.add(vatRate, BigInt(amount));
+    return running.totals(step);
+  }
+  const bases = new Map<number, number>();
+  for (const { vatRate, amount } of lines) bases.set(vatRate, (bases.get(vatRate) ?? 0) + amount);
+  return totalsOfBases(new Map([...bases].map(([rate, base]) => [rate, BigInt(base)])), step);
+}
+
 /** Hundredths of a percent as form text: always a point, no trailing zero (810 → 8.1). */
 export function formatRate(hundredths: number): string {
   const sign = hundredths < 0 ? "-" : "";

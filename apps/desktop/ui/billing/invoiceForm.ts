@@ -5,6 +5,7 @@ import type { Contact, Invoice, InvoiceLine, LineDiscount, Product } from "../re
 import {
   addDays,
   defaultPaymentDays,
+  discountedNet,
   discountedNetBig,
   exactDecimal,
   formatRate,
@@ -12,6 +13,8 @@ import {
   invoiceNotesMax,
   lineNet,
   RunningTotals,
+  totalsOfLineAmounts,
+  type LineAmount,
   type Totals,
 } from "./calc";
 
@@ -122,8 +125,8 @@ function lineVatRate(text: string, vatRegistered: boolean): number | undefined {
 /** A line's own check: skipped when blank, else its body with its amount less discount, or its first problem. */
 type LineCheck = "blank" | { error: string } | { body: InvoiceLineBody; amount: bigint };
 
-/** A line as the preview counts it, its rate and its amount less discount; null for a line it leaves out. */
-type PreviewTerm = { vatRate: number; amount: bigint } | null;
+/** A line as the preview counts it; null for a line it leaves out. */
+type PreviewTerm = LineAmount | null;
 
 /**
  * What a line's text reads as, kept with the line. An edit makes a new object of the line it
@@ -247,19 +250,18 @@ function previewTerm(line: InvoiceLineForm, { scale, vatRegistered }: DraftSetti
   // A line whose amount no number holds cannot be previewed; the service refuses it.
   if (net === undefined) return null;
   const discount = parseDiscount(line, net, scale);
-  return { vatRate, amount: discountedNetBig({ quantity, unitPrice, discount: discount === "invalid" ? null : discount }) };
+  return { vatRate, amount: discountedNet(quantity, unitPrice, discount === "invalid" ? null : discount) };
 }
 
 /** Preview totals of the lines that can be read. */
 export function draftTotals(form: Pick<InvoiceForm, "lines">, settings: DraftSettings & { step: number }): Totals {
-  const { step } = settings;
-  const totals = new RunningTotals([step]);
+  const counted: LineAmount[] = [];
   for (const line of form.lines) {
     const term = keptPreviewTerm(line, settings);
-    // A line that takes the totals past what a number holds is left out too: the form check refuses it.
-    if (term) totals.add(term.vatRate, term.amount);
+    if (term) counted.push(term);
   }
-  return totals.totals(step);
+  // A line that takes the totals past what a number holds is left out too: the form check refuses it.
+  return totalsOfLineAmounts(counted, settings.step);
 }
 
 function safeLineNet(quantity: number, unitPrice: number): number | undefined {
