@@ -181,6 +181,23 @@ export interface LineAmount {
  * costs a long invoice little on each keystroke.
  */
 export function totalsOfLineAmounts(lines: readonly LineAmount[], step: number): Totals {
+  if (lastSum && lastSum.step === step && sameAmounts(lastSum.lines, lines)) return lastSum.totals;
+  const totals = Object.freeze(sumOfLineAmounts(lines, step));
+  Object.freeze(totals.vatByRate).forEach((entry) => Object.freeze(entry));
+  lastSum = { lines, step, totals };
+  return totals;
+}
+
+/**
+ * The totals last worked out, with the amounts they were worked out from (frozen, as they are
+ * handed out again): a keystroke that changes no amount, a description typed, sums nothing again.
+ */
+let lastSum: { lines: readonly LineAmount[]; step: number; totals: Totals } | undefined;
+
+const sameAmounts = (before: readonly LineAmount[], after: readonly LineAmount[]) =>
+  before.length === after.length && before.every((line, index) => line.vatRate === after[index].vatRate && line.amount === after[index].amount);
+
+function sumOfLineAmounts(lines: readonly LineAmount[], step: number): Totals {
   let size = 0;
   let largestRate = 0;
   for (const { vatRate, amount } of lines) {
