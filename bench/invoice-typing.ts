@@ -8,7 +8,8 @@
 // 30 ms at 300 lines, under 40 ms at 1,000) and the slowest, with the machine's load.
 // Before the browser, the preview's arithmetic alone is timed in this process: `draftTotals` and
 // `validateInvoiceDraft` of a form of 100, 300 and 1,000 lines at a carpenter's few rates, and of
-// 300 and 1,000 lines each at a rate of its own (median of several runs).
+// 300 and 1,000 lines each at a rate of its own (median of several runs), once as a keystroke costs
+// it (the first line's text new, every other line as read before) and once with every line new.
 // The window's stand-ins take the fixed ports of config/local.json: bench/invoice-typing runs this
 // under the ports lock.
 // Usage: node --import tsx bench/invoice-typing.ts [--ui-dist build/ui-dist] [--keystrokes 20] [executable...]
@@ -28,7 +29,7 @@ import { startApp } from "../tests/e2e/window/harness";
 import { go } from "../tests/e2e/window/pageActions";
 import { keepSession } from "../tests/e2e/window/standIns";
 import { waitFor, type Session } from "../tests/e2e/window/webdriver";
-import { draftTotals, invoiceToDraft, validateInvoiceDraft } from "../apps/desktop/ui/billing/invoiceForm";
+import { draftTotals, invoiceToDraft, validateInvoiceDraft, type InvoiceForm } from "../apps/desktop/ui/billing/invoiceForm";
 import type { Invoice } from "../apps/desktop/ui/records/types";
 import demo from "../tests/stand-ins/service/fixtures/demo.json";
 
@@ -90,11 +91,13 @@ async function seed(service: RunningStandIn, fixture: Fixture): Promise<void> {
   if (!seeded.ok) throw new Error(`seeding the service stand-in answered ${seeded.status}`);
 }
 
-function medianMs(run: () => unknown, runs = 9): number {
+/** The median time of the run on a form made afresh before each (not timed). */
+function medianMs(form: () => InvoiceForm, run: (form: InvoiceForm) => unknown, runs = 9): number {
   const times: number[] = [];
   for (let index = 0; index <= runs; index++) {
+    const given = form();
     const start = performance.now();
-    run();
+    run(given);
     if (index > 0) times.push(performance.now() - start);
   }
   return times.sort((a, b) => a - b)[Math.floor(times.length / 2)];
@@ -108,10 +111,15 @@ function timeArithmetic() {
     ...[300, 1_000].map((lineCount) => ({ lineCount, rates: "a rate per line", rateOf: ownRate })),
   ];
   for (const { lineCount, rates, rateOf } of cases) {
-    const form = invoiceToDraft(benchInvoice(lineCount, "c-1", rateOf) as Invoice, 2);
-    const totals = medianMs(() => draftTotals(form, settings));
-    const check = medianMs(() => validateInvoiceDraft(form, settings));
-    console.log(`${String(lineCount).padStart(5)} lines, ${rates.padEnd(17)}: draftTotals ${totals.toFixed(2)} ms, validateInvoiceDraft ${check.toFixed(2)} ms`);
+    const anew = () => invoiceToDraft(benchInvoice(lineCount, "c-1", rateOf) as Invoice, 2);
+    const read = anew();
+    draftTotals(read, settings);
+    validateInvoiceDraft(read, settings);
+    let typed = 0;
+    const keystroke = () => ({ ...read, lines: read.lines.map((line, index) => (index === 0 ? { ...line, description: `${line.description}${typed++}` } : line)) });
+    const figures = (form: () => InvoiceForm) =>
+      `draftTotals ${medianMs(form, (given) => draftTotals(given, settings)).toFixed(2)} ms, validateInvoiceDraft ${medianMs(form, (given) => validateInvoiceDraft(given, settings)).toFixed(2)} ms`;
+    console.log(`${String(lineCount).padStart(5)} lines, ${rates.padEnd(17)}: a keystroke ${figures(keystroke)}; every line new ${figures(anew)}`);
   }
 }
 

@@ -1,7 +1,7 @@
 // The editor of a draft invoice or credit note: a new one (a credit note with the query creditFor,
 // an invoice for the customer of the query customer) or an existing draft under its edit lock.
 // What is typed is kept as a draft until it is saved or given up.
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { Link, useNavigate, useParams, useSearchParams } from "react-router";
 import { today } from "../accounting/today";
 import { apiRequest } from "../core/api";
@@ -53,6 +53,8 @@ export function InvoiceEditor() {
   const me = useMe();
   const locale = useFormatLocale();
   const facts = useMemo(() => billingTenant(me?.tenant), [me?.tenant]);
+  // The same function from one keystroke to the next, so that the totals are drawn again only when they change.
+  const money = useCallback((amount: number) => formatMoney(amount, facts.currency, locale), [facts.currency, locale]);
   const withContacts = canUseModule(me, "crm");
   const withAccounts = canUseModule(me, "accounting");
   const creditForQuery = id ? null : query.get("creditFor");
@@ -106,7 +108,6 @@ export function InvoiceEditor() {
   const totals = draftTotals(draft, facts);
   // A refusal of the check goes once its field is valid (set while drawing: drawn again at once).
   if (error && "check" in error && !refusalStands(draft, { error: error.check, line: error.line }, facts)) setError(undefined);
-  const money = (amount: number) => formatMoney(amount, facts.currency, locale);
   const leftToCredit = credited.data ? creditableAmount(credited.data) : undefined;
 
   const save = async () => {

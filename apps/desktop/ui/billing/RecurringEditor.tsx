@@ -1,7 +1,7 @@
 // The editor of a recurring invoice: its name, customer and schedule beside the invoice's lines
 // and notes, with a preview of the next draft. What is typed is kept as a draft until it is
 // saved or given up; templates have no edit lock.
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { Link, useNavigate, useParams } from "react-router";
 import { today } from "../accounting/today";
 import { apiRequest } from "../core/api";
@@ -49,6 +49,8 @@ export function RecurringEditor() {
   const me = useMe();
   const locale = useFormatLocale();
   const facts = useMemo(() => billingTenant(me?.tenant), [me?.tenant]);
+  // The same function from one keystroke to the next, so that the totals are drawn again only when they change.
+  const money = useCallback((amount: number) => formatMoney(amount, facts.currency, locale), [facts.currency, locale]);
   const withContacts = canUseModule(me, "crm");
   const withAccounts = canUseModule(me, "accounting");
 
@@ -82,7 +84,6 @@ export function RecurringEditor() {
   const totals = draftTotals(draft, facts);
   // A refusal of the check goes once its field is valid (set while drawing: drawn again at once).
   if (error && "check" in error && !recurringRefusalStands(draft, { error: error.check, line: error.line }, facts)) setError(undefined);
-  const money = (amount: number) => formatMoney(amount, facts.currency, locale);
   const dueEntry = id ? due.data?.find((entry) => entry.id === id) : undefined;
   const previewDate = dueEntry ? (dueEntry.due[0] ?? dueEntry.next ?? undefined) : draft.startDate || undefined;
 

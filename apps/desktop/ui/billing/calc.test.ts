@@ -12,7 +12,10 @@ import {
   lineDiscountAmount,
   lineNet,
   roundHalfAwayFromZero,
+  RunningTotals,
+  totalsOfLineAmounts,
   type CalcLine,
+  type LineAmount,
 } from "./calc";
 
 describe("roundHalfAwayFromZero", () => {
@@ -153,6 +156,27 @@ describe("computeInvoiceTotals", () => {
     const totals = computeInvoiceTotals([line(1, -1999, 810), line(3, -1, 810)], 5);
     // base −2002, VAT −162.162 → −162, sum −2164 → −2165
     expect(totals).toMatchObject({ net: -2002, vat: -162, gross: -2165, rounding: -1 });
+  });
+});
+
+describe("totalsOfLineAmounts", () => {
+  const bound = 2 ** 52;
+  /** The lines taken one at a time in big integers, each left out where it would take a total past what a number holds. */
+  function oneAtATime(lines: readonly LineAmount[], step: number) {
+    const running = new RunningTotals([step]);
+    for (const { vatRate, amount } of lines) running.add(vatRate, BigInt(amount));
+    return running.totals(step);
+  }
+
+  // Amounts summed as plain numbers below the bound, one at a time above it: the same totals either way.
+  it.each<[string, LineAmount[]]>([
+    ["mixed rates and signs", [{ vatRate: 810, amount: 1999 }, { vatRate: 260, amount: -1250 }, { vatRate: 810, amount: 5 }, { vatRate: 0, amount: 3 }]],
+    ["just below the bound at 100 %", [{ vatRate: 10_000, amount: bound / 2 - 10 }, { vatRate: 10_000, amount: -3 }]],
+    ["just below the bound at 8.1 %", [{ vatRate: 810, amount: Math.floor(bound / 1.081) - 1_000 }, { vatRate: 810, amount: -1 }]],
+    ["above the bound, every line taken", [{ vatRate: 0, amount: bound }, { vatRate: 810, amount: -bound + 7 }]],
+    ["above the bound, a line left out", [{ vatRate: 0, amount: Number.MAX_SAFE_INTEGER - 10 }, { vatRate: 0, amount: 100 }, { vatRate: 810, amount: 5 }]],
+  ])("%s", (_name, lines) => {
+    for (const step of [1, 5]) expect(totalsOfLineAmounts(lines, step)).toEqual(oneAtATime(lines, step));
   });
 });
 

@@ -71,7 +71,8 @@ function discountBig(net: bigint, discount: LineDiscount | null | undefined): bi
   return BigInt(discount.amount);
 }
 
-function discountedNetBig(line: Omit<CalcLine, "vatRate">): bigint {
+/** A line's amount less its discount, exactly; a form keeps it with the line, as its own sum. */
+export function discountedNetBig(line: Omit<CalcLine, "vatRate">): bigint {
   const net = lineNetBig(line.quantity, line.unitPrice);
   return net - discountBig(net, line.discount);
 }
@@ -146,10 +147,8 @@ export class RunningTotals {
 
   constructor(private readonly steps: readonly number[]) {}
 
-  /** Takes the line and answers true, or leaves the totals as they were and answers false. */
-  add(line: CalcLine): boolean {
-    const { vatRate } = line;
-    const added = discountedNetBig(line);
+  /** Takes a line's amount less its discount at its rate and answers true, or leaves the totals as they were and answers false. */
+  add(vatRate: number, added: bigint): boolean {
     const base = (this.bases.get(vatRate) ?? 0n) + added;
     const amount = vatOfBase(base, vatRate);
     const net = this.net + added;
@@ -167,6 +166,53 @@ export class RunningTotals {
   totals(step: number): Totals {
     return totalsOfBases(this.bases, step);
   }
+}
+
+/** A line counted in the totals: its VAT rate and its amount less discount, a safe integer. */
+export interface LineAmount {
+  vatRate: number;
+  amount: number;
+}
+
+/**
+ * The totals of lines as `RunningTotals` takes them one at a time. While the amounts come to at
+ * most 2^52 in absolute value at rates of at most 100 %, no line can take a total past what a
+ * number holds, so every line is taken: the bases are then summed as plain numbers, exactly, which
+ * costs a long invoice little on each keystroke.
+ */
+export function totalsOfLineAmounts(lines: readonly LineAmount[], step: number): Totals {
+  if (lastSum && lastSum.step === step && sameAmounts(lastSum.lines, lines)) return lastSum.totals;
+  const totals = Object.freeze(sumOfLineAmounts(lines, step));
+  Object.freeze(totals.vatByRate).forEach((entry) => Object.freeze(entry));
+  lastSum = { lines, step, totals };
+  return totals;
+}
+
+/**
+ * The totals last worked out, with the amounts they were worked out from (frozen, as they are
+ * handed out again): a keystroke that changes no amount, a description typed, sums nothing again.
+ */
+let lastSum: { lines: readonly LineAmount[]; step: number; totals: Totals } | undefined;
+
+const sameAmounts = (before: readonly LineAmount[], after: readonly LineAmount[]) =>
+  before.length === after.length && before.every((line, index) => line.vatRate === after[index].vatRate && line.amount === after[index].amount);
+
+function sumOfLineAmounts(lines: readonly LineAmount[], step: number): Totals {
+  let size = 0;
+  let largestRate = 0;
+  for (const { vatRate, amount } of lines) {
+    size += Math.abs(amount);
+    largestRate = Math.max(largestRate, Math.abs(vatRate));
+  }
+  // Bounds every base, VAT, net, sum and gross along the way, with room for rounding each.
+  if (size * (1 + largestRate / 10_000) + lines.length + step >= 2 ** 52) {
+    const running = new RunningTotals([step]);
+    for (const { vatRate, amount } of lines) running.add(vatRate, BigInt(amount));
+    return running.totals(step);
+  }
+  const bases = new Map<number, number>();
+  for (const { vatRate, amount } of lines) bases.set(vatRate, (bases.get(vatRate) ?? 0) + amount);
+  return totalsOfBases(new Map([...bases].map(([rate, base]) => [rate, BigInt(base)])), step);
 }
 
 /** Hundredths of a percent as form text: always a point, no trailing zero (810 → 8.1). */

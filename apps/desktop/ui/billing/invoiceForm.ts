@@ -5,12 +5,16 @@ import type { Contact, Invoice, InvoiceLine, LineDiscount, Product } from "../re
 import {
   addDays,
   defaultPaymentDays,
+  discountedNet,
+  discountedNetBig,
   exactDecimal,
   formatRate,
   formatSignedAmount,
   invoiceNotesMax,
   lineNet,
   RunningTotals,
+  totalsOfLineAmounts,
+  type LineAmount,
   type Totals,
 } from "./calc";
 
@@ -118,8 +122,46 @@ function lineVatRate(text: string, vatRegistered: boolean): number | undefined {
   return percent.kind === "value" ? percent.value : 0;
 }
 
-/** A line's own check: skipped when blank, else its body or its first problem. */
-function checkLine(line: InvoiceLineForm, { scale, vatRegistered }: DraftSettings): "blank" | { error: string } | { body: InvoiceLineBody } {
+/** A line's own check: skipped when blank, else its body with its amount less discount, or its first problem. */
+type LineCheck = "blank" | { error: string } | { body: InvoiceLineBody; amount: bigint };
+
+/** A line as the preview counts it; null for a line it leaves out. */
+type PreviewTerm = LineAmount | null;
+
+/**
+ * What a line's text reads as, kept with the line. An edit makes a new object of the line it
+ * changes and keeps the others, so a keystroke reads its own line again and the totals add up
+ * what the other lines were read as.
+ */
+interface LineReading {
+  scale: number;
+  vatRegistered: boolean;
+  check?: LineCheck;
+  preview?: PreviewTerm;
+}
+
+const readings = new WeakMap<InvoiceLineForm, LineReading>();
+
+function readingOf(line: InvoiceLineForm, { scale, vatRegistered }: DraftSettings): LineReading {
+  const kept = readings.get(line);
+  if (kept && kept.scale === scale && kept.vatRegistered === vatRegistered) return kept;
+  const reading: LineReading = { scale, vatRegistered };
+  readings.set(line, reading);
+  return reading;
+}
+
+function keptCheck(line: InvoiceLineForm, settings: DraftSettings): LineCheck {
+  const reading = readingOf(line, settings);
+  return (reading.check ??= checkLine(line, settings));
+}
+
+function keptPreviewTerm(line: InvoiceLineForm, settings: DraftSettings): PreviewTerm {
+  const reading = readingOf(line, settings);
+  if (reading.preview === undefined) reading.preview = previewTerm(line, settings);
+  return reading.preview;
+}
+
+function checkLine(line: InvoiceLineForm, { scale, vatRegistered }: DraftSettings): LineCheck {
   const description = line.description.trim();
   if (!description && !line.unitPrice.trim()) return "blank";
   if (!description) return { error: "billing.lineDescription" };
@@ -141,6 +183,7 @@ function checkLine(line: InvoiceLineForm, { scale, vatRegistered }: DraftSetting
       ...(account ? { account } : {}),
       ...(discount ? { discount } : {}),
     },
+    amount: discountedNetBig({ quantity, unitPrice, discount }),
   };
 }
 
@@ -152,10 +195,10 @@ export function validateInvoiceDraft(form: InvoiceForm, settings: DraftSettings)
   const totals = new RunningTotals([1, 5]);
   for (const [index, line] of form.lines.entries()) {
     const number = index + 1;
-    const check = checkLine(line, settings);
+    const check = keptCheck(line, settings);
     if (check === "blank") continue;
     if ("error" in check) return { error: check.error, line: number };
-    if (!totals.add(check.body)) return { error: "billing.lineTooLarge", line: number };
+    if (!totals.add(check.body.vatRate, check.amount)) return { error: "billing.lineTooLarge", line: number };
     lines.push(check.body);
   }
   if (lines.length === 0) return { error: "billing.linesMissing" };
@@ -189,7 +232,7 @@ export function refusalStands(form: InvoiceForm, refusal: Refusal, settings: Dra
   if (refusal.error === "billing.customerMissing") return !form.customerId;
   if (refusal.line !== undefined && refusal.error !== "billing.lineTooLarge") {
     const line = form.lines[refusal.line - 1];
-    const check = line && checkLine(line, settings);
+    const check = line && keptCheck(line, settings);
     return typeof check === "object" && "error" in check && check.error === refusal.error;
   }
   // The lines, the notes: a missing customer, a refusal of its own, must not hide these.
@@ -197,25 +240,28 @@ export function refusalStands(form: InvoiceForm, refusal: Refusal, settings: Dra
   return "error" in check && check.error === refusal.error && check.line === refusal.line;
 }
 
-/** Preview totals of the lines that can be read; an unreadable discount counts as none. */
-export function draftTotals(
-  form: Pick<InvoiceForm, "lines">,
-  { scale, vatRegistered, step }: DraftSettings & { step: number },
-): Totals {
-  const totals = new RunningTotals([step]);
+/** A line as the preview counts it: left out while unreadable; an unreadable discount counts as none. */
+function previewTerm(line: InvoiceLineForm, { scale, vatRegistered }: DraftSettings): PreviewTerm {
+  const quantity = parseQuantity(line.quantity);
+  const unitPrice = parseSignedAmount(line.unitPrice, scale);
+  const vatRate = lineVatRate(line.vatRate, vatRegistered);
+  if (quantity === undefined || unitPrice === undefined || vatRate === undefined) return null;
+  const net = safeLineNet(quantity, unitPrice);
+  // A line whose amount no number holds cannot be previewed; the service refuses it.
+  if (net === undefined) return null;
+  const discount = parseDiscount(line, net, scale);
+  return { vatRate, amount: discountedNet(quantity, unitPrice, discount === "invalid" ? null : discount) };
+}
+
+/** Preview totals of the lines that can be read. */
+export function draftTotals(form: Pick<InvoiceForm, "lines">, settings: DraftSettings & { step: number }): Totals {
+  const counted: LineAmount[] = [];
   for (const line of form.lines) {
-    const quantity = parseQuantity(line.quantity);
-    const unitPrice = parseSignedAmount(line.unitPrice, scale);
-    const vatRate = lineVatRate(line.vatRate, vatRegistered);
-    if (quantity === undefined || unitPrice === undefined || vatRate === undefined) continue;
-    const net = safeLineNet(quantity, unitPrice);
-    // A line whose amount no number holds cannot be previewed; the service refuses it.
-    if (net === undefined) continue;
-    const discount = parseDiscount(line, net, scale);
-    // Nor one that takes the totals past what a number holds (left out): the form check refuses it.
-    totals.add({ quantity, unitPrice, vatRate, discount: discount === "invalid" ? null : discount });
+    const term = keptPreviewTerm(line, settings);
+    if (term) counted.push(term);
   }
-  return totals.totals(step);
+  // A line that takes the totals past what a number holds is left out too: the form check refuses it.
+  return totalsOfLineAmounts(counted, settings.step);
 }
 
 function safeLineNet(quantity: number, unitPrice: number): number | undefined {

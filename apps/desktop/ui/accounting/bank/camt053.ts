@@ -2,7 +2,7 @@
 // Elements are matched by local name only, so every camt.053 version and namespace reads alike.
 import type { BankStatement, BankTransaction, BankTransactionDetail } from "../../records/types";
 import { sameIban } from "./counterparty";
-import { transactionsWithIds, type ReadEntry, type StatementPage } from "./statementPages";
+import { transactionsWithIdsInSteps, type ReadEntry, type StatementPage } from "./statementPages";
 import { statementTextSlices, StatementTextError } from "./statementText";
 import { parseXmlText, XmlError, XmlTreeBuilder, type XmlElement, type XmlStep } from "./xmlTree";
 import { isZip, unzipFiles, ZipError } from "./zip";
@@ -65,9 +65,9 @@ function elementChildren(element: Node, name?: string): XmlElement[] {
 
 /**
  * What one step of reading has read: a child passed over while a statement's thousands of children
- * are gathered, or an entry. Each step is short, so the reader can yield between any two.
+ * are gathered, an entry, or an entry's id given. Each step is short, so the reader can yield between any two.
  */
-type Step = "child" | "entry" | XmlStep;
+type Step = "child" | "entry" | "id" | XmlStep;
 
 /** As `elementChildren`, one step per child passed over. */
 function* elementChildrenInSteps(element: XmlElement, name: string): Generator<Step, XmlElement[]> {
@@ -288,8 +288,9 @@ function balancesOf(balances: readonly XmlElement[], page: Pagination | undefine
   if ((!page || page.last) && !closing) throw new StatementProblem("unreadable");
   const interim = balances.filter((balance) => textAt(balance, "Tp", "CdOrPrtry", "Cd") === "ITBD");
   const pageOpening = required(opening ?? interim[0]);
-  const lastInterim = interim[interim.length - 1];
-  return { opening: pageOpening, closing: required(closing ?? (lastInterim !== pageOpening ? lastInterim : undefined)) };
+  // The last interim balance closes the page, unless it is the one that opens it.
+  const interimClosing = opening || interim.length > 1 ? interim[interim.length - 1] : undefined;
+  return { opening: pageOpening, closing: required(closing ?? interimClosing) };
 }
 
 type ReadStatement = { statement: BankStatement; page?: undefined } | { page: StatementPage };
@@ -308,6 +309,7 @@ function* statementSteps(statement: XmlElement, scaleOf: CurrencyScale, fileName
   const sequenceText = textAt(statement, "ElctrncSeqNb");
   const sequence = sequenceText !== undefined && /^\d+$/.test(sequenceText) ? Number(sequenceText) : undefined;
   const { entries, count } = yield* parseEntries(statement, from, scale, currency, iban);
+  const transactions = yield* transactionsWithIdsInSteps(entries, from);
   const read = present<BankStatement>({
     iban,
     currency,
@@ -319,7 +321,7 @@ function* statementSteps(statement: XmlElement, scaleOf: CurrencyScale, fileName
     fileName,
     opening: amountOf(opening),
     closing: amountOf(closing),
-    transactions: transactionsWithIds(entries, from),
+    transactions,
   });
   return pagination ? { page: { ...pagination, statement: read, entries, entryCount: count } } : { statement: read };
 }

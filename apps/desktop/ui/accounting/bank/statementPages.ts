@@ -20,13 +20,25 @@ export interface ReadEntry {
  * an id taken already gets "#" and the position again.
  */
 export function transactionsWithIds(entries: readonly ReadEntry[], from: string): BankTransaction[] {
+  const steps = transactionsWithIdsInSteps(entries, from);
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+  }
+}
+
+/** As `transactionsWithIds`, a step per entry, so that a statement of many thousand entries gets its ids between the page's frames. */
+export function* transactionsWithIdsInSteps(entries: readonly ReadEntry[], from: string): Generator<"id", BankTransaction[]> {
   const taken = new Set<string>();
-  return entries.map(({ servicerRef, entryRef, position, transaction }) => {
+  const transactions: BankTransaction[] = [];
+  for (const { servicerRef, entryRef, position, transaction } of entries) {
     let id = servicerRef ?? (entryRef !== undefined ? `${from}:${entryRef}` : `${from}#${position}`);
     while (taken.has(id)) id += `#${position}`;
     taken.add(id);
-    return { id, ...transaction };
-  });
+    transactions.push({ id, ...transaction });
+    yield "id";
+  }
+  return transactions;
 }
 
 /** One page of a statement written over several. */

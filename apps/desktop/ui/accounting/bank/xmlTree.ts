@@ -15,7 +15,11 @@ export class XmlError extends Error {
   }
 }
 
-/** The members of a DOM element the statement reader uses; a DOM element is one too. */
+/**
+ * The members of a DOM element the statement reader uses; a DOM element is one too. An element of
+ * the reader's tree is a view made where it is reached, so two views of one element are never the
+ * same object: elements are told apart by their place, never compared by identity.
+ */
 export interface XmlElement {
   readonly localName: string;
   readonly firstElementChild: XmlElement | null;
@@ -26,28 +30,136 @@ export interface XmlElement {
 
 type Attributes = readonly (readonly [string, string])[];
 
-class TreeElement implements XmlElement {
-  firstElementChild: TreeElement | null = null;
-  nextElementSibling: TreeElement | null = null;
-  /** The text before the first child element: all of it in an element without children. */
-  text = "";
-  /** The text after the element, up to its next sibling or its parent's end. Kept so, a tree of many thousand elements holds no list. */
-  tail = "";
+/** No element: the links and the attributes hold an element's index plus one. */
+const NONE = 0;
+/** A text slot's start when its text is held as a string of its own (resolved references, joined parts). */
+const HELD = -1;
 
-  constructor(
-    readonly tagName: string,
-    readonly localName: string,
-    private readonly attributes: Attributes | undefined,
-  ) {}
+/** Numbers in blocks of a fixed size: a column grows by a block, never by copying what it holds. */
+class Column {
+  private static readonly BITS = 14;
+  private static readonly MASK = (1 << Column.BITS) - 1;
+  private readonly blocks: Int32Array[] = [];
 
-  get textContent(): string {
-    let text = this.text;
-    for (let child = this.firstElementChild; child; child = child.nextElementSibling) text += child.textContent + child.tail;
+  get(index: number): number {
+    return this.blocks[index >> Column.BITS][index & Column.MASK];
+  }
+
+  set(index: number, value: number): void {
+    const block = index >> Column.BITS;
+    while (this.blocks.length <= block) this.blocks.push(new Int32Array(1 << Column.BITS));
+    this.blocks[block][index & Column.MASK] = value;
+  }
+}
+
+/**
+ * The document's elements as columns of numbers, so that a tree of a million elements is a few
+ * arrays rather than a million objects for the garbage collector to copy while it is built. Texts
+ * are kept as where they stand in the text read (slot 2i: element i's text before its first child,
+ * slot 2i + 1: its tail up to its next sibling or its parent's end), sliced when asked for.
+ */
+class Tree {
+  size = 0;
+  readonly firstChild = new Column();
+  readonly nextSibling = new Column();
+  readonly name = new Column();
+  readonly attributes = new Column();
+  readonly textStart = new Column();
+  readonly textEnd = new Column();
+  readonly held = new Map<number, string>();
+  readonly names: (readonly [string, string])[] = [];
+  readonly attributeSets: Attributes[] = [];
+  /** The texts read, each with where it starts in the document; a text slot lies within the last one starting at or before it. */
+  readonly chunks: string[] = [];
+  readonly chunkStarts: number[] = [];
+
+  /** A new element, without children or text; its index. */
+  add(name: number, attributes: Attributes | undefined): number {
+    const index = this.size++;
+    this.name.set(index, name);
+    this.attributes.set(index, attributes ? this.attributeSets.push(attributes) : NONE);
+    this.firstChild.set(index, NONE);
+    this.nextSibling.set(index, NONE);
+    // Its two text slots, 2i and 2i + 1, share a block: setting the second makes room for both.
+    this.textStart.set(2 * index + 1, 0);
+    this.textEnd.set(2 * index + 1, 0);
+    return index;
+  }
+
+  /** Adds text at the document's offsets to a slot; a slot's second part, rare, joins the first as a string. */
+  addSpan(slot: number, start: number, end: number): void {
+    if (this.textStart.get(slot) === this.textEnd.get(slot)) {
+      this.textStart.set(slot, start);
+      this.textEnd.set(slot, end);
+    } else {
+      this.addString(slot, this.documentText(start, end));
+    }
+  }
+
+  addString(slot: number, text: string): void {
+    if (text === "") return;
+    this.held.set(slot, this.text(slot) + text);
+    this.textStart.set(slot, HELD);
+    this.textEnd.set(slot, 0);
+  }
+
+  text(slot: number): string {
+    const start = this.textStart.get(slot);
+    if (start === HELD) return this.held.get(slot)!;
+    const end = this.textEnd.get(slot);
+    return start === end ? "" : this.documentText(start, end);
+  }
+
+  private documentText(start: number, end: number): string {
+    const { chunkStarts } = this;
+    let low = 0;
+    let high = chunkStarts.length - 1;
+    while (low < high) {
+      const middle = (low + high + 1) >> 1;
+      if (chunkStarts[middle] <= start) low = middle;
+      else high = middle - 1;
+    }
+    return this.chunks[low].slice(start - chunkStarts[low], end - chunkStarts[low]);
+  }
+
+  textContent(index: number): string {
+    let text = this.text(2 * index);
+    for (let child = this.firstChild.get(index); child !== NONE; child = this.nextSibling.get(child - 1)) {
+      text += this.textContent(child - 1) + this.text(2 * (child - 1) + 1);
+    }
     return text;
   }
 
+  element(link: number): TreeElement | null {
+    return link === NONE ? null : new TreeElement(this, link - 1);
+  }
+}
+
+class TreeElement implements XmlElement {
+  constructor(
+    private readonly tree: Tree,
+    private readonly index: number,
+  ) {}
+
+  get localName(): string {
+    return this.tree.names[this.tree.name.get(this.index)][1];
+  }
+
+  get firstElementChild(): TreeElement | null {
+    return this.tree.element(this.tree.firstChild.get(this.index));
+  }
+
+  get nextElementSibling(): TreeElement | null {
+    return this.tree.element(this.tree.nextSibling.get(this.index));
+  }
+
+  get textContent(): string {
+    return this.tree.textContent(this.index);
+  }
+
   getAttribute(name: string): string | null {
-    return this.attributes?.find(([given]) => given === name)?.[1] ?? null;
+    const set = this.tree.attributes.get(this.index);
+    return set === NONE ? null : (this.tree.attributeSets[set - 1].find(([given]) => given === name)?.[1] ?? null);
   }
 }
 
@@ -110,18 +222,6 @@ const attributeValue = (raw: string, offset: number) => resolved(lineEndsNormali
 
 type Scope = ReadonlyMap<string, string>;
 
-interface Open {
-  element: TreeElement;
-  scope: Scope;
-  last: TreeElement | null;
-}
-
-/** Text read inside an open element: its own, or the tail of its last child. */
-function addText(open: Open, text: string): void {
-  if (open.last) open.last.tail += text;
-  else open.element.text += text;
-}
-
 const INITIAL_SCOPE: Scope = new Map([["xml", XML_NAMESPACE]]);
 
 /** A qualified name's prefix and local part; a name with more than one colon, or an empty part, is refused. */
@@ -173,10 +273,16 @@ export class XmlTreeBuilder {
   private offset = 0;
   /** How far the buffer has been searched for the end of the token at `position`. */
   private searched = 0;
-  private readonly open: Open[] = [];
-  private root: TreeElement | undefined;
+  /** Where each marker next stands in the buffer, from where it was last looked for on: a text is checked without being cut out. */
+  private readonly ahead = new Map<string, number>();
+  private readonly tree = new Tree();
+  /** The open elements, innermost last: each one's index, namespace scope and last child so far. */
+  private readonly openIndex: number[] = [];
+  private readonly openScope: Scope[] = [];
+  private readonly openLast: number[] = [];
+  private hasRoot = false;
   private seenDocumentType = false;
-  private readonly names = new Map<string, readonly [string, string]>();
+  private readonly nameIds = new Map<string, number>();
 
   /** Reads the next piece of the text as far as its tokens are complete. */
   *push(piece: string): Generator<XmlStep> {
@@ -186,14 +292,17 @@ export class XmlTreeBuilder {
     this.searched = Math.max(0, this.searched - this.position);
     this.buffer = this.buffer.slice(this.position) + piece;
     this.position = 0;
+    this.ahead.clear();
+    this.tree.chunks.push(this.buffer);
+    this.tree.chunkStarts.push(this.offset);
     yield* this.tokens(false);
   }
 
   /** The root element, once the last piece was pushed; refuses a document left open or without a root. */
   *end(): Generator<XmlStep, XmlElement> {
     yield* this.tokens(true);
-    if (!this.root || this.open.length > 0) throw new XmlError("the document ends before its root element is closed", this.offset + this.buffer.length);
-    return this.root;
+    if (!this.hasRoot || this.openIndex.length > 0) throw new XmlError("the document ends before its root element is closed", this.offset + this.buffer.length);
+    return this.tree.element(1)!;
   }
 
   private *tokens(final: boolean): Generator<XmlStep> {
@@ -229,7 +338,7 @@ export class XmlTreeBuilder {
       end = final ? buffer.length : this.safeTextEnd();
       if (end <= position) return this.incomplete(final);
     }
-    this.appendText(buffer.slice(position, end), this.at(position));
+    this.appendText(position, end);
     this.position = end;
     return true;
   }
@@ -244,14 +353,37 @@ export class XmlTreeBuilder {
     return end;
   }
 
-  private appendText(raw: string, offset: number): void {
-    const current = this.open[this.open.length - 1];
-    if (!current) {
-      if (NOT_WHITE.test(raw)) throw new XmlError("text outside the root element", offset);
+  /** The buffer's text from start to end, kept as where it stands unless its references or line ends change it. */
+  private appendText(start: number, end: number): void {
+    const offset = this.at(start);
+    if (this.openIndex.length === 0) {
+      if (NOT_WHITE.test(this.buffer.slice(start, end))) throw new XmlError("text outside the root element", offset);
       return;
     }
-    if (raw.includes("]]>")) throw new XmlError("]]> in text", offset);
-    addText(current, resolved(lineEndsNormalised(raw), offset));
+    if (this.occursBefore("]]>", start, end)) throw new XmlError("]]> in text", offset);
+    const slot = this.textSlot();
+    if (this.occursBefore("&", start, end) || this.occursBefore("\r", start, end)) {
+      this.tree.addString(slot, resolved(lineEndsNormalised(this.buffer.slice(start, end)), offset));
+    } else {
+      this.tree.addSpan(slot, offset, this.at(end));
+    }
+  }
+
+  /** Whether the marker stands in the buffer between start and end; each place is searched once, as texts come in order. */
+  private occursBefore(marker: string, start: number, end: number): boolean {
+    let at = this.ahead.get(marker);
+    if (at === undefined || (at >= 0 && at < start)) {
+      at = this.buffer.indexOf(marker, start);
+      this.ahead.set(marker, at);
+    }
+    return at >= 0 && at < end;
+  }
+
+  /** Where text read now goes: the innermost open element's own text, or the tail of its last child. */
+  private textSlot(): number {
+    const top = this.openIndex.length - 1;
+    const last = this.openLast[top];
+    return last === NONE ? 2 * this.openIndex[top] : 2 * (last - 1) + 1;
   }
 
   private markup(final: boolean): boolean {
@@ -289,32 +421,38 @@ export class XmlTreeBuilder {
     return attributes;
   }
 
-  /** The local part of a tag name, read once per name. */
-  private namesOf(tagName: string, offset: number): readonly [string, string] {
-    let names = this.names.get(tagName);
-    if (!names) {
-      names = [tagName, splitName(tagName, offset)[1]];
-      this.names.set(tagName, names);
+  /** A tag name's number in the tree, its local part read once per name. */
+  private nameOf(tagName: string, offset: number): number {
+    let id = this.nameIds.get(tagName);
+    if (id === undefined) {
+      id = this.tree.names.push([tagName, splitName(tagName, offset)[1]]) - 1;
+      this.nameIds.set(tagName, id);
     }
-    return names;
+    return id;
   }
 
   private openElement(tagName: string, rawAttributes: string, empty: boolean, offset: number): void {
-    const parent = this.open[this.open.length - 1];
-    if (!parent && this.root) throw new XmlError("a second root element", offset);
+    const top = this.openIndex.length - 1;
+    if (top < 0 && this.hasRoot) throw new XmlError("a second root element", offset);
     const attributes = this.attributesOf(rawAttributes, offset);
-    const scope = attributes ? declaredScope(parent?.scope ?? INITIAL_SCOPE, attributes, offset) : (parent?.scope ?? INITIAL_SCOPE);
+    const parentScope = top < 0 ? INITIAL_SCOPE : this.openScope[top];
+    const scope = attributes ? declaredScope(parentScope, attributes, offset) : parentScope;
     if (attributes || tagName.includes(":")) checkNames(tagName, attributes ?? [], scope, offset);
-    const [name, localName] = this.namesOf(tagName, offset);
-    const element = new TreeElement(name, localName, attributes);
-    if (parent) {
-      if (parent.last) parent.last.nextElementSibling = element;
-      else parent.element.firstElementChild = element;
-      parent.last = element;
+    const { tree } = this;
+    const index = tree.add(this.nameOf(tagName, offset), attributes);
+    if (top < 0) {
+      this.hasRoot = true;
     } else {
-      this.root = element;
+      const last = this.openLast[top];
+      if (last === NONE) tree.firstChild.set(this.openIndex[top], index + 1);
+      else tree.nextSibling.set(last - 1, index + 1);
+      this.openLast[top] = index + 1;
     }
-    if (!empty) this.open.push({ element, scope, last: null });
+    if (!empty) {
+      this.openIndex.push(index);
+      this.openScope.push(scope);
+      this.openLast.push(NONE);
+    }
   }
 
   private endTag(final: boolean): boolean {
@@ -325,8 +463,12 @@ export class XmlTreeBuilder {
       if (this.find(">", position) >= 0) throw new XmlError("an end tag that is not well-formed", this.at(position));
       return this.incomplete(final);
     }
-    const current = this.open.pop();
-    if (current?.element.tagName !== match[1]) throw new XmlError(`the end tag ${match[1]} closes no element of its name`, this.at(position));
+    const top = this.openIndex.length - 1;
+    const open = top < 0 ? undefined : this.tree.names[this.tree.name.get(this.openIndex[top])][0];
+    if (open !== match[1]) throw new XmlError(`the end tag ${match[1]} closes no element of its name`, this.at(position));
+    this.openIndex.pop();
+    this.openScope.pop();
+    this.openLast.pop();
     this.position = END_TAG.lastIndex;
     return true;
   }
@@ -345,9 +487,8 @@ export class XmlTreeBuilder {
     const { buffer, position } = this;
     const end = this.find("]]>", position + 9);
     if (end < 0) return this.incomplete(final);
-    const current = this.open[this.open.length - 1];
-    if (!current) throw new XmlError("a CDATA section outside the root element", this.at(position));
-    addText(current, lineEndsNormalised(buffer.slice(position + 9, end)));
+    if (this.openIndex.length === 0) throw new XmlError("a CDATA section outside the root element", this.at(position));
+    this.tree.addString(this.textSlot(), lineEndsNormalised(buffer.slice(position + 9, end)));
     this.position = end + 3;
     return true;
   }
@@ -373,7 +514,7 @@ export class XmlTreeBuilder {
     const end = this.find(">", position);
     if (end < 0) return this.incomplete(final);
     const markup = buffer.slice(position, end + 1);
-    if (this.root || this.seenDocumentType || !DOCUMENT_TYPE.test(markup)) throw new XmlError("a document type that is not well-formed, out of place, or declares its own content", this.at(position));
+    if (this.hasRoot || this.seenDocumentType || !DOCUMENT_TYPE.test(markup)) throw new XmlError("a document type that is not well-formed, out of place, or declares its own content", this.at(position));
     this.seenDocumentType = true;
     this.position = end + 1;
     return true;
