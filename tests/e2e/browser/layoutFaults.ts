@@ -495,7 +495,8 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
     if (/\{\{\s*\w+\s*\}\}/.test(text)) faults.push({ kind: "text", where: name(where), detail: `a raw placeholder in «${text.trim().slice(0, 80)}»` });
     const iso = /(?<![\w-])\d{4}-\d{2}-\d{2}(?![\w-])/.exec(text);
     if (iso) faults.push({ kind: "text", where: name(where), detail: `an ISO date «${iso[0]}» in «${text.trim().slice(0, 80)}»` });
-    const glued = new RegExp(`(?<!\\p{L})${currencyCode}[-−]\\d[\\d’'.,\\u00a0\\u202f]*`, "u").exec(text);
+    // A Swiss company number (CHE-105.874.213) is written so; CHE is also the code of a WIR unit.
+    const glued = new RegExp(`(?<!\\p{L})(?!CHE-\\d{3}\\.\\d{3}\\.\\d{3}(?!\\d))${currencyCode}[-−]\\d[\\d’'.,\\u00a0\\u202f]*`, "u").exec(text);
     if (glued) faults.push({ kind: "text", where: name(where), detail: `a minus sign glued to its currency code in «${glued[0]}»` });
     // What a user typed is kept as typed, in whichever style (the field reads them all).
     for (const match of typed ? [] : text.matchAll(grouped)) {

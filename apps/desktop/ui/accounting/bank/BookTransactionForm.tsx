@@ -94,7 +94,7 @@ export function BookTransactionForm({ iban, tx, ledger, options, suggested, scal
               />
             </div>
             <input
-              className={`${sizedInput("w-32")} text-right`}
+              className={`${sizedInput("w-36")} text-right`}
               aria-label={several ? t("accounting.reconcile.amountN", { n }) : t("accounting.reconcile.amount")}
               value={line.amount}
               onChange={(event) => change(index, { amount: event.target.value })}
