@@ -1,6 +1,7 @@
 // Billing arithmetic. Amounts are integers of minor units; every product and quotient is taken
 // exactly in big integers, so nothing passes through floating point on the way to a total.
 import { toDecimalString } from "../core/format";
+import { keptUntilSignOut } from "../core/signOut";
 import type { Invoice, LineDiscount, VatByRate } from "../records/types";
 
 export interface CalcLine {
@@ -193,6 +194,8 @@ export function totalsOfLineAmounts(lines: readonly LineAmount[], step: number):
  * handed out again): a keystroke that changes no amount, a description typed, sums nothing again.
  */
 let lastSum: { lines: readonly LineAmount[]; step: number; totals: Totals } | undefined;
+// A company's figures are not kept past its user's sign-out.
+keptUntilSignOut({ forget: () => (lastSum = undefined) });
 
 const sameAmounts = (before: readonly LineAmount[], after: readonly LineAmount[]) =>
   before.length === after.length && before.every((line, index) => line.vatRate === after[index].vatRate && line.amount === after[index].amount);

@@ -35,6 +35,7 @@ const pageOwn: Record<string, string> = {
   "crm/ContactRelations.tsx:NO_CHOICES": "an empty list, never written",
   "billing/pdfText.ts:charsets": "the glyphs of the standard fonts",
   "billing/pdfText.ts:advances": "the widths of the standard fonts",
+  "billing/invoiceForm.ts:readings": "each line form's reading, held by the line itself and gone with it",
   "core/format.ts:decimalSigns": "decimal signs by locale",
   "core/format.ts:currencyForms": "currency symbols and placement by locale",
   "crm/importValues.ts:codesByName": "the region names of the four languages",
