@@ -4,11 +4,11 @@
 export { bexioBalances, bexioExportWorkbook } from "../../stand-ins/bexio/oracles";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, beforeEach } from "vitest";
-import { FIXTURE_TOKEN } from "../../stand-ins/bexio/fixture";
+import { FIXTURE_TOKEN, type FixtureOptions } from "../../stand-ins/bexio/fixture";
 import { BexioStandIn } from "../../stand-ins/bexio/server";
 
-export function useBexioStandIn(): BexioStandIn {
-  const standIn = new BexioStandIn();
+export function useBexioStandIn(options: FixtureOptions = {}): BexioStandIn {
+  const standIn = new BexioStandIn(options);
   beforeAll(() => standIn.listen(0));
   afterAll(() => standIn.close());
   beforeEach(() => standIn.reset());

@@ -1,8 +1,8 @@
 // The main screens at the window's usual size and at its smallest, in each of the four languages,
 // checked from the laid-out page at rest and in the states a user opens (long values typed, an
-// editor opened, a file loaded, the viewer shown), with an update offered above every screen:
-// every control wide enough for its text, words whole, table columns apart, nothing drawn over
-// anything else, cut off or out of its card. The company is seeded once, since no screen changes
+// editor opened, a file loaded, the viewer shown, bexio's journal read), with an update offered
+// above every screen: every control wide enough for its text, words whole, table columns apart,
+// nothing drawn over anything else, cut off or out of its card. The company is seeded once, since no screen changes
 // it; each language has one page, which goes from screen to screen as the application's links do,
 // and a screen's states follow one another on it. Screenshots are kept as `layoutShots` says.
 import { createHash } from "node:crypto";
@@ -11,6 +11,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import { PDFDocument, PageSizes, StandardFonts } from "pdf-lib";
+import { relayBexio, useBexioStandIn } from "./bexioRelay";
 import { launchBrowser, service, type Browser } from "./browser";
 import { layoutFaults, type LayoutFault } from "./layoutFaults";
 import { layoutFixture, layoutShots, LAYOUT_ATTACHED, LAYOUT_FILE_NAME, LAYOUT_SCREENS, WINDOW_SIZES, type LayoutScreen } from "./layoutScreens";
@@ -19,8 +20,11 @@ import { installNativeFake, signedInAs } from "./nativeFake";
 
 const shots = layoutShots("browser");
 
-// An update on offer, and the assistant on with its set-up help.
+// An update on offer, the assistant on with its set-up help, and bexio connected to the
+// stand-in's company, whose journal books on an account that the real company's chart lacks.
+const bexio = useBexioStandIn({ postageAccount: true });
 const nativeAnswers = {
+  bexio_connect: { value: "Muster Treuhand AG" },
   check_update: { value: "0.3.0" },
   assistant_start: { value: null },
   assistant_stop: { value: null },
@@ -80,6 +84,7 @@ async function settle(page: Page, language: Language): Promise<void> {
 async function openApplication(language: Language): Promise<Page> {
   const page = await browser.context.newPage();
   await installNativeFake(page, { ...signedInAs("token-anna"), answers: nativeAnswers });
+  await relayBexio(page, bexio);
   await page.addInitScript((code) => {
     localStorage.setItem("vantorix.language", code);
     localStorage.setItem("vantorix.assistant", "on");

@@ -4,6 +4,7 @@
 // to show as a bookkeeper's would.
 import { mkdirSync } from "node:fs";
 import { fileURLToPath } from "node:url";
+import { FIXTURE_TOKEN } from "../../stand-ins/bexio/fixture";
 import { addDays } from "../../stand-ins/service/demo";
 import { realCompany, REAL_NAME, WAGES_ENTRY } from "../../stand-ins/service/realCompany";
 import { todayDate } from "../../stand-ins/service/resources/books";
@@ -204,7 +205,24 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
     ],
   },
   { name: "settings", path: "/settings" },
-  { name: "bexio", path: "/settings/bexio" },
+  {
+    name: "bexio",
+    path: "/settings/bexio",
+    // The company keeps its chart, so the lines on bexio's account outside it cannot be booked.
+    states: [
+      {
+        name: "journal",
+        steps: [
+          { type: { key: "bexioImport.connect.token" }, value: FIXTURE_TOKEN },
+          { click: { key: "bexioImport.connect.button" } },
+          { click: { key: "bexioImport.next" } },
+          { until: "[data-testid=bexio-contact-counts]" },
+          { click: { key: "bexioImport.next" } },
+          { until: "[data-testid=bexio-journal-problems]" },
+        ],
+      },
+    ],
+  },
 ];
 
 /** The real company, with the assistant's set-up help in the settings and the first reminder's deadline passed. */

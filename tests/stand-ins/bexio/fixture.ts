@@ -342,6 +342,26 @@ export const collections: Record<string, unknown[]> = {
   "/3.0/files?archived_state=all": fixtureFiles.map((entry) => entry.record),
 };
 
+/** What else a company may keep in bexio, beyond the company above. */
+export interface FixtureOptions {
+  /**
+   * bexio's 6513 Porti, which the Swiss chart lacks, with the postage paid in cash each month of
+   * 2025 booked on it: a company that keeps its own chart does not have the account.
+   */
+  postageAccount?: boolean;
+}
+
+const postageAccount = account(45, "6513", "Porti", 2, 7);
+const postageLines = Array.from({ length: 12 }, (_, month) =>
+  line(1060 + month, `2025-${String(month + 1).padStart(2, "0")}-28`, postageAccount.id, 11, 42.5, `Porti ${month + 1}/2025`),
+);
+
+/** The collections that the stand-in serves, with the options' additions. */
+export function collectionsWith(options: FixtureOptions): Record<string, unknown[]> {
+  if (!options.postageAccount) return collections;
+  return { ...collections, "/2.0/accounts": [...accounts, postageAccount], "/3.0/accounting/journal": [...journal, ...postageLines] };
+}
+
 /** The usage and the content of each file, by file id (a file without content answers 404 to its download). */
 export const files: Record<number, { usage: unknown[]; content?: Buffer }> = Object.fromEntries(
   fixtureFiles.map((entry) => [Number(entry.record.id), { usage: entry.usage, content: entry.content }]),

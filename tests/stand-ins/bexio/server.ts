@@ -3,7 +3,7 @@
 // rate-limit headers, other statuses), a request log and test controls under /__control/.
 import http from "node:http";
 import { LoopbackServer } from "../loopbackServer.ts";
-import { collections, companyProfile, files, FIXTURE_TOKEN } from "./fixture.ts";
+import { collectionsWith, companyProfile, files, FIXTURE_TOKEN, type FixtureOptions } from "./fixture.ts";
 
 export const DEFAULT_PORT = 17106;
 
@@ -30,9 +30,11 @@ const startedAt = performance.now();
 export class BexioStandIn extends LoopbackServer {
   private scripts: Scripted[] = [];
   private requests: LoggedRequest[] = [];
+  private readonly collections: Record<string, unknown[]>;
 
-  constructor() {
+  constructor(options: FixtureOptions = {}) {
     super(DEFAULT_PORT);
+    this.collections = collectionsWith(options);
   }
 
   script(scripted: Scripted): void {
@@ -63,7 +65,7 @@ export class BexioStandIn extends LoopbackServer {
     if (request.headers.authorization !== `Bearer ${FIXTURE_TOKEN}`) {
       return send(response, 401, json({ error_code: 401, message: "Unauthorized" }), scripted?.headers);
     }
-    const found = answerOf(target);
+    const found = answerOf(target, this.collections);
     if (!found) return send(response, 404, json({ error_code: 404, message: "Not found" }), scripted?.headers);
     send(response, 200, found, scripted?.headers);
   }
@@ -95,7 +97,7 @@ export class BexioStandIn extends LoopbackServer {
 }
 
 /** The body of a known path: JSON text, or the bytes of a file download. */
-function answerOf(target: string): string | Buffer | undefined {
+function answerOf(target: string, collections: Record<string, unknown[]>): string | Buffer | undefined {
   const [path, query = ""] = target.split("?", 2);
   if (path === "/2.0/company_profile") return json(companyProfile);
   const file = /^\/3\.0\/files\/(\d+)\/(usage|download)$/.exec(path);
