@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { fiscalYearLabel, nextDay, sameDayNextYear } from "./fiscalYearDates";
+import { nextDay } from "../core/dates";
+import { fiscalYearLabel, sameDayNextYear } from "./fiscalYearDates";
 
 describe("fiscalYearLabel", () => {
   it.each([

@@ -1,4 +1,4 @@
-// The dates of fiscal years: how a year is named, where the next one starts and its usual end.
+// The dates of fiscal years: how a year is named and its usual end.
 import { formatDate } from "../core/format";
 import type { FiscalYear } from "../records/types";
 
@@ -11,12 +11,6 @@ export function fiscalYearLabel(year: Pick<FiscalYear, "start" | "end">, locale:
 
 const utcDay = (date: string) => new Date(`${date}T00:00:00Z`);
 const isoDay = (day: Date) => day.toISOString().slice(0, 10);
-
-export function nextDay(date: string): string {
-  const day = utcDay(date);
-  day.setUTCDate(day.getUTCDate() + 1);
-  return isoDay(day);
-}
 
 /** The same month and day some years later (or earlier), the day cut to the length of that month. */
 function sameDayYearsAway(date: string, years: number): string {

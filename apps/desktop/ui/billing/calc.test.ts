@@ -1,7 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Invoice } from "../records/types";
 import {
-  addDays,
   computeInvoiceTotals,
   discountedNet,
   exactDecimal,
@@ -191,15 +190,6 @@ describe("form values", () => {
     [250, "2.5"],
   ])("formatRate(%i) is %s", (value, text) => {
     expect(formatRate(value)).toBe(text);
-  });
-
-  it.each([
-    ["2024-01-31", 30, "2024-03-01"],
-    ["2024-02-28", 1, "2024-02-29"],
-    ["2023-03-20", 30, "2023-04-19"], // across the spring clock change
-    ["2024-12-15", 30, "2025-01-14"],
-  ])("addDays(%s, %i) is %s", (date, days, result) => {
-    expect(addDays(date, days)).toBe(result);
   });
 });
 

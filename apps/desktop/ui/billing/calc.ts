@@ -227,12 +227,6 @@ export function formatRate(hundredths: number): string {
   return sign + (fraction ? `${whole}.${fraction}` : String(whole));
 }
 
-/** The date n days later on the UTC calendar, so no time zone or clock change moves it. */
-export function addDays(date: string, days: number): string {
-  const time = Date.parse(`${date}T00:00:00Z`) + days * 86_400_000;
-  return new Date(time).toISOString().slice(0, 10);
-}
-
 /** Form text of an amount: "-" for a negative value, then the plain decimal (−5 → -0.05). */
 export function formatSignedAmount(amount: number, scale: number): string {
   return toDecimalString(amount, scale);

@@ -1,7 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
   buildQrBillPayload,
-  formatIban,
   formatPaymentReference,
   formatQrAmount,
   makeQrMatrix,
@@ -100,14 +99,6 @@ describe("qrText", () => {
 });
 
 describe("display forms", () => {
-  it.each([
-    ["CH4431999123000889012", "CH44 3199 9123 0008 8901 2"],
-    ["CH44 3199 9123 0008 8901 2", "CH44 3199 9123 0008 8901 2"],
-    ["LI21088100002324013AA", "LI21 0881 0000 2324 013A A"],
-  ])("formatIban(%s)", (iban, expected) => {
-    expect(formatIban(iban)).toBe(expected);
-  });
-
   it.each([
     ["QRR", "210000000003139471430009017", "21 00000 00003 13947 14300 09017"],
     ["QRR", "0000000003139471430009017", "00000 00003 13947 14300 09017"],

@@ -1,6 +1,7 @@
 // The Swiss QR-bill: when a document gets one, its data, the payload the code carries, the code
-// itself and the display forms of IBAN, reference and amount.
+// itself and the display forms of reference and amount.
 import qrcode from "qrcode-generator";
+import { compact } from "../core/format";
 import { normalIban } from "../records/helpers";
 import type { Address, Invoice } from "../records/types";
 
@@ -136,11 +137,6 @@ export function qrAmountText(amount: number): string {
   return `${Math.trunc(amount / 100)}.${String(cents).padStart(2, "0")}`;
 }
 
-/** IBANs and references are stored as typed; the payload and the groups take them without blanks. */
-function compact(value: string): string {
-  return value.replace(/\s+/gu, "");
-}
-
 function partyElements(party: QrParty | null): string[] {
   if (!party) return ["", "", "", "", "", "", ""];
   return [
@@ -197,10 +193,6 @@ export function makeQrMatrix(payload: string): QrMatrix {
     );
   }
   return { size, dark: (row, column) => code.isDark(row, column) };
-}
-
-export function formatIban(iban: string): string {
-  return compact(iban).replace(/(.{4})(?=.)/g, "$1 ");
 }
 
 export function formatPaymentReference(type: string, reference: string | null | undefined): string {

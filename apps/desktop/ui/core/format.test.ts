@@ -8,6 +8,7 @@ import {
   formatDate,
   formatDateTime,
   formatFullDate,
+  formatIban,
   formatMoney,
   formatPercent,
   formatScaled,
@@ -245,5 +246,15 @@ describe("percentages", () => {
     [0, "de-CH", "0"],
   ])("%i in %s is %s", (value, locale, text) => {
     expect(formatPercent(value, locale)).toBe(text);
+  });
+});
+
+describe("IBANs", () => {
+  it.each([
+    ["CH4431999123000889012", "CH44 3199 9123 0008 8901 2"],
+    ["CH44 3199 9123 0008 8901 2", "CH44 3199 9123 0008 8901 2"],
+    ["LI21088100002324013AA", "LI21 0881 0000 2324 013A A"],
+  ])("formatIban(%s)", (iban, expected) => {
+    expect(formatIban(iban)).toBe(expected);
   });
 });

@@ -310,3 +310,12 @@ export function formatPercent(value: number, locale: string): string {
   if (rest === 0) return String(whole);
   return `${whole}${amountDecimal(locale)}${String(rest).padStart(2, "0").replace(/0$/, "")}`;
 }
+
+/** IBANs and references are stored as typed; the payload and the groups take them without blanks. */
+export function compact(value: string): string {
+  return value.replace(/\s+/gu, "");
+}
+
+export function formatIban(iban: string): string {
+  return compact(iban).replace(/(.{4})(?=.)/g, "$1 ");
+}
