@@ -3,8 +3,8 @@
 // assets instead.
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
-import { documentFontFolder } from "../../apps/desktop/ui/billing/pdfFontFiles";
-import { setDocumentFontSource, type DocumentFontSource } from "../../apps/desktop/ui/billing/pdfLib";
+import { documentFontFolder } from "../../apps/desktop/ui/pdf/pdfFontFiles";
+import { setDocumentFontSource, type DocumentFontSource } from "../../apps/desktop/ui/pdf/pdfLib";
 
 export const nodeFontSource: DocumentFontSource = {
   fontkit: async () => (await import("@pdf-lib/fontkit")).default,

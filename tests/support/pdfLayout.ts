@@ -3,7 +3,7 @@
 import fontkit from "@pdf-lib/fontkit";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { documentFontFiles, documentFontFolder } from "../../apps/desktop/ui/billing/pdfFontFiles";
+import { documentFontFiles, documentFontFolder } from "../../apps/desktop/ui/pdf/pdfFontFiles";
 import { contentStreams, run, writeTemp } from "./pdfInspect";
 
 export interface Box {

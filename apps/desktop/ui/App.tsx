@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { RouterProvider } from "react-router";
-import { today } from "./accounting/today";
+import { today } from "./core/dates";
 import { sessionStore } from "./core/session";
 import { takeFirstMe } from "./firstRestore";
 import { readHomeAhead } from "./home/homeReads";

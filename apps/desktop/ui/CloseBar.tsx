@@ -1,7 +1,7 @@
 // Shown while a close request is held: the user decides whether unfinished work may go.
 import { Link } from "react-router";
 import { useText } from "./i18n";
-import { closeAnyway, closeStore, keepOpen } from "./close";
+import { closeAnyway, closeStore, keepOpen } from "./core/close";
 import { DRAFTS_CLOSE_QUESTION, draftStore, keptPlaces } from "./core/drafts";
 
 export function CloseBar() {

@@ -4,7 +4,7 @@
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Plugin } from "vite";
-import { documentFontFiles, documentFontFolder } from "./billing/pdfFontFiles";
+import { documentFontFiles, documentFontFolder } from "./pdf/pdfFontFiles";
 const licence = "/usr/share/doc/fonts-liberation2/copyright";
 
 export function documentFontAssets(): Plugin {

@@ -9,7 +9,7 @@ const mocks = vi.hoisted(() => ({
 
 vi.mock("./core/native", () => ({ invoke: mocks.invoke }));
 vi.mock("./core/api", async (original) => ({ ...(await original<typeof import("./core/api")>()), apiRequest: mocks.apiRequest }));
-vi.mock("./close", () => ({ runCloseFlushes: mocks.runCloseFlushes, addCloseQuestion: vi.fn() }));
+vi.mock("./core/close", () => ({ runCloseFlushes: mocks.runCloseFlushes, addCloseQuestion: vi.fn() }));
 vi.stubGlobal("window", { history: { replaceState: mocks.replaceState } });
 
 import { bexioImportStore, count, fileUsageCache, runImportStep, stopped } from "./bexio/importStore";

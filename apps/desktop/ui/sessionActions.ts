@@ -4,11 +4,11 @@ import { ApiError, apiRequest, whenSessionGone } from "./core/api";
 import { RESTORED_MARK } from "./core/marks";
 import { invoke } from "./core/native";
 import { sessionStore } from "./core/session";
-import { forgetSignedIn, keptUntilSignOut, stopSignedInWork } from "./core/signOut";
+import { forgetSignedIn, keptUntilSignOut, stopSignedInWork } from "./base/signOut";
 import { applyTenantLanguage } from "./i18n";
 import { mePath } from "./records/paths";
 import type { Me } from "./records/types";
-import { runCloseFlushes } from "./close";
+import { runCloseFlushes } from "./core/close";
 
 // The address holds the last screen of the user who signs out: the next sign-in opens the home.
 keptUntilSignOut({ forget: () => window.history.replaceState(null, "", "/") });

@@ -5,7 +5,7 @@
 // is typed while a save runs stays, and a report's date field emptied stays empty for the next date.
 import { describe, expect, inject, it } from "vitest";
 import type { Locator, Page } from "playwright-core";
-import { today } from "../../../apps/desktop/ui/accounting/today";
+import { today } from "../../../apps/desktop/ui/core/dates";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import books from "../../stand-ins/service/fixtures/books.json";
 import demo from "../../stand-ins/service/fixtures/demo.json";

@@ -5,7 +5,7 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import en from "../../../apps/desktop/ui/i18n/en.json";
-import { today } from "../../../apps/desktop/ui/accounting/today";
+import { today } from "../../../apps/desktop/ui/core/dates";
 import { firstOfNextMonth } from "../../../apps/desktop/ui/billing/recurringForm";
 import demo from "../../stand-ins/service/fixtures/demo.json";
 import type { Fixture } from "../../stand-ins/service/store";

@@ -13,7 +13,7 @@ import { previousComparisonDate, yearStartOf } from "./reportPeriods";
 import { ReportTable, UnvaluedNotice } from "./ReportTable";
 import { balanceSheetTables, unvaluedNotes } from "./reportTables";
 import { ReportToolbar } from "./ReportToolbar";
-import { today } from "./today";
+import { today } from "../core/dates";
 import { buildReportPdf, useReportAnswers, useReportContext, type ReportContext } from "./useReportContext";
 
 export function BalanceSheetPage() {

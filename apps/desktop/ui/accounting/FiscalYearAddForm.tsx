@@ -12,8 +12,8 @@ import { primaryButton } from "../kit";
 import { fiscalYearsPaths } from "../records/paths";
 import type { FiscalYear } from "../records/types";
 import { DateField } from "./controls";
-import { nextDay, sameDayNextYear } from "./fiscalYearDates";
-import { today } from "./today";
+import { sameDayNextYear } from "./fiscalYearDates";
+import { nextDay, today } from "../core/dates";
 
 export function FiscalYearAddForm({ years, onAdded }: { years: readonly FiscalYear[]; onAdded: () => void }) {
   const last = years.at(-1);

@@ -17,7 +17,7 @@ import { fiscalYearOf, periodTitle, previousComparisonPeriod, type ReportPeriod 
 import { ReportTable, UnvaluedNotice } from "./ReportTable";
 import { incomeStatementIsEmpty, incomeStatementTables, unvaluedNotes } from "./reportTables";
 import { ReportToolbar } from "./ReportToolbar";
-import { today } from "./today";
+import { today } from "../core/dates";
 import { buildReportPdf, useReportAnswers, useReportContext } from "./useReportContext";
 
 /** The period in the address, else this year up to today; a change writes both days. */

@@ -11,7 +11,7 @@ import { primaryButton, secondaryButton } from "../kit";
 import { accountingCurrency } from "../records/helpers";
 import { entriesPaths } from "../records/paths";
 import type { Attachment, Entry, Posting } from "../records/types";
-import { toPlainDecimal } from "./amounts";
+import { toPlainDecimal } from "../core/amounts";
 import { AttachmentViewer } from "./AttachmentViewer";
 import { EntryFiles } from "./EntryFiles";
 import { entryToDraft } from "./entryCheck";

@@ -14,7 +14,7 @@ import { Field, inputClass, primaryButton, secondaryButton } from "../kit";
 import { accountingCurrency, isVatRegistered } from "../records/helpers";
 import { accountsPaths, currenciesPath, fiscalYearsPaths, unitsPaths } from "../records/paths";
 import type { Account, Currency, FiscalYear, Unit } from "../records/types";
-import { toPlainDecimal } from "./amounts";
+import { toPlainDecimal } from "../core/amounts";
 import { AccountingPage } from "./AccountingPage";
 import { ChosenFiles } from "./ChosenFiles";
 import { bookEntry, entryRequest, type BookedEntry } from "./entryBooking";

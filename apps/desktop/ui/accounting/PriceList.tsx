@@ -16,7 +16,7 @@ import { currenciesPath, pricesPaths } from "../records/paths";
 import type { Currency, Price, Unit } from "../records/types";
 import { ArchivedSwitch } from "./ArchivedSwitch";
 import { DateField } from "./controls";
-import { today } from "./today";
+import { today } from "../core/dates";
 import { priceableCodes, pricesByUnitNewestFirst, priceToSend } from "./unitsAndPrices";
 
 export function PriceList({ units }: { units: Unit[] | undefined }) {

@@ -2,7 +2,7 @@
 import { formatDate } from "../core/format";
 import { useText } from "../i18n";
 import { Field, inputClass } from "../kit";
-import { today } from "./today";
+import { today } from "../core/dates";
 import { vatPeriodKind, vatPeriodKinds, vatPeriodNumber, vatPeriodsOfYear, type VatPeriod, type VatPeriodKind } from "./vat";
 import { periodInYear, periodOfKind, vatPeriodLabel, vatYearChoices } from "./vatReturn";
 

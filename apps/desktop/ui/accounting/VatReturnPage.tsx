@@ -10,7 +10,7 @@ import { isVatRegistered } from "../records/helpers";
 import { accountsPaths, vatReturnPath, vatReturnsPaths } from "../records/paths";
 import type { Account, VatFigures, VatReturn } from "../records/types";
 import { AccountingPage } from "./AccountingPage";
-import { today } from "./today";
+import { today } from "../core/dates";
 import { previousVatPeriod, type VatPeriod } from "./vat";
 import { VatFiguresTable } from "./VatFiguresTable";
 import { VatPeriodPicker } from "./VatPeriodPicker";

@@ -9,7 +9,7 @@ import { Badge, Field, inputClass, primaryButton, secondaryButton } from "../kit
 import { vatReturnsPaths } from "../records/paths";
 import type { VatFigures } from "../records/types";
 import { useActorName } from "./FiscalYearPanels";
-import { today } from "./today";
+import { today } from "../core/dates";
 import { vatNetPayable } from "./vat";
 import { isPeriodOver } from "./vatReturn";
 

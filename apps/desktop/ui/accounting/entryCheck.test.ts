@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Account, Entry, FiscalYear } from "../records/types";
-import { toPlainDecimal } from "./amounts";
+import { toPlainDecimal } from "../core/amounts";
 import { balancingLine, checkEntry, emptyEntryLine, entryToDraft, type EntryCheckContext, type EntryForm, type EntryLineForm } from "./entryCheck";
 
 const account = (number: string, extra: Partial<Account> = {}): Account => ({ id: `a-${number}`, number, name: `Account ${number}`, revision: 1, ...extra });

@@ -1,7 +1,7 @@
 // The check of a manual journal entry before it is sent: the postings it makes, its totals per
 // unit and its problems, in the order in which the form reports them.
 import type { Account, DateString, Entry, FiscalYear } from "../records/types";
-import { firstWord, parseRate, parseScaledAmount } from "./amounts";
+import { firstWord, parseRate, parseScaledAmount } from "../core/amounts";
 import { vatRateOn } from "./vat";
 import { ratedVatCodes, type VatCode } from "./vocabulary";
 

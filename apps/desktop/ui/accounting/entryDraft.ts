@@ -4,7 +4,7 @@
 import type { DateString } from "../records/types";
 import { currencyOrder } from "./currencies";
 import { emptyEntryLine, type EntryForm, type EntryLineForm } from "./entryCheck";
-import { today } from "./today";
+import { today } from "../core/dates";
 
 export function newEntryDraft(date: DateString = today()): EntryForm {
   return { date, description: "", lines: [{ ...emptyEntryLine }, { ...emptyEntryLine }] };

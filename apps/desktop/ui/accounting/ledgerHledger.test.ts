@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, describe, expect, it } from "vitest";
 import type { Entry, Unit } from "../records/types";
-import { toPlainDecimal } from "./amounts";
+import { toPlainDecimal } from "../core/amounts";
 import { accountLedger, type LedgerPeriod } from "./ledger";
 
 const fixturePath = fileURLToPath(new URL("../../../../tests/stand-ins/service/fixtures/books.json", import.meta.url));

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import "../../../../tests/support/documentFonts";
-import { newPdfDocument } from "../billing/pdfLib";
+import { newPdfDocument } from "../pdf/pdfLib";
 import { fitLabel, parseHexColour, renderReportPdf, reportPalette, type ReportDocument, type ReportRow } from "./reportPdf";
 import { contentStreams, documentFontFaults, imagePlacement, pdfFonts, pdfToText, qpdfCheck, readPdf, writeTemp, type PageText } from "../../../../tests/support/pdfInspect";
 import { solidPng } from "../../../../tests/support/pngFixture";

@@ -1,8 +1,8 @@
 // A computed financial report as an A4 PDF in the application's palette. Coordinates are PDF
 // points from the bottom-left corner.
 import type { PDFDocument, PDFFont, PDFPage, RGB } from "pdf-lib";
-import { newPdfDocument, rgb } from "../billing/pdfLib";
-import { advanceWidth, cleanForFont } from "../billing/pdfText";
+import { newPdfDocument, rgb } from "../pdf/pdfLib";
+import { advanceWidth, cleanForFont } from "../pdf/pdfText";
 
 export interface ReportRow {
   kind: "group" | "account" | "line" | "total";

@@ -1,7 +1,7 @@
 // The order of the units and prices lists and what the price entry offers and sends.
 import { collator } from "../core/format";
 import type { Currency, Price, Unit } from "../records/types";
-import { parseRate } from "./amounts";
+import { parseRate } from "../core/amounts";
 
 export function unitsByCode(units: readonly Unit[], locale: string): Unit[] {
   const byCode = collator(locale);

@@ -8,7 +8,7 @@ import { accountsPaths, attachmentsPath, entriesPaths, fiscalYearsPaths } from "
 import type { Account, Attachment, DateString, Entry, FiscalYear } from "../records/types";
 import { entryMatchesQuery, parseJournalQuery, type JournalMatchContext } from "./journalSearch";
 import { useScaleOf, type ScaleOf } from "./scale";
-import { today } from "./today";
+import { today } from "../core/dates";
 
 /** Empty for all years, a fiscal year's start, or "outside" for entries dated in no year. */
 export type YearFilter = string;

@@ -12,7 +12,7 @@ import { fiscalYearsPaths } from "../records/paths";
 import type { FiscalYear, Logo } from "../records/types";
 import { renderReportPdf, type ReportDocument } from "./reportPdf";
 import { useScaleOf, type ScaleOf } from "./scale";
-import { today } from "./today";
+import { today } from "../core/dates";
 
 export interface ReportContext {
   accountingCurrency: string;

@@ -5,7 +5,7 @@ import { useMe } from "../core/session";
 import { useSubmit } from "../core/useSubmit";
 import { useText } from "../i18n";
 import { Section } from "../kit";
-import { saveTenantSettings } from "../settings/tenantSettings";
+import { saveTenantSettings } from "../core/tenantSettings";
 import { assistantStore } from "./assistantStore";
 import { McpSetupHelp } from "./McpSetupHelp";
 

@@ -1,4 +1,4 @@
-import { today } from "../accounting/today";
+import { today } from "../core/dates";
 import { canUseModule } from "../modules";
 import { accountingCurrency, invoicingCurrency } from "../records/helpers";
 import type { Me } from "../records/types";

@@ -2,7 +2,7 @@
 // files are left, which journal lines a file's usages point to, and the run that downloads,
 // stores and attaches them one after the other at bexio's pace.
 import { attachmentTypes, fileMimeType, maxAttachmentSize, type FileMetadata } from "../accounting/files";
-import { keptUntilSignOut } from "../core/signOut";
+import { keptUntilSignOut } from "../base/signOut";
 import type { Attachment, Entry } from "../records/types";
 import type { BexioData, BexioRecord } from "./bexioRead";
 import type { TallyKind, UnplacedFile } from "./importStore";

@@ -2,9 +2,9 @@
 // read and a running import goes on; and the runner of a step's import with its tally, progress
 // and stop.
 import { create } from "zustand";
-import { addCloseQuestion } from "../close";
+import { addCloseQuestion } from "../core/close";
 import { ApiError } from "../core/api";
-import { keptUntilSignOut } from "../core/signOut";
+import { keptUntilSignOut } from "../base/signOut";
 import type { BexioData, BexioRecord } from "./bexioRead";
 
 export type StepId = "connect" | "chart" | "contacts" | "journal" | "files" | "done";

@@ -3,7 +3,7 @@
 // or, once the books hold entries from bexio's export, from the chosen export.
 import { useMemo } from "react";
 import { useMe } from "../core/session";
-import { keptUntilSignOut } from "../core/signOut";
+import { keptUntilSignOut } from "../base/signOut";
 import { useApiGet } from "../core/useApiGet";
 import { useLanguage, useText } from "../i18n";
 import { accountsPaths, entriesPaths } from "../records/paths";

@@ -2,7 +2,7 @@
 // with it, and for an issued invoice its e-mails, reminders and payments.
 import { useState } from "react";
 import { Link, useParams } from "react-router";
-import { today as localToday } from "../accounting/today";
+import { today as localToday } from "../core/dates";
 import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { currencyDecimals, formatMoney } from "../core/format";
@@ -25,7 +25,7 @@ import { InvoicePayments } from "./InvoicePayments";
 import { InvoiceReminders } from "./InvoiceReminders";
 import { InvoiceTotalsBlock } from "./InvoiceTotalsBlock";
 import { QrBillNotice } from "./QrBillNotice";
-import { paidAmount } from "./receivables";
+import { paidAmount } from "../records/receivables";
 import { invoiceListPath } from "./screenPaths";
 import { SentMailHistory } from "./SentMailHistory";
 import { useInvoiceDocument } from "./useInvoiceDocument";

@@ -3,7 +3,7 @@
 // What is typed is kept as a draft until it is saved or given up.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { Link, useNavigate, useParams, useSearchParams } from "react-router";
-import { today } from "../accounting/today";
+import { today } from "../core/dates";
 import { apiRequest } from "../core/api";
 import { DateInput, datesReadable } from "../core/DateInput";
 import { useDraftKept, useRecordDraft } from "../core/drafts";

@@ -1,7 +1,7 @@
 // The billing module's home: every invoice and credit note, narrowed by the filter chips.
 import { memo, useMemo, useState } from "react";
 import { Link, useNavigate, useSearchParams } from "react-router";
-import { today as localToday } from "../accounting/today";
+import { today as localToday } from "../core/dates";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { formatDate, formatMoney } from "../core/format";
 import { useFormatLocale, useMe } from "../core/session";
@@ -17,7 +17,7 @@ import type { Contact, Invoice, Payment } from "../records/types";
 import { BillingPageFrame } from "./BillingPageFrame";
 import { filterOf, invoiceFilters, selectInvoices, type InvoiceFilter } from "./invoiceList";
 import { InvoiceStatusBadge } from "./InvoiceStatusBadge";
-import { paidAmounts } from "./receivables";
+import { paidAmounts } from "../records/receivables";
 import { invoicePagePath, newInvoicePath } from "./screenPaths";
 
 export function InvoiceListPage() {

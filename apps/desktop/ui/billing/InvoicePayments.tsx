@@ -2,7 +2,7 @@
 // hand (cash and the like) and cancelled, never edited.
 import { Landmark, X } from "lucide-react";
 import { useState } from "react";
-import { today } from "../accounting/today";
+import { today } from "../core/dates";
 import { ApiError, apiRequest } from "../core/api";
 import { DateInput } from "../core/DateInput";
 import { ErrorNotice } from "../core/ErrorNotice";
@@ -15,7 +15,7 @@ import { invoicesPaths, paymentsPaths } from "../records/paths";
 import type { Invoice, Payment } from "../records/types";
 import { formatSignedAmount } from "./calc";
 import { parseSignedAmount } from "./invoiceForm";
-import { openAmount, paidAmount } from "./receivables";
+import { openAmount, paidAmount } from "../records/receivables";
 
 export interface InvoicePaymentsProps {
   inv: Invoice;

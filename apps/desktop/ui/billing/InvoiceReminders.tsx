@@ -1,7 +1,7 @@
 // The reminders section of an issued invoice: the reminders recorded, each printed or mailed,
 // and the next level once the deadline before it has passed with something still open.
 import { useState } from "react";
-import { today as localToday } from "../accounting/today";
+import { today as localToday } from "../core/dates";
 import { apiRequest } from "../core/api";
 import { DateInput } from "../core/DateInput";
 import { ErrorNotice } from "../core/ErrorNotice";

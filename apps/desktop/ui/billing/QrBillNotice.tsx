@@ -1,8 +1,9 @@
 // Why an issued invoice carries no QR-bill: a customer who cannot pay by it must not find out
 // first, so its page says so.
+import { formatIban } from "../core/format";
 import { useText } from "../i18n";
 import type { Invoice } from "../records/types";
-import { formatIban, qrBillCheck } from "./qrBill";
+import { qrBillCheck } from "./qrBill";
 
 export function QrBillNotice({ inv, home }: { inv: Invoice; home: string }) {
   const t = useText();

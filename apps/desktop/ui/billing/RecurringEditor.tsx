@@ -3,7 +3,7 @@
 // saved or given up; templates have no edit lock.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { Link, useNavigate, useParams } from "react-router";
-import { today } from "../accounting/today";
+import { today } from "../core/dates";
 import { apiRequest } from "../core/api";
 import { DateInput, datesReadable } from "../core/DateInput";
 import { useRecordDraft } from "../core/drafts";

@@ -1,7 +1,7 @@
 // Billing arithmetic. Amounts are integers of minor units; every product and quotient is taken
 // exactly in big integers, so nothing passes through floating point on the way to a total.
 import { toDecimalString } from "../core/format";
-import { keptUntilSignOut } from "../core/signOut";
+import { keptUntilSignOut } from "../base/signOut";
 import type { Invoice, LineDiscount, VatByRate } from "../records/types";
 
 export interface CalcLine {

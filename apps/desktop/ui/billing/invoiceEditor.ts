@@ -1,7 +1,8 @@
 // The invoice editor's rules beyond the form model: its draft key, how a date, a customer and a
 // save change the form, and the body of a changed draft.
 import type { Contact } from "../records/types";
-import { addDays, defaultPaymentDays } from "./calc";
+import { addDays } from "../core/dates";
+import { defaultPaymentDays } from "./calc";
 import { applyCustomerDiscount, customerLanguage, type InvoiceBody, type InvoiceForm } from "./invoiceForm";
 
 export const NEW_INVOICE_KEY = "invoice:new";

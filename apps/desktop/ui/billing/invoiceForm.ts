@@ -1,9 +1,9 @@
 // The invoice as the editor holds it: typed text in, the request body and preview totals out.
-import { parseScaledAmount, withoutGrouping } from "../accounting/amounts";
+import { parseScaledAmount, withoutGrouping } from "../core/amounts";
+import { addDays } from "../core/dates";
 import { parsePercent, parsePercentWithSign } from "../core/format";
 import type { Contact, Invoice, InvoiceLine, LineDiscount, Product } from "../records/types";
 import {
-  addDays,
   defaultPaymentDays,
   discountedNet,
   discountedNetBig,

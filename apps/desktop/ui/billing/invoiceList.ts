@@ -2,7 +2,7 @@
 // the archive is its own list, asked of the service.
 import type { DateString, Invoice, Payment } from "../records/types";
 import { isOverdue } from "./calc";
-import { paidAmounts, paymentState } from "./receivables";
+import { paidAmounts, paymentState } from "../records/receivables";
 import { nextReminderLevel } from "./reminders";
 
 export const invoiceFilters = ["all", "draft", "unpaid", "overdue", "remind", "paid", "archived"] as const;

@@ -4,7 +4,7 @@ import { formatDate, formatMoney, localeOf } from "../core/format";
 import { fixedTranslator, type TextParams } from "../i18n";
 import type { Contact, Invoice, Tenant } from "../records/types";
 import { documentLanguage } from "./invoicePdf";
-import { openAmount } from "./receivables";
+import { openAmount } from "../records/receivables";
 import { invoicingCurrency } from "../records/helpers";
 
 export const mailMaxRecipients = 5;

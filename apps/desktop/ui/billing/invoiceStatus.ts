@@ -3,7 +3,7 @@
 import type { BadgeTone } from "../kit";
 import type { DateString, Invoice } from "../records/types";
 import { isOverdue } from "./calc";
-import { paymentState } from "./receivables";
+import { paymentState } from "../records/receivables";
 
 export interface InvoiceStatusText {
   key: string;

@@ -1,11 +1,11 @@
 // The QR-bill section across the foot of a page: the receipt on the left, the payment part with
 // the code on the right, in millimetres as the Swiss Payment Standards lay it out.
+import { formatIban } from "../core/format";
 import type { Translate } from "../i18n";
-import { black, descentMm, white, type DrawOps, type Rect } from "./pdfCanvas";
-import { shortenLongest, type WrappedEntry } from "./pdfFit";
+import { black, descentMm, white, type DrawOps, type Rect } from "../pdf/pdfCanvas";
+import { shortenLongest, type WrappedEntry } from "../pdf/pdfFit";
 import {
   buildQrBillPayload,
-  formatIban,
   formatPaymentReference,
   formatQrAmount,
   makeQrMatrix,

@@ -3,7 +3,8 @@
 // draft the service is expected to make.
 import type { Translate } from "../i18n";
 import type { RecurringInvoice } from "../records/types";
-import { addDays, defaultPaymentDays } from "./calc";
+import { addDays } from "../core/dates";
+import { defaultPaymentDays } from "./calc";
 import {
   emptyInvoiceLine,
   linesToForm,

@@ -1,8 +1,8 @@
 // Reminder rules: each of the three levels comes once the deadline before it has passed with
 // something still open, and sets a new deadline of its own.
 import type { DateString, Invoice } from "../records/types";
-import { addDays } from "./calc";
-import { openAmount } from "./receivables";
+import { addDays } from "../core/dates";
+import { openAmount } from "../records/receivables";
 
 export const maxReminders = 3;
 export const reminderDefaultDays = 10;

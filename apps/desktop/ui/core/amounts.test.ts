@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { formatScaled } from "../core/format";
+import { formatScaled } from "./format";
 import { firstWord, parseRate, parseScaledAmount, toPlainDecimal } from "./amounts";
 
 describe("parseScaledAmount", () => {

@@ -1,6 +1,6 @@
 // Amounts and exchange rates as users type them. Amounts become integers of minor units from
 // their digits alone, so no typed value ever passes through a binary fraction.
-import { toDecimalString } from "../core/format";
+import { toDecimalString } from "./format";
 
 // Swiss grouping signs: straight and typographic apostrophes, and the blanks that group digits
 // (space, and the no-break and narrow no-break spaces of the platform's formats). A tab or line

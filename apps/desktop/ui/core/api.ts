@@ -1,7 +1,7 @@
 // The one way to the accounting service: every read and write goes through apiRequest, every
 // failure ends as an ApiError with an error code.
 import { invoke } from "./native";
-import { keptUntilSignOut } from "./signOut";
+import { keptUntilSignOut } from "../base/signOut";
 
 /** The failure of a service call: the answer's status (0 when none came), a code and details. */
 export class ApiError extends Error {

@@ -6,7 +6,7 @@ const native = vi.hoisted(() => ({
   destroyWindow: vi.fn(),
 }));
 
-vi.mock("./core/native", () => ({
+vi.mock("./native", () => ({
   onCloseRequested: native.onCloseRequested,
   destroyWindow: native.destroyWindow,
 }));
@@ -155,7 +155,7 @@ describe("the window's close request", () => {
   });
 
   it("is forgotten at sign-out: the next user's close is not held by the last one's question", async () => {
-    const { forgetSignedIn } = await import("./core/signOut");
+    const { forgetSignedIn } = await import("../base/signOut");
     close.addCloseQuestion(() => "common.kept.closeQuestion");
     native.closeHandler!();
     forgetSignedIn();

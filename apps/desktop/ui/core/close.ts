@@ -1,8 +1,8 @@
 // The window's close request: registered questions may hold it (unsaved drafts, a running
 // import), registered flushes get a last, bounded moment to tidy up (edit-lock release).
 import { create } from "zustand";
-import { destroyWindow, onCloseRequested } from "./core/native";
-import { keptUntilSignOut } from "./core/signOut";
+import { destroyWindow, onCloseRequested } from "./native";
+import { keptUntilSignOut } from "../base/signOut";
 
 /** Answers the message key of a reason to keep the window open, or nothing. */
 export type CloseQuestion = () => string | undefined;

@@ -2,8 +2,8 @@
 // the user discards it or signs out. Held in this page's memory only, never written anywhere.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { create } from "zustand";
-import { addCloseQuestion } from "../close";
-import { keptUntilSignOut } from "./signOut";
+import { addCloseQuestion } from "./close";
+import { keptUntilSignOut } from "../base/signOut";
 
 /** Where a kept draft is edited: the form's title and the address that shows it. */
 export interface DraftPlace {

@@ -6,7 +6,7 @@ import type { Lock } from "../records/types";
 const apiRequest = vi.fn();
 const addCloseFlush = vi.fn();
 vi.mock("./api", () => ({ apiRequest }));
-vi.mock("../close", () => ({ addCloseFlush }));
+vi.mock("./close", () => ({ addCloseFlush }));
 
 type Answer = Lock | Error | "hang";
 

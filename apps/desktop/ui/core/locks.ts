@@ -1,7 +1,7 @@
 // Edit locks: advisory marks at the service that someone edits a contact or an invoice draft.
 // They block nothing; the record revision still catches a conflicting save.
 import { useEffect, useState } from "react";
-import { addCloseFlush } from "../close";
+import { addCloseFlush } from "./close";
 import { locksPath } from "../records/paths";
 import type { Lock } from "../records/types";
 import { apiRequest } from "./api";

@@ -4,7 +4,7 @@ import { create } from "zustand";
 import { tenantLogoPath } from "../records/paths";
 import type { Logo, LogoType } from "../records/types";
 import { apiRequest } from "./api";
-import { keptUntilSignOut } from "./signOut";
+import { keptUntilSignOut } from "../base/signOut";
 
 export interface LogoState {
   /** Absent while not known, null when the company has none. */

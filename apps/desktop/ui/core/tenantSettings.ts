@@ -1,7 +1,7 @@
 // Changing the company's settings: the service answers the whole tenant, which then replaces the
 // signed-in user's copy so every screen follows at once.
-import { apiRequest } from "../core/api";
-import { sessionStore } from "../core/session";
+import { apiRequest } from "./api";
+import { sessionStore } from "./session";
 import { tenantSettingsPath } from "../records/paths";
 import type { Tenant } from "../records/types";
 

@@ -3,7 +3,7 @@ import { useCallback, useLayoutEffect, useState } from "react";
 import { usersPaths } from "../records/paths";
 import type { User } from "../records/types";
 import { apiRequest } from "./api";
-import { keptUntilSignOut } from "./signOut";
+import { keptUntilSignOut } from "../base/signOut";
 
 type Listener = (users: User[]) => void;
 

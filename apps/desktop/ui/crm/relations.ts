@@ -1,6 +1,6 @@
 // Relations between two contacts, read from either side, and the edits that the contact form
 // keeps until the contact itself is saved.
-import { today } from "../accounting/today";
+import { today } from "../core/dates";
 import { apiRequest } from "../core/api";
 import { relationsPaths } from "../records/paths";
 import type { Relation, RelationType } from "../records/types";

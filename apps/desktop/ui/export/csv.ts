@@ -1,6 +1,6 @@
 // CSV for a spreadsheet: semicolons between fields, CR LF after every row, UTF-8 with a byte-order
 // mark so that spreadsheets take the encoding; amounts as plain decimals with a point.
-import { toPlainDecimal } from "../accounting/amounts";
+import { toPlainDecimal } from "../core/amounts";
 
 export type CsvValue = string | number | boolean | null | undefined;
 

@@ -5,7 +5,7 @@ import type { ExportContext } from "./runExport";
 const invoke = vi.fn();
 vi.mock("../core/native", () => ({ invoke, invokeWithBody: vi.fn() }));
 const flushes = new Set<() => Promise<void>>();
-vi.mock("../close", () => ({
+vi.mock("../core/close", () => ({
   addCloseFlush: (flush: () => Promise<void>) => {
     flushes.add(flush);
     return () => flushes.delete(flush);
@@ -25,7 +25,7 @@ vi.mock("./exportContext", () => ({
 }));
 
 const { exportStore, startExport } = await import("./exportStore");
-const { forgetSignedIn, stopSignedInWork } = await import("../core/signOut");
+const { forgetSignedIn, stopSignedInWork } = await import("../base/signOut");
 
 const me = { userId: "u-1", email: "anna@example.ch", groups: ["admin"], tenant: { name: "Alpenblick GmbH", modules: [] } } as unknown as Me;
 const readme = () => "read me";

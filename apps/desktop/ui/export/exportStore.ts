@@ -3,9 +3,9 @@
 // and the window's close stop it between two requests or writes, while the session still holds,
 // so that errors.txt says what is missing and nothing is read with the next user's token.
 import { create } from "zustand";
-import { addCloseFlush } from "../close";
+import { addCloseFlush } from "../core/close";
 import { invoke } from "../core/native";
-import { keptUntilSignOut } from "../core/signOut";
+import { keptUntilSignOut } from "../base/signOut";
 import type { Me } from "../records/types";
 import { exportContextOf } from "./exportContext";
 import { exportFolderName } from "./exportNames";

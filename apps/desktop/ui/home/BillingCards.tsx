@@ -3,7 +3,7 @@
 import { Link } from "react-router";
 import { Receipt, Repeat, TriangleAlert, Wallet } from "lucide-react";
 import type { InvoiceFilter } from "../billing/invoiceList";
-import { openAmount, paidAmount } from "../billing/receivables";
+import { openAmount, paidAmount } from "../records/receivables";
 import { invoiceListPath, invoicePagePath } from "../billing/screenPaths";
 import { formatDate, formatMoney } from "../core/format";
 import { useApiGet } from "../core/useApiGet";

@@ -1,7 +1,7 @@
 // The first screen after sign-in: a greeting, the company and today, quick starts of the frequent
 // tasks and the figures that say what needs doing, each for the modules the user may use.
 import { useState } from "react";
-import { today } from "../accounting/today";
+import { today } from "../core/dates";
 import { formatFullDate } from "../core/format";
 import { useFormatLocale, useMe } from "../core/session";
 import { useText } from "../i18n";

@@ -1,7 +1,7 @@
 // What customers owe and which invoices are late, summed per currency from the invoices and the
 // payments the service lists.
 import { isOverdue } from "../billing/calc";
-import { openAmount, paidAmounts } from "../billing/receivables";
+import { openAmount, paidAmounts } from "../records/receivables";
 import type { DateString, Invoice, Payment, RecurringDue } from "../records/types";
 
 /** Currency code → amount in minor units. */

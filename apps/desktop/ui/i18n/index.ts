@@ -2,7 +2,7 @@
 import i18next from "i18next";
 import { useMemo } from "react";
 import { initReactI18next, useTranslation } from "react-i18next";
-import { keptUntilSignOut } from "../core/signOut";
+import { keptUntilSignOut } from "../base/signOut";
 // The catalogues travel as JSON text: a string costs the page next to nothing at start, where an
 // object literal of each tree is compiled and built before the first draw. A language's tree is
 // parsed when that language is first needed.

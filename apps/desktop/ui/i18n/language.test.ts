@@ -69,7 +69,7 @@ describe("the UI language", () => {
     ["a stored choice", storage({ "vantorix.language": "fr" }), "fr"],
   ])("goes back to this computer's language at sign-out, not the company's default, with %s", async (_name, stored, after) => {
     const i18n = await pageLoad(stored);
-    const { forgetSignedIn } = await import("../core/signOut");
+    const { forgetSignedIn } = await import("../base/signOut");
     i18n.applyTenantLanguage("de");
     forgetSignedIn();
     expect(i18n.currentLanguage()).toBe(after);
@@ -77,7 +77,7 @@ describe("the UI language", () => {
 
   it("keeps a choice made on this page at sign-out, even when storage cannot be written", async () => {
     const i18n = await pageLoad(storage({}, true));
-    const { forgetSignedIn } = await import("../core/signOut");
+    const { forgetSignedIn } = await import("../base/signOut");
     i18n.applyTenantLanguage("it");
     i18n.chooseLanguage("de");
     forgetSignedIn();

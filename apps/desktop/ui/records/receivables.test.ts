@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Invoice, Payment } from "../records/types";
+import type { Invoice, Payment } from "./types";
 import { findInvoiceByReference, findPaymentByTransaction, openAmount, paidAmount, paymentState } from "./receivables";
 
 const invoice = (changes: Partial<Invoice> = {}): Invoice => ({

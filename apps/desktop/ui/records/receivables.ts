@@ -1,6 +1,6 @@
 // What an issued invoice is still owed: the payments that count, the open amount and the payment
 // state, and the look-ups that tie a bank transaction to an invoice or to a recorded payment.
-import type { Invoice, Payment } from "../records/types";
+import type { Invoice, Payment } from "./types";
 
 export type PaymentState = "open" | "partly" | "paid" | "credited" | "overpaid";
 

@@ -12,7 +12,7 @@ import { useText } from "../i18n";
 import { Field, inputClass, primaryButton, secondaryButton, Section } from "../kit";
 import type { Tenant } from "../records/types";
 import { companyBody, companyFormChanged, formAfterSave, ibanKind, tenantCompanyForm, type CompanyForm } from "./companyForm";
-import { saveTenantSettings } from "./tenantSettings";
+import { saveTenantSettings } from "../core/tenantSettings";
 
 export function CompanySettings() {
   const tenant = useMe()?.tenant;

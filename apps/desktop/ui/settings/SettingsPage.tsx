@@ -13,7 +13,7 @@ import { isVatRegistered } from "../records/helpers";
 import type { Tenant } from "../records/types";
 import { CompanySettings } from "./CompanySettings";
 import { LogoSettings } from "./LogoSettings";
-import { saveTenantSettings } from "./tenantSettings";
+import { saveTenantSettings } from "../core/tenantSettings";
 import { UserSettings } from "./UserSettings";
 
 export function SettingsPage() {

@@ -1,7 +1,7 @@
 // The bar above every screen that offers a newer release, asked for once per page load. It takes
 // its own row above the frame, so nothing of the screen lies under it.
 import { useEffect, useState } from "react";
-import { requestPageEnd } from "../close";
+import { requestPageEnd } from "../core/close";
 import { invoke } from "../core/native";
 import { useText } from "../i18n";
 

@@ -8,7 +8,7 @@ import { StrictMode, useEffect } from "react";
 import { createRoot } from "react-dom/client";
 import { createBrowserRouter, Link, RouterProvider, useParams } from "react-router";
 import "./frame.css";
-import { addCloseFlush } from "../../../../apps/desktop/ui/close";
+import { addCloseFlush } from "../../../../apps/desktop/ui/core/close";
 import { CloseBar } from "../../../../apps/desktop/ui/CloseBar";
 import { useDraft } from "../../../../apps/desktop/ui/core/drafts";
 import { sessionStore } from "../../../../apps/desktop/ui/core/session";

@@ -3,10 +3,9 @@
 import { Fragment, useMemo, useState } from "react";
 import { Link } from "react-router";
 import { errorText } from "../../core/errorText";
-import { formatDate } from "../../core/format";
+import { formatDate, formatIban } from "../../core/format";
 import { useFormatLocale, useMe } from "../../core/session";
 import { useApiGet } from "../../core/useApiGet";
-import { formatIban } from "../../billing/qrBill";
 import { useText } from "../../i18n";
 import { Section, stickyKeyCell } from "../../kit";
 import { accountingCurrency } from "../../records/helpers";

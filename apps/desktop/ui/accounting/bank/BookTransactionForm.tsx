@@ -13,7 +13,7 @@ import { Field, inputClass, sizedInput, primaryButton, secondaryButton } from ".
 import { bankMatchesPaths, entriesPaths } from "../../records/paths";
 import type { Account, BankTransaction, Entry } from "../../records/types";
 import { AccountPicker, accountLabel } from "../AccountPicker";
-import { firstWord, parseScaledAmount, toPlainDecimal } from "../amounts";
+import { firstWord, parseScaledAmount, toPlainDecimal } from "../../core/amounts";
 import { bankEntry, transactionDescription, type BankLedger } from "./reconcile";
 
 interface Line {

@@ -1,8 +1,7 @@
 // A bank transaction's texts and an entry as the reconciliation shows them: a button that opens
 // the entry below its row, and that preview with its lines and a way into the journal.
 import { Link } from "react-router";
-import { formatDate, formatScaled } from "../../core/format";
-import { formatIban } from "../../billing/qrBill";
+import { formatDate, formatIban, formatScaled } from "../../core/format";
 import { useText, type Translate } from "../../i18n";
 import { secondaryButton } from "../../kit";
 import type { BankTransaction, Entry } from "../../records/types";

@@ -1,6 +1,5 @@
-import { formatDate } from "../../core/format";
+import { formatDate, formatIban } from "../../core/format";
 import { useText } from "../../i18n";
-import { formatIban } from "../../billing/qrBill";
 import type { BankMoney } from "./bankMoney";
 import type { StatementGap } from "./statements";
 

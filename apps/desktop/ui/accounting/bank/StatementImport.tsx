@@ -5,7 +5,7 @@ import { FileChooser } from "../../core/FileChooser";
 import { apiRequest } from "../../core/api";
 import { errorText } from "../../core/errorText";
 import { useText, type Translate } from "../../i18n";
-import { formatIban } from "../../billing/qrBill";
+import { formatIban } from "../../core/format";
 import { primaryButton, Section } from "../../kit";
 import { bankStatementsPath } from "../../records/paths";
 import type { BankAccount, BankStatement, Currency } from "../../records/types";

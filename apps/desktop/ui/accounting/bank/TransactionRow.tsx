@@ -6,7 +6,7 @@ import { memo, type RefCallback } from "react";
 import { ErrorNotice } from "../../core/ErrorNotice";
 import type { ActedLine } from "../../core/actedRows";
 import { formatDate, formatScaled } from "../../core/format";
-import { findPaymentByTransaction } from "../../billing/receivables";
+import { findPaymentByTransaction } from "../../records/receivables";
 import type { Translate } from "../../i18n";
 import type { Account, BankTransaction, Entry, Invoice, Payment } from "../../records/types";
 import { BookTransactionForm } from "./BookTransactionForm";

@@ -2,7 +2,7 @@
 // each detail with its own amount, debtor and reference. The service lets one bank transaction pay
 // one invoice payment only and posts that payment with the transaction's whole amount, so no
 // invoice is paid from such an entry here: the row lists what each detail pays instead.
-import { findInvoiceByReference, openAmount, paidAmount } from "../../billing/receivables";
+import { findInvoiceByReference, openAmount, paidAmount } from "../../records/receivables";
 import type { BankTransaction, BankTransactionDetail, Invoice, Payment } from "../../records/types";
 
 /** Money in whose details name several references: several payments in one entry. */

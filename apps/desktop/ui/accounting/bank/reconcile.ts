@@ -1,7 +1,7 @@
 // The matching rules of the reconciliation: which entries may stand for a bank transaction, which
 // pairs are obvious, which account a party was booked on last time, and the entry booked from a
 // transaction.
-import { openAmount, paidAmount } from "../../billing/receivables";
+import { openAmount, paidAmount } from "../../records/receivables";
 import { BANK_SOURCE_PREFIX, bankSource } from "../../records/helpers";
 import type { BankMatch, BankStatement, BankTransaction, Entry, Invoice, Payment } from "../../records/types";
 import { invoiceOfReference, isCollectiveCredit } from "./collectiveCredit";
