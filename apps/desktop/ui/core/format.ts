@@ -1,6 +1,7 @@
 // Money, number, date and percent formats of the formatting locale, and the parsing of typed
 // dates and percentages. The platform's Intl data decides the exact output, but for the decimal
 // sign of plain numbers, the way currencies stand beside amounts and the style of dates (below).
+// IBANs show in groups of four.
 
 /** The formatting locale: the language and the company's country ("CH" when none). */
 export function localeOf(language: string, country?: string | null): string {
