@@ -3,10 +3,11 @@
 import { Fragment, useState, type FormEvent, type ReactNode } from "react";
 import wordmarkUrl from "../assets/wordmark.svg";
 import { errorText } from "../core/errorText";
+import type { ArgumentList, NativeAnswer, SignInAnswer } from "../core/native";
 import { sessionStore } from "../core/session";
 import { useText } from "../i18n";
 import { restore } from "../sessionActions";
-import { cleanCode, readRememberedEmail, rememberEmail, runSignInCommand, type LoginErrorKey, type LoginStep, type SignInAnswer } from "./loginFlow";
+import { cleanCode, readRememberedEmail, rememberEmail, runSignInCommand, type LoginErrorKey, type LoginStep, type SignInCommand } from "./loginFlow";
 
 interface Fields {
   email: string;
@@ -61,10 +62,10 @@ export function LoginScreen() {
     setError(undefined);
   }
 
-  async function callSignInCommand<T>(command: string, args: Record<string, unknown>): Promise<T | undefined> {
+  async function callSignInCommand<C extends SignInCommand>(command: C, ...args: ArgumentList<C>): Promise<NativeAnswer<C> | undefined> {
     setBusy(true);
     setError(undefined);
-    const outcome = await runSignInCommand<T>(command, args);
+    const outcome = await runSignInCommand(command, ...args);
     setBusy(false);
     if (outcome.ok) return outcome.answer;
     setError(outcome.error);
@@ -90,21 +91,21 @@ export function LoginScreen() {
     const { email, password, code } = fields;
     switch (step) {
       case "signIn":
-        return afterSignInStep(await callSignInCommand<SignInAnswer>("sign_in", { email, password }));
+        return afterSignInStep(await callSignInCommand("sign_in", { email, password }));
       case "newPassword":
         if (!passwordsMatch()) return;
-        return afterSignInStep(await callSignInCommand<SignInAnswer>("sign_in_new_password", { password }));
+        return afterSignInStep(await callSignInCommand("sign_in_new_password", { password }));
       case "mfa":
-        return afterSignInStep(await callSignInCommand<SignInAnswer>("sign_in_mfa", { code }));
+        return afterSignInStep(await callSignInCommand("sign_in_mfa", { code }));
       case "forgot": {
-        const sentTo = await callSignInCommand<string>("forgot_password", { email });
+        const sentTo = await callSignInCommand("forgot_password", { email });
         if (sentTo === undefined) return;
         setDestination(sentTo);
         return goToStep("reset");
       }
       case "reset": {
         if (!passwordsMatch()) return;
-        const sent = await callSignInCommand<null>("reset_password", { email, code, password });
+        const sent = await callSignInCommand("reset_password", { email, code, password });
         if (sent === undefined) return;
         goToStep("signIn");
         return setNotice("login.resetDone");
