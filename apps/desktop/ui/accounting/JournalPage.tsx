@@ -1,6 +1,6 @@
 // The journal: every entry of the company, searched, filtered and sorted in memory, shown a page of
 // rows at a time; a row opens the entry's detail below it.
-import { Fragment, memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { Fragment, memo, useCallback, useMemo, useState } from "react";
 import { Link, useLocation, useSearchParams } from "react-router";
 import { ArrowLeft, Paperclip } from "lucide-react";
 import { errorText } from "../core/errorText";
@@ -14,11 +14,12 @@ import { DescriptionLines } from "./DescriptionLines";
 import { entryAmount } from "./entryAmount";
 import { useJournalAddressFilters } from "./journalAddress";
 import { JournalEntryDetail } from "./JournalEntryDetail";
-import { formatUnitAmount, journalInitialSort, journalPageSize, journalSortAccessors, rowsToInclude, sameEntries } from "./journalList";
+import { formatUnitAmount, journalInitialSort, journalSortAccessors } from "./journalList";
 import { JournalSearchBar } from "./JournalSearchBar";
 import { SortableHeader } from "./SortableHeader";
 import { useSortState } from "./sortState";
 import type { ScaleOf } from "./scale";
+import { useJournalPaging } from "./useJournalPaging";
 import { noCounts, useJournalSearch } from "./useJournalSearch";
 
 /** Set by a screen that links here to come back to it. */
@@ -46,28 +47,8 @@ export function JournalPage() {
   const accessors = useMemo(() => journalSortAccessors(search.currency, sortCounts), [search.currency, sortCounts]);
   const rows = useMemo(() => (search.matching ? apply(search.matching, accessors) : undefined), [search.matching, apply, accessors]);
 
-  // Any other list starts on its first page; a list recomputed with the same entries keeps its rows.
-  // Decided while rendering, so that a new list is drawn once, not once more by an effect.
-  const [paging, setPaging] = useState<{ rows: readonly Entry[]; limit: number }>({ rows: [], limit: journalPageSize });
-  const sameList = rows !== undefined && sameEntries(paging.rows, rows);
-  if (rows && !sameList) setPaging({ rows, limit: journalPageSize });
-  const limit = sameList ? paging.limit : journalPageSize;
+  const { limit, showMore } = useJournalPaging(rows, entryToOpen);
   const toggleOpen = useCallback((id: string) => setOpenId((current) => (current === id ? undefined : id)), []);
-
-  // The entry to open is revealed once, as soon as the list holds it.
-  const revealed = useRef(false);
-  const [scrollTo, setScrollTo] = useState<string>();
-  useEffect(() => {
-    if (revealed.current || !entryToOpen || !rows) return;
-    const index = rows.findIndex((entry) => entry.id === entryToOpen);
-    if (index < 0) return;
-    revealed.current = true;
-    setPaging({ rows, limit: rowsToInclude(index) });
-    setScrollTo(entryToOpen);
-  }, [rows, entryToOpen]);
-  useEffect(() => {
-    if (scrollTo) document.getElementById(`entry-${scrollTo}`)?.scrollIntoView({ block: "center" });
-  }, [scrollTo]);
 
   const actions = (
     <>
@@ -142,7 +123,7 @@ export function JournalPage() {
             </tbody>
           </table>
           {rows.length > limit && (
-            <button type="button" className={`${secondaryButton} self-start`} onClick={() => setPaging({ rows, limit: limit + journalPageSize })}>
+            <button type="button" className={`${secondaryButton} self-start`} onClick={showMore}>
               {t("accounting.journal.more", {}, rows.length - limit)}
             </button>
           )}

@@ -1,17 +1,17 @@
 // How to register this program as an MCP server in Claude Desktop and Claude Code, with
 // snippets made from the launch command the native side answers.
 import { useEffect, useState } from "react";
-import { invoke } from "../core/native";
+import { invoke, type LaunchCommand } from "../core/native";
 import { useText } from "../i18n";
 import { CopyableSnippet } from "./CopyableSnippet";
-import { claudeCodeCommand, configEntrySnippet, configFileSnippet, LAUNCH_COMMAND, type LaunchCommand } from "./mcpSetup";
+import { claudeCodeCommand, configEntrySnippet, configFileSnippet } from "./mcpSetup";
 
 /** The launch command, asked for each time the help is shown; none while unknown or refused. */
 function useLaunchCommand(): LaunchCommand | undefined {
   const [launch, setLaunch] = useState<LaunchCommand>();
   useEffect(() => {
     let shown = true;
-    invoke<LaunchCommand>(LAUNCH_COMMAND).then(
+    invoke("assistant_command").then(
       (answer) => {
         if (shown) setLaunch(answer);
       },

@@ -1,6 +1,7 @@
 import { execFileSync } from "node:child_process";
 import { describe, expect, it } from "vitest";
-import { claudeCodeCommand, configEntrySnippet, configFileSnippet, quoteCommandWord, type LaunchCommand } from "./mcpSetup";
+import type { LaunchCommand } from "../core/native";
+import { claudeCodeCommand, configEntrySnippet, configFileSnippet, quoteCommandWord } from "./mcpSetup";
 
 const installed: LaunchCommand = { command: "/opt/vantorix/bin/vantorix-desktop", args: ["mcp"] };
 const withBlanks: LaunchCommand = { command: "/home/anna/My Apps/vantorix-desktop", args: ["mcp", "--profile=a:b"] };

@@ -1,13 +1,6 @@
 // The snippets with which an outside MCP client is told how to start this program's MCP mode,
 // built from the launch command the native side answers.
-
-/** The command line that starts the MCP mode, as `assistant_command` answers it. */
-export interface LaunchCommand {
-  command: string;
-  args: string[];
-}
-
-export const LAUNCH_COMMAND = "assistant_command";
+import type { LaunchCommand } from "../core/native";
 
 const SERVER_NAME = "vantorix";
 

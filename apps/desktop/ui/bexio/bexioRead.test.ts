@@ -9,7 +9,7 @@ const items = (count: number) => Array.from({ length: count }, (_, id) => ({ id 
 /** bexio answering each path by its list, paged by limit and offset. */
 function bexioHolding(lists: Record<string, unknown>) {
   const asked: string[] = [];
-  vi.mocked(invoke).mockImplementation(async (_command, args) => {
+  vi.mocked(invoke<"bexio_get">).mockImplementation(async (_command, args) => {
     const path = String(args?.path);
     asked.push(path);
     const [base, query = ""] = path.split(/\?(?=[^?]*limit=)|&(?=limit=)/);

@@ -54,19 +54,19 @@ export const bexioCollections: readonly BexioCollection[] = [
 export const BEXIO_PAGE_SIZE = 2000;
 
 /** bexio's JSON answer to a GET of the path; null when bexio has nothing there. */
-export const bexioGet = (path: string) => invoke<unknown>("bexio_get", { path });
+export const bexioGet = (path: string) => invoke("bexio_get", { path });
 
 /** The bytes of a bexio file, relayed raw (a byte buffer, or a list of byte values). */
 export async function bexioDownloadFile(id: string | number): Promise<Uint8Array> {
-  const answer = await invoke<ArrayBuffer | ArrayBufferView | number[]>("bexio_download", { path: `/3.0/files/${id}/download` });
+  const answer = await invoke("bexio_download", { path: `/3.0/files/${id}/download` });
   if (answer instanceof ArrayBuffer) return new Uint8Array(answer);
   if (ArrayBuffer.isView(answer)) return new Uint8Array(answer.buffer, answer.byteOffset, answer.byteLength);
   return Uint8Array.from(answer);
 }
 
-export const connectBexio = (token: string) => invoke<string>("bexio_connect", { token });
+export const connectBexio = (token: string) => invoke("bexio_connect", { token });
 
-export const disconnectBexio = () => invoke<null>("bexio_disconnect");
+export const disconnectBexio = () => invoke("bexio_disconnect");
 
 /** Every item of a paged list, in bexio's order; a short page or an answer that is no list ends it. */
 export async function readBexioPages(path: string): Promise<unknown[]> {

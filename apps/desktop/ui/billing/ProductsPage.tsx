@@ -1,6 +1,6 @@
 // The articles and services a company invoices often, with price, VAT rate and income account,
 // edited in place one row at a time; deleted ones stay in the archive and can be restored.
-import { useMemo, useRef, useState } from "react";
+import { useMemo, useRef, useState, type RefCallback, type RefObject } from "react";
 import { AccountPicker } from "../accounting/AccountPicker";
 import { invoiceIncomeAccounts } from "../accounting/accounts";
 import { apiRequest } from "../core/api";
@@ -127,19 +127,7 @@ export function ProductsPage() {
           {confirmed.text}
         </p>
       )}
-      {deleting && (
-        <div ref={confirmBox} role="alertdialog" aria-label={t("billing.confirmDeleteProduct", { name: deleting.name })} className="space-y-2 rounded border border-amber-300 bg-amber-50 p-3 text-sm">
-          <p>{t("billing.confirmDeleteProduct", { name: deleting.name })}</p>
-          <div className="flex gap-2">
-            <button type="button" className={dangerButton} disabled={busy} onClick={() => remove(deleting)}>
-              {t("billing.delete")}
-            </button>
-            <button type="button" className={secondaryButton} disabled={busy} onClick={() => setDeleting(undefined)}>
-              {t("common.cancel")}
-            </button>
-          </div>
-        </div>
-      )}
+      {deleting && <DeleteQuestion product={deleting} boxRef={confirmBox} busy={busy} onDelete={remove} onCancel={() => setDeleting(undefined)} />}
       <ErrorNotice error={error} onReload={reload} />
       {products.error ? (
         <ErrorNotice error={products.error} />
@@ -172,37 +160,100 @@ export function ProductsPage() {
               ) : editing?.product?.id === product.id ? (
                 <EditRow key={product.id} editing={editing} facts={facts} accounts={accounts.data} busy={busy} onChange={setEditing} onSave={save} onCancel={cancel} />
               ) : (
-                <tr key={product.id} ref={acted.rowRef(product.id)} data-testid="product-row" className={`border-t border-slate-100 ${product.deletedAt ? "text-slate-400" : ""}`}>
-                  <td className="py-1.5">{product.name}</td>
-                  <td className="whitespace-nowrap text-right tabular-nums">{money(product.unitPrice)}</td>
-                  {facts.vatRegistered && <td className="whitespace-nowrap text-right tabular-nums">{withPercentSign(formatRate(product.vatRate ?? 0))}</td>}
-                  {accounts.data && <td>{accountText(product.account, accounts.data, t("billing.defaultIncome"))}</td>}
-                  <td className="py-1 text-right">
-                    {product.deletedAt ? (
-                      <span className={`${rowActions} items-center`}>
-                        <span>{t("billing.deletedOn", { date: formatDate(product.deletedAt, locale) })}</span>
-                        <button type="button" className={secondaryButton} disabled={busy} onClick={() => restore(product)}>
-                          {t("billing.restore")}
-                        </button>
-                      </span>
-                    ) : (
-                      <span className={rowActions}>
-                        <button type="button" className={secondaryButton} disabled={editing !== undefined} onClick={() => open({ product, row: productToRow(product, facts.scale) })}>
-                          {t("billing.edit")}
-                        </button>
-                        <button type="button" className={dangerButton} disabled={editing !== undefined || busy} onClick={() => askDelete(product)}>
-                          {t("billing.delete")}
-                        </button>
-                      </span>
-                    )}
-                  </td>
-                </tr>
+                <ProductLine
+                  key={product.id}
+                  product={product}
+                  rowRef={acted.rowRef(product.id)}
+                  vatRegistered={facts.vatRegistered}
+                  accounts={accounts.data}
+                  money={money}
+                  locale={locale}
+                  busy={busy}
+                  editing={editing !== undefined}
+                  onEdit={() => open({ product, row: productToRow(product, facts.scale) })}
+                  onDelete={() => askDelete(product)}
+                  onRestore={() => restore(product)}
+                />
               ),
             )}
           </tbody>
         </table>
       )}
     </BillingPageFrame>
+  );
+}
+
+interface DeleteQuestionProps {
+  product: Product;
+  boxRef: RefObject<HTMLDivElement | null>;
+  busy: boolean;
+  onDelete: (product: Product) => void;
+  onCancel: () => void;
+}
+
+/** The question before a product is deleted. */
+function DeleteQuestion({ product, boxRef, busy, onDelete, onCancel }: DeleteQuestionProps) {
+  const t = useText();
+  return (
+    <div ref={boxRef} role="alertdialog" aria-label={t("billing.confirmDeleteProduct", { name: product.name })} className="space-y-2 rounded border border-amber-300 bg-amber-50 p-3 text-sm">
+      <p>{t("billing.confirmDeleteProduct", { name: product.name })}</p>
+      <div className="flex gap-2">
+        <button type="button" className={dangerButton} disabled={busy} onClick={() => onDelete(product)}>
+          {t("billing.delete")}
+        </button>
+        <button type="button" className={secondaryButton} disabled={busy} onClick={onCancel}>
+          {t("common.cancel")}
+        </button>
+      </div>
+    </div>
+  );
+}
+
+interface ProductLineProps {
+  product: Product;
+  rowRef: RefCallback<HTMLElement>;
+  vatRegistered: boolean;
+  /** Absent for users without accounting, or until loaded: no account column then. */
+  accounts?: readonly Account[];
+  money: (amount: number) => string;
+  locale: string;
+  busy: boolean;
+  /** A row is being edited: no other may be opened or deleted meanwhile. */
+  editing: boolean;
+  onEdit: () => void;
+  onDelete: () => void;
+  onRestore: () => void;
+}
+
+/** A product's row as listed: its facts, and editing and deleting it, or restoring a deleted one. */
+function ProductLine({ product, rowRef, vatRegistered, accounts, money, locale, busy, editing, onEdit, onDelete, onRestore }: ProductLineProps) {
+  const t = useText();
+  return (
+    <tr ref={rowRef} data-testid="product-row" className={`border-t border-slate-100 ${product.deletedAt ? "text-slate-400" : ""}`}>
+      <td className="py-1.5">{product.name}</td>
+      <td className="whitespace-nowrap text-right tabular-nums">{money(product.unitPrice)}</td>
+      {vatRegistered && <td className="whitespace-nowrap text-right tabular-nums">{withPercentSign(formatRate(product.vatRate ?? 0))}</td>}
+      {accounts && <td>{accountText(product.account, accounts, t("billing.defaultIncome"))}</td>}
+      <td className="py-1 text-right">
+        {product.deletedAt ? (
+          <span className={`${rowActions} items-center`}>
+            <span>{t("billing.deletedOn", { date: formatDate(product.deletedAt, locale) })}</span>
+            <button type="button" className={secondaryButton} disabled={busy} onClick={onRestore}>
+              {t("billing.restore")}
+            </button>
+          </span>
+        ) : (
+          <span className={rowActions}>
+            <button type="button" className={secondaryButton} disabled={editing} onClick={onEdit}>
+              {t("billing.edit")}
+            </button>
+            <button type="button" className={dangerButton} disabled={editing || busy} onClick={onDelete}>
+              {t("billing.delete")}
+            </button>
+          </span>
+        )}
+      </td>
+    </tr>
   );
 }
 

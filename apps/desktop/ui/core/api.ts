@@ -45,7 +45,7 @@ export const WRITE_TIME_LIMIT_MS = 120_000;
 let baseUrl = "";
 
 async function serviceBase(): Promise<string> {
-  if (!baseUrl) baseUrl = await invoke<string>("api_url");
+  if (!baseUrl) baseUrl = await invoke("api_url");
   return baseUrl;
 }
 
@@ -71,7 +71,7 @@ async function bearerToken(): Promise<string> {
   const askedBefore = signOuts;
   let token: string;
   try {
-    token = await invoke<string>("api_token");
+    token = await invoke("api_token");
   } catch (rejection) {
     // The session is kept, but its refresh could not reach the identity provider: no sign-out.
     if (rejection === "unreachable") throw unreachable();

@@ -10,7 +10,7 @@ import { invokeWithBody } from "./native";
  * numbers a document would take four times its size and hold the page while it is written.
  */
 export function saveFile(name: string, bytes: Uint8Array): Promise<boolean> {
-  return invokeWithBody<boolean>("save_file", bytes, { name: encodeURIComponent(name) });
+  return invokeWithBody("save_file", bytes, { name: encodeURIComponent(name) });
 }
 
 /** The native side's key for a document larger than it takes in one request. */

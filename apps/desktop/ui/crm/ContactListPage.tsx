@@ -5,15 +5,15 @@ import { Link, useLocation } from "react-router";
 import { Building2, User } from "lucide-react";
 import { useAddressQuery, useAddressText } from "../core/addressQuery";
 import { ErrorNotice } from "../core/ErrorNotice";
-import { useApiGet } from "../core/useApiGet";
+import { useApiGet, type ApiGet } from "../core/useApiGet";
 import { WindowedBody } from "../core/WindowedBody";
 import { useText } from "../i18n";
 import { Badge, inputClass, sizedInput, primaryButton, secondaryButton } from "../kit";
 import { contactsPaths } from "../records/paths";
-import type { Contact } from "../records/types";
+import type { Contact, ListEntry } from "../records/types";
 import { contactDisplayName, contactMatchesSearch } from "./contacts";
 import { ContactForm } from "./ContactForm";
-import { useCrmLists } from "./useCrmLists";
+import { useCrmLists, type CrmLists } from "./useCrmLists";
 
 // Beside a name on several lines the icon keeps its size.
 export const TypeIcon = ({ type }: { type: Contact["type"] }) =>
@@ -122,36 +122,7 @@ export function ContactListPage() {
           </Link>
         </div>
       </header>
-      <div className="flex flex-wrap items-center gap-3">
-        <input
-          type="search"
-          autoFocus
-          className={`${inputClass} max-w-xl`}
-          placeholder={t("crm.search")}
-          aria-label={t("crm.search")}
-          value={search}
-          onChange={(event) => setSearch(event.target.value)}
-        />
-        <select aria-label={t("crm.types.all")} className={sizedInput("w-auto")} value={type ?? ""} onChange={(event) => change("type", event.target.value)}>
-          <option value="">{t("crm.types.all")}</option>
-          <option value="company">{t("crm.types.company")}</option>
-          <option value="person">{t("crm.types.person")}</option>
-        </select>
-        {groups.length > 0 && (
-          <select aria-label={t("crm.allGroups")} className={sizedInput("w-auto")} value={group ?? ""} onChange={(event) => change("group", event.target.value)}>
-            <option value="">{t("crm.allGroups")}</option>
-            {groups.map((entry) => (
-              <option key={entry.id} value={entry.id}>
-                {entry.name}
-              </option>
-            ))}
-          </select>
-        )}
-        <label className="inline-flex items-center gap-2 text-sm">
-          <input type="checkbox" checked={deleted} onChange={(event) => change("deleted", event.target.checked ? "true" : undefined)} />
-          {t("crm.showDeleted")}
-        </label>
-      </div>
+      <ContactFilters search={search} onSearch={setSearch} type={type} group={group} deleted={deleted} groups={groups} change={change} />
       {contacts.loading && <p>{t("common.loading")}</p>}
       <ErrorNotice error={contacts.error} />
       {contacts.data?.length === 0 && <p>{t("common.empty")}</p>}
@@ -178,31 +149,98 @@ export function ContactListPage() {
           </WindowedBody>
         </table>
       )}
-      {editing && (
-        <>
-          <div style={{ height: `${PANEL_SHARE * 100}vh` }} aria-hidden />
-          {/* Inside the main column, so that the side bar stays free; sticky at the foot of the
-              view, and down to the column's bottom edge whatever the page's padding. */}
-          <section
-            aria-label={t("crm.editTitle")}
-            className="sticky bottom-0 z-10 -mx-6 -mb-6 mt-auto overflow-y-auto border-t border-slate-300 bg-white px-4 pt-4 shadow-lg"
-            style={{ maxHeight: `${PANEL_SHARE * 100}vh` }}
-          >
-            <ContactForm
-              key={editing}
-              contactId={editing}
-              contacts={deleted ? undefined : contacts}
-              lists={lists}
-              backTo={listAddress}
-              onOpen={(other) => change("edit", other)}
-              onDone={(saved) => {
-                change("edit", undefined);
-                if (saved) contacts.reload();
-              }}
-            />
-          </section>
-        </>
-      )}
+      {editing && <ContactEditPanel contactId={editing} contacts={contacts} deleted={deleted} lists={lists} listAddress={listAddress} change={change} />}
     </div>
+  );
+}
+
+/** How the list's address changes one of its query values. */
+type ChangeQuery = (key: string, value: string | undefined) => void;
+
+interface ContactFiltersProps {
+  search: string;
+  onSearch: (text: string) => void;
+  type: string | null;
+  group: string | null;
+  deleted: boolean;
+  groups: readonly ListEntry[];
+  change: ChangeQuery;
+}
+
+/** The search and the filters above the list, kept in the address. */
+function ContactFilters({ search, onSearch, type, group, deleted, groups, change }: ContactFiltersProps) {
+  const t = useText();
+  return (
+    <div className="flex flex-wrap items-center gap-3">
+      <input
+        type="search"
+        autoFocus
+        className={`${inputClass} max-w-xl`}
+        placeholder={t("crm.search")}
+        aria-label={t("crm.search")}
+        value={search}
+        onChange={(event) => onSearch(event.target.value)}
+      />
+      <select aria-label={t("crm.types.all")} className={sizedInput("w-auto")} value={type ?? ""} onChange={(event) => change("type", event.target.value)}>
+        <option value="">{t("crm.types.all")}</option>
+        <option value="company">{t("crm.types.company")}</option>
+        <option value="person">{t("crm.types.person")}</option>
+      </select>
+      {groups.length > 0 && (
+        <select aria-label={t("crm.allGroups")} className={sizedInput("w-auto")} value={group ?? ""} onChange={(event) => change("group", event.target.value)}>
+          <option value="">{t("crm.allGroups")}</option>
+          {groups.map((entry) => (
+            <option key={entry.id} value={entry.id}>
+              {entry.name}
+            </option>
+          ))}
+        </select>
+      )}
+      <label className="inline-flex items-center gap-2 text-sm">
+        <input type="checkbox" checked={deleted} onChange={(event) => change("deleted", event.target.checked ? "true" : undefined)} />
+        {t("crm.showDeleted")}
+      </label>
+    </div>
+  );
+}
+
+interface ContactEditPanelProps {
+  contactId: string;
+  contacts: ApiGet<Contact[]>;
+  /** Deleted contacts are listed: they are not the live ones the form may take as read. */
+  deleted: boolean;
+  lists: CrmLists;
+  /** The list's address without the contact being edited. */
+  listAddress: string;
+  change: ChangeQuery;
+}
+
+/** The chosen contact's form, in a panel at the foot of the view. */
+function ContactEditPanel({ contactId, contacts, deleted, lists, listAddress, change }: ContactEditPanelProps) {
+  const t = useText();
+  return (
+    <>
+      <div style={{ height: `${PANEL_SHARE * 100}vh` }} aria-hidden />
+      {/* Inside the main column, so that the side bar stays free; sticky at the foot of the
+          view, and down to the column's bottom edge whatever the page's padding. */}
+      <section
+        aria-label={t("crm.editTitle")}
+        className="sticky bottom-0 z-10 -mx-6 -mb-6 mt-auto overflow-y-auto border-t border-slate-300 bg-white px-4 pt-4 shadow-lg"
+        style={{ maxHeight: `${PANEL_SHARE * 100}vh` }}
+      >
+        <ContactForm
+          key={contactId}
+          contactId={contactId}
+          contacts={deleted ? undefined : contacts}
+          lists={lists}
+          backTo={listAddress}
+          onOpen={(other) => change("edit", other)}
+          onDone={(saved) => {
+            change("edit", undefined);
+            if (saved) contacts.reload();
+          }}
+        />
+      </section>
+    </>
   );
 }

@@ -39,7 +39,7 @@ export async function writeExportFile(target: ExportRunTarget, path: string, byt
   do {
     if (offset > 0 && target.signal.aborted) throw new ExportStopped();
     const piece = bytes.subarray(offset, offset + EXPORT_PIECE_BYTES);
-    await invokeWithBody<null>("export_write", piece, { ...headers, offset: String(offset) });
+    await invokeWithBody("export_write", piece, { ...headers, offset: String(offset) });
     offset += piece.length;
   } while (offset < bytes.length);
 }

@@ -4,18 +4,12 @@
 // so that errors.txt says what is missing and nothing is read with the next user's token.
 import { create } from "zustand";
 import { addCloseFlush } from "../core/close";
-import { invoke } from "../core/native";
+import { invoke, type BegunExport } from "../core/native";
 import { keptUntilSignOut } from "../base/signOut";
 import type { Me } from "../records/types";
 import { exportContextOf } from "./exportContext";
 import { exportFolderName } from "./exportNames";
 import { runExport, type ExportProgress, type ExportResult } from "./runExport";
-
-/** What export_begin answers: the new folder and the run that writes into it. */
-interface BegunExport {
-  folder: string;
-  run: number;
-}
 
 export interface FinishedExport extends ExportResult, BegunExport {}
 
@@ -73,7 +67,7 @@ export async function startExport(me: Me, readmeOf: (company: string, date: stri
   let begun: BegunExport | null;
   choosingFolder = true;
   try {
-    begun = await invoke<BegunExport | null>("export_begin", { name: exportFolderName(company, date) });
+    begun = await invoke("export_begin", { name: exportFolderName(company, date) });
   } catch (failure) {
     exportStore.setState({ error: failure });
     return;
@@ -96,7 +90,7 @@ export async function stopExport(): Promise<void> {
 
 /** Shows the finished export's folder in the file manager. */
 export function revealExport(result: FinishedExport): Promise<void> {
-  return invoke<null>("export_reveal", { run: result.run }).then(
+  return invoke("export_reveal", { run: result.run }).then(
     () => undefined,
     (failure: unknown) => exportStore.setState({ error: failure }),
   );

@@ -1,19 +1,12 @@
 // The one screen a signed-out user sees: sign-in with its two challenges, and the two steps of
 // a forgotten-password reset. It never holds a token; it remembers only the e-mail address.
-import { Fragment, useState, type FormEvent, type ReactNode } from "react";
+import { Fragment, type ReactNode } from "react";
 import wordmarkUrl from "../assets/wordmark.svg";
 import { errorText } from "../core/errorText";
 import { sessionStore } from "../core/session";
 import { useText } from "../i18n";
-import { restore } from "../sessionActions";
-import { cleanCode, readRememberedEmail, rememberEmail, runSignInCommand, type LoginErrorKey, type LoginStep, type SignInAnswer } from "./loginFlow";
-
-interface Fields {
-  email: string;
-  password: string;
-  repeat: string;
-  code: string;
-}
+import { cleanCode, type LoginStep } from "./loginFlow";
+import { useSignInSteps } from "./useSignInSteps";
 
 const inputClass = "mt-1 w-full rounded border border-slate-300 px-3 py-2 text-slate-900 focus:border-slateblue focus:outline-none";
 
@@ -45,79 +38,7 @@ function PasswordField({ label, autoComplete, value, onChange, autoFocus }: Pass
 export function LoginScreen() {
   const t = useText();
   const keptError = sessionStore((state) => state.error);
-  const [step, setStep] = useState<LoginStep>("signIn");
-  const [fields, setFields] = useState<Fields>(() => ({ email: readRememberedEmail(), password: "", repeat: "", code: "" }));
-  const [destination, setDestination] = useState("");
-  /** The key of the green notice. */
-  const [notice, setNotice] = useState<string>();
-  const [error, setError] = useState<LoginErrorKey>();
-  const [busy, setBusy] = useState(false);
-
-  const edit = (name: keyof Fields) => (value: string) => setFields((current) => ({ ...current, [name]: value }));
-
-  function goToStep(next: LoginStep) {
-    setStep(next);
-    setFields((current) => ({ ...current, password: "", repeat: "", code: "" }));
-    setError(undefined);
-  }
-
-  async function callSignInCommand<T>(command: string, args: Record<string, unknown>): Promise<T | undefined> {
-    setBusy(true);
-    setError(undefined);
-    const outcome = await runSignInCommand<T>(command, args);
-    setBusy(false);
-    if (outcome.ok) return outcome.answer;
-    setError(outcome.error);
-    return undefined;
-  }
-
-  async function afterSignInStep(answer: SignInAnswer | undefined) {
-    if (answer === "done") {
-      rememberEmail(fields.email);
-      await restore();
-    } else if (answer === "newPassword" || answer === "mfa") {
-      goToStep(answer);
-    }
-  }
-
-  function passwordsMatch(): boolean {
-    if (fields.password === fields.repeat) return true;
-    setError("mismatch");
-    return false;
-  }
-
-  async function runStep() {
-    const { email, password, code } = fields;
-    switch (step) {
-      case "signIn":
-        return afterSignInStep(await callSignInCommand<SignInAnswer>("sign_in", { email, password }));
-      case "newPassword":
-        if (!passwordsMatch()) return;
-        return afterSignInStep(await callSignInCommand<SignInAnswer>("sign_in_new_password", { password }));
-      case "mfa":
-        return afterSignInStep(await callSignInCommand<SignInAnswer>("sign_in_mfa", { code }));
-      case "forgot": {
-        const sentTo = await callSignInCommand<string>("forgot_password", { email });
-        if (sentTo === undefined) return;
-        setDestination(sentTo);
-        return goToStep("reset");
-      }
-      case "reset": {
-        if (!passwordsMatch()) return;
-        const sent = await callSignInCommand<null>("reset_password", { email, code, password });
-        if (sent === undefined) return;
-        goToStep("signIn");
-        return setNotice("login.resetDone");
-      }
-    }
-  }
-
-  function submitLogin(event: FormEvent) {
-    event.preventDefault();
-    if (busy) return;
-    setNotice(undefined);
-    void runStep();
-  }
+  const { step, fields, edit, destination, notice, error, busy, goToStep, submitLogin } = useSignInSteps();
 
   const emailField = (
     <LoginField label={t("login.email")}>

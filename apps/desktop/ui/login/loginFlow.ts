@@ -1,11 +1,8 @@
 // What the sign-in screen knows besides its looks: the steps, the native commands behind them,
 // the remembered e-mail address and which rejections have a text of their own.
-import { invoke } from "../core/native";
+import { invoke, type ArgumentList, type NativeAnswer } from "../core/native";
 
 export type LoginStep = "signIn" | "newPassword" | "mfa" | "forgot" | "reset";
-
-/** What sign_in, sign_in_new_password and sign_in_mfa answer. */
-export type SignInAnswer = "done" | "newPassword" | "mfa";
 
 export const REMEMBERED_EMAIL_KEY = "vantorix.email";
 
@@ -59,10 +56,13 @@ export function cleanCode(typed: string): string {
 
 export type CommandOutcome<T> = { ok: true; answer: T } | { ok: false; error: LoginErrorKey };
 
+/** The native commands of the sign-in screen's steps. */
+export type SignInCommand = "sign_in" | "sign_in_new_password" | "sign_in_mfa" | "forgot_password" | "reset_password";
+
 /** Runs one native sign-in command; a rejection becomes the key whose text the screen shows. */
-export async function runSignInCommand<T>(command: string, args: Record<string, unknown>): Promise<CommandOutcome<T>> {
+export async function runSignInCommand<C extends SignInCommand>(command: C, ...args: ArgumentList<C>): Promise<CommandOutcome<NativeAnswer<C>>> {
   try {
-    return { ok: true, answer: await invoke<T>(command, args) };
+    return { ok: true, answer: await invoke(command, ...args) };
   } catch (rejection) {
     return { ok: false, error: loginErrorKey(rejection) };
   }

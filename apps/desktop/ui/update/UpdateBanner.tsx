@@ -14,7 +14,7 @@ export function UpdateBanner() {
 
   useEffect(() => {
     // A failed check leaves the banner hidden; the native side has logged why.
-    invoke<string | null>("check_update").then(setVersion, () => undefined);
+    invoke("check_update").then(setVersion, () => undefined);
   }, []);
 
   if (!version) return null;
@@ -25,7 +25,7 @@ export function UpdateBanner() {
     void requestPageEnd(async () => {
       setStatus("installing");
       // Success restarts the application, so only a failure comes back here.
-      await invoke<null>("install_update").catch(() => setStatus("failed"));
+      await invoke("install_update").catch(() => setStatus("failed"));
     });
 
   return (
