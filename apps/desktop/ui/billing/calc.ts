@@ -3,6 +3,7 @@
 import { toDecimalString } from "../core/format";
 import { keptUntilSignOut } from "../core/signOut";
 import type { Invoice, LineDiscount, VatByRate } from "../records/types";
+import { openAmount } from "./receivables";
 
 export interface CalcLine {
   quantity: number;
@@ -245,12 +246,11 @@ export function isOverdue(invoice: Invoice, today: string, paid = 0): boolean {
     !invoice.creditFor &&
     !!invoice.dueDate &&
     invoice.dueDate < today &&
-    invoice.totals.grossTotal - (invoice.credited ?? 0) - paid > 0
+    openAmount(invoice, paid) > 0
   );
 }
 
 /** What credit notes may still take off an issued invoice; never negative. */
 export function creditableAmount(invoice: Invoice): number {
-  if (invoice.status !== "issued" || invoice.creditFor) return 0;
-  return Math.max(0, invoice.totals.grossTotal - (invoice.credited ?? 0));
+  return Math.max(0, openAmount(invoice, 0));
 }
