@@ -11,6 +11,7 @@ import { primaryButton, secondaryButton } from "../kit";
 import { accountingCurrency } from "../records/helpers";
 import { entriesPaths } from "../records/paths";
 import type { Attachment, Entry, Posting } from "../records/types";
+import { newEntryPath } from "../screenPaths/accounting";
 import { toPlainDecimal } from "./amounts";
 import { AttachmentViewer } from "./AttachmentViewer";
 import { EntryFiles } from "./EntryFiles";
@@ -101,7 +102,7 @@ function Reversal({ entry, entries, books, onBooked }: ReversalProps) {
 
   const copy = () => {
     const format = (amount: number, unit: string) => toPlainDecimal(amount, books.scaleOf(unit));
-    void navigate("/accounting/journal/new", { state: { draft: entryToDraft(entry, books.currency, format, books.nameOf) } });
+    void navigate(newEntryPath(), { state: { draft: entryToDraft(entry, books.currency, format, books.nameOf) } });
   };
 
   return (

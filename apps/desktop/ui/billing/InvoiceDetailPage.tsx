@@ -26,7 +26,7 @@ import { InvoiceReminders } from "./InvoiceReminders";
 import { InvoiceTotalsBlock } from "./InvoiceTotalsBlock";
 import { QrBillNotice } from "./QrBillNotice";
 import { paidAmount } from "./receivables";
-import { invoiceListPath } from "./screenPaths";
+import { invoiceListPath } from "../screenPaths/billing";
 import { SentMailHistory } from "./SentMailHistory";
 import { useInvoiceDocument } from "./useInvoiceDocument";
 

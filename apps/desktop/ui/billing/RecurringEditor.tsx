@@ -39,7 +39,7 @@ import {
   validateRecurringDraft,
   type RecurringForm,
 } from "./recurringForm";
-import { recurringListPath } from "./screenPaths";
+import { recurringListPath } from "../screenPaths/billing";
 
 type Edit = (changes: Partial<RecurringForm> | ((form: RecurringForm) => RecurringForm)) => void;
 
