@@ -69,7 +69,7 @@ export function RecurringEditor() {
   );
   const { draft, start } = form;
   const { busy, error: failure, setError: setFailure, submit } = useSubmit();
-  const [refusal, setRefusal] = useState<{ check: string; line?: number }>();
+  const [refusal, setRefusal] = useState<Extract<EditorError, { check: string }>>();
   const [confirmingArchive, setConfirmingArchive] = useState(false);
 
   useEffect(() => {
