@@ -134,17 +134,3 @@ export const texts = {
   instructions:
     "Vantorix: a company's accounting (chart of accounts, journal, ledgers, balance sheet, income statement), contacts and invoices, read with the rights of the user signed in to the Vantorix app on this computer. Read-only. Amounts are decimal strings in the currency or unit given beside them. Dates are YYYY-MM-DD. Call `company` first.",
 };
-
-export const toolNames = [
-  "company",
-  "accounts",
-  "search_entries",
-  "entry",
-  "account_ledger",
-  "trial_balance",
-  "balance_sheet",
-  "income_statement",
-  "search_contacts",
-  "contact",
-  "invoices",
-];

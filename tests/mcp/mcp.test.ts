@@ -3,6 +3,7 @@ import { InitializeResultSchema, type JSONRPCMessage } from "@modelcontextprotoc
 import { AjvJsonSchemaValidator } from "@modelcontextprotocol/sdk/validation/ajv";
 import { execFileSync, spawn } from "node:child_process";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { offeredTools } from "../support/toolList";
 import {
   connectClient,
   executable,
@@ -12,7 +13,6 @@ import {
   runRaw,
   stdioTransport,
   texts,
-  toolNames,
 } from "./harness";
 
 let dataHome: string;
@@ -53,7 +53,7 @@ describe("the mcp mode through the official client", () => {
 
   it("lists the eleven tools in order, each with an input schema the library's validator applies", async () => {
     const { tools } = await client.listTools();
-    expect(tools.map((tool) => tool.name)).toEqual(toolNames);
+    expect(tools).toEqual(offeredTools());
     const validator = new AjvJsonSchemaValidator();
     const accepts = (name: string, args: unknown) => {
       const tool = tools.find((t) => t.name === name)!;

@@ -13,6 +13,7 @@ import { sessionStore, useMe } from "./core/session";
 import { useText } from "./i18n";
 import { CloseBar } from "./CloseBar";
 import { canUseModule, moduleTable } from "./modules";
+import { settingsPath } from "./screenPaths/settings";
 import { logout } from "./sessionActions";
 
 const linkClass = ({ isActive }: { isActive: boolean }) =>
@@ -58,7 +59,7 @@ function SideBar() {
       <div className="flex-1" />
       <BexioImportIndicator />
       <AssistantIndicator />
-      <SideLink to="/settings" icon={Settings}>
+      <SideLink to={settingsPath()} icon={Settings}>
         {t("layout.settings")}
       </SideLink>
       <LogoutButton />

@@ -5,6 +5,9 @@ import { BookOpen, Receipt, Users, type LucideIcon } from "lucide-react";
 import { useText } from "./i18n";
 import { useMe } from "./core/session";
 import type { Me, ModuleId } from "./records/types";
+import { balanceSheetPagePath } from "./screenPaths/accounting";
+import { invoiceListPath } from "./screenPaths/billing";
+import { contactListPath } from "./screenPaths/crm";
 
 export interface ModuleEntry {
   id: ModuleId;
@@ -15,9 +18,9 @@ export interface ModuleEntry {
 
 /** In side-bar order. */
 export const moduleTable: readonly ModuleEntry[] = [
-  { id: "crm", labelKey: "layout.modules.crm", icon: Users, homeRoute: "/crm/contacts" },
-  { id: "billing", labelKey: "layout.modules.billing", icon: Receipt, homeRoute: "/billing/invoices" },
-  { id: "accounting", labelKey: "layout.modules.accounting", icon: BookOpen, homeRoute: "/accounting/balance-sheet" },
+  { id: "crm", labelKey: "layout.modules.crm", icon: Users, homeRoute: contactListPath() },
+  { id: "billing", labelKey: "layout.modules.billing", icon: Receipt, homeRoute: invoiceListPath() },
+  { id: "accounting", labelKey: "layout.modules.accounting", icon: BookOpen, homeRoute: balanceSheetPagePath() },
 ];
 
 export function canUseModule(me: Me | undefined, module: ModuleId): boolean {

@@ -5,7 +5,7 @@ import { describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import { countryCodes } from "../../../apps/desktop/ui/core/countries";
-import { assignedCountryCodes, namesWithoutCase, regionCaseNames, regionNamesOutside } from "../../../apps/desktop/ui/crm/countryNamesFixture";
+import { assignedCountryCodes, namesWithoutCase, regionCaseNames, regionNamesOutside } from "../../support/countryNamesFixture";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { service, useSuiteBrowser } from "./browser";
 import { holdReads } from "./heldReads";

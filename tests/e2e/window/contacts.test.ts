@@ -7,7 +7,7 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "n
 import { dirname, join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { countryCodes } from "../../../apps/desktop/ui/core/countries";
-import { assignedCountryCodes, namesWithoutCase, regionCaseNames, regionNamesOutside } from "../../../apps/desktop/ui/crm/countryNamesFixture";
+import { assignedCountryCodes, namesWithoutCase, regionCaseNames, regionNamesOutside } from "../../support/countryNamesFixture";
 import type { Fixture } from "../../stand-ins/service/store";
 import { startApp, type App } from "./harness";
 import { chooseFiles, go } from "./pageActions";

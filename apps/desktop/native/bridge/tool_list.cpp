@@ -5,6 +5,8 @@
 namespace vantorix {
 namespace {
 
+// The one list of the tools: the web application's tool handlers and the MCP tests are checked
+// against this raw JSON, which they read from this file.
 constexpr std::string_view kToolList = R"json([
   {
     "name": "company",

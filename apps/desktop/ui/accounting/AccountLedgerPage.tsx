@@ -18,7 +18,8 @@ import { AccountingPage } from "./AccountingPage";
 import { DateField } from "./controls";
 import { DescriptionLines } from "./DescriptionLines";
 import { accountLedger, type LedgerLine, type LedgerResult } from "./ledger";
-import { journalEntryAddress, ledgerBackLink, ledgerUnitParam } from "./ledgerAddress";
+import { journalEntryAddress } from "../screenPaths/accounting";
+import { ledgerBackLink, ledgerUnitParam } from "./ledgerAddress";
 import { useScaleOf } from "./scale";
 import { useAccountNames } from "./useAccountNames";
 

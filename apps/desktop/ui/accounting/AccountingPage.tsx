@@ -4,13 +4,11 @@ import type { ReactNode } from "react";
 import { useMe } from "../core/session";
 import { TabbedPage } from "../kit";
 import { isVatRegistered } from "../records/helpers";
-import { accountingTabs, VAT_TAB_ROUTE } from "./vocabulary";
+import { moduleTabs } from "../screenPaths/moduleTabs";
 
 export function AccountingPage({ title, actions, children }: { title: ReactNode; actions?: ReactNode; children: ReactNode }) {
   const me = useMe();
-  const tabs = accountingTabs
-    .filter((tab) => tab.route !== VAT_TAB_ROUTE || !me || isVatRegistered(me.tenant))
-    .map((tab) => ({ to: tab.route, label: tab.label }));
+  const tabs = moduleTabs.accounting.filter((tab) => !tab.vatOnly || !me || isVatRegistered(me.tenant));
   return (
     <TabbedPage tabs={tabs} tabsTestId="accounting-tabs" title={title} actions={actions}>
       {children}

@@ -8,7 +8,7 @@ import { balanceSheetPath } from "../records/paths";
 import type { BalanceSheet } from "../records/types";
 import { AccountingPage } from "./AccountingPage";
 import { CurrencySelect, DateField, ValuationSelect, type Valuation } from "./controls";
-import { ledgerLink } from "./ledgerAddress";
+import { ledgerLink } from "../screenPaths/accounting";
 import { previousComparisonDate, yearStartOf } from "./reportPeriods";
 import { ReportTable, UnvaluedNotice } from "./ReportTable";
 import { balanceSheetTables, unvaluedNotes } from "./reportTables";

@@ -6,6 +6,7 @@ import { errorText } from "../core/errorText";
 import { languages, useLanguage, useText } from "../i18n";
 import { Field, inputClass, primaryButton, secondaryButton, Section } from "../kit";
 import { accountsPaths } from "../records/paths";
+import { bexioImportPath } from "../screenPaths/settings";
 
 export function ChartTemplatePanel({ onFilled }: { onFilled: () => void }) {
   const t = useText();
@@ -48,7 +49,7 @@ export function ChartTemplatePanel({ onFilled }: { onFilled: () => void }) {
       </Section>
       <Section title={t("bexioImport.title")}>
         <p className="mb-3 text-sm text-slate-600">{t("accounting.chart.fromBexio")}</p>
-        <Link to="/settings/bexio" className={secondaryButton}>
+        <Link to={bexioImportPath()} className={secondaryButton}>
           {t("bexioImport.open")}
         </Link>
       </Section>

@@ -1,6 +1,5 @@
 // The panels that open below a fiscal year: its closing with the figures to compare first, its
 // reopening with a reason, and the check of a closing against the journal.
-import { useState } from "react";
 import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { errorText } from "../core/errorText";
@@ -10,11 +9,12 @@ import { useApiGet } from "../core/useApiGet";
 import { useSubmit } from "../core/useSubmit";
 import { useUsers } from "../core/users";
 import { useText } from "../i18n";
-import { DetailRow, Field, inputClass, primaryButton, secondaryButton } from "../kit";
+import { DetailRow, primaryButton, secondaryButton } from "../kit";
 import { accountingCurrency } from "../records/helpers";
 import { balanceSheetPath, currenciesPath, fiscalYearsPaths, incomeStatementPath } from "../records/paths";
 import type { BalanceSheet, Currency, FiscalYear, FiscalYearClosing, IncomeStatement } from "../records/types";
 import { fiscalYearLabel } from "./fiscalYearDates";
+import { ReopenWithReason } from "./ReopenWithReason";
 import { scaleLookup } from "./scale";
 
 /** Names who did something: "you" for the signed-in user, else the user's name, else the id. */
@@ -81,22 +81,14 @@ export function FiscalYearClosePanel({ year, onDone, onCancel }: PanelProps & { 
 
 export function FiscalYearReopenPanel({ year, onDone }: PanelProps) {
   const t = useText();
-  const [reason, setReason] = useState("");
-  const { busy, error, submit } = useSubmit();
-  const reopen = () => submit(() => apiRequest("POST", fiscalYearsPaths.reopen(year.start), { reason }), onDone);
   return (
-    <div className="flex flex-col gap-3">
-      <p className="text-sm text-slate-600">{t("accounting.fiscalYears.reopenHelp")}</p>
-      <div className="flex items-end gap-2">
-        <Field label={t("accounting.fiscalYears.reason")}>
-          <input className={inputClass} value={reason} onChange={(event) => setReason(event.target.value)} />
-        </Field>
-        <button type="button" className={primaryButton} disabled={busy || reason.trim() === ""} onClick={() => void reopen()}>
-          {t("accounting.fiscalYears.reopen")}
-        </button>
-      </div>
-      <ErrorNotice error={error} />
-    </div>
+    <ReopenWithReason
+      help={t("accounting.fiscalYears.reopenHelp")}
+      reasonLabel={t("accounting.fiscalYears.reason")}
+      action={t("accounting.fiscalYears.reopen")}
+      reopen={(reason) => apiRequest("POST", fiscalYearsPaths.reopen(year.start), { reason })}
+      onDone={onDone}
+    />
   );
 }
 

@@ -12,7 +12,7 @@ import type { FiscalYear, IncomeStatement } from "../records/types";
 import { AccountingPage } from "./AccountingPage";
 import { CurrencySelect, DateField, ValuationSelect, type Valuation } from "./controls";
 import { fiscalYearLabel } from "./fiscalYearDates";
-import { ledgerLink } from "./ledgerAddress";
+import { ledgerLink } from "../screenPaths/accounting";
 import { fiscalYearOf, periodTitle, previousComparisonPeriod, type ReportPeriod } from "./reportPeriods";
 import { ReportTable, UnvaluedNotice } from "./ReportTable";
 import { incomeStatementIsEmpty, incomeStatementTables, unvaluedNotes } from "./reportTables";

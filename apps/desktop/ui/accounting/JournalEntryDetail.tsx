@@ -12,6 +12,7 @@ import { accountingCurrency } from "../records/helpers";
 import { entriesPaths } from "../records/paths";
 import type { Attachment, Entry, Posting } from "../records/types";
 import { toPlainDecimal } from "../core/amounts";
+import { newEntryPath } from "../screenPaths/accounting";
 import { AttachmentViewer } from "./AttachmentViewer";
 import { EntryFiles } from "./EntryFiles";
 import { entryToDraft } from "./entryCheck";
@@ -101,7 +102,7 @@ function Reversal({ entry, entries, books, onBooked }: ReversalProps) {
 
   const copy = () => {
     const format = (amount: number, unit: string) => toPlainDecimal(amount, books.scaleOf(unit));
-    void navigate("/accounting/journal/new", { state: { draft: entryToDraft(entry, books.currency, format, books.nameOf) } });
+    void navigate(newEntryPath(), { state: { draft: entryToDraft(entry, books.currency, format, books.nameOf) } });
   };
 
   return (

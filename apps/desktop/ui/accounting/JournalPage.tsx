@@ -9,6 +9,7 @@ import { useFormatLocale } from "../core/session";
 import { useText } from "../i18n";
 import { primaryButton, secondaryButton } from "../kit";
 import type { Entry } from "../records/types";
+import { newEntryPath } from "../screenPaths/accounting";
 import { AccountingPage } from "./AccountingPage";
 import { DescriptionLines } from "./DescriptionLines";
 import { entryAmount } from "./entryAmount";
@@ -58,7 +59,7 @@ export function JournalPage() {
           {back.label}
         </Link>
       )}
-      <Link to="/accounting/journal/new" className={primaryButton}>
+      <Link to={newEntryPath()} className={primaryButton}>
         {t("accounting.manualEntry.new")}
       </Link>
     </>

@@ -23,11 +23,9 @@ import { unitChoices } from "./entryDraft";
 import { isDateProblem, problemText, shownProblems, type ProblemWording } from "./entryProblems";
 import { EntryLinesTable } from "./EntryLinesTable";
 import { DateField } from "./controls";
-import { journalEntryAddress } from "./ledgerAddress";
+import { fiscalYearsPath, journalEntryAddress } from "../screenPaths/accounting";
 import { useScaleOf, type ScaleOf } from "./scale";
 import { useEntryForm } from "./useEntryForm";
-
-const FISCAL_YEARS_ROUTE = "/accounting/fiscal-years";
 
 export function ManualEntryPage() {
   const t = useText();
@@ -212,7 +210,7 @@ function ProblemList({ check, tried, wording }: { check: EntryCheck; tried: bool
           {isDateProblem(problem) && (
             <>
               {" "}
-              <Link to={FISCAL_YEARS_ROUTE} className="underline">
+              <Link to={fiscalYearsPath()} className="underline">
                 {t("accounting.nav.fiscalYears")}
               </Link>
             </>

@@ -5,11 +5,12 @@ import { ErrorNotice } from "../core/ErrorNotice";
 import { formatDate, formatDateTime } from "../core/format";
 import { useSubmit } from "../core/useSubmit";
 import { useText } from "../i18n";
-import { Badge, Field, inputClass, primaryButton, secondaryButton } from "../kit";
+import { Badge, primaryButton, secondaryButton } from "../kit";
 import { vatReturnsPaths } from "../records/paths";
 import type { VatFigures } from "../records/types";
 import { useActorName } from "./FiscalYearPanels";
 import { today } from "../core/dates";
+import { ReopenWithReason } from "./ReopenWithReason";
 import { vatNetPayable } from "./vat";
 import { isPeriodOver } from "./vatReturn";
 
@@ -73,7 +74,14 @@ export function VatReturnSubmittedPanel({ r, loc, canReopen, onDone }: VatReturn
       <p className="text-slate-600">{t("accounting.vat.locked")}</p>
       {canReopen &&
         (reopening ? (
-          <VatReopenForm from={submitted.from} onDone={onDone} onCancel={() => setReopening(false)} />
+          <ReopenWithReason
+            help={t("accounting.vat.reopenHelp")}
+            reasonLabel={t("accounting.vat.reason")}
+            action={t("accounting.vat.reopen")}
+            reopen={(reason) => apiRequest("POST", vatReturnsPaths.reopen(submitted.from), { reason })}
+            onDone={onDone}
+            onCancel={() => setReopening(false)}
+          />
         ) : (
           <div>
             <button type="button" className={secondaryButton} onClick={() => setReopening(true)}>
@@ -85,26 +93,3 @@ export function VatReturnSubmittedPanel({ r, loc, canReopen, onDone }: VatReturn
   );
 }
 
-function VatReopenForm({ from, onDone, onCancel }: { from: string; onDone: () => void; onCancel: () => void }) {
-  const t = useText();
-  const [reason, setReason] = useState("");
-  const { busy, error, submit } = useSubmit();
-  const reopen = () => submit(() => apiRequest("POST", vatReturnsPaths.reopen(from), { reason }), onDone);
-  return (
-    <div className="flex flex-col gap-3">
-      <p className="text-slate-600">{t("accounting.vat.reopenHelp")}</p>
-      <div className="flex flex-wrap items-end gap-2">
-        <Field label={t("accounting.vat.reason")}>
-          <input className={inputClass} value={reason} onChange={(event) => setReason(event.target.value)} />
-        </Field>
-        <button type="button" className={primaryButton} disabled={busy || reason.trim() === ""} onClick={() => void reopen()}>
-          {t("accounting.vat.reopen")}
-        </button>
-        <button type="button" className={secondaryButton} onClick={onCancel}>
-          {t("common.cancel")}
-        </button>
-      </div>
-      <ErrorNotice error={error} />
-    </div>
-  );
-}

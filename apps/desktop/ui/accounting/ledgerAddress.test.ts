@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { journalEntryAddress, ledgerBackLink, ledgerLink, ledgerUnitParam } from "./ledgerAddress";
+import { journalEntryAddress, ledgerLink } from "../screenPaths/accounting";
+import { ledgerBackLink, ledgerUnitParam } from "./ledgerAddress";
 
 describe("ledgerBackLink", () => {
   const period = { from: "2024-01-01", to: "2024-12-31" };

@@ -1,5 +1,5 @@
-// The words of the books: account types, automatic-posting roles, VAT codes and the tabs of the
-// accounting screens, each list in the order in which the screens offer it.
+// The words of the books: account types, automatic-posting roles and VAT codes, each list in the
+// order in which the screens offer it.
 import type { AccountType } from "../records/types";
 
 export type { AccountType };
@@ -63,23 +63,3 @@ export const turnoverVatCodes: readonly VatCode[] = [...ratedVatCodes, "exempt",
 
 /** Every code, offered on an account. */
 export const allVatCodes: readonly VatCode[] = [...turnoverVatCodes, "inputMaterial", "inputInvestment", "outside"];
-
-export interface AccountingTab {
-  route: string;
-  label: string;
-}
-
-export const accountingTabs: readonly AccountingTab[] = [
-  { route: "/accounting/balance-sheet", label: "accounting.nav.balanceSheet" },
-  { route: "/accounting/income-statement", label: "accounting.nav.incomeStatement" },
-  { route: "/accounting/journal", label: "accounting.nav.journal" },
-  { route: "/accounting/bank", label: "accounting.nav.bank" },
-  { route: "/accounting/trial-balance", label: "accounting.nav.trialBalance" },
-  { route: "/accounting/chart", label: "accounting.nav.chart" },
-  { route: "/accounting/units", label: "accounting.nav.units" },
-  { route: "/accounting/fiscal-years", label: "accounting.nav.fiscalYears" },
-  { route: "/accounting/vat", label: "accounting.nav.vat" },
-  { route: "/accounting/postings", label: "accounting.nav.postings" },
-];
-
-export const VAT_TAB_ROUTE = "/accounting/vat";

@@ -3,6 +3,7 @@
 import { Link } from "react-router";
 import { Bot } from "lucide-react";
 import { useText } from "../i18n";
+import { settingsPath } from "../screenPaths/settings";
 import { assistantStore } from "./assistantStore";
 import { useAssistantEnabled } from "./useAssistantBridge";
 
@@ -13,7 +14,7 @@ export function AssistantIndicator() {
   if (!enabled) return null;
   return (
     <Link
-      to="/settings"
+      to={settingsPath()}
       title={t("layout.assistantHelp")}
       className="flex items-center gap-2 rounded px-3 py-1 text-xs text-slate-600 hover:bg-white/50"
       data-testid="assistant-indicator"

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Me } from "../records/types";
 import { companyTool } from "./companyTool";
-import { admin, asSent } from "./toolFixture";
+import { admin, asSent } from "../../../../tests/support/toolFixture";
 
 afterEach(() => vi.useRealTimers());
 

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { assistantGet } from "./assistantGet";
 import { contactTool, searchContactsTool } from "./contactTools";
-import { asSent, books, readFrom } from "./toolFixture";
+import { asSent, books, readFrom } from "../../../../tests/support/toolFixture";
 
 vi.mock("./assistantGet", () => ({ assistantGet: vi.fn() }));
 

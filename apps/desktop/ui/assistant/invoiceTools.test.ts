@@ -3,7 +3,7 @@ import { ApiError } from "../core/api";
 import { assistantGet } from "./assistantGet";
 import { invoicesTool } from "./invoiceTools";
 import type { Me } from "../records/types";
-import { admin, asSent, books, invoices, readFrom, type ServiceAnswers } from "./toolFixture";
+import { admin, asSent, books, invoices, readFrom, type ServiceAnswers } from "../../../../tests/support/toolFixture";
 
 vi.mock("./assistantGet", () => ({ assistantGet: vi.fn() }));
 const serve = (answers: ServiceAnswers = {}) => vi.mocked(assistantGet).mockImplementation(readFrom({ ...books, ...answers }));

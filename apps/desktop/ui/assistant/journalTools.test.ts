@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { assistantGet } from "./assistantGet";
-import { admin, asSent, books, readFrom } from "./toolFixture";
+import { admin, asSent, books, readFrom } from "../../../../tests/support/toolFixture";
 import { accountLedgerTool, accountsTool, entryTool, searchEntriesTool } from "./journalTools";
 import { AssistantToolError } from "./toolError";
 import { loadScaleOf } from "./toolReads";

@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { BalanceSheet, IncomeStatement, ReportGroup, TrialBalance } from "../records/types";
 import { assistantGet } from "./assistantGet";
 import { balanceSheetTool, incomeStatementTool, trialBalanceTool } from "./reportTools";
-import { admin, asSent, books, readFrom, type ServiceAnswers } from "./toolFixture";
+import { admin, asSent, books, readFrom, type ServiceAnswers } from "../../../../tests/support/toolFixture";
 
 vi.mock("./assistantGet", () => ({ assistantGet: vi.fn() }));
 const read = vi.mocked(assistantGet);

@@ -4,7 +4,7 @@ import { invoke } from "../core/native";
 import { sessionStore } from "../core/session";
 import { assistantGet } from "./assistantGet";
 import { assistantStore } from "./assistantStore";
-import { books, admin, readFrom } from "./toolFixture";
+import { books, admin, readFrom } from "../../../../tests/support/toolFixture";
 import { answerAssistantCall, UNEXPECTED_FAILURE } from "./toolRunner";
 
 vi.mock("../core/native", () => ({ invoke: vi.fn() }));

@@ -2,6 +2,7 @@
 import { Link } from "react-router";
 import { Download } from "lucide-react";
 import { useText } from "../i18n";
+import { bexioImportPath } from "../screenPaths/settings";
 import { bexioImportStore } from "./importStore";
 
 export function BexioImportIndicator() {
@@ -12,7 +13,7 @@ export function BexioImportIndicator() {
   const step = t(`bexioImport.steps.${running}`);
   return (
     <Link
-      to="/settings/bexio"
+      to={bexioImportPath()}
       role="status"
       className="flex items-center gap-2 rounded px-3 py-1 text-xs text-slate-600 hover:bg-white/50"
       data-testid="bexio-import-indicator"

@@ -9,6 +9,7 @@ import { useText } from "../i18n";
 import { Section } from "../kit";
 import { canUseModule } from "../modules";
 import type { Me } from "../records/types";
+import { settingsPath } from "../screenPaths/settings";
 import { ChartStep } from "./ChartStep";
 import { ConnectStep } from "./ConnectStep";
 import { ContactsStep } from "./ContactsStep";
@@ -83,7 +84,7 @@ export function BexioImportPage() {
   const admin = me?.groups.includes("admin") ?? false;
   return (
     <div className="space-y-4 p-6" data-testid="bexio-import">
-      <Link to="/settings" className="inline-flex items-center gap-1 text-sm underline">
+      <Link to={settingsPath()} className="inline-flex items-center gap-1 text-sm underline">
         <ArrowLeft size={14} aria-hidden />
         {t("settings.title")}
       </Link>

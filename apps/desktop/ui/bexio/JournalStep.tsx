@@ -8,6 +8,7 @@ import { useText } from "../i18n";
 import { DetailRow } from "../kit";
 import { entriesPaths } from "../records/paths";
 import type { EntryAlreadyBooked } from "../records/types";
+import { newAccountPath } from "../screenPaths/accounting";
 import type { StepProps } from "./ContactsStep";
 import { ImportStepFooter, ImportTallyLine } from "./ImportStepParts";
 import { bexioImportStore, isAbortingImportError, type RunControl } from "./importStore";
@@ -30,7 +31,7 @@ function ProblemLine({ group }: { group: ProblemGroup }) {
       {group.code === "accountUnknown" && (
         <>
           {" "}
-          <Link to={`/accounting/chart?newAccount=${encodeURIComponent(group.value)}`} className="underline">
+          <Link to={newAccountPath(group.value)} className="underline">
             {t("bexioImport.journal.addToChart", { account: group.value })}
           </Link>
         </>

@@ -7,7 +7,7 @@ import { useText } from "../i18n";
 import { dangerButton, primaryButton, secondaryButton } from "../kit";
 import type { Invoice } from "../records/types";
 import { creditableAmount } from "./calc";
-import { invoiceEditPath, newCreditNotePath } from "./screenPaths";
+import { invoiceEditPath, newCreditNotePath } from "../screenPaths/billing";
 import type { DocumentState } from "./useInvoiceDocument";
 
 export type Confirmation = "issue" | "delete";

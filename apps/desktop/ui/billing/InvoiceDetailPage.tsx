@@ -12,7 +12,7 @@ import { useApiGet } from "../core/useApiGet";
 import { useSubmit } from "../core/useSubmit";
 import { useText, type Translate } from "../i18n";
 import { canUseModule } from "../modules";
-import { homeCountry, invoicingCurrency, isVatRegistered } from "../records/helpers";
+import { homeCountry, invoicingCurrency, showsInvoiceVat } from "../records/helpers";
 import { contactsPaths, invoicesPaths, paymentsPaths } from "../records/paths";
 import type { Contact, Invoice, Payment } from "../records/types";
 import { BillingPageFrame } from "./BillingPageFrame";
@@ -26,7 +26,7 @@ import { InvoiceReminders } from "./InvoiceReminders";
 import { InvoiceTotalsBlock } from "./InvoiceTotalsBlock";
 import { QrBillNotice } from "./QrBillNotice";
 import { paidAmount } from "../records/receivables";
-import { invoiceListPath } from "./screenPaths";
+import { invoiceListPath } from "../screenPaths/billing";
 import { SentMailHistory } from "./SentMailHistory";
 import { useInvoiceDocument } from "./useInvoiceDocument";
 
@@ -56,7 +56,7 @@ function InvoiceDetail({ inv, reload }: { inv: Invoice; reload: () => void }) {
   const currency = inv.currency || invoicingCurrency(me?.tenant ?? {});
   const money = (amount: number) => formatMoney(amount, currency, locale);
   const home = homeCountry(me?.tenant ?? {});
-  const vatShown = isVatRegistered(me?.tenant ?? {}) || inv.lines.some((line) => line.vatRate > 0);
+  const vatShown = showsInvoiceVat(me?.tenant ?? {}, inv.lines);
 
   const credited = useApiGet<Invoice>(inv.creditFor ? invoicesPaths.one(inv.creditFor) : null);
   const all = useApiGet<Invoice[]>(inv.credited ? invoicesPaths.list() : null);

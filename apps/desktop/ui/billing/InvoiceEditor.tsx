@@ -38,7 +38,7 @@ import {
 } from "./invoiceForm";
 import { InvoiceLinesEditor } from "./InvoiceLinesEditor";
 import { InvoiceTotalsBlock } from "./InvoiceTotalsBlock";
-import { invoiceListPath, invoicePagePath, newInvoicePath } from "./screenPaths";
+import { invoiceListPath, invoicePagePath, newInvoicePath } from "../screenPaths/billing";
 
 /** A check that refused the form (with the line it refused), or a refused save. */
 export type EditorError = { check: string; line?: number } | { failure: unknown };

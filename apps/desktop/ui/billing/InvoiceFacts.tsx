@@ -2,13 +2,13 @@
 import { Link } from "react-router";
 import { formatDate, formatDateTime } from "../core/format";
 import { addressLines, contactDisplayName } from "../crm/contacts";
-import { contactPagePath } from "../crm/ContactForm";
 import { languages, useText } from "../i18n";
 import { DetailRow } from "../kit";
 import type { Contact, DateString, Invoice } from "../records/types";
+import { contactPagePath } from "../screenPaths/crm";
 import { InvoiceStatusBadge } from "./InvoiceStatusBadge";
 import { formatPaymentReference } from "./qrBill";
-import { invoicePagePath } from "./screenPaths";
+import { invoicePagePath } from "../screenPaths/billing";
 
 export function InvoiceCustomer({ inv, contact, home }: { inv: Invoice; contact: Contact | undefined; home: string }) {
   const t = useText();

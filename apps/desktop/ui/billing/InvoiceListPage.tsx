@@ -18,7 +18,7 @@ import { BillingPageFrame } from "./BillingPageFrame";
 import { filterOf, invoiceFilters, selectInvoices, type InvoiceFilter } from "./invoiceList";
 import { InvoiceStatusBadge } from "./InvoiceStatusBadge";
 import { paidAmounts } from "../records/receivables";
-import { invoicePagePath, newInvoicePath } from "./screenPaths";
+import { invoicePagePath, newInvoicePath } from "../screenPaths/billing";
 
 export function InvoiceListPage() {
   const t = useText();

@@ -12,6 +12,7 @@ import { formatDate, formatMoney } from "../core/format";
 import { KeptNotice } from "../core/KeptNotice";
 import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
+import { useSubmit } from "../core/useSubmit";
 import { useText } from "../i18n";
 import { dangerButton, Field, inputClass, primaryButton, secondaryButton, Section } from "../kit";
 import { canUseModule } from "../modules";
@@ -38,7 +39,7 @@ import {
   validateRecurringDraft,
   type RecurringForm,
 } from "./recurringForm";
-import { recurringListPath } from "./screenPaths";
+import { recurringListPath } from "../screenPaths/billing";
 
 type Edit = (changes: Partial<RecurringForm> | ((form: RecurringForm) => RecurringForm)) => void;
 
@@ -67,8 +68,8 @@ export function RecurringEditor() {
     t(id ? "billing.recurring.edit" : "billing.recurring.new"),
   );
   const { draft, start } = form;
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<EditorError>();
+  const { busy, error: failure, setError: setFailure, submit } = useSubmit();
+  const [refusal, setRefusal] = useState<Extract<EditorError, { check: string }>>();
   const [confirmingArchive, setConfirmingArchive] = useState(false);
 
   useEffect(() => {
@@ -83,7 +84,8 @@ export function RecurringEditor() {
   const customer = contacts.data?.find((contact) => contact.id === draft.customerId);
   const totals = draftTotals(draft, facts);
   // A refusal of the check goes once its field is valid (set while drawing: drawn again at once).
-  if (error && "check" in error && !recurringRefusalStands(draft, { error: error.check, line: error.line }, facts)) setError(undefined);
+  if (refusal && !recurringRefusalStands(draft, { error: refusal.check, line: refusal.line }, facts)) setRefusal(undefined);
+  const error: EditorError | undefined = refusal ?? (failure === undefined ? undefined : { failure });
   const dueEntry = id ? due.data?.find((entry) => entry.id === id) : undefined;
   const previewDate = dueEntry ? (dueEntry.due[0] ?? dueEntry.next ?? undefined) : draft.startDate || undefined;
 
@@ -93,24 +95,19 @@ export function RecurringEditor() {
   };
 
   /** Runs a call that ends the editing; a failure shows as the error line. */
-  const run = async (request: () => Promise<unknown>, onDone: () => void) => {
-    setBusy(true);
-    setError(undefined);
-    try {
-      await request();
-      onDone();
-    } catch (failure) {
-      setError({ failure });
-    } finally {
-      setBusy(false);
-    }
+  const run = (request: () => Promise<unknown>, onDone: () => void) => {
+    setRefusal(undefined);
+    return submit(request, onDone);
   };
 
   const save = () => {
     // Not a form, so the browser does not refuse a date field holding no date: ask them here.
     if (!datesReadable(editor.current)) return;
     const check = validateRecurringDraft(draft, facts);
-    if ("error" in check) return setError({ check: check.error, line: check.line });
+    if ("error" in check) {
+      setFailure(undefined);
+      return setRefusal({ check: check.error, line: check.line });
+    }
     void run(
       () => (id ? apiRequest("PUT", recurringPaths.one(id), recurringChange(check.body, form.revision ?? template.data?.revision)) : apiRequest("POST", recurringPaths.list(), check.body)),
       leave,
@@ -123,7 +120,8 @@ export function RecurringEditor() {
 
   function reloadTemplate() {
     form.dropStale();
-    setError(undefined);
+    setRefusal(undefined);
+    setFailure(undefined);
     template.reload();
     due.reload();
   }

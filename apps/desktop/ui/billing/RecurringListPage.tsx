@@ -18,7 +18,7 @@ import { billingTenant } from "./billingTenant";
 import { makeDueDrafts, type DraftRun } from "./recurringDrafts";
 import { everyLabel } from "./recurringForm";
 import { dueCounts, sortedTemplates } from "./recurringList";
-import { invoiceListPath, newRecurringPath, recurringPagePath } from "./screenPaths";
+import { invoiceListPath, newRecurringPath, recurringPagePath } from "../screenPaths/billing";
 
 export function RecurringListPage() {
   const t = useText();

@@ -3,6 +3,7 @@
 import { toDecimalString } from "../core/format";
 import { keptUntilSignOut } from "../base/signOut";
 import type { Invoice, LineDiscount, VatByRate } from "../records/types";
+import { openAmount } from "../records/receivables";
 
 export interface CalcLine {
   quantity: number;
@@ -91,16 +92,8 @@ export function discountedNet(
   unitPrice: number,
   discount: LineDiscount | null | undefined,
 ): number {
-  return toSafeNumber(discountedNetBig({ quantity, unitPrice, discount }), "line amount");
-}
-
-/** Lines summed per VAT rate, VAT rounded once per rate, the gross rounded last to the step. */
-export function computeInvoiceTotals(lines: readonly CalcLine[], step: number): Totals {
-  const bases = new Map<number, bigint>();
-  for (const line of lines) {
-    bases.set(line.vatRate, (bases.get(line.vatRate) ?? 0n) + discountedNetBig(line));
-  }
-  return totalsOfBases(bases, step);
+  const net = lineNet(quantity, unitPrice);
+  return toSafeNumber(BigInt(net) - BigInt(lineDiscountAmount(net, discount)), "line amount");
 }
 
 /** The VAT of one rate's base: the rate is in hundredths of a percent, rounded half away from zero. */
@@ -113,7 +106,12 @@ function grossOf(sum: bigint, step: number): bigint {
   return step <= 1 ? sum : BigInt(step) * roundHalfAwayFromZero(sum, BigInt(step));
 }
 
-function totalsOfBases(bases: ReadonlyMap<number, bigint>, step: number): Totals {
+/** Lines summed per VAT rate, VAT rounded once per rate, the gross rounded last to the step. */
+export function computeInvoiceTotals(lines: readonly CalcLine[], step: number): Totals {
+  const bases = new Map<number, bigint>();
+  for (const line of lines) {
+    bases.set(line.vatRate, (bases.get(line.vatRate) ?? 0n) + discountedNetBig(line));
+  }
   let net = 0n;
   let vat = 0n;
   const vatByRate: VatByRate[] = [];
@@ -165,9 +163,12 @@ export class RunningTotals {
   }
 
   totals(step: number): Totals {
-    return totalsOfBases(this.bases, step);
+    return computeInvoiceTotals([...this.bases].map(([vatRate, base]) => baseLine(vatRate, base)), step);
   }
 }
+
+/** One rate's base, a safe integer, as the single line of that rate. */
+const baseLine = (vatRate: number, base: bigint | number): CalcLine => ({ quantity: 1, unitPrice: Number(base), vatRate });
 
 /** A line counted in the totals: its VAT rate and its amount less discount, a safe integer. */
 export interface LineAmount {
@@ -215,7 +216,7 @@ function sumOfLineAmounts(lines: readonly LineAmount[], step: number): Totals {
   }
   const bases = new Map<number, number>();
   for (const { vatRate, amount } of lines) bases.set(vatRate, (bases.get(vatRate) ?? 0) + amount);
-  return totalsOfBases(new Map([...bases].map(([rate, base]) => [rate, BigInt(base)])), step);
+  return computeInvoiceTotals([...bases].map(([vatRate, base]) => baseLine(vatRate, base)), step);
 }
 
 /** Hundredths of a percent as form text: always a point, no trailing zero (810 → 8.1). */
@@ -239,12 +240,11 @@ export function isOverdue(invoice: Invoice, today: string, paid = 0): boolean {
     !invoice.creditFor &&
     !!invoice.dueDate &&
     invoice.dueDate < today &&
-    invoice.totals.grossTotal - (invoice.credited ?? 0) - paid > 0
+    openAmount(invoice, paid) > 0
   );
 }
 
 /** What credit notes may still take off an issued invoice; never negative. */
 export function creditableAmount(invoice: Invoice): number {
-  if (invoice.status !== "issued" || invoice.creditFor) return 0;
-  return Math.max(0, invoice.totals.grossTotal - (invoice.credited ?? 0));
+  return Math.max(0, openAmount(invoice, 0));
 }

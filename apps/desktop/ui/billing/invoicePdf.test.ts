@@ -467,6 +467,8 @@ describe("document entry points", () => {
   it.each<[string, Pick<Invoice, "language" | "customer">, string, Partial<typeof tenant>]>([
     ["the invoice's language", { language: "fr", customer: { language: "it" } }, "fr", {}],
     ["the customer's language", { customer: { language: "it" } }, "it", {}],
+    ["the customer's language past a blank one of the invoice", { language: "", customer: { language: "fr" } }, "fr", {}],
+    ["the tenant's default past a customer without one", { language: null, customer: { language: null } }, "de", {}],
     ["the tenant's default past an unknown customer language", { customer: { language: "es" } }, "de", {}],
     ["English when none is known", { customer: { language: "es" } }, "en", { defaultLanguage: "rm" }],
   ])("documentLanguage takes %s", (_name, inv, language, tenantChange) => {

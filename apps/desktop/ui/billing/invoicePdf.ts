@@ -8,8 +8,9 @@ import type { Address, Invoice, Logo, Tenant } from "../records/types";
 import { PdfCanvas, descentMm, grey, lightGrey } from "../pdf/pdfCanvas";
 import { fitText, largestSize, shortened, shortenLongest, type WrappedEntry } from "../pdf/pdfFit";
 import { qrBillData } from "./qrBill";
+import { openAmount } from "../records/receivables";
 import { drawQrBillSection, qrSectionTop } from "./qrBillDraw";
-import { homeCountry } from "../records/helpers";
+import { homeCountry, showsInvoiceVat } from "../records/helpers";
 
 export type DocumentTenant = Pick<Tenant, "defaultLanguage" | "country" | "vatRegistered">;
 
@@ -449,7 +450,7 @@ export async function renderInvoicePdf(options: InvoicePdfOptions): Promise<Uint
       ["billing.pdf.customerNumber", customerNumber],
     ]);
     const credited = inv.credited ?? 0;
-    const open = inv.totals.grossTotal - credited - reminder.paid;
+    const open = openAmount(inv, reminder.paid);
     const currency = inv.currency ?? "";
     doc.y += 6;
     doc.paragraph(
@@ -508,7 +509,7 @@ export async function buildInvoicePdf(
   credited: Pick<Invoice, "date" | "issuedAt"> | null | undefined,
 ): Promise<PdfFile> {
   const setting = documentSetting(inv, tenant);
-  const vat = tenant.vatRegistered !== false || inv.lines.some((line) => line.vatRate > 0);
+  const vat = showsInvoiceVat(tenant, inv.lines);
   const creditedOn = credited ? (credited.date ?? credited.issuedAt?.slice(0, 10)) : undefined;
   const bytes = await renderInvoicePdf({ inv, ...setting, vat, creditedOn: creditedOn ?? undefined, logo: await documentLogo(logo) });
   return { name: pdfFileName(invoiceTitle(setting.t, inv), inv.customer?.name), bytes };

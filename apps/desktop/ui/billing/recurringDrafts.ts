@@ -3,20 +3,18 @@ import { apiRequest } from "../core/api";
 import { recurringPaths } from "../records/paths";
 import type { RecurringGenerated } from "../records/types";
 
-/** Counts each batch as it comes, so that a failure after some batches still knows what was made. */
-async function generateCounting(id: string, tally: { made: number }): Promise<void> {
+/**
+ * Makes every due draft of one template: the service answers in batches until it has no more.
+ * Each batch is told as it comes, so that a failure after some batches still knows what was made.
+ */
+export async function generateDueDrafts(id: string, onBatch: (made: number) => void = () => undefined): Promise<number> {
+  let made = 0;
   for (;;) {
     const answer = await apiRequest<RecurringGenerated>("POST", recurringPaths.generate(id));
-    tally.made += answer.invoices.length;
-    if (!answer.more) return;
+    made += answer.invoices.length;
+    onBatch(answer.invoices.length);
+    if (!answer.more) return made;
   }
-}
-
-/** Makes every due draft of one template: the service answers in batches until it has no more. */
-export async function generateDueDrafts(id: string): Promise<number> {
-  const tally = { made: 0 };
-  await generateCounting(id, tally);
-  return tally.made;
 }
 
 export interface DraftRun {
@@ -27,11 +25,11 @@ export interface DraftRun {
 
 /** The due drafts of the templates in the given order; the first failure stops the run. */
 export async function makeDueDrafts(ids: readonly string[]): Promise<DraftRun> {
-  const tally = { made: 0 };
+  let made = 0;
   try {
-    for (const id of ids) await generateCounting(id, tally);
+    for (const id of ids) await generateDueDrafts(id, (batch) => (made += batch));
   } catch (failure) {
-    return { made: tally.made, failure };
+    return { made, failure };
   }
-  return { made: tally.made };
+  return { made };
 }

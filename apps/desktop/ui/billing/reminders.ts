@@ -43,7 +43,7 @@ export function lastReminderPassed(invoice: RemindedInvoice, today: DateString, 
     (invoice.reminders ?? []).length >= maxReminders &&
     !!deadline &&
     deadline < today &&
-    invoice.totals.grossTotal - (invoice.credited ?? 0) - paid > 0
+    openAmount(invoice, paid) > 0
   );
 }
 

@@ -13,9 +13,11 @@ import { Badge, dangerButton, DetailRow, OutsideLink, primaryButton, secondaryBu
 import { canUseModule } from "../modules";
 import { activitiesPaths, contactsPaths } from "../records/paths";
 import type { Activity, ActivityType, Contact } from "../records/types";
+import { newInvoiceForCustomerPath } from "../screenPaths/billing";
+import { contactEditPath, contactListPath } from "../screenPaths/crm";
 import { byTimeDescending } from "./activities";
 import { addressLines, contactDisplayName, mailtoHref } from "./contacts";
-import { contactPagePath, useHomeCountry } from "./ContactForm";
+import { useHomeCountry } from "./ContactForm";
 import { TypeIcon } from "./ContactListPage";
 import { ContactRelations, useRelationReads } from "./ContactRelations";
 import { useCrmLists, type CrmLists } from "./useCrmLists";
@@ -38,7 +40,7 @@ export function ContactDetailPage() {
   if (!contact.data) return <p className="p-6">{t("common.loading")}</p>;
   return (
     <div className="space-y-4 p-6" data-testid="contact-page">
-      <Link to={from ?? "/crm/contacts"} className="text-sm underline">
+      <Link to={from ?? contactListPath()} className="text-sm underline">
         {t("crm.back")}
       </Link>
       <ContactHeader contact={contact.data} lists={lists} />
@@ -126,11 +128,11 @@ function ContactActions({ contact, reload }: { contact: Contact; reload: () => v
     banner = (
       <div className="flex flex-wrap gap-2">
         {canUseModule(me, "billing") && (
-          <Link to={`/billing/invoices/new?customer=${encodeURIComponent(contact.id)}`} className={secondaryButton}>
+          <Link to={newInvoiceForCustomerPath(contact.id)} className={secondaryButton}>
             {t("crm.newInvoice")}
           </Link>
         )}
-        <Link to={`${contactPagePath(contact.id)}/edit`} className={primaryButton}>
+        <Link to={contactEditPath(contact.id)} className={primaryButton}>
           {t("crm.edit")}
         </Link>
         {confirming ? (

@@ -20,6 +20,7 @@ import { languages, useText } from "../i18n";
 import { Field, inputClass, primaryButton, secondaryButton, Section } from "../kit";
 import { contactsPaths } from "../records/paths";
 import type { Contact, ContactType, ListEntry } from "../records/types";
+import { contactListPath, contactPagePath, crmListsPath } from "../screenPaths/crm";
 import {
   buildContactBody,
   contactDisplayName,
@@ -46,8 +47,6 @@ export interface ContactFormProps {
   /** The lookup lists as the screen around the form has read them already, so they are not read again. */
   lists?: CrmLists;
 }
-
-export const contactPagePath = (id: string) => `/crm/contacts/${encodeURIComponent(id)}`;
 
 export function useHomeCountry(): string {
   return homeCountry(useMe()?.tenant ?? {});
@@ -91,7 +90,7 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
     [draft, contacts.data, id],
   );
 
-  const backTarget = id ? contactPagePath(id) : "/crm/contacts";
+  const backTarget = id ? contactPagePath(id) : contactListPath();
   const forgetBoth = () => {
     form.forget();
     relations.forget();
@@ -509,7 +508,7 @@ function ClassificationSection({ draft, edit, groups, industries, users }: Class
         {groups.length === 0 && industries.length === 0 && (
           <p className="col-span-2 text-sm text-slate-500">
             {t("crm.noLists")}{" "}
-            <Link to="/crm/lists" className="underline">
+            <Link to={crmListsPath()} className="underline">
               {t("crm.lists.title")}
             </Link>
           </p>

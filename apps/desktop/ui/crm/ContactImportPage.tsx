@@ -5,6 +5,7 @@ import { ErrorNotice } from "../core/ErrorNotice";
 import { FileChooser } from "../core/FileChooser";
 import { useText } from "../i18n";
 import { primaryButton, secondaryButton } from "../kit";
+import { contactListPath } from "../screenPaths/crm";
 import { EncodingChoice } from "./EncodingChoice";
 import { ImportColumnMapping } from "./ImportColumnMapping";
 import { ImportPreview } from "./ImportPreview";
@@ -49,7 +50,7 @@ export function ContactImportPage() {
 
   return (
     <div className="space-y-4 p-6" data-testid="contact-import">
-      <Link to="/crm/contacts" className="text-sm underline">
+      <Link to={contactListPath()} className="text-sm underline">
         {t("crm.back")}
       </Link>
       <h1 className="text-xl font-semibold">{t("crm.import.title")}</h1>

@@ -11,6 +11,7 @@ import { useText } from "../i18n";
 import { Badge, inputClass, sizedInput, primaryButton, secondaryButton } from "../kit";
 import { contactsPaths } from "../records/paths";
 import type { Contact, ListEntry } from "../records/types";
+import { contactImportPath, crmListsPath, newContactPath } from "../screenPaths/crm";
 import { contactDisplayName, contactMatchesSearch } from "./contacts";
 import { ContactForm } from "./ContactForm";
 import { useCrmLists, type CrmLists } from "./useCrmLists";
@@ -108,16 +109,16 @@ export function ContactListPage() {
         <h1 className="text-xl font-semibold">{t("crm.contacts")}</h1>
         {contacts.data && <span className="text-sm text-slate-500">{t("crm.count", {}, rows.length)}</span>}
         <div className="ml-auto flex flex-wrap gap-2">
-          <Link to="/crm/lists" className={secondaryButton}>
+          <Link to={crmListsPath()} className={secondaryButton}>
             {t("crm.lists.title")}
           </Link>
-          <Link to="/crm/contacts/import" className={secondaryButton}>
+          <Link to={contactImportPath()} className={secondaryButton}>
             {t("crm.import.button")}
           </Link>
-          <Link to="/crm/contacts/new?type=company" className={primaryButton}>
+          <Link to={newContactPath("company")} className={primaryButton}>
             {t("crm.newCompany")}
           </Link>
-          <Link to="/crm/contacts/new?type=person" className={primaryButton}>
+          <Link to={newContactPath("person")} className={primaryButton}>
             {t("crm.newPerson")}
           </Link>
         </div>

@@ -13,6 +13,7 @@ import { useText } from "../i18n";
 import { Badge, inputClass, secondaryButton, Section } from "../kit";
 import { contactsPaths, relationsPaths, relationTypesPaths } from "../records/paths";
 import type { Contact, Relation, RelationType } from "../records/types";
+import { contactPagePath } from "../screenPaths/crm";
 import { contactDisplayName } from "./contacts";
 import {
   currentFirst,
@@ -158,7 +159,7 @@ function RelationRow({ row, contactId, other, typesById, removing, onOpen, onRem
       {contactDisplayName(other)}
     </button>
   ) : (
-    <Link className="underline" to={`/crm/contacts/${encodeURIComponent(other.id)}`}>
+    <Link className="underline" to={contactPagePath(other.id)}>
       {contactDisplayName(other)}
     </Link>
   );

@@ -13,6 +13,7 @@ import { useText } from "../i18n";
 import { inputClass, secondaryButton, Section } from "../kit";
 import { lookupListPaths, relationTypesPaths, type LookupList } from "../records/paths";
 import type { ListEntry, RelationType } from "../records/types";
+import { contactListPath } from "../screenPaths/crm";
 import { LOOKUP_LISTS, useCrmLists } from "./useCrmLists";
 
 export function CrmListsPage() {
@@ -20,7 +21,7 @@ export function CrmListsPage() {
   const lists = useCrmLists();
   return (
     <div className="space-y-4 p-6" data-testid="crm-lists">
-      <Link to="/crm/contacts" className="text-sm underline">
+      <Link to={contactListPath()} className="text-sm underline">
         {t("crm.back")}
       </Link>
       <h1 className="text-xl font-semibold">{t("crm.lists.title")}</h1>

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { normalizeHeader } from "./importFields";
 import { countryCodes, countryOptions } from "../core/countries";
-import { assignedCountryCodes, namesWithoutCase, regionNameCases, regionCaseCodes, regionNamesOutside } from "./countryNamesFixture";
+import { assignedCountryCodes, namesWithoutCase, regionNameCases, regionCaseCodes, regionNamesOutside } from "../../../../tests/support/countryNamesFixture";
 import { countryCodeByName, languageCodeOf, mapImportValues, meaningIn, NEW_ENTRY, type ImportLists } from "./importValues";
 
 const entry = (id: string, name: string) => ({ id, name, revision: 1 });

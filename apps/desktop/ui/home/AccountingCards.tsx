@@ -6,6 +6,7 @@ import { formatDate, formatMoney } from "../core/format";
 import { useApiGet } from "../core/useApiGet";
 import { useText } from "../i18n";
 import type { Account, BankAccount, DateString, FiscalYear, IncomeStatement, TrialBalance } from "../records/types";
+import { bankPath, incomeStatementPagePath } from "../screenPaths/accounting";
 import { cashAccountNumbers, cashTotal, yearResult } from "./accountingFigures";
 import { figureOf, knownValue, shownFigure } from "./figure";
 import { cashCardPaths, yearResultCardPaths, yearStatementPath } from "./homeReads";
@@ -42,7 +43,7 @@ function CashCard({ locale, day, currency }: AccountingCardsProps) {
   const known = knownValue(numbers);
   return (
     <SummaryCard
-      to="/accounting/bank"
+      to={bankPath()}
       icon={Landmark}
       label={t("home.cash")}
       value={shownFigure(total, (value) => formatMoney(value, currency, locale))}
@@ -60,7 +61,7 @@ function YearResultCard({ locale, day, currency }: AccountingCardsProps) {
   const known = knownValue(result);
   return (
     <SummaryCard
-      to="/accounting/income-statement"
+      to={incomeStatementPagePath()}
       icon={TrendingUp}
       label={t(known?.labelKey ?? "home.profit")}
       value={shownFigure(result, (value) => formatMoney(value.amount, currency, locale))}

@@ -4,11 +4,11 @@ import { Link } from "react-router";
 import { Receipt, Repeat, TriangleAlert, Wallet } from "lucide-react";
 import type { InvoiceFilter } from "../billing/invoiceList";
 import { openAmount, paidAmount } from "../records/receivables";
-import { invoiceListPath, invoicePagePath } from "../billing/screenPaths";
 import { formatDate, formatMoney } from "../core/format";
 import { useApiGet } from "../core/useApiGet";
 import { useText } from "../i18n";
 import type { DateString, Invoice, Payment, RecurringDue } from "../records/types";
+import { invoiceListPath, invoicePagePath, recurringListPath } from "../screenPaths/billing";
 import { billingFigures, recurringDueCount } from "./billingFigures";
 import { figureOf, knownValue, shownFigure } from "./figure";
 import { billingCardPaths } from "./homeReads";
@@ -64,7 +64,7 @@ export function BillingCards({ locale, day, currency }: BillingCardsProps) {
           detail={known && t(known.drafts > 0 ? "home.draftsHelp" : "home.nothingToDo")}
         />
         <SummaryCard
-          to="/billing/recurring"
+          to={recurringListPath()}
           icon={Repeat}
           label={t("home.recurringDue")}
           value={shownFigure(dueCount, (value) => value)}

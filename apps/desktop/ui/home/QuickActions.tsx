@@ -1,9 +1,11 @@
 // One-click starts of the most frequent tasks, each only for a user of its module.
 import { Link } from "react-router";
 import { BookOpen, FilePlus, Landmark, UserPlus, type LucideIcon } from "lucide-react";
-import { newInvoicePath } from "../billing/screenPaths";
 import { useText } from "../i18n";
 import type { Me, ModuleId } from "../records/types";
+import { bankPath, newEntryPath } from "../screenPaths/accounting";
+import { newInvoicePath } from "../screenPaths/billing";
+import { newContactPath } from "../screenPaths/crm";
 import { canUseModule } from "../modules";
 
 interface QuickActionEntry {
@@ -16,9 +18,9 @@ interface QuickActionEntry {
 /** In the order shown. */
 const quickActions: readonly QuickActionEntry[] = [
   { module: "billing", to: newInvoicePath(), icon: FilePlus, labelKey: "home.actions.invoice" },
-  { module: "crm", to: "/crm/contacts/new", icon: UserPlus, labelKey: "home.actions.contact" },
-  { module: "accounting", to: "/accounting/journal/new", icon: BookOpen, labelKey: "home.actions.entry" },
-  { module: "accounting", to: "/accounting/bank", icon: Landmark, labelKey: "home.actions.bank" },
+  { module: "crm", to: newContactPath(), icon: UserPlus, labelKey: "home.actions.contact" },
+  { module: "accounting", to: newEntryPath(), icon: BookOpen, labelKey: "home.actions.entry" },
+  { module: "accounting", to: bankPath(), icon: Landmark, labelKey: "home.actions.bank" },
 ];
 
 export function QuickAction({ to, icon: Icon, label }: { to: string; icon: LucideIcon; label: string }) {

@@ -138,14 +138,6 @@ function translatorOf(t: (key: string, options: object) => string): Translate {
     t(key, count === undefined ? { replace: params } : { replace: { count, ...params }, count });
 }
 
-/**
- * The language a document is written in: the first candidate that is one of the four (the
- * invoice's, then its customer's, then the company's default language), else English.
- */
-export function documentLanguage(...candidates: unknown[]): Language {
-  return candidates.find(isLanguage) ?? "en";
-}
-
 /** A translator fixed to one language (documents are written in their own language). */
 export function fixedTranslator(language: Language): Translate {
   loadCatalogue(language);

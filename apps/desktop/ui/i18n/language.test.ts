@@ -107,16 +107,6 @@ describe("translators", () => {
     );
   });
 
-  it.each([
-    [["it", "de", "fr"], "it"],
-    [[undefined, "fr", "de"], "fr"],
-    [[null, "rm", "de"], "de"],
-    [["", undefined, "es"], "en"],
-  ])("a document with the languages %j is written in %s", async (candidates, language) => {
-    const { documentLanguage } = await pageLoad(storage());
-    expect(documentLanguage(...candidates)).toBe(language);
-  });
-
   it("writes a document in its own language whatever the UI language", async () => {
     const { fixedTranslator, chooseLanguage } = await pageLoad(storage());
     chooseLanguage("fr");

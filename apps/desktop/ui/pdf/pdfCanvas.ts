@@ -7,12 +7,10 @@ export const pageWidthMm = 210;
 export const pageHeightMm = 297;
 const pointsPerMm = 72 / 25.4;
 
-// Liberation Sans's ascender and descender, in thousandths of the font size: how far a line of
-// text reaches above and below its baseline (the top of a "d", the foot of a "ç").
-const ascender = 725;
+// Liberation Sans's descender, in thousandths of the font size: how far a line of text reaches
+// below its baseline (the foot of a "ç").
 const descender = 212;
 
-export const ascentMm = (size: number) => (size * ascender) / 1000 / pointsPerMm;
 export const descentMm = (size: number) => (size * descender) / 1000 / pointsPerMm;
 
 export const black = rgb(0, 0, 0);

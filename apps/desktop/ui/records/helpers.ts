@@ -1,9 +1,14 @@
 // Readings of records that several screens share.
-import type { Tenant } from "./types";
+import type { InvoiceLine, Tenant } from "./types";
 
 /** A tenant without the setting counts as registered for VAT. */
 export function isVatRegistered(tenant: Pick<Tenant, "vatRegistered">): boolean {
   return tenant.vatRegistered !== false;
+}
+
+/** An invoice shows its VAT columns where the company is registered, or where a line carries VAT all the same. */
+export function showsInvoiceVat(tenant: Pick<Tenant, "vatRegistered">, lines: readonly Pick<InvoiceLine, "vatRate">[]): boolean {
+  return isVatRegistered(tenant) || lines.some((line) => line.vatRate > 0);
 }
 
 /** Liechtenstein is in the Swiss VAT area: its companies charge the Swiss rates. */

@@ -12,7 +12,6 @@ export type DecimalString = string;
 
 type Maybe<T> = T | null | undefined;
 
-export type LanguageCode = "en" | "fr" | "de" | "it";
 export type ModuleId = "crm" | "billing" | "accounting";
 export type Group = "admin" | ModuleId;
 

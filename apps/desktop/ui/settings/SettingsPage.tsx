@@ -11,6 +11,7 @@ import { chooseLanguage, isLanguage, languages, useLanguage, useText } from "../
 import { DetailRow, Field, sizedInput, secondaryButton, Section } from "../kit";
 import { isVatRegistered } from "../records/helpers";
 import type { Tenant } from "../records/types";
+import { bexioImportPath } from "../screenPaths/settings";
 import { CompanySettings } from "./CompanySettings";
 import { LogoSettings } from "./LogoSettings";
 import { saveTenantSettings } from "../core/tenantSettings";
@@ -107,7 +108,7 @@ function BexioImportLink() {
   return (
     <Section title={t("bexioImport.title")}>
       <p className="mb-3 text-sm text-slate-500">{t("bexioImport.teaser")}</p>
-      <Link to="/settings/bexio" className={secondaryButton}>
+      <Link to={bexioImportPath()} className={secondaryButton}>
         {t("bexioImport.open")}
       </Link>
     </Section>

@@ -11,7 +11,7 @@ import { useText } from "../../i18n";
 import { Badge, sizedInput, primaryButton, secondaryButton } from "../../kit";
 import { bankAccountsPaths } from "../../records/paths";
 import type { Account, BankAccount } from "../../records/types";
-import { ledgerLink } from "../ledgerAddress";
+import { ledgerLink } from "../../screenPaths/accounting";
 
 export interface BankLinkShownProps {
   link?: BankAccount;

@@ -11,6 +11,7 @@ import { Section, stickyKeyCell } from "../../kit";
 import { accountingCurrency } from "../../records/helpers";
 import { accountsPaths, bankAccountsPaths, bankMatchesPaths, bankStatementsPath, currenciesPath, entriesPaths } from "../../records/paths";
 import type { Account, BankAccount, BankMatch, BankStatement, Currency, Entry } from "../../records/types";
+import { reconcilePath } from "../../screenPaths/accounting";
 import { AccountingPage } from "../AccountingPage";
 import { BankBookBalance } from "./BankBookBalance";
 import { BankLinkEditor, BankLinkShown } from "./BankLinkEditor";
@@ -22,8 +23,6 @@ import { statementsOfChoice } from "./statementPages";
 import { bankLedgerOptions, latestStatements, statementGaps, withStatementNumber } from "./statements";
 import { indexBooks, openCounts } from "./transactionState";
 
-/** The reconciliation of one bank account. */
-export const reconcileAddress = (iban: string) => `/accounting/bank/${encodeURIComponent(iban)}`;
 
 export function BankPage() {
   const t = useText();
@@ -190,7 +189,7 @@ function BankAccountsTable({ links, stored, accounts, justRead, money, loc, onLi
                       </td>
                       <td>
                         {last && link && (
-                          <Link to={reconcileAddress(iban)} className="underline">
+                          <Link to={reconcilePath(iban)} className="underline">
                             {reconcileText(iban)}
                           </Link>
                         )}

@@ -3,6 +3,7 @@
 import { Link } from "react-router";
 import { formatScaled } from "../../core/format";
 import { useText } from "../../i18n";
+import { invoicePagePath } from "../../screenPaths/billing";
 import type { CollectivePart } from "./collectiveCredit";
 
 export interface CollectiveCreditProps {
@@ -23,7 +24,7 @@ export function CollectiveCredit({ parts, scale, loc }: CollectiveCreditProps) {
           if (invoice) {
             return (
               <li key={index} data-testid="collective-part">
-                <Link to={`/billing/invoices/${encodeURIComponent(invoice.id)}`} className="underline">
+                <Link to={invoicePagePath(invoice.id)} className="underline">
                   {t("accounting.reconcile.collective.invoice", { number: invoice.number ?? "" })}
                 </Link>
                 {[invoice.customer?.name, t("accounting.reconcile.invoiceOpen", { amount: amount(open ?? 0) }), own].filter(Boolean).map((part) => ` · ${part}`)}

@@ -6,7 +6,7 @@ import { useText, type Translate } from "../../i18n";
 import { secondaryButton } from "../../kit";
 import type { BankTransaction, Entry } from "../../records/types";
 import { DescriptionLines } from "../DescriptionLines";
-import { journalEntryAddress } from "../ledgerAddress";
+import { journalEntryAddress } from "../../screenPaths/accounting";
 import type { ScaleOf } from "../scale";
 
 /** The description's first part: what an entry is called in a row. */

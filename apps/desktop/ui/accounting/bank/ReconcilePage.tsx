@@ -14,6 +14,7 @@ import { primaryButton, secondaryButton } from "../../kit";
 import { canUseModule } from "../../modules";
 import { accountsPaths, bankAccountsPaths, bankMatchesPaths, bankStatementsPath, currenciesPath, entriesPaths, invoicesPaths, paymentsPaths } from "../../records/paths";
 import type { Account, BankAccount, BankMatch, BankStatement, BankTransaction, Currency, Entry, Invoice, Payment } from "../../records/types";
+import { bankPath } from "../../screenPaths/accounting";
 import { AccountingPage } from "../AccountingPage";
 import { useScaleOf } from "../scale";
 import type { ReconcileRow } from "./reconcile";
@@ -71,7 +72,7 @@ export function ReconcilePage() {
     <AccountingPage
       title={titleParts.join(" · ")}
       actions={
-        <Link to="/accounting/bank" className="underline">
+        <Link to={bankPath()} className="underline">
           {t("accounting.bank.title")}
         </Link>
       }

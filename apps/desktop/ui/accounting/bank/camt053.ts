@@ -333,10 +333,6 @@ function runToEnd<T>(steps: Generator<Step, T>): T {
   }
 }
 
-export function parseCamtStatement(statement: XmlElement, scaleOf: CurrencyScale, fileName?: string): ReadStatement {
-  return runToEnd(statementSteps(statement, scaleOf, fileName));
-}
-
 /** A document as read: its statements on one page, and the pages of statements written over several. */
 export interface ReadDocument {
   statements: BankStatement[];

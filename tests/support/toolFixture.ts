@@ -1,6 +1,6 @@
 // A tiny company for the tool tests: what the service answers under each path, and its users.
-import { ApiError } from "../core/api";
-import type { Account, Attachment, Contact, Entry, Invoice, Me, Posting, Tenant } from "../records/types";
+import { ApiError } from "../../apps/desktop/ui/core/api";
+import type { Account, Attachment, Contact, Entry, Invoice, Me, Posting, Tenant } from "../../apps/desktop/ui/records/types";
 
 export const tenant: Tenant = {
   name: "Alpenblick Schreinerei GmbH",
