@@ -1,7 +1,7 @@
 #pragma once
 // Test support for commands: an answer as text, a file's bytes as text, and a disk that fills up.
 
-#include "app/command.h"
+#include "shell/command.h"
 
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>

@@ -1,20 +1,22 @@
 #include "app/dispatcher.h"
 
-#include "app/command_args.h"
 #include "app/launch_command.h"
 #include "app/save_file_command.h"
 #include "app/session_commands.h"
 #include "app/session_state.h"
 #include "app/update_commands.h"
 #include "assistant/assistant_commands.h"
-#include "export/export_commands.h"
 #include "bexio/bexio_commands.h"
+#include "export/export_commands.h"
+#include "shell/command_args.h"
 
 #include <asio/co_spawn.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <ranges>
 
 namespace vantorix {
 namespace {
@@ -42,7 +44,7 @@ CommandResult assistant_command(shell::Application&, const shell::Invocation&) {
 }
 
 // The program's commands. Synchronous ones run on the main thread, the others on the runtime.
-const Command kCommands[] = {
+constexpr Command kCommands[] = {
     {"logout", nullptr, logout_command},
     {"api_url", api_url},
     {"sign_in", nullptr, sign_in_command},
@@ -67,8 +69,11 @@ const Command kCommands[] = {
     {"bexio_download", nullptr, bexio_download_command},
 };
 
-constexpr std::size_t kShortestName = 6;
-constexpr std::size_t kLongestName = 20;
+// A name outside the lengths of the table's names is turned away before the table is searched.
+constexpr auto kNameLengths =
+    std::ranges::minmax(kCommands | std::views::transform([](const Command& command) { return command.name.size(); }));
+constexpr std::size_t kShortestName = kNameLengths.min;
+constexpr std::size_t kLongestName = kNameLengths.max;
 
 const Command* find_command(std::string_view name) {
   if (name.size() < kShortestName || name.size() > kLongestName) return nullptr;

@@ -1,4 +1,4 @@
-#include "app/command_args.h"
+#include "shell/command_args.h"
 #include "app/dispatcher.h"
 
 #include <gtest/gtest.h>

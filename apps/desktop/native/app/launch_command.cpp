@@ -1,7 +1,7 @@
 #include "app/launch_command.h"
 
+#include "base/utf8.h"
 #include "shell/program_path.h"
-#include "shell/utf8.h"
 
 #include <cstdlib>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 // The release that the last successful update check found, kept for install_update.
 
-#include "app/async_mutex.h"
+#include "base/async_mutex.h"
 
 #include <optional>
 #include <string>

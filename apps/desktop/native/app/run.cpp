@@ -1,12 +1,12 @@
 #include "app/run.h"
 
-#include "app/config.h"
 #include "app/dispatcher.h"
 #include "app/setup.h"
-#include "bridge/data_folder.h"
+#include "base/data_folder.h"
+#include "base/log.h"
 #include "context/app_context.h"
+#include "context/config.h"
 #include "shell/application.h"
-#include "shell/log.h"
 #include "shell/restart.h"
 #include "shell/store.h"
 

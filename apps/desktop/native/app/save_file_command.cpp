@@ -1,9 +1,9 @@
 #include "app/save_file_command.h"
 
-#include "app/command_args.h"
-#include "bridge/private_file.h"
-#include "shell/file_thread.h"
-#include "shell/utf8.h"
+#include "base/file_thread.h"
+#include "base/private_file.h"
+#include "base/utf8.h"
+#include "shell/command_args.h"
 
 namespace vantorix {
 
@@ -28,7 +28,7 @@ asio::awaitable<CommandResult> save_file(std::string name, Bytes bytes, SavePath
   auto write = [path = **chosen, bytes = std::move(bytes)] {
     return save_file_atomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   };
-  auto written = co_await shell::on_file_thread(std::move(write));
+  auto written = co_await on_file_thread(std::move(write));
   // The path goes into the rejection as text the page can show, whatever bytes it is made of.
   if (!written) co_return reject("cannot write " + to_utf8_lossy((*chosen)->string()) + ": " + written.error());
   co_return nlohmann::json(true);

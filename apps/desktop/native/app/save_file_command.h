@@ -4,8 +4,8 @@
 // cancelled; rejects with the error's text (a document larger than a request body may be: the key
 // save.tooLarge), leaving a file that was there as it was. Nothing is logged.
 
-#include "app/command.h"
 #include "shell/application.h"
+#include "shell/command.h"
 #include "shell/save_dialog.h"
 
 #include <asio/awaitable.hpp>

@@ -1,13 +1,13 @@
 #include "app/session_commands.h"
 
-#include "app/command_args.h"
 #include "app/dispatcher.h"
+#include "base/data_folder.h"
+#include "base/log.h"
+#include "base/utf8.h"
 #include "bexio/bexio_commands.h"
 #include "export/export_commands.h"
-#include "bridge/data_folder.h"
-#include "shell/log.h"
+#include "shell/command_args.h"
 #include "shell/store.h"
-#include "shell/utf8.h"
 
 #include <asio/co_spawn.hpp>
 
@@ -23,13 +23,6 @@ using nlohmann::json;
 
 // A token with no more than this many seconds left is refreshed before it is handed out.
 constexpr std::uint64_t kRefreshMargin = 60;
-
-// Where the code point that ends at end starts.
-std::size_t last_code_point_start(std::string_view text, std::size_t end) {
-  std::size_t start = end - 1;
-  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-  return start;
-}
 
 std::string_view sign_in_step(const auth::AuthOutcome& outcome) {
   if (std::holds_alternative<auth::NewPasswordRequired>(outcome)) return "newPassword";
@@ -147,22 +140,6 @@ struct SessionWiring {
 
 }  // namespace
 
-std::string trim_white_space(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    auto [code, length] = code_point_at(text, begin);
-    if (!is_white_space(code)) break;
-    begin += length;
-  }
-  std::size_t end = text.size();
-  while (end > begin) {
-    std::size_t start = last_code_point_start(text, end);
-    if (!is_white_space(code_point_at(text, start).first)) break;
-    end = start;
-  }
-  return std::string(text.substr(begin, end - begin));
-}
-
 std::string auth_error_key(const auth::AuthError& error, std::string_view context) {
   log::warn(log::kLib, std::string(context) + ": " + auth::display(error));
   return std::string(error_key(error));
@@ -170,7 +147,8 @@ std::string auth_error_key(const auth::AuthError& error, std::string_view contex
 
 asio::awaitable<CommandResult> sign_in(SessionState& state, SessionServices services, std::string email,
                                        std::string password) {
-  auto result = co_await services.identity.sign_in_with_password(trim_white_space(email), std::move(password));
+  auto result =
+      co_await services.identity.sign_in_with_password(std::string(trim_white_space(email)), std::move(password));
   co_return co_await finish_sign_in(state, services.store, std::move(result));
 }
 
@@ -185,12 +163,12 @@ asio::awaitable<CommandResult> sign_in_new_password(SessionState& state, Session
 asio::awaitable<CommandResult> sign_in_mfa(SessionState& state, SessionServices services, std::string code) {
   auto challenge = co_await waiting_challenge(state);
   if (!challenge) co_return reject("sessionExpired");
-  auto result = co_await services.identity.answer_mfa_code(std::move(*challenge), trim_white_space(code));
+  auto result = co_await services.identity.answer_mfa_code(std::move(*challenge), std::string(trim_white_space(code)));
   co_return co_await finish_sign_in(state, services.store, std::move(result));
 }
 
 asio::awaitable<CommandResult> forgot_password(SessionServices services, std::string email) {
-  auto destination = co_await services.identity.request_password_reset(trim_white_space(email));
+  auto destination = co_await services.identity.request_password_reset(std::string(trim_white_space(email)));
   if (!destination) {
     std::string key = auth_error_key(destination.error(), "forgot password");
     // This step asks for no password: an address the provider refuses is told as the address
@@ -203,8 +181,8 @@ asio::awaitable<CommandResult> forgot_password(SessionServices services, std::st
 
 asio::awaitable<CommandResult> reset_password(SessionServices services, std::string email, std::string code,
                                               std::string password) {
-  auto done = co_await services.identity.confirm_password_reset(trim_white_space(email), trim_white_space(code),
-                                                                std::move(password));
+  auto done = co_await services.identity.confirm_password_reset(
+      std::string(trim_white_space(email)), std::string(trim_white_space(code)), std::move(password));
   if (!done) co_return reject(auth_error_key(done.error(), "reset password"));
   co_return json(nullptr);
 }

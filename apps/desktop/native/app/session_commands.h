@@ -7,12 +7,12 @@
 // token lock; api_token holds the token lock across a whole refresh; logout takes the token lock,
 // then the challenge lock, then the bexio lock, one after the other.
 
-#include "app/command.h"
 #include "app/session_state.h"
 #include "app/session_store.h"
 #include "bexio/bexio_state.h"
 #include "export/export_state.h"
 #include "shell/application.h"
+#include "shell/command.h"
 
 #include <platform_auth/cognito.h>
 
@@ -58,9 +58,6 @@ asio::awaitable<void> refresh_stored_session(SessionState& state, SessionService
 
 // Logs the failure at warn level with its context and gives its sign-in error key.
 std::string auth_error_key(const auth::AuthError& error, std::string_view context);
-
-// Leading and trailing Unicode white space removed (e-mail addresses and codes).
-std::string trim_white_space(std::string_view text);
 
 // The commands as the dispatcher runs them: arguments read in the order of their rows.
 asio::awaitable<CommandResult> sign_in_command(shell::Application& app, shell::Invocation invocation);

@@ -3,7 +3,8 @@
 #include "app/command_test_support.h"
 #include "export/export_commands.h"
 #include "identity_stand_in.h"
-#include "shell/log.h"
+#include "base/log.h"
+#include "base/utf8.h"
 
 #include <asio/co_spawn.hpp>
 #include <asio/io_context.hpp>

@@ -3,8 +3,8 @@
 // over the tokens (held across a whole refresh) and one over a waiting challenge.
 // Lock order: the challenge lock may be taken before the token lock, never the other way round.
 
-#include "app/async_mutex.h"
-#include "app/config.h"
+#include "base/async_mutex.h"
+#include "context/config.h"
 
 #include <platform_auth/cognito.h>
 

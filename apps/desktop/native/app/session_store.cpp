@@ -1,6 +1,6 @@
 #include "app/session_store.h"
 
-#include "shell/file_thread.h"
+#include "base/file_thread.h"
 
 #include <chrono>
 
@@ -28,7 +28,7 @@ asio::awaitable<std::optional<std::string>> SessionStore::stored_refresh_token()
     if (!token || !token->is_string()) return std::nullopt;
     return token->get<std::string>();
   };
-  co_return co_await shell::on_file_thread(std::move(read));
+  co_return co_await on_file_thread(std::move(read));
 }
 
 asio::awaitable<void> SessionStore::remember_refresh_token(std::string token) {
@@ -38,7 +38,7 @@ asio::awaitable<void> SessionStore::remember_refresh_token(std::string token) {
     store->set(kRefreshTokenKey, token);
     return store->save().has_value();
   };
-  co_await shell::on_file_thread(std::move(write));
+  co_await on_file_thread(std::move(write));
 }
 
 asio::awaitable<void> SessionStore::forget_refresh_token() {
@@ -48,7 +48,7 @@ asio::awaitable<void> SessionStore::forget_refresh_token() {
     store->erase(kRefreshTokenKey);
     return store->save().has_value();
   };
-  co_await shell::on_file_thread(std::move(write));
+  co_await on_file_thread(std::move(write));
 }
 
 }  // namespace vantorix

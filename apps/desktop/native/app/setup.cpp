@@ -4,8 +4,8 @@
 #include "app/session_commands.h"
 #include "app/session_state.h"
 #include "assistant/assistant_state.h"
+#include "base/data_folder.h"
 #include "bexio/bexio_state.h"
-#include "bridge/data_folder.h"
 #include "export/export_state.h"
 
 namespace vantorix {

@@ -1,7 +1,7 @@
 #pragma once
 // The setup hook and the run-event handler of the desktop application.
 
-#include "app/config.h"
+#include "context/config.h"
 #include "shell/application.h"
 
 namespace vantorix {

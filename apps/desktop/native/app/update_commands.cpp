@@ -1,6 +1,6 @@
 #include "app/update_commands.h"
 
-#include "shell/log.h"
+#include "base/log.h"
 #include "shell/program_path.h"
 
 #include <asio/async_result.hpp>

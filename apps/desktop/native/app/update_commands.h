@@ -3,9 +3,9 @@
 // in PendingUpdate, and installed on request; a successful installation restarts the program.
 // The pending lock is held only while the release is stored or taken out.
 
-#include "app/command.h"
 #include "app/pending_update.h"
 #include "shell/application.h"
+#include "shell/command.h"
 #include "shell/updater/updater.h"
 
 #include <asio/awaitable.hpp>

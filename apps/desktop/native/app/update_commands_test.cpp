@@ -2,7 +2,7 @@
 
 #include "app/command_test_support.h"
 #include "http/loopback_test_support.h"
-#include "shell/log.h"
+#include "base/log.h"
 #include "shell/updater/minisign_test_support.h"
 
 #include <asio/ip/tcp.hpp>

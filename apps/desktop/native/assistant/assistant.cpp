@@ -1,10 +1,11 @@
 #include "assistant/assistant.h"
 
 #include "assistant/bridge_server.h"
-#include "bridge/data_folder.h"
+#include "base/data_folder.h"
+#include "base/log.h"
+#include "base/private_file.h"
+#include "base/utf8.h"
 #include "bridge/messages.h"
-#include "bridge/private_file.h"
-#include "shell/log.h"
 
 #include <asio/ip/tcp.hpp>
 #include <asio/strand.hpp>
@@ -37,7 +38,7 @@ std::expected<tcp::acceptor, std::string> open_listener(const BridgeServer::Stra
   if (!error) listener.set_option(tcp::acceptor::reuse_address(true), error);
   if (!error) listener.bind(loopback, error);
   if (!error) listener.listen(kListenBacklog, error);
-  if (error) return std::unexpected(error.message());
+  if (error) return std::unexpected("cannot listen on 127.0.0.1: " + error.message());
   return listener;
 }
 
@@ -60,7 +61,7 @@ std::expected<void, std::string> write_rendezvous_file(const Rendezvous& rendezv
   if (!folder) return std::unexpected(std::string("no data folder"));
   std::error_code error;
   std::filesystem::create_directories(*folder, error);
-  if (error) return std::unexpected(error.message());
+  if (error) return std::unexpected("cannot create " + to_utf8_lossy(folder->string()) + ": " + error.message());
   return write_private_file(*folder / kRendezvousFileName, rendezvous_text(rendezvous));
 }
 
@@ -77,7 +78,7 @@ asio::awaitable<std::expected<void, std::string>> assistant_start(AssistantState
   if (!listener) co_return std::unexpected(listener.error());
   asio::error_code error;
   const std::uint16_t port = listener->local_endpoint(error).port();
-  if (error) co_return std::unexpected(error.message());
+  if (error) co_return std::unexpected("cannot read the port of the listener: " + error.message());
   auto secret = make_secret();
   if (!secret) co_return std::unexpected(secret.error());
 

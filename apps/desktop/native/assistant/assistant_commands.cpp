@@ -1,7 +1,7 @@
 #include "assistant/assistant_commands.h"
 
-#include "app/command_args.h"
 #include "assistant/assistant.h"
+#include "shell/command_args.h"
 
 namespace vantorix {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // The script bridge's assistant commands.
 
-#include "app/command.h"
 #include "shell/application.h"
+#include "shell/command.h"
 
 #include <asio/awaitable.hpp>
 

@@ -2,8 +2,8 @@
 // The assistant bridge's state: the calls waiting for the window's reply, the id counter and the
 // running bridge server.
 
-#include "app/async_mutex.h"
 #include "assistant/pending_calls.h"
+#include "base/async_mutex.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "bexio/bexio_client.h"
 
+#include "base/log.h"
 #include "bexio/bexio_rules.h"
-#include "shell/log.h"
 
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>

@@ -1,8 +1,8 @@
 #include "bexio/bexio_commands.h"
 
-#include "app/command_args.h"
-#include "app/session_commands.h"
+#include "base/utf8.h"
 #include "bexio/bexio_client.h"
+#include "shell/command_args.h"
 
 namespace vantorix {
 namespace {

@@ -3,9 +3,9 @@
 // bexio's API. Each takes the BexioState lock first and keeps it until it answers; failures
 // reject with a bexio error key.
 
-#include "app/command.h"
 #include "bexio/bexio_state.h"
 #include "shell/application.h"
+#include "shell/command.h"
 
 #include <asio/awaitable.hpp>
 

@@ -4,7 +4,7 @@
 #include "app/session_commands.h"
 #include "bexio/bexio_client.h"
 #include "http/loopback_test_support.h"
-#include "shell/log.h"
+#include "base/log.h"
 #include "stand_in_process.h"
 
 #include <asio/co_spawn.hpp>

@@ -4,7 +4,7 @@
 // in the Authorization header and appears in no error text; redirects are not followed, so it
 // never reaches another address.
 
-#include "app/command.h"
+#include "shell/command.h"
 
 #include <asio/awaitable.hpp>
 

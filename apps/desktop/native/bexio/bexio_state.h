@@ -2,7 +2,7 @@
 // The bexio connection: all of it behind one asynchronous lock, held for a whole request, so that
 // at most one bexio request runs at a time. Nothing of it is written to disk.
 
-#include "app/async_mutex.h"
+#include "base/async_mutex.h"
 
 #include <chrono>
 #include <optional>

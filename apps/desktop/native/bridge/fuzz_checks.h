@@ -2,8 +2,8 @@
 // Checks shared by the fuzz targets: whatever a strict reader accepted must have been the whole
 // text (nothing but whitespace after the value) and must write back as the same value.
 
-#include "bridge/json_reader.h"
-#include "http/json_text.h"
+#include "base/json_reader.h"
+#include "base/json_text.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,10 +2,10 @@
 // writes must be one compact JSON-RPC answer that reads back as itself; every input line the
 // strict reader accepts must have been one value only.
 
+#include "base/json_reader.h"
+#include "base/json_text.h"
 #include "bridge/fuzz_checks.h"
-#include "bridge/json_reader.h"
 #include "bridge/mcp_server.h"
-#include "http/json_text.h"
 
 #include <algorithm>
 #include <cstdint>

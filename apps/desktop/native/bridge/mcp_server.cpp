@@ -1,11 +1,12 @@
 #include "bridge/mcp_server.h"
 
+#include "base/data_folder.h"
+#include "base/json_reader.h"
+#include "base/json_text.h"
+#include "base/utf8.h"
+#include "base/version.h"
 #include "bridge/bridge_client.h"
-#include "bridge/data_folder.h"
-#include "bridge/json_reader.h"
 #include "bridge/tool_list.h"
-#include "http/json_text.h"
-#include "shell/utf8.h"
 
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
@@ -109,7 +110,7 @@ json initialize_result(const json& params) {
   return {{"capabilities", {{"tools", json::object()}}},
           {"instructions", kInstructions},
           {"protocolVersion", chosen},
-          {"serverInfo", {{"name", "vantorix"}, {"version", "0.2.3"}}}};
+          {"serverInfo", {{"name", "vantorix"}, {"version", kVersion}}}};
 }
 
 json tool_result(std::string_view text, bool is_error) {

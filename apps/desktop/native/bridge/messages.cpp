@@ -1,7 +1,7 @@
 #include "bridge/messages.h"
 
-#include "bridge/json_reader.h"
-#include "http/json_text.h"
+#include "base/json_reader.h"
+#include "base/json_text.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "bridge/messages.h"
 
-#include "bridge/json_reader.h"
+#include "base/json_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "context/app_context.h"
 
-#include "app/config.h"
+#include "base/version.h"
+#include "context/config.h"
 
 #include <nlohmann/json.hpp>
 

@@ -56,7 +56,6 @@ struct AppContext {
 };
 
 inline constexpr std::string_view kProductName = "Vantorix";
-inline constexpr std::string_view kVersion = "0.2.3";
 inline constexpr std::string_view kIdentifier = "app.vantorix.desktop";
 inline constexpr std::string_view kMainWindow = "main";
 

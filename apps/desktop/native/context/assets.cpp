@@ -1,8 +1,8 @@
 #include "context/assets.h"
 
-#include "http/percent_decode.h"
-#include "shell/log.h"
-#include "shell/utf8.h"
+#include "base/log.h"
+#include "base/percent_decode.h"
+#include "base/utf8.h"
 
 #include <brotli/decode.h>
 

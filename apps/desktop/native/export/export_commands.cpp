@@ -1,11 +1,11 @@
 #include "export/export_commands.h"
 
-#include "app/command_args.h"
+#include "base/file_thread.h"
+#include "base/log.h"
+#include "base/utf8.h"
 #include "export/export_files.h"
 #include "export/export_path.h"
-#include "shell/file_thread.h"
-#include "shell/log.h"
-#include "shell/utf8.h"
+#include "shell/command_args.h"
 
 #include <charconv>
 #include <cstdint>
@@ -66,7 +66,7 @@ asio::awaitable<void> remove_unfinished(const fs::path& folder, const fs::path& 
   auto remove = [folder, relative] {
     return remove_export_file(folder, relative);
   };
-  auto removed = co_await shell::on_file_thread(std::move(remove));
+  auto removed = co_await on_file_thread(std::move(remove));
   if (!removed) log::warn(log::kExport, "export: cannot remove an unfinished file: " + removed.error());
 }
 
@@ -164,7 +164,7 @@ asio::awaitable<CommandResult> export_begin(ExportState& state, std::string name
   if (!*chosen) co_return nlohmann::json(nullptr);
   // Named, not a temporary inside co_await: g++ 12 may destroy such temporaries twice.
   auto create = [chosen = **chosen, name = std::move(name)] { return create_export_folder(chosen, name); };
-  auto created = co_await shell::on_file_thread(std::move(create));
+  auto created = co_await on_file_thread(std::move(create));
   if (!created) co_return reject(log_export_failure(kExportFolderFailed, created.error()));
   co_await end_current_run(state);
   std::uint64_t id = 0;
@@ -189,7 +189,7 @@ asio::awaitable<CommandResult> export_write(ExportState& state, const shell::Inv
   auto write = [folder, relative = piece->relative, offset = piece->offset, content = std::move(piece->content)] {
     return write_export_file(folder, relative, offset, content);
   };
-  auto written = co_await shell::on_file_thread(std::move(write));
+  auto written = co_await on_file_thread(std::move(write));
   const bool current = co_await finish_piece(state, *piece, started, written.has_value());
   if (!written) co_return reject(log_export_failure(kExportWriteFailed, written.error()));
   if (!current && !piece->ends_file) co_return reject(log_export_failure(kExportWriteFailed, ended_run_text(piece->run)));
@@ -207,7 +207,7 @@ asio::awaitable<CommandResult> export_reveal(ExportState& state, std::uint64_t r
     if (error) return std::unexpected("cannot resolve " + folder.string() + ": " + error.message());
     return canonical;
   };
-  auto canonical = co_await shell::on_file_thread(std::move(resolve));
+  auto canonical = co_await on_file_thread(std::move(resolve));
   std::string reveal_error;
   if (!canonical) {
     reveal_error = canonical.error();

@@ -4,9 +4,9 @@
 // below the folder of the run it names, export_reveal shows that folder in the file manager.
 // Rejections are error keys that the page translates.
 
-#include "app/command.h"
 #include "export/export_state.h"
 #include "shell/application.h"
+#include "shell/command.h"
 #include "shell/file_manager.h"
 #include "shell/save_dialog.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/command_test_support.h"
 #include "http/loopback_test_support.h"
-#include "shell/log.h"
+#include "base/log.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "export/export_files.h"
 
-#include "bridge/private_file.h"
+#include "base/private_file.h"
 #include "export/path_component.h"
 
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #include "export/export_path.h"
 
+#include "base/percent_decode.h"
 #include "export/path_component.h"
-#include "http/percent_decode.h"
 
 namespace vantorix {
 

@@ -2,7 +2,7 @@
 // The export under way: export_begin opens a run with a folder of its own, export_write and
 // export_reveal name the run they belong to, and logout or the next export_begin end it.
 
-#include "app/async_mutex.h"
+#include "base/async_mutex.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "export/path_component.h"
 
-#include "shell/utf8.h"
+#include "base/utf8.h"
 
 #include <algorithm>
 #include <vector>
@@ -28,16 +28,6 @@ std::vector<Character> characters_of(std::string_view text) {
     i += length;
   }
   return characters;
-}
-
-std::string_view trim_white_space(std::string_view text) {
-  const auto characters = characters_of(text);
-  std::size_t first = 0;
-  std::size_t last = characters.size();
-  while (first < last && is_white_space(characters[first].code)) ++first;
-  while (last > first && is_white_space(characters[last - 1].code)) --last;
-  if (first == last) return {};
-  return text.substr(characters[first].begin, characters[last - 1].end - characters[first].begin);
 }
 
 // The length of a short extension at the end ("." and 1 to 10 ASCII letters or digits after a

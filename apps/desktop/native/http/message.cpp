@@ -1,8 +1,8 @@
 #include "http/message.h"
 
-#include "http/json_text.h"
+#include "base/json_text.h"
+#include "base/utf8.h"
 #include "http/text.h"
-#include "shell/utf8.h"
 
 #include <asio/error.hpp>
 #include <asio/read.hpp>

@@ -1,7 +1,8 @@
 #include "shell/application_impl.h"
 
-#include "bridge/data_folder.h"
-#include "shell/log.h"
+#include "base/data_folder.h"
+#include "base/log.h"
+#include "base/version.h"
 #include "shell/save_dialog.h"
 
 #include <gtk/gtk.h>
@@ -46,11 +47,10 @@ void Application::Impl::create_web_context() {
     g_signal_connect(web_context.get(), "automation-started",
                      G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
                        auto* impl = static_cast<Application::Impl*>(self);
-                       WebKitApplicationInfo* info = webkit_application_info_new();
-                       webkit_application_info_set_name(info, impl->context.product_name.c_str());
-                       webkit_application_info_set_version(info, 0, 2, 3);
-                       webkit_automation_session_set_application_info(session, info);
-                       webkit_application_info_unref(info);
+                       ApplicationInfoPtr info(webkit_application_info_new());
+                       webkit_application_info_set_name(info.get(), impl->context.product_name.c_str());
+                       webkit_application_info_set_version(info.get(), kVersionMajor, kVersionMinor, kVersionPatch);
+                       webkit_automation_session_set_application_info(session, info.get());
                        g_signal_connect(session, "create-web-view",
                                         G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) -> WebKitWebView* {
                                           auto* impl = static_cast<Application::Impl*>(self);

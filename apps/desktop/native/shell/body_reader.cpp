@@ -49,20 +49,18 @@ std::string body_above_cap(std::size_t cap) {
 
 void read_body(GInputStream* stream, std::size_t cap, std::function<void(BodyRead)> done) {
   if (stream == nullptr) return done(BodyRead{Bytes{}, 0});
-  GMainContext* context = g_main_context_ref_thread_default();
-  GObjectPtr<GInputStream> owned(G_INPUT_STREAM(g_object_ref(stream)));
-  std::thread([owned = std::move(owned), cap, done = std::move(done), context]() mutable {
+  GMainContextPtr context(g_main_context_ref_thread_default());
+  std::thread([owned = new_reference(stream), cap, done = std::move(done), context = std::move(context)]() mutable {
     auto* answer = new Answer{std::move(done), read_whole(owned.get(), cap)};
     owned.reset();
     g_main_context_invoke_full(
-        context, G_PRIORITY_DEFAULT,
+        context.get(), G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
           auto* answer = static_cast<Answer*>(data);
           answer->done(std::move(answer->read));
           return G_SOURCE_REMOVE;
         },
         answer, [](gpointer data) { delete static_cast<Answer*>(data); });
-    g_main_context_unref(context);
   }).detach();
 }
 

@@ -3,7 +3,7 @@
 // the stream chunk by chunk and stops as soon as the body is known to be larger than its cap, so
 // a body above the cap is never held whole.
 
-#include "app/command.h"
+#include "shell/command.h"
 
 #include <gio/gio.h>
 

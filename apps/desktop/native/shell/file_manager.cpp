@@ -13,11 +13,6 @@ namespace {
 
 constexpr int kRevealTimeoutMs = 10'000;
 
-struct GFreeDeleter {
-  void operator()(gchar* text) const { g_free(text); }
-};
-using GText = std::unique_ptr<gchar, GFreeDeleter>;
-
 // The reveal under way: the item's address and where its answer goes.
 struct PendingReveal {
   std::string uri;
@@ -31,15 +26,14 @@ std::string error_text(GError* raw_error) {
 
 std::string file_uri(const std::filesystem::path& path) {
   GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
-  return GText(g_file_get_uri(file.get())).get();
+  return GTextPtr(g_file_get_uri(file.get())).get();
 }
 
 void on_shown(GObject* bus, GAsyncResult* result, gpointer data) {
   std::unique_ptr<PendingReveal> pending(static_cast<PendingReveal*>(data));
   GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
-  if (reply == nullptr) return pending->respond(std::unexpected("cannot reveal " + pending->uri + ": " + error_text(error)));
-  g_variant_unref(reply);
+  GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error));
+  if (!reply) return pending->respond(std::unexpected("cannot reveal " + pending->uri + ": " + error_text(error)));
   pending->respond({});
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One call of a command from the page: name, payload, headers and the responder that completes it.
 
-#include "app/command.h"
+#include "shell/command.h"
 
 #include <nlohmann/json.hpp>
 

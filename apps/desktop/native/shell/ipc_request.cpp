@@ -1,8 +1,8 @@
 #include "shell/ipc_request.h"
 
-#include "bridge/json_reader.h"
-#include "http/json_text.h"
-#include "http/percent_decode.h"
+#include "base/json_reader.h"
+#include "base/json_text.h"
+#include "base/percent_decode.h"
 
 namespace vantorix::shell {
 namespace {

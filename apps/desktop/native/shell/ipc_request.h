@@ -3,8 +3,8 @@
 // the request's path, the payload from its body, and the answer written back. Everything here
 // reads text the page sent, so nothing of it may throw or end the process.
 
-#include "app/command.h"
 #include "shell/app_origin.h"
+#include "shell/command.h"
 #include "shell/invocation.h"
 
 #include <nlohmann/json.hpp>

@@ -3,9 +3,9 @@
 // body. Whatever the page sends, reading it and writing the answer back must not throw, every
 // answer must be JSON that reads back, and an accepted payload must have been one value only.
 
-#include "app/command_args.h"
+#include "base/json_reader.h"
 #include "bridge/fuzz_checks.h"
-#include "bridge/json_reader.h"
+#include "shell/command_args.h"
 #include "shell/ipc_request.h"
 
 #include <cstdint>

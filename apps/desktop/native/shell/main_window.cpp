@@ -1,10 +1,10 @@
 #include "shell/main_window.h"
 
-#include "http/json_text.h"
+#include "base/json_text.h"
+#include "base/log.h"
 #include "shell/acceleration_policy.h"
 #include "shell/context_menu.h"
 #include "shell/gl_renderer.h"
-#include "shell/log.h"
 #include "shell/transport_script.h"
 
 #include <string>
@@ -18,10 +18,9 @@ std::string origin_of_uri(const char* uri) {
 
 WebKitUserContentManager* content_manager_with_transport() {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  WebKitUserScript* script = webkit_user_script_new(kTransportScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
+  UserScriptPtr script(webkit_user_script_new(kTransportScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(manager, script.get());
   return manager;
 }
 

@@ -2,8 +2,8 @@
 // the commands that the web application uses: event listen and unlisten, window destroy and the
 // opener's open_url within its scope.
 
+#include "base/log.h"
 #include "shell/application_impl.h"
-#include "shell/log.h"
 #include "shell/permissions.h"
 
 namespace vantorix::shell {

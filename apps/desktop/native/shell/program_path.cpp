@@ -1,6 +1,6 @@
 #include "shell/program_path.h"
 
-#include "shell/utf8.h"
+#include "base/utf8.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -11,7 +11,7 @@ namespace {
 std::expected<std::filesystem::path, std::string> read_executable_path() {
   std::error_code error;
   auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::unexpected(error.message());
+  if (error) return std::unexpected("cannot read /proc/self/exe: " + error.message());
   return executable;
 }
 

@@ -12,10 +12,6 @@
 namespace vantorix::shell {
 namespace {
 
-struct GFreeDeleter {
-  void operator()(gchar* text) const { g_free(text); }
-};
-
 using Respond = Answered<SaveDialogResult>;
 
 // One dialog at a time: the ones asked for while another is open wait here, in order, and open
@@ -55,17 +51,18 @@ struct OpenDialog {
 SaveDialogResult chosen_path(GtkFileChooser* chooser) {
   GObjectPtr<GFile> file(gtk_file_chooser_get_file(chooser));
   if (!file) return std::unexpected("the dialog gave no file");
-  std::unique_ptr<gchar, GFreeDeleter> path(g_file_get_path(file.get()));
+  GTextPtr path(g_file_get_path(file.get()));
   if (!path) return std::unexpected("the chosen file or folder is not on a local disk");
   return std::filesystem::path(path.get());
 }
 
+// The dialog's reference, taken when it was built, is released here.
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<OpenDialog> open(static_cast<OpenDialog*>(data));
+  GObjectPtr<GtkNativeDialog> owned(dialog);
   SaveDialogResult result = std::nullopt;
   if (response == GTK_RESPONSE_ACCEPT) result = chosen_path(GTK_FILE_CHOOSER(dialog));
   gtk_native_dialog_destroy(dialog);
-  g_object_unref(dialog);
   open->respond(std::move(result));
   dialog_closed();
 }

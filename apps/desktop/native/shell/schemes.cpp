@@ -1,11 +1,11 @@
 // The two URL schemes of the web view: "vantorix" serves the embedded web application, "ipc"
 // carries the page's command invocations and their answers.
 
+#include "base/log.h"
+#include "base/utf8.h"
 #include "shell/application_impl.h"
 #include "shell/body_reader.h"
 #include "shell/ipc_request.h"
-#include "shell/log.h"
-#include "shell/utf8.h"
 
 #include <asio/post.hpp>
 #include <libsoup/soup.h>
@@ -19,9 +19,8 @@ constexpr const char* kAssetScheme = "vantorix";
 constexpr const char* kIpcScheme = "ipc";
 
 void finish(WebKitURISchemeRequest* request, SchemeResponse response) {
-  auto* bytes = g_bytes_new(response.body.data(), response.body.size());
-  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-  g_bytes_unref(bytes);
+  GBytesPtr bytes(g_bytes_new(response.body.data(), response.body.size()));
+  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
   GObjectPtr<WebKitURISchemeResponse> answer(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(response.body.size())));
   webkit_uri_scheme_response_set_status(answer.get(), response.status, nullptr);
@@ -44,9 +43,8 @@ void serve_asset_request(WebKitURISchemeRequest* request, gpointer data) {
   const char* path = webkit_uri_scheme_request_get_path(request);
   auto asset = serve_asset(*app->context.assets, path == nullptr ? "" : path);
   if (!asset) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, asset.error().c_str());
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, asset.error().c_str()));
+    webkit_uri_scheme_request_finish_error(request, error.get());
     return;
   }
   SchemeResponse response{200, asset->content_type, std::move(asset->body), {}};

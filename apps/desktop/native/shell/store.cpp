@@ -1,9 +1,9 @@
 #include "shell/store.h"
 
-#include "bridge/json_reader.h"
-#include "bridge/private_file.h"
-#include "http/json_text.h"
-#include "shell/log.h"
+#include "base/json_reader.h"
+#include "base/json_text.h"
+#include "base/log.h"
+#include "base/private_file.h"
 
 #include <asio/post.hpp>
 #include <fcntl.h>

@@ -3,6 +3,8 @@
 // USER_SRP_AUTH flow: group, hexadecimal helpers, key derivation and the PASSWORD_VERIFIER
 // signature. No network; one SrpClient serves one sign-in.
 
+#include "platform_auth/base64.h"
+
 #include <openssl/types.h>
 
 #include <cstdint>
@@ -15,8 +17,6 @@
 #include <vector>
 
 namespace vantorix::auth {
-
-using Bytes = std::vector<std::uint8_t>;
 
 struct BignumFree {
   void operator()(BIGNUM* n) const;
@@ -35,10 +35,6 @@ std::string hex_hash(std::string_view hex);
 Bignum big_from_hex(std::string_view text);
 // Lower-case hexadecimal of even length whose first byte is below 0x80 ("00" for zero).
 std::string pad_hex(const BIGNUM& n);
-
-std::string base64_encode(std::span<const std::uint8_t> bytes);
-// Standard alphabet with canonical "=" padding only; anything else is refused.
-std::optional<Bytes> base64_decode(std::string_view text);
 
 // "Tue Nov 14 22:13:20 UTC 2023": the TIMESTAMP of the PASSWORD_VERIFIER answer.
 std::string cognito_timestamp(std::uint64_t unix_seconds);

@@ -33,10 +33,14 @@ asio::thread_pool& transfer_pool() {
   return *pool;
 }
 
+FetchResult failed(const std::string& url, std::string_view reason) {
+  return std::unexpected(url + ": " + std::string(reason));
+}
+
 FetchResult perform(const std::string& url, const FetchLimits& limits) {
-  if (!transfer_allowed(url)) return std::unexpected("not an https address: " + url);
+  if (!transfer_allowed(url)) return failed(url, "not an https address");
   std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
-  if (!easy) return std::unexpected("cannot make an HTTP client");
+  if (!easy) return failed(url, "cannot make an HTTP client");
   Fetched fetched;
   char error_text[CURL_ERROR_SIZE] = {};
   CURL* h = easy.get();
@@ -52,7 +56,7 @@ FetchResult perform(const std::string& url, const FetchLimits& limits) {
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &fetched.body);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text);
   const CURLcode code = curl_easy_perform(h);
-  if (code != CURLE_OK) return std::unexpected(error_text[0] != '\0' ? std::string(error_text) : curl_easy_strerror(code));
+  if (code != CURLE_OK) return failed(url, error_text[0] != '\0' ? error_text : curl_easy_strerror(code));
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &fetched.status);
   return fetched;
 }

@@ -28,8 +28,8 @@ struct Fetched {
 // Whether an address may carry a manifest or a release: https, or http to 127.0.0.1.
 bool transfer_allowed(std::string_view url);
 
-// Fails with curl's description when no answer came, or at once for an address that is not
-// allowed; any status is an answer. Redirects are followed to https only.
+// Fails with the address and curl's description when no answer came, or at once for an address
+// that is not allowed; any status is an answer. Redirects are followed to https only.
 asio::awaitable<std::expected<Fetched, std::string>> http_get(std::string url, FetchLimits limits);
 
 }  // namespace vantorix::shell

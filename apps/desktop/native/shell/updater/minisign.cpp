@@ -1,6 +1,6 @@
 #include "shell/updater/minisign.h"
 
-#include <platform_auth/srp.h>
+#include <platform_auth/base64.h>
 
 #include <openssl/evp.h>
 

@@ -1,7 +1,7 @@
 #include "shell/updater/updater.h"
 
+#include "base/private_file.h"
 #include "shell/updater/http_fetch.h"
-#include "bridge/private_file.h"
 
 #include <sys/stat.h>
 
@@ -49,7 +49,7 @@ std::expected<Updater, std::string> Updater::build(const UpdaterSettings& settin
 
 asio::awaitable<std::expected<std::optional<Release>, std::string>> Updater::check() const {
   auto answer = co_await http_get(endpoint_, kManifestLimits);
-  if (!answer) co_return std::unexpected("cannot reach " + endpoint_ + ": " + answer.error());
+  if (!answer) co_return std::unexpected("cannot reach " + answer.error());
   if (answer->status == kNoContent) co_return std::nullopt;
   if (!is_success(answer->status)) {
     co_return std::unexpected(endpoint_ + " answered with status " + std::to_string(answer->status));
@@ -64,7 +64,7 @@ asio::awaitable<std::expected<std::optional<Release>, std::string>> Updater::che
 asio::awaitable<std::expected<void, std::string>> Updater::download_and_install(ReleaseDownload release,
                                                                                 std::filesystem::path target) const {
   auto download = co_await http_get(release.url, kDownloadLimits);
-  if (!download) co_return std::unexpected("cannot download " + release.url + ": " + download.error());
+  if (!download) co_return std::unexpected("cannot download " + download.error());
   if (!is_success(download->status)) {
     co_return std::unexpected("the download of " + release.url + " answered with status " +
                               std::to_string(download->status));

@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "context/config.h"
 
 #include <nlohmann/json.hpp>
 

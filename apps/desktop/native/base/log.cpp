@@ -1,6 +1,6 @@
-#include "shell/log.h"
+#include "base/log.h"
 
-#include "shell/utf8.h"
+#include "base/utf8.h"
 
 #include <array>
 #include <chrono>

@@ -56,6 +56,30 @@ inline bool is_white_space(char32_t c) {
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+// Where the code point of well-formed UTF-8 that ends at byte end starts.
+inline std::size_t last_code_point_start(std::string_view text, std::size_t end) {
+  std::size_t start = end - 1;
+  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+  return start;
+}
+
+// Well-formed UTF-8 without its leading and trailing Unicode white space.
+inline std::string_view trim_white_space(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    auto [code, length] = code_point_at(text, begin);
+    if (!is_white_space(code)) break;
+    begin += length;
+  }
+  std::size_t end = text.size();
+  while (end > begin) {
+    std::size_t start = last_code_point_start(text, end);
+    if (!is_white_space(code_point_at(text, start).first)) break;
+    end = start;
+  }
+  return text.substr(begin, end - begin);
+}
+
 // The text with every ill-formed sequence replaced by U+FFFD.
 inline std::string to_utf8_lossy(std::string_view bytes) {
   std::string out;

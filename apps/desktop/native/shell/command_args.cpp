@@ -1,7 +1,7 @@
-#include "app/command_args.h"
+#include "shell/command_args.h"
 
-#include "http/json_text.h"
-#include "http/percent_decode.h"
+#include "base/json_text.h"
+#include "base/percent_decode.h"
 
 namespace vantorix {
 namespace {

@@ -1,6 +1,6 @@
-#include "bridge/json_reader.h"
+#include "base/json_reader.h"
 
-#include "http/percent_decode.h"
+#include "base/percent_decode.h"
 
 #include <locale.h>
 

@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace vantorix::shell {
+namespace vantorix {
 
 // Runs the work (which must own what it touches) and answers its result, which is not void.
 template <typename Work>
@@ -34,4 +34,4 @@ asio::awaitable<std::invoke_result_t<Work&>> on_file_thread(Work work) {
       asio::use_awaitable, std::move(work));
 }
 
-}  // namespace vantorix::shell
+}  // namespace vantorix

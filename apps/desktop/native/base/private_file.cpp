@@ -1,4 +1,4 @@
-#include "bridge/private_file.h"
+#include "base/private_file.h"
 
 #include <fcntl.h>
 #include <sys/random.h>

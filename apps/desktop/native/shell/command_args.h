@@ -3,7 +3,7 @@
 //   invalid args `{key}` for command `{command}`: {description}
 // from its JSON payload, or, for a command that takes raw bytes, from its body and headers.
 
-#include "app/command.h"
+#include "shell/command.h"
 #include "shell/invocation.h"
 
 #include <nlohmann/json.hpp>

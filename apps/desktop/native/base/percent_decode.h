@@ -2,7 +2,7 @@
 // Percent-decoding: of a URL path as the web view hands it over, leniently; of a request header
 // that carries a name or path the page encoded, strictly.
 
-#include "shell/utf8.h"
+#include "base/utf8.h"
 
 #include <expected>
 #include <string>

@@ -1,4 +1,4 @@
-#include "bridge/data_folder.h"
+#include "base/data_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "bridge/data_folder.h"
+#include "base/data_folder.h"
 
-#include "bridge/private_file.h"
+#include "base/private_file.h"
 
 #include <pwd.h>
 #include <unistd.h>
