@@ -3,7 +3,7 @@ import { useState } from "react";
 import { ErrorNotice } from "../core/ErrorNotice";
 import { SuggestionField } from "../core/SuggestionField";
 import type { ApiGet } from "../core/useApiGet";
-import { addressLines, contactDisplayName } from "../crm/contacts";
+import { addressLines, contactDisplayName } from "../core/contactText";
 import { useText } from "../i18n";
 import type { Contact } from "../records/types";
 import { customerHits } from "./customerSearch";

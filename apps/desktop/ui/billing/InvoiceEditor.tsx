@@ -14,7 +14,7 @@ import { KeptNotice } from "../core/KeptNotice";
 import { LockNotice } from "../core/LockNotice";
 import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
-import { contactDisplayName } from "../crm/contacts";
+import { contactDisplayName } from "../core/contactText";
 import { languages, useText } from "../i18n";
 import { Field, inputClass, primaryButton, sizedInput, secondaryButton, Section } from "../kit";
 import { canUseModule } from "../modules";

@@ -1,7 +1,7 @@
 // The customer and the facts of an invoice or credit note on its page.
 import { Link } from "react-router";
 import { formatDate, formatDateTime } from "../core/format";
-import { addressLines, contactDisplayName } from "../crm/contacts";
+import { addressLines, contactDisplayName } from "../core/contactText";
 import { languages, useText } from "../i18n";
 import { DetailRow } from "../kit";
 import type { Contact, DateString, Invoice } from "../records/types";

@@ -7,7 +7,7 @@ import { formatDate, formatMoney } from "../core/format";
 import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
 import { WindowedBody } from "../core/WindowedBody";
-import { contactDisplayName } from "../crm/contacts";
+import { contactDisplayName } from "../core/contactText";
 import { useText } from "../i18n";
 import { primaryButton } from "../kit";
 import { canUseModule } from "../modules";

@@ -7,7 +7,7 @@ import { errorText } from "../core/errorText";
 import { formatDate, formatMoney } from "../core/format";
 import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
-import { contactDisplayName } from "../crm/contacts";
+import { contactDisplayName } from "../core/contactText";
 import { useText } from "../i18n";
 import { primaryButton, secondaryButton } from "../kit";
 import { canUseModule } from "../modules";

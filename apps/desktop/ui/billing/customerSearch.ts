@@ -1,5 +1,5 @@
 // Finding the customer of an invoice among the contacts by what the user remembers of it.
-import { contactDisplayName } from "../crm/contacts";
+import { contactDisplayName } from "../core/contactText";
 import type { Contact } from "../records/types";
 
 export const CUSTOMER_HITS_MAX = 10;

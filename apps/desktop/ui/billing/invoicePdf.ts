@@ -2,7 +2,7 @@
 // with the QR-bill at the foot of the last page where the document can be paid by it.
 import { formatAmount, formatDate, formatNumber, formatPercent, localeOf, withPercentSign } from "../core/format";
 import { documentLogo } from "../core/logoFile";
-import { addressLines } from "../crm/contacts";
+import { addressLines } from "../core/contactText";
 import { fixedTranslator, isLanguage, type Language, type Translate } from "../i18n";
 import type { Address, Invoice, Logo, Tenant } from "../records/types";
 import { PdfCanvas, descentMm, grey, lightGrey } from "../pdf/pdfCanvas";

@@ -21,16 +21,8 @@ import { Field, inputClass, primaryButton, secondaryButton, Section } from "../k
 import { contactsPaths } from "../records/paths";
 import type { Contact, ContactType, ListEntry } from "../records/types";
 import { contactListPath, contactPagePath, crmListsPath } from "../screenPaths/crm";
-import {
-  buildContactBody,
-  contactDisplayName,
-  contactToDraft,
-  findPossibleDuplicates,
-  newContactDraft,
-  type AddressDraft,
-  type ContactFormData,
-  type FurtherAddressDraft,
-} from "./contacts";
+import { buildContactBody, contactToDraft, findPossibleDuplicates, newContactDraft, type AddressDraft, type ContactFormData, type FurtherAddressDraft } from "./contacts";
+import { contactDisplayName } from "../core/contactText";
 import { ContactRelations, useRelationReads } from "./ContactRelations";
 import { applyPendingRelations, hasPendingRelations, NO_PENDING_RELATIONS, type PendingRelations } from "./relations";
 import { useCrmLists, type CrmLists } from "./useCrmLists";

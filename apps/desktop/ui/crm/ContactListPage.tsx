@@ -12,7 +12,8 @@ import { Badge, inputClass, sizedInput, primaryButton, secondaryButton } from ".
 import { contactsPaths } from "../records/paths";
 import type { Contact, ListEntry } from "../records/types";
 import { contactImportPath, crmListsPath, newContactPath } from "../screenPaths/crm";
-import { contactDisplayName, contactMatchesSearch } from "./contacts";
+import { contactMatchesSearch } from "./contacts";
+import { contactDisplayName } from "../core/contactText";
 import { ContactForm } from "./ContactForm";
 import { useCrmLists, type CrmLists } from "./useCrmLists";
 

@@ -14,7 +14,7 @@ import { Badge, inputClass, secondaryButton, Section } from "../kit";
 import { contactsPaths, relationsPaths, relationTypesPaths } from "../records/paths";
 import type { Contact, Relation, RelationType } from "../records/types";
 import { contactPagePath } from "../screenPaths/crm";
-import { contactDisplayName } from "./contacts";
+import { contactDisplayName } from "../core/contactText";
 import {
   currentFirst,
   isFormerRelation,

@@ -1,8 +1,8 @@
-// The contact model of the screens and documents: names, matching, duplicates, the form's
-// editable copy and the request body built from it, and the lines of a postal address.
+// The contact model of the contact screens: matching, duplicates, the form's editable copy and
+// the request body built from it. A contact's name and address lines are in core/contactText.
+import { contactDisplayName, filledParts as filled } from "../core/contactText";
 import { unknownCountry } from "../core/countries";
-import { displayNames, formatPercent, parsePercentWithSign } from "../core/format";
-import { translate } from "../i18n";
+import { formatPercent, parsePercentWithSign } from "../core/format";
 import type { Address, Contact, ContactAddress, ContactType } from "../records/types";
 
 export interface AddressDraft {
@@ -88,17 +88,6 @@ export type ContactBody = { type: ContactType } & Partial<Record<TextField, stri
   };
 
 export type ContactBodyResult = { body: ContactBody } | { error: "crm.discountInvalid" } | { error: "crm.countryInvalid"; country: string };
-
-const filled = (parts: (string | null | undefined)[]) => parts.filter((part): part is string => !!part?.trim());
-
-/** Also of a body about to be sent, which has no number yet and is never erased. */
-export type NamedContact = Pick<Contact, "type" | "name" | "firstName" | "lastName"> & Partial<Pick<Contact, "number" | "erasedAt">>;
-
-export function contactDisplayName(contact: NamedContact): string {
-  if (contact.erasedAt) return translate("crm.erasedContact", { number: contact.number ?? "" });
-  if (contact.type === "company") return (contact.name ?? "").trim();
-  return filled([contact.firstName, contact.lastName]).join(" ").trim();
-}
 
 /** Accents and case dropped, white space collapsed: "Zürich  AG" reads as "zurich ag". */
 export function normalizeForMatch(text: string): string {
@@ -265,29 +254,6 @@ export function buildContactBody(draft: ContactFormData): ContactBodyResult {
       discount: discount.kind === "value" ? discount.value : null,
     },
   };
-}
-
-/**
- * The lines of an address; the country only when it is not the home country. A letter names the
- * country in its language (the post routes by the name), the screens show its code.
- */
-export function addressLines(address: Address | null | undefined, homeCountry: string, letterLocale?: string): string[] {
-  if (!address) return [];
-  const join = (...parts: (string | null | undefined)[]) => filled(parts).map((part) => part.trim()).join(" ");
-  const code = address.country && address.country !== homeCountry ? address.country : "";
-  const country = code && letterLocale ? countryName(code, letterLocale) : code;
-  return [join(address.street, address.houseNumber), join(address.addition), join(address.postalCode, address.city), country].filter(
-    (line) => line !== "",
-  );
-}
-
-/** The country's name in the locale's language, or its code where the platform has no name for it. */
-function countryName(code: string, locale: string): string {
-  try {
-    return displayNames(locale, { type: "region" }).of(code.toUpperCase()) ?? code;
-  } catch {
-    return code; // not a region code at all
-  }
 }
 
 /**

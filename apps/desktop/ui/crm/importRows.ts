@@ -1,7 +1,8 @@
 // The request bodies of new contacts built from the lines of an imported file, each with its
 // problems, the lookup entries it needs and the contact or earlier line it likely repeats.
 import type { Address, Contact, ContactType } from "../records/types";
-import { contactDisplayName, normalizeForMatch } from "./contacts";
+import { normalizeForMatch } from "./contacts";
+import { contactDisplayName } from "../core/contactText";
 import { dateOrderOf, parseImportDate, type DateOrder } from "./importDates";
 import { cleanCell, contactImportFields, homeAddressFields, isListField, splitCellValues, type ColumnMapping, type HomeAddressField, type ImportField, type ListField, type MappableField } from "./importFields";
 import { meaningIn, NEW_ENTRY, type ValueMappings } from "./importValues";
