@@ -11,8 +11,8 @@ import { Field, inputClass, primaryButton, secondaryButton } from "../kit";
 import { accountsPaths } from "../records/paths";
 import type { Account } from "../records/types";
 import { accountBody, type AccountFormData } from "./accountForm";
-import type { AccountTreeRow } from "./accounts";
-import { accountRoles, accountTypes, allVatCodes, vatRoles } from "./vocabulary";
+import type { AccountTreeRow } from "../records/accounts";
+import { accountRoles, accountTypes, allVatCodes, vatRoles } from "../records/vocabulary";
 
 export interface AccountFormProps {
   initial: AccountFormData;

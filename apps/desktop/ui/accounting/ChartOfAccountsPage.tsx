@@ -14,7 +14,7 @@ import { accountsPaths } from "../records/paths";
 import type { Account } from "../records/types";
 import { AccountForm } from "./AccountForm";
 import { accountToForm, emptyAccountForm, type AccountFormData } from "./accountForm";
-import { accountTree, type AccountTreeRow } from "./accounts";
+import { accountTree, type AccountTreeRow } from "../records/accounts";
 import { AccountingPage } from "./AccountingPage";
 import { ChartTemplatePanel } from "./ChartTemplatePanel";
 

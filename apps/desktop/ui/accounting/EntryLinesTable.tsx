@@ -7,13 +7,13 @@ import { formatScaled } from "../core/format";
 import { useText } from "../i18n";
 import { inputClass, sizedInput } from "../kit";
 import type { Account } from "../records/types";
-import { AccountPicker } from "./AccountPicker";
+import { AccountPicker } from "../core/AccountPicker";
 import type { EntryCheck, EntryLineForm, UnitTotal } from "./entryCheck";
 import { isForeign } from "./entryDraft";
 import type { ScaleOf } from "./scale";
 import type { EntryFormControl } from "./useEntryForm";
 import { formatVatRate, vatRateOn } from "./vat";
-import { turnoverVatCodes } from "./vocabulary";
+import { turnoverVatCodes } from "../records/vocabulary";
 
 // The red outline wins over the input's own border colour.
 const invalidClass = (invalid: boolean) => (invalid ? "border-red-600!" : "");

@@ -8,7 +8,7 @@ import { useText } from "../i18n";
 import { sizedInput, secondaryButton } from "../kit";
 import { accountsPaths } from "../records/paths";
 import type { Account, VatFigures } from "../records/types";
-import { turnoverVatCodes, type VatCode } from "./vocabulary";
+import { turnoverVatCodes, type VatCode } from "../records/vocabulary";
 import { taxedLines } from "./vatReturn";
 
 const amberBox = "rounded border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900";

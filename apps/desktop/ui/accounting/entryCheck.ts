@@ -3,7 +3,7 @@
 import type { Account, DateString, Entry, FiscalYear } from "../records/types";
 import { firstWord, parseRate, parseScaledAmount } from "../core/amounts";
 import { vatRateOn } from "./vat";
-import { ratedVatCodes, type VatCode } from "./vocabulary";
+import { ratedVatCodes, type VatCode } from "../records/vocabulary";
 
 export interface EntryLineForm {
   /** An account number, or the number, a blank and the name. */

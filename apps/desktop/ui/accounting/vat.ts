@@ -1,7 +1,7 @@
 // Swiss VAT: the rates by date, the calendar periods of a return and the net figure of a return.
 import type { DateString, VatFigureValues } from "../records/types";
 import { formatNumber, toDecimalString, withPercentSign, type DecimalText } from "../core/format";
-import type { VatCode } from "./vocabulary";
+import type { VatCode } from "../records/vocabulary";
 
 export interface VatRateRow {
   code: VatCode;

@@ -1,6 +1,6 @@
 // The reads several tools share: the chart with each account's type, the decimals of every
 // currency and unit, and the contacts' names.
-import { compareAccountNumbers } from "../accounting/accounts";
+import { compareAccountNumbers } from "../records/accounts";
 import { ApiError } from "../core/api";
 import { listedScale, type ScaleOf } from "../accounting/scale";
 import { accountsPaths, contactsPaths, currenciesPath, unitsPaths } from "../records/paths";

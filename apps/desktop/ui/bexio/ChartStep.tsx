@@ -5,7 +5,7 @@ import { apiRequest } from "../core/api";
 import { errorText } from "../core/errorText";
 import { useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
-import { vatRoles } from "../accounting/vocabulary";
+import { vatRoles } from "../records/vocabulary";
 import { useText } from "../i18n";
 import { Badge } from "../kit";
 import { accountsPaths } from "../records/paths";

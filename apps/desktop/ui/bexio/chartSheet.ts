@@ -1,7 +1,7 @@
 // bexio's chart of accounts written as the rows of its chart export, with the system codes that
 // bexio's API doesn't give derived from its bank accounts, VAT rates and standard numbers; and
 // the reading of such a sheet into the accounts of a chart import, with its checks.
-import { accountRoles, type AccountRole, type AccountType } from "../accounting/vocabulary";
+import { accountRoles, type AccountRole, type AccountType } from "../records/vocabulary";
 import type { BexioRecord } from "./bexioRead";
 
 export const chartSheetColumns = {

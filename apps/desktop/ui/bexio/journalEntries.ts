@@ -2,7 +2,7 @@
 // one entry per bexio document, the first year's opening as it stands and a later year's only for
 // what it changes, revaluations marked. Each entry's source holds its smallest bexio line id, so a
 // second run finds every entry booked and books nothing.
-import { accountTree } from "../accounting/accounts";
+import { accountTree } from "../records/accounts";
 import type { Account, AccountType } from "../records/types";
 import { readJournalAccount, readJournalAmount, readJournalDate } from "./journalRead";
 

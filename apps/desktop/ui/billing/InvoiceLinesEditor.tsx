@@ -2,8 +2,8 @@
 // ways to add a blank line or one made from a product.
 import { memo, useCallback, useEffect, useMemo, useRef } from "react";
 import { Trash2 } from "lucide-react";
-import { AccountPicker } from "../accounting/AccountPicker";
-import { invoiceIncomeAccounts } from "../accounting/accounts";
+import { AccountPicker } from "../core/AccountPicker";
+import { invoiceIncomeAccounts } from "../records/accounts";
 import { enterMovesOn } from "../core/focusNext";
 import { formatMoney } from "../core/format";
 import { useFormatLocale } from "../core/session";

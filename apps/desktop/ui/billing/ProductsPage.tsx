@@ -1,8 +1,8 @@
 // The articles and services a company invoices often, with price, VAT rate and income account,
 // edited in place one row at a time; deleted ones stay in the archive and can be restored.
 import { useMemo, useRef, useState, type RefCallback, type RefObject } from "react";
-import { AccountPicker } from "../accounting/AccountPicker";
-import { invoiceIncomeAccounts } from "../accounting/accounts";
+import { AccountPicker } from "../core/AccountPicker";
+import { invoiceIncomeAccounts } from "../records/accounts";
 import { apiRequest } from "../core/api";
 import { useActedRows, useSteadyColumns } from "../core/actedRows";
 import { ErrorNotice } from "../core/ErrorNotice";

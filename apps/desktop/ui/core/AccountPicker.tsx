@@ -1,6 +1,6 @@
 // A text field for an account with suggestions from the chart: typed by number or name, picked by
 // keyboard or mouse; what it reports is the number, a blank and the name.
-import { SuggestionField } from "../core/SuggestionField";
+import { SuggestionField } from "./SuggestionField";
 import type { Account } from "../records/types";
 
 const MAX_SUGGESTIONS = 12;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Account } from "../records/types";
+import type { Account } from "./types";
 import { accountTree, compareAccountNumbers, invoiceIncomeAccounts } from "./accounts";
 
 const sorted = (numbers: string[]) => [...numbers].sort(compareAccountNumbers);

@@ -1,5 +1,5 @@
 // The order of account numbers and the chart as a tree of groups and accounts.
-import type { Account, AccountType } from "../records/types";
+import type { Account, AccountType } from "./types";
 import type { AccountRole } from "./vocabulary";
 
 const DIGITS = /^[0-9]+$/;

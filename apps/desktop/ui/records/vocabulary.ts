@@ -1,6 +1,6 @@
 // The words of the books: account types, automatic-posting roles and VAT codes, each list in the
 // order in which the screens offer it.
-import type { AccountType } from "../records/types";
+import type { AccountType } from "./types";
 
 export type { AccountType };
 

@@ -1,6 +1,6 @@
 // The account picker over a small chart: the field's value and how often it got the focus.
 import { useState } from "react";
-import { AccountPicker } from "../../../../apps/desktop/ui/accounting/AccountPicker";
+import { AccountPicker } from "../../../../apps/desktop/ui/core/AccountPicker";
 import type { Account } from "../../../../apps/desktop/ui/records/types";
 
 const account = (number: string, name: string, group = false): Account => ({ id: `a-${number}`, number, name, group, revision: 1 });

@@ -12,7 +12,7 @@ import { useText } from "../../i18n";
 import { Field, inputClass, sizedInput, primaryButton, secondaryButton } from "../../kit";
 import { bankMatchesPaths, entriesPaths } from "../../records/paths";
 import type { Account, BankTransaction, Entry } from "../../records/types";
-import { AccountPicker, accountLabel } from "../AccountPicker";
+import { AccountPicker, accountLabel } from "../../core/AccountPicker";
 import { firstWord, parseScaledAmount, toPlainDecimal } from "../../core/amounts";
 import { bankEntry, transactionDescription, type BankLedger } from "./reconcile";
 

@@ -3,7 +3,7 @@
 import { formatDate } from "../../core/format";
 import type { Translate } from "../../i18n";
 import type { Account, AccountType, BankAccount, BankStatement } from "../../records/types";
-import { compareAccountNumbers } from "../accounts";
+import { compareAccountNumbers } from "../../records/accounts";
 
 export type StatementImportState = "new" | "already" | "duplicate" | "overlaps" | "unlinked" | "currency" | "pageMissing";
 
