@@ -1,3 +1,4 @@
+import { availableParallelism } from "node:os";
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
 
@@ -11,7 +12,8 @@ export default defineConfig({
     globalSetup: ["./globalSetup.ts"],
     testTimeout: 30_000,
     hookTimeout: 120_000,
-    // The files share one stand-in and its request log.
-    fileParallelism: false,
+    // Each file has its own stand-ins and browser, and mostly waits on Chromium and the stand-ins'
+    // delays: twice as many files as cores run side by side.
+    maxWorkers: 2 * availableParallelism(),
   },
 });
