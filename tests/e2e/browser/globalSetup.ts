@@ -10,12 +10,6 @@ import { startStaticServer } from "./staticServer";
 
 const repo = fileURLToPath(new URL("../../../", import.meta.url));
 
-declare module "vitest" {
-  export interface ProvidedContext {
-    pageOrigin: string;
-  }
-}
-
 /**
  * Builds with a configuration into a folder of this run, so that runs side by side never meet.
  * Vitest sets NODE_ENV to "test", which would give React's development build (effects run twice

@@ -4,6 +4,13 @@
 import { afterAll, inject } from "vitest";
 import { startServiceStandIn } from "./server";
 
+declare module "vitest" {
+  export interface ProvidedContext {
+    /** The origin of the browser suite's pages, which its globalSetup serves. */
+    pageOrigin: string;
+  }
+}
+
 const running = await startServiceStandIn({ apiPort: 0, filesPort: 0, extraOrigins: [inject("pageOrigin")] });
 afterAll(() => running.close());
 
