@@ -12,8 +12,8 @@ export default defineConfig({
     globalSetup: ["./globalSetup.ts"],
     testTimeout: 30_000,
     hookTimeout: 120_000,
-    // Each file has its own stand-ins and browser, and mostly waits on Chromium and the stand-ins'
-    // delays: twice as many files as cores run side by side.
-    maxWorkers: 2 * availableParallelism(),
+    // Each file has its own stand-ins and browser, so files run side by side, as many as there are
+    // cores: with more, a loaded two-core machine ran the page's own work too slowly for its time limits.
+    maxWorkers: availableParallelism(),
   },
 });
