@@ -5,6 +5,7 @@ import { join } from "node:path";
 import { chromium, type BrowserContext } from "playwright-core";
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, beforeEach, inject } from "vitest";
+import { apiUrl } from "../../stand-ins/service/fileStandIn";
 
 export const CHROMIUM = "/usr/bin/chromium";
 
@@ -71,10 +72,10 @@ export function useSuiteBrowser(): Pick<Browser, "context"> {
   };
 }
 
-/** The test controls of the service stand-in. */
+/** The test controls of the file's service stand-in. */
 export const service = {
   async control(method: string, path: string, body?: unknown): Promise<unknown> {
-    const response = await fetch(`${inject("apiUrl")}/__control/${path}`, {
+    const response = await fetch(`${apiUrl}/__control/${path}`, {
       method,
       headers: { "Content-Type": "application/json" },
       body: body === undefined ? undefined : JSON.stringify(body),
@@ -86,7 +87,7 @@ export const service = {
   log: () => service.control("GET", "log") as Promise<{ method: string; path: string; origin?: string; userId?: string }[]>,
   /** A direct call of the service as the holder of a token (another user, another window). */
   async call(token: string, method: string, path: string, body?: unknown): Promise<{ status: number; body: unknown }> {
-    const response = await fetch(`${inject("apiUrl")}/v1${path}`, {
+    const response = await fetch(`${apiUrl}/v1${path}`, {
       method,
       headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
       body: body === undefined ? undefined : JSON.stringify(body),

@@ -2,8 +2,8 @@
 // own origin, which refuses a bearer token or other headers, then the attachment to an entry.
 import { createHash } from "node:crypto";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { inject } from "vitest";
 import type { Page } from "playwright-core";
+import { documentsUrl } from "../../stand-ins/service/fileStandIn";
 import { harnessUrl, launchBrowser, service, type Browser } from "./browser";
 import { installNativeFake, signedInAs } from "./nativeFake";
 
@@ -41,7 +41,7 @@ describe("a supporting file", () => {
     const entryId = await bookEntry();
     const storeRequests: { method: string; url: string; headers: Record<string, string> }[] = [];
     page.on("request", (request) => {
-      if (request.url().startsWith(inject("documentsUrl"))) storeRequests.push({ method: request.method(), url: request.url(), headers: request.headers() });
+      if (request.url().startsWith(documentsUrl)) storeRequests.push({ method: request.method(), url: request.url(), headers: request.headers() });
     });
     const sha256 = createHash("sha256").update(receipt).digest("hex");
     expect(await storeAndAttach(entryId, "Quittung\tThun  .PDF", receipt)).toEqual({ name: "Quittung Thun.PDF", type: "application/pdf", size: receipt.length, sha256 });

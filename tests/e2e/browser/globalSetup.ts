@@ -1,23 +1,14 @@
-// Builds the web application (as `npm run build:ui` does) and the core test page, serves both
-// from loopback and starts the accounting-service stand-in with CORS for that page's origin.
+// Builds the web application (as `npm run build:ui` does) and the core test page and serves both
+// from loopback; each test file starts its own service stand-in (`fileStandIn`) for that origin.
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import type { TestProject } from "vitest/node";
 import { build } from "vite";
-import { startServiceStandIn } from "../../stand-ins/service/server";
 import { startStaticServer } from "./staticServer";
 
 const repo = fileURLToPath(new URL("../../../", import.meta.url));
-
-declare module "vitest" {
-  export interface ProvidedContext {
-    pageOrigin: string;
-    apiUrl: string;
-    documentsUrl: string;
-  }
-}
 
 /**
  * Builds with a configuration into a folder of this run, so that runs side by side never meet.
@@ -46,14 +37,9 @@ export default async function setup(project: TestProject) {
     { prefix: "/harness/", folder: harness },
     { prefix: "/frame-harness/", folder: frameHarness },
   ]);
-  // The fake native side names the service's address, so free ports let several runs share a machine.
-  const standIn = await startServiceStandIn({ apiPort: 0, filesPort: 0, extraOrigins: [origin] });
   project.provide("pageOrigin", origin);
-  project.provide("apiUrl", standIn.apiUrl);
-  project.provide("documentsUrl", standIn.documentsUrl);
 
   return async () => {
-    await standIn.close();
     await new Promise<void>((resolve) => {
       server.closeAllConnections();
       server.close(() => resolve());

@@ -4,7 +4,7 @@
 // reject with "unknown command"); the answers can change while the page runs, every invocation is
 // kept, and native events can be sent to the page.
 import type { Page } from "playwright-core";
-import { inject } from "vitest";
+import { apiUrl } from "../../stand-ins/service/fileStandIn";
 
 /** What a fake native command answers: a rejection with a plain string when given, else the value. */
 export interface NativeAnswer {
@@ -33,7 +33,7 @@ export async function installNativeFake(page: Page, options: NativeFakeOptions):
     token: options.token,
     tokensByEmail: options.tokensByEmail ?? {},
     signedIn: options.signedIn ?? false,
-    apiUrl: options.apiUrl ?? inject("apiUrl"),
+    apiUrl: options.apiUrl ?? apiUrl,
     answers: options.answers ?? {},
   };
   await page.addInitScript((given: typeof setup) => {

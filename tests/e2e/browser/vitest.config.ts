@@ -1,3 +1,4 @@
+import { availableParallelism } from "node:os";
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
 
@@ -11,7 +12,11 @@ export default defineConfig({
     globalSetup: ["./globalSetup.ts"],
     testTimeout: 30_000,
     hookTimeout: 120_000,
-    // The files share one stand-in and its request log.
-    fileParallelism: false,
+    // A poll waits for what the page does next; Vitest's own second is less than a loaded two-core
+    // machine may take for it (a page's first reads once it opened, for one).
+    expect: { poll: { timeout: 10_000 } },
+    // Each file has its own stand-ins and browser, so files run side by side, as many as there are
+    // cores: with more, a loaded two-core machine ran the page's own work too slowly for its time limits.
+    maxWorkers: availableParallelism(),
   },
 });

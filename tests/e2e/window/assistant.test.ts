@@ -23,23 +23,24 @@ afterEach(async () => {
 });
 
 // A page-side listener of the kind the tool runner installs: it answers every call with its name
-// and arguments, or does not answer at all.
-function installAnswerer(app: App, answer: boolean) {
+// and arguments after a delay in milliseconds, or (null) does not answer at all.
+function installAnswerer(app: App, delayMs: number | null) {
   return app.session.executeAsync(
-    `const [answer, done] = [arguments[0], arguments[arguments.length - 1]];
+    `const [delayMs, done] = [arguments[0], arguments[arguments.length - 1]];
      const ipc = window.__VANTORIX_IPC__;
      ipc.subscribe("assistant-call", (call) => {
-       if (answer) ipc.invoke("assistant_reply", { id: call.id, text: call.name + " " + JSON.stringify(call.arguments), isError: false });
+       const reply = () => ipc.invoke("assistant_reply", { id: call.id, text: call.name + " " + JSON.stringify(call.arguments), isError: false });
+       if (delayMs !== null) setTimeout(reply, delayMs);
      });
      ipc.invoke("plugin:event|listen", { event: "assistant-call", id: 1 }).then(done, done);`,
-    [answer],
+    [delayMs],
   );
 }
 
 describe("an assistant tool call through the real window", () => {
   it("is answered by the page while the assistant is on, and unreachable once it is off", async () => {
     app = await startApp();
-    await installAnswerer(app, true);
+    await installAnswerer(app, 0);
     expect(await invokeFromPage(app.session, "assistant_start")).toEqual({ ok: true, value: null });
 
     client = await connect(app.dataHome);
@@ -54,7 +55,7 @@ describe("an assistant tool call through the real window", () => {
 
   it("answers a call while other programs, without the secret, hold many idle connections", async () => {
     app = await startApp();
-    await installAnswerer(app, true);
+    await installAnswerer(app, 0);
     await invokeFromPage(app.session, "assistant_start");
     const { port } = JSON.parse(readFileSync(join(app.dataFolder, "assistant.json"), "utf8")) as { port: number };
     const idle: Socket[] = [];
@@ -72,9 +73,17 @@ describe("an assistant tool call through the real window", () => {
     }
   });
 
-  it("times out when the page never answers", async () => {
+  it("waits with the shipped limits for a page that answers after seconds", async () => {
     app = await startApp();
-    await installAnswerer(app, false);
+    await installAnswerer(app, 5000);
+    await invokeFromPage(app.session, "assistant_start");
+    client = await connect(app.dataHome);
+    expect(await callText(client, "company")).toEqual({ text: "company {}", isError: false });
+  });
+
+  it("times out when the page never answers", async () => {
+    app = await startApp({ env: { VANTORIX_BRIDGE_REPLY_WAIT: "2" } });
+    await installAnswerer(app, null);
     await invokeFromPage(app.session, "assistant_start");
     client = await connect(app.dataHome);
     expect(await callText(client, "company")).toEqual({ text: "Vantorix took too long to answer.", isError: true });

@@ -2,10 +2,10 @@
 // the fiscal years, the file store's pre-signed uploads, units, prices and pending postings.
 import { createHash } from "node:crypto";
 import { beforeEach, describe, expect, it } from "vitest";
-import { inject } from "vitest";
+import { apiUrl, documentsUrl } from "./fileStandIn";
 import { call } from "./testCall";
 
-const api = () => inject("apiUrl");
+const api = () => apiUrl;
 
 const books = {
   tenants: [
@@ -234,7 +234,7 @@ describe("supporting files", () => {
     const { body: registered } = await call("POST", "/v1/accounting/files", metadata);
     expect(registered).toMatchObject({ stored: false, upload: { headers: { "Content-Type": "application/pdf" } } });
     const { url, headers } = registered.upload;
-    expect(new URL(url).origin).toBe(inject("documentsUrl"));
+    expect(new URL(url).origin).toBe(documentsUrl);
     expect((await put(url, { ...headers, Authorization: "Bearer token-anna" })).status).toBe(403);
     expect((await put(url, { "Content-Type": "image/png" })).status).toBe(403);
     expect((await put(url, headers, Buffer.from("%PDF-1.4\n% a forgery\n"))).status).toBe(403);

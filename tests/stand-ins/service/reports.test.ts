@@ -1,10 +1,10 @@
 // The stand-in's trial balance and its valuations of the reports, on a small year of books whose
 // figures can be checked by hand.
 import { beforeEach, describe, expect, it } from "vitest";
-import { inject } from "vitest";
+import { apiUrl } from "./fileStandIn";
 
 async function get(path: string) {
-  const response = await fetch(`${inject("apiUrl")}/v1${path}`, { headers: { Authorization: "Bearer token-anna" } });
+  const response = await fetch(`${apiUrl}/v1${path}`, { headers: { Authorization: "Bearer token-anna" } });
   return { status: response.status, body: await response.json() };
 }
 
@@ -49,7 +49,7 @@ const books = {
 
 beforeEach(async () => {
   const control = (path: string, body?: unknown) =>
-    fetch(`${inject("apiUrl")}/__control/${path}`, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body ?? {}) });
+    fetch(`${apiUrl}/__control/${path}`, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body ?? {}) });
   await control("reset");
   await control("seed", books);
 });

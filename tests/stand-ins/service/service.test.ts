@@ -1,9 +1,9 @@
 // What the stand-in promises the web application's tests: the service's conventions and the
 // test controls. Runs with the browser suite, which starts the stand-in.
 import { beforeEach, describe, expect, it } from "vitest";
-import { inject } from "vitest";
+import { apiUrl } from "./fileStandIn";
 
-const api = () => inject("apiUrl");
+const api = () => apiUrl;
 
 async function call(method: string, path: string, body?: unknown, headers: Record<string, string> = {}) {
   const response = await fetch(`${api()}${path}`, {

@@ -3,6 +3,7 @@
 #include "assistant/bridge_server.h"
 #include "bridge/bridge_client.h"
 #include "bridge/messages.h"
+#include "bridge/time_limits_test_support.h"
 
 #include <asio/co_spawn.hpp>
 #include <asio/read.hpp>
@@ -82,6 +83,7 @@ class BridgeServerTest : public ::testing::Test {
     base_ = std::filesystem::temp_directory_path() / ("vantorix-assistant-" + std::to_string(getpid()));
     std::filesystem::remove_all(base_);
     setenv("XDG_DATA_HOME", base_.c_str(), 1);
+    testing::shorten_bridge_time_limits();
   }
   void TearDown() override {
     run(assistant_stop(state_));
@@ -282,7 +284,7 @@ TEST_F(BridgeServerTest, ACallTheWindowNeverAnswersTimesOut) {
   start();
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(call("company"), (Reply{std::string(kReplyTimeoutText), true}));
-  EXPECT_GE(std::chrono::steady_clock::now() - started, kReplyWait);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, testing::kShortBridgeTimeLimits.reply_wait);
   EXPECT_EQ(state_.pending.size(), 0u);
   // A reply after the time-out finds nothing and changes nothing.
   assistant_reply(state_, 0, "late", false);
@@ -337,8 +339,8 @@ TEST_F(BridgeServerTest, AConnectionThatSendsNothingIsClosedAtItsDeadline) {
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(exchange(""), "");
   const auto waited = std::chrono::steady_clock::now() - started;
-  EXPECT_GE(waited, kRequestReadLimit);
-  EXPECT_LT(waited, kRequestReadLimit + 3s);
+  EXPECT_GE(waited, testing::kShortBridgeTimeLimits.request_read);
+  EXPECT_LT(waited, testing::kShortBridgeTimeLimits.request_read + 3s);
 }
 
 TEST_F(BridgeServerTest, IdleConnectionsWithoutTheSecretNeverKeepACallOut) {
@@ -358,7 +360,7 @@ TEST_F(BridgeServerTest, IdleConnectionsWithoutTheSecretNeverKeepACallOut) {
   const auto started = std::chrono::steady_clock::now();
   answer_at_once("through the crowd");
   EXPECT_EQ(call("accounts"), (Reply{"through the crowd", false}));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, kRequestReadLimit);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, testing::kShortBridgeTimeLimits.request_read);
 
   // The oldest idle connections made room, the others are still open.
   std::array<char, 1> byte{};

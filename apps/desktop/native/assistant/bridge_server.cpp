@@ -1,6 +1,7 @@
 #include "assistant/bridge_server.h"
 
 #include "bridge/messages.h"
+#include "bridge/time_limits.h"
 #include "http/deadline.h"
 #include "http/message.h"
 
@@ -44,6 +45,7 @@ struct ServerRun {
   AssistantState& state;
   asio::any_io_executor executor;
   UnprovenConnections unproven;
+  BridgeTimeLimits limits = bridge_time_limits();
 };
 
 struct Request {
@@ -122,7 +124,7 @@ asio::awaitable<Reply> relay_to_window(Call call, const ServerRun& run) {
     run.state.pending.remove(id);
     co_return failure(kWindowClosedText);
   }
-  auto received = co_await within(kReplyWait, waiter.receive());
+  auto received = co_await within(run.limits.reply_wait, waiter.receive());
   if (!received) {
     run.state.pending.remove(id);
     co_return failure(kReplyTimeoutText);
@@ -135,7 +137,7 @@ asio::awaitable<void> handle_assistant_connection(std::shared_ptr<tcp::socket> c
                                                   std::shared_ptr<ServerRun> run) {
   UnprovenPlace unproven(run->unproven, place);
   tcp::socket& socket = *connection;
-  auto request = co_await within(kRequestReadLimit, read_request(socket));
+  auto request = co_await within(run->limits.request_read, read_request(socket));
   // A client that has not sent its whole request by the deadline is dropped without an answer.
   if (!request) co_return;
   if (!*request) {

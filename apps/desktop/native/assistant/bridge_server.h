@@ -10,7 +10,6 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/strand.hpp>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -22,14 +21,6 @@
 
 namespace vantorix {
 
-#ifdef VANTORIX_SHORT_TIME_LIMITS
-inline constexpr std::chrono::seconds kReplyWait{2};
-inline constexpr std::chrono::seconds kRequestReadLimit{1};
-#else
-inline constexpr std::chrono::seconds kReplyWait{120};
-// A local client that is slow or stuck holds a connection at most this long.
-inline constexpr std::chrono::seconds kRequestReadLimit{10};
-#endif
 // At most this many connections may wait at once without having shown the secret.
 inline constexpr std::size_t kMaxUnprovenConnections = 32;
 

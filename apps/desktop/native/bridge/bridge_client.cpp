@@ -1,6 +1,7 @@
 #include "bridge/bridge_client.h"
 
 #include "bridge/messages.h"
+#include "bridge/time_limits.h"
 #include "http/deadline.h"
 #include "http/message.h"
 #include "http/text.h"
@@ -121,7 +122,7 @@ asio::awaitable<Reply> forward_tool_call(std::filesystem::path rendezvous_file, 
 
   std::string body = call_body(name, arguments);
   std::string head = request_head(*rendezvous, body.size());
-  auto reply = co_await within(kBridgeExchangeLimit, exchange(socket, std::move(head), std::move(body)));
+  auto reply = co_await within(bridge_time_limits().exchange, exchange(socket, std::move(head), std::move(body)));
   if (!reply) co_return failure(kTookTooLongText);
   co_return std::move(*reply);
 }

@@ -14,12 +14,6 @@
 namespace vantorix {
 
 inline constexpr std::chrono::seconds kBridgeConnectLimit{3};
-#ifdef VANTORIX_SHORT_TIME_LIMITS
-// Test builds: long enough for the desktop's own (shortened) wait to end first.
-inline constexpr std::chrono::seconds kBridgeExchangeLimit{4};
-#else
-inline constexpr std::chrono::seconds kBridgeExchangeLimit{150};
-#endif
 
 inline constexpr std::string_view kUnreachableText =
     "Vantorix isn't reachable: open the Vantorix app, sign in, and check that the AI assistant is turned on in "

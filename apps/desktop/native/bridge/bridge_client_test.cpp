@@ -1,6 +1,7 @@
 #include "bridge/bridge_client.h"
 
 #include "bridge/messages.h"
+#include "bridge/time_limits_test_support.h"
 #include "http/loopback_test_support.h"
 #include "http/message.h"
 
@@ -36,6 +37,7 @@ class BridgeClientTest : public ::testing::Test {
     folder_ = std::filesystem::temp_directory_path() / ("vantorix-bridge-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder_);
     write_rendezvous(rendezvous_text({port(), kSecret}));
+    testing::shorten_bridge_time_limits();
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
@@ -164,7 +166,7 @@ TEST_F(BridgeClientTest, OnlyASmallRegularFileWritableByItsOwnerAloneIsBelieved)
 TEST_F(BridgeClientTest, ADesktopThatNeverAnswersTakesTooLong) {
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(call(std::nullopt), (Reply{std::string(kTookTooLongText), true}));
-  EXPECT_GE(std::chrono::steady_clock::now() - started, kBridgeExchangeLimit);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, testing::kShortBridgeTimeLimits.exchange);
 }
 
 }  // namespace
