@@ -66,7 +66,9 @@ interface Figures {
 function readInPage(path: string): Promise<Figures> {
   return new Promise((resolve, reject) => {
     const tasks: number[] = [];
-    new PerformanceObserver((list) => tasks.push(...list.getEntries().map((task) => task.duration))).observe({ type: "longtask" });
+    new PerformanceObserver((list) => tasks.push(...list.getEntries().map((task) => task.duration))).observe({
+      type: "longtask",
+    });
     void (async () => {
       const bytes = new Uint8Array(await (await fetch(path)).arrayBuffer());
       await new Promise((done) => setTimeout(done, 200));
@@ -80,7 +82,11 @@ function readInPage(path: string): Promise<Figures> {
       };
       requestAnimationFrame(frame);
       const start = performance.now();
-      const [result] = await window.bankReading!.readFiles([{ name: "statement.xml", bytes }], { CHF: 2 }, () => (progressTold += 1));
+      const [result] = await window.bankReading!.readFiles(
+        [{ name: "statement.xml", bytes }],
+        { CHF: 2 },
+        () => (progressTold += 1),
+      );
       const totalMs = performance.now() - start;
       reading = false;
       const gaps = frameTimes.slice(1).map((time, index) => time - frameTimes[index]);
@@ -90,8 +96,19 @@ function readInPage(path: string): Promise<Figures> {
       new DOMParser().parseFromString(new TextDecoder().decode(bytes), "application/xml");
       const parseMs = performance.now() - parseStart;
       const sorted = measured.sort((a, b) => b - a);
-      const read = "problem" in result ? `problem ${result.problem}` : `${result.statements[0].transactions.length} transactions`;
-      resolve({ bytes: bytes.length, result: read, totalMs, longestMs: sorted[0] ?? 0, otherLongestMs: sorted[1] ?? 0, parseMs, progressTold, frames: frameTimes.length, longestFrameGapMs: Math.max(0, ...gaps) });
+      const read =
+        "problem" in result ? `problem ${result.problem}` : `${result.statements[0].transactions.length} transactions`;
+      resolve({
+        bytes: bytes.length,
+        result: read,
+        totalMs,
+        longestMs: sorted[0] ?? 0,
+        otherLongestMs: sorted[1] ?? 0,
+        parseMs,
+        progressTold,
+        frames: frameTimes.length,
+        longestFrameGapMs: Math.max(0, ...gaps),
+      });
     })().catch(reject);
   });
 }
@@ -101,7 +118,12 @@ async function main() {
   try {
     const harness = join(folder, "harness");
     process.env.NODE_ENV = "production";
-    await build({ configFile: `${repo}tests/e2e/browser/harness/vite.config.ts`, mode: "production", logLevel: "warn", build: { outDir: harness, emptyOutDir: true } });
+    await build({
+      configFile: `${repo}tests/e2e/browser/harness/vite.config.ts`,
+      mode: "production",
+      logLevel: "warn",
+      build: { outDir: harness, emptyOutDir: true },
+    });
     const data = join(folder, "data");
     const files = { statement: join(data, "statement.xml"), random: join(data, "random.xml") };
     mkdirSync(data);
@@ -120,11 +142,22 @@ async function main() {
       console.log(`${ENTRIES} entries; load ${loadavg()[0].toFixed(1)} on ${availableParallelism()} cores`);
       for (const name of ["statement", "random"] as const) {
         const figures = await page.evaluate(readInPage, `/data/${name}.xml`);
-        console.log(`${name}: ${(figures.bytes / 1e6).toFixed(1)} MB read in ${figures.totalMs.toFixed(0)} ms (${figures.result})`);
-        const longest = figures.longestMs === 0 ? "none over 50 ms" : `${figures.longestMs.toFixed(0)} ms, the next ${figures.otherLongestMs.toFixed(0)} ms`;
-        console.log(`  longest main-thread task: ${longest} (goal under ${GOAL_MS} ms: ${figures.longestMs < GOAL_MS ? "met" : "missed"})`);
-        console.log(`  progress told ${figures.progressTold} times; ${figures.frames} frames drawn, at most ${figures.longestFrameGapMs.toFixed(0)} ms apart`);
-        console.log(`  the platform's XML parse of the same text alone, for comparison: one task of ${figures.parseMs.toFixed(0)} ms`);
+        console.log(
+          `${name}: ${(figures.bytes / 1e6).toFixed(1)} MB read in ${figures.totalMs.toFixed(0)} ms (${figures.result})`,
+        );
+        const longest =
+          figures.longestMs === 0
+            ? "none over 50 ms"
+            : `${figures.longestMs.toFixed(0)} ms, the next ${figures.otherLongestMs.toFixed(0)} ms`;
+        console.log(
+          `  longest main-thread task: ${longest} (goal under ${GOAL_MS} ms: ${figures.longestMs < GOAL_MS ? "met" : "missed"})`,
+        );
+        console.log(
+          `  progress told ${figures.progressTold} times; ${figures.frames} frames drawn, at most ${figures.longestFrameGapMs.toFixed(0)} ms apart`,
+        );
+        console.log(
+          `  the platform's XML parse of the same text alone, for comparison: one task of ${figures.parseMs.toFixed(0)} ms`,
+        );
       }
     } finally {
       await browser.close();

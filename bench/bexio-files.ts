@@ -33,7 +33,11 @@ async function relayBench(page: Page, data: BexioData): Promise<void> {
   await page.addInitScript(() => {
     const ipc = window.__VANTORIX_IPC__!;
     const scripted = ipc.invoke.bind(ipc);
-    const relayed = (window as unknown as { __bexioBench: (command: string, path: string) => Promise<{ value: unknown } | { bytes: string }> }).__bexioBench;
+    const relayed = (
+      window as unknown as {
+        __bexioBench: (command: string, path: string) => Promise<{ value: unknown } | { bytes: string }>;
+      }
+    ).__bexioBench;
     ipc.invoke = async (command, payload, headers) => {
       if (command !== "bexio_get" && command !== "bexio_download") return scripted(command, payload, headers);
       const answer = await relayed(command, String((payload as { path: string }).path));
@@ -73,12 +77,19 @@ async function longestTask(page: Page, mark: number, end = Infinity): Promise<{ 
     const kept = window as unknown as { __longTasks: Timed[]; __longScripts: Timed[] };
     return { tasks: kept.__longTasks, scripts: kept.__longScripts };
   });
-  const longestOf = (list: Timed[]) => Math.max(0, ...list.filter((one) => one.start + one.duration >= mark && one.start < end).map((one) => one.duration));
+  const longestOf = (list: Timed[]) =>
+    Math.max(
+      0,
+      ...list.filter((one) => one.start + one.duration >= mark && one.start < end).map((one) => one.duration),
+    );
   return { longest: longestOf(tasks), script: longestOf(scripts) };
 }
 
 const leftCount = (page: Page) =>
-  page.getByTestId("bexio-files-counts").locator("dt", { hasText: texts.files.left }).locator("xpath=following-sibling::dd[1]");
+  page
+    .getByTestId("bexio-files-counts")
+    .locator("dt", { hasText: texts.files.left })
+    .locator("xpath=following-sibling::dd[1]");
 
 interface Figures {
   shown: number;
@@ -87,7 +98,12 @@ interface Figures {
 }
 
 /** From a mark, the step showing this many files left: the time until then and, once the page has been quiet for a second, the longest task. */
-async function until(page: Page, mark: { page: number; here: number }, left: number, timeout = 120_000): Promise<Figures> {
+async function until(
+  page: Page,
+  mark: { page: number; here: number },
+  left: number,
+  timeout = 120_000,
+): Promise<Figures> {
   await leftCount(page).getByText(String(left), { exact: true }).waitFor({ timeout });
   const shown = performance.now() - mark.here;
   await page.waitForTimeout(1_000);
@@ -100,14 +116,23 @@ const stepButton = (page: Page, label: string) => page.getByRole("listitem").get
 
 async function buildApp(outDir: string): Promise<void> {
   process.env.NODE_ENV = "production";
-  await build({ configFile: `${repo}apps/desktop/ui/vite.config.ts`, mode: "production", logLevel: "error", build: { outDir, emptyOutDir: true } });
+  await build({
+    configFile: `${repo}apps/desktop/ui/vite.config.ts`,
+    mode: "production",
+    logLevel: "error",
+    build: { outDir, emptyOutDir: true },
+  });
 }
 
 function report(name: string, figures: Figures, goal = true): void {
   const longest = figures.longest === 0 ? "none over 50 ms" : `${figures.longest.toFixed(0)} ms`;
   const script = figures.script === 0 ? "none in a frame over 50 ms" : `${figures.script.toFixed(0)} ms`;
-  const verdict = goal ? `, goal under ${GOAL_MS} ms: ${figures.longest < GOAL_MS ? "met" : figures.script < GOAL_MS ? "met by the script, not by the answers' receiving" : "missed"}` : "";
-  console.log(`${name}: shown after ${figures.shown.toFixed(0)} ms, longest task ${longest}, longest script run ${script}${verdict}`);
+  const verdict = goal
+    ? `, goal under ${GOAL_MS} ms: ${figures.longest < GOAL_MS ? "met" : figures.script < GOAL_MS ? "met by the script, not by the answers' receiving" : "missed"}`
+    : "";
+  console.log(
+    `${name}: shown after ${figures.shown.toFixed(0)} ms, longest task ${longest}, longest script run ${script}${verdict}`,
+  );
 }
 
 async function main() {
@@ -116,12 +141,22 @@ async function main() {
   const pages = mkdtempSync(join(tmpdir(), "vantorix-bench-bexio-files-"));
   await buildApp(pages);
   const { origin, server } = await startStaticServer([{ prefix: "/", folder: pages }]);
-  const standIn = await startServiceStandIn({ apiPort: 0, filesPort: 0, extraOrigins: [origin], fixture: fixture(entries, { userId: "u-bench", email: "bench@example.ch", tokens: [TOKEN] }) });
+  const standIn = await startServiceStandIn({
+    apiPort: 0,
+    filesPort: 0,
+    extraOrigins: [origin],
+    fixture: fixture(entries, { userId: "u-bench", email: "bench@example.ch", tokens: [TOKEN] }),
+  });
   const browser = await launchBrowser();
   try {
     const page = await browser.context.newPage();
     await page.addInitScript("window.__name = (target) => target");
-    await installNativeFake(page, { token: TOKEN, signedIn: true, apiUrl: standIn.apiUrl, answers: { bexio_connect: { value: data.company } } });
+    await installNativeFake(page, {
+      token: TOKEN,
+      signedIn: true,
+      apiUrl: standIn.apiUrl,
+      answers: { bexio_connect: { value: data.company } },
+    });
     await relayBench(page, data);
     await watchLongTasks(page);
     await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
@@ -131,18 +166,28 @@ async function main() {
     await page.getByRole("heading", { name: texts.steps.chart }).waitFor({ timeout: 120_000 });
 
     const [load] = loadavg();
-    console.log(`bexio files step: ${lineCount} journal lines, ${entries.length} entries booked, ${fileCount} files; load ${load.toFixed(1)} on ${availableParallelism()} cores`);
+    console.log(
+      `bexio files step: ${lineCount} journal lines, ${entries.length} entries booked, ${fileCount} files; load ${load.toFixed(1)} on ${availableParallelism()} cores`,
+    );
     const opened = await markNow(page);
     await stepButton(page, texts.steps.files).click();
     report("opened the first time", await until(page, opened, fileCount), false);
 
     const run = await markNow(page);
     await page.getByRole("button", { name: texts.files.import_other.replace("{{count}}", String(fileCount)) }).click();
-    const tally = texts.tally.replace("{{done}}", String(fileCount)).replace("{{already}}", "0").replace("{{skipped}}", "0").replace("{{failed}}", "0");
+    const tally = texts.tally
+      .replace("{{done}}", String(fileCount))
+      .replace("{{already}}", "0")
+      .replace("{{skipped}}", "0")
+      .replace("{{failed}}", "0");
     await page.getByText(tally).waitFor({ timeout: 1_800_000 });
     const ran = await markNow(page);
     const after = await until(page, ran, 0);
-    report(`during the run (${((ran.here - run.here) / 1000).toFixed(0)} s)`, { shown: ran.here - run.here, ...(await longestTask(page, run.page, ran.page)) }, false);
+    report(
+      `during the run (${((ran.here - run.here) / 1000).toFixed(0)} s)`,
+      { shown: ran.here - run.here, ...(await longestTask(page, run.page, ran.page)) },
+      false,
+    );
     report("after the run", after);
 
     await stepButton(page, texts.steps.done).click();

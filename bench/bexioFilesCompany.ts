@@ -17,11 +17,16 @@ export const chart: Account[] = [
 export function bexioCompany(lines: number, files: number): BexioData {
   const empty: BexioRecord[] = [];
   const invoiceCount = Math.ceil(lines / 2);
-  const invoices = Array.from({ length: invoiceCount }, (_, index) => ({ id: index + 1, document_nr: `RE-${index + 1}` }));
+  const invoices = Array.from({ length: invoiceCount }, (_, index) => ({
+    id: index + 1,
+    document_nr: `RE-${index + 1}`,
+  }));
   const journal = Array.from({ length: lines }, (_, index) => {
     const invoice = Math.floor(index / 2) + 1;
     const vat = index % 2 === 1;
-    const date = new Date(Date.UTC(2025, 0, 1) + Math.floor(((invoice - 1) / invoiceCount) * 364) * 86_400_000).toISOString().slice(0, 10);
+    const date = new Date(Date.UTC(2025, 0, 1) + Math.floor(((invoice - 1) / invoiceCount) * 364) * 86_400_000)
+      .toISOString()
+      .slice(0, 10);
     return {
       id: index + 1,
       date: `${date} 00:00:00`,
@@ -67,19 +72,25 @@ export function bexioCompany(lines: number, files: number): BexioData {
   };
 }
 
-
 /** The books as the journal step leaves them: one entry per invoice, with its source. */
 export function booked(data: BexioData): JsonObject[] {
   const reference = (nr: string) => `Rechnung ${nr}`;
-  const built = apiJournalEntries(data, chart, () => 2, "CHF", {
-    invoice: reference,
-    creditNote: reference,
-    bill: "",
-    payment: "",
-    manual: reference,
-    bank: reference,
-    opening: "",
-  }, "");
+  const built = apiJournalEntries(
+    data,
+    chart,
+    () => 2,
+    "CHF",
+    {
+      invoice: reference,
+      creditNote: reference,
+      bill: "",
+      payment: "",
+      manual: reference,
+      bank: reference,
+      opening: "",
+    },
+    "",
+  );
   if (built.problems.length > 0) throw new Error(`the journal does not build: ${JSON.stringify(built.problems[0])}`);
   return built.entries.map((entry, index) => ({
     id: `e-${index + 1}`,
@@ -104,7 +115,14 @@ export function fixture(entries: JsonObject[], user: BenchUser): Fixture {
     tenants: [
       {
         id: "t-bench",
-        tenant: { name: "Bench Treuhand AG", country: "CH", currency: "CHF", accountingCurrency: "CHF", modules: ["crm", "accounting"], defaultLanguage: "en" },
+        tenant: {
+          name: "Bench Treuhand AG",
+          country: "CH",
+          currency: "CHF",
+          accountingCurrency: "CHF",
+          modules: ["crm", "accounting"],
+          defaultLanguage: "en",
+        },
         logo: null,
         users: [{ ...user, groups: ["admin"], enabled: true }],
         records: { accounts: chart as unknown as JsonObject[], entries },
@@ -114,7 +132,8 @@ export function fixture(entries: JsonObject[], user: BenchUser): Fixture {
 }
 
 /** The invoice each of the company's files belongs to, spread over the journal. */
-const invoiceOfFile = (data: BexioData, fileIndex: number) => 1 + Math.floor((fileIndex * data.invoices.length) / data.files.length);
+const invoiceOfFile = (data: BexioData, fileIndex: number) =>
+  1 + Math.floor((fileIndex * data.invoices.length) / data.files.length);
 
 /** bexio's answer to a path as the relay asks it: lists paged by limit and offset, a usage, a file's bytes (base64). */
 export function bexioAnswer(data: BexioData, path: string): { value: unknown } | { bytes: string } {
@@ -129,13 +148,15 @@ export function bexioAnswer(data: BexioData, path: string): { value: unknown } |
   }
   const paged = /^(.*?)[?&]limit=(\d+)&offset=(\d+)$/.exec(path);
   const base = paged ? paged[1] : path;
-  const key = ({
-    "/2.0/accounts": "accounts",
-    "/3.0/currencies": "currencies",
-    "/3.0/accounting/journal": "journal",
-    "/2.0/kb_invoice": "invoices",
-    "/3.0/files?archived_state=all": "files",
-  } as Record<string, keyof BexioData>)[base];
+  const key = (
+    {
+      "/2.0/accounts": "accounts",
+      "/3.0/currencies": "currencies",
+      "/3.0/accounting/journal": "journal",
+      "/2.0/kb_invoice": "invoices",
+      "/3.0/files?archived_state=all": "files",
+    } as Record<string, keyof BexioData>
+  )[base];
   const list = key ? (data[key] as BexioRecord[]) : [];
   return { value: paged ? list.slice(Number(paged[3]), Number(paged[3]) + Number(paged[2])) : list };
 }

@@ -40,7 +40,13 @@ const invoice: Invoice = {
     { description: "Oak table, solid, oiled", quantity: 1, unitPrice: 120000, vatRate: 810, net: 120000 },
     { description: "Chairs", quantity: 4, unitPrice: 15000, vatRate: 810, net: 60000 },
   ],
-  totals: { netTotal: 180000, vatTotal: 14580, grossTotal: 194580, rounding: 0, vatByRate: [{ rate: 810, base: 180000, amount: 14580 }] },
+  totals: {
+    netTotal: 180000,
+    vatTotal: 14580,
+    grossTotal: 194580,
+    rounding: 0,
+    vatByRate: [{ rate: 810, base: 180000, amount: 14580 }],
+  },
   payment: { iban: "CH4431999123000889012", referenceType: "QRR", reference: "210000000003139471430009017" },
   revision: 1,
 };
@@ -60,7 +66,13 @@ function buildReference(): Promise<Uint8Array> {
     doc.on("end", () => resolve(new Uint8Array(Buffer.concat(chunks))));
     doc.on("error", reject);
     doc.font("Helvetica-Bold").fontSize(14).text("Alpen Holz AG", 57, 50);
-    doc.font("Helvetica").fontSize(8).text("Seestrasse 12\n3600 Thun\n033 222 11 00\nVAT no. CHE-123.456.789 MWST", 400, 50, { align: "right", width: 138 });
+    doc
+      .font("Helvetica")
+      .fontSize(8)
+      .text("Seestrasse 12\n3600 Thun\n033 222 11 00\nVAT no. CHE-123.456.789 MWST", 400, 50, {
+        align: "right",
+        width: 138,
+      });
     doc.fontSize(10).text("Rita Meier-Zürcher\nMarktgasse 4\n8000 Zürich", 334, 150);
     doc.font("Helvetica-Bold").fontSize(16).text("Invoice 2024-017", 57, 260);
     doc.font("Helvetica").fontSize(9);
@@ -74,8 +86,23 @@ function buildReference(): Promise<Uint8Array> {
       amount: 1945.8,
       reference: "210000000003139471430009017",
       message: "Invoice 2024-017",
-      creditor: { account: "CH4431999123000889012", name: "Alpen Holz AG", address: "Seestrasse", buildingNumber: "12", zip: "3600", city: "Thun", country: "CH" },
-      debtor: { name: "Rita Meier-Zürcher", address: "Marktgasse", buildingNumber: "4", zip: "8000", city: "Zürich", country: "CH" },
+      creditor: {
+        account: "CH4431999123000889012",
+        name: "Alpen Holz AG",
+        address: "Seestrasse",
+        buildingNumber: "12",
+        zip: "3600",
+        city: "Thun",
+        country: "CH",
+      },
+      debtor: {
+        name: "Rita Meier-Zürcher",
+        address: "Marktgasse",
+        buildingNumber: "4",
+        zip: "8000",
+        city: "Zürich",
+        country: "CH",
+      },
     }).attachTo(doc);
     doc.end();
   });
@@ -84,8 +111,22 @@ function buildReference(): Promise<Uint8Array> {
 function reportRows(count: number): ReportRow[] {
   return Array.from({ length: count }, (_, i) =>
     i % 20 === 0
-      ? { kind: "group", depth: 1, first: false, number: String(10 + i / 20), label: `Group ${i / 20 + 1}`, values: [i * 1000, i * 900] }
-      : { kind: "account", depth: 2, first: false, number: String(1000 + i), label: `Account ${i}`, values: [i * 100, i * 90] },
+      ? {
+          kind: "group",
+          depth: 1,
+          first: false,
+          number: String(10 + i / 20),
+          label: `Group ${i / 20 + 1}`,
+          values: [i * 1000, i * 900],
+        }
+      : {
+          kind: "account",
+          depth: 2,
+          first: false,
+          number: String(1000 + i),
+          label: `Account ${i}`,
+          values: [i * 100, i * 90],
+        },
   );
 }
 

@@ -29,7 +29,11 @@ interface TraceEvent {
 
 /** Thread time in ms of the trace's complete events of that name. */
 function threadMs(events: TraceEvent[], name: string): number {
-  return events.filter((event) => event.ph === "X" && event.name === name).reduce((sum, event) => sum + (event.tdur ?? 0), 0) / 1000;
+  return (
+    events
+      .filter((event) => event.ph === "X" && event.name === name)
+      .reduce((sum, event) => sum + (event.tdur ?? 0), 0) / 1000
+  );
 }
 
 interface Figures {
@@ -41,7 +45,10 @@ interface Figures {
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
 
 async function main(): Promise<void> {
-  const { values, positionals } = parseArgs({ options: { runs: { type: "string", default: "15" } }, allowPositionals: true });
+  const { values, positionals } = parseArgs({
+    options: { runs: { type: "string", default: "15" } },
+    allowPositionals: true,
+  });
   if (positionals.length === 0) throw new Error("usage: bench/bundle-start.ts [--runs N] <web root>...");
   const roots = positionals.map((root) => resolve(root));
   const servers = await Promise.all(roots.map((folder) => startStaticServer([{ prefix: "/", folder }])));
@@ -56,15 +63,22 @@ async function main(): Promise<void> {
         await browser.startTracing(page, { categories: ["devtools.timeline"] });
         await page.goto(`${origin}/`, { waitUntil: "domcontentloaded" });
         const { arrived, contentLoaded } = await page.evaluate(startTimes);
-        const events = (JSON.parse((await browser.stopTracing()).toString()) as { traceEvents: TraceEvent[] }).traceEvents;
-        figures[index].push({ parse: threadMs(events, "v8.parseOnBackground"), evaluate: threadMs(events, "v8.evaluateModule"), wall: contentLoaded - arrived });
+        const events = (JSON.parse((await browser.stopTracing()).toString()) as { traceEvents: TraceEvent[] })
+          .traceEvents;
+        figures[index].push({
+          parse: threadMs(events, "v8.parseOnBackground"),
+          evaluate: threadMs(events, "v8.evaluateModule"),
+          wall: contentLoaded - arrived,
+        });
         await context.close();
       }
     }
     for (const [index, root] of roots.entries()) {
       const of = (pick: (figure: Figures) => number) => median(figures[index].map(pick)).toFixed(1).padStart(7);
       console.log(`${root} (median of ${figures[index].length}):`);
-      console.log(`  parse ${of((figure) => figure.parse)} ms, evaluation ${of((figure) => figure.evaluate)} ms processor time; arrival → DOMContentLoaded ${of((figure) => figure.wall)} ms`);
+      console.log(
+        `  parse ${of((figure) => figure.parse)} ms, evaluation ${of((figure) => figure.evaluate)} ms processor time; arrival → DOMContentLoaded ${of((figure) => figure.wall)} ms`,
+      );
     }
     console.log(`load average at the end ${loadavg()[0].toFixed(1)}`);
   } finally {

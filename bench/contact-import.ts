@@ -16,7 +16,15 @@ import { launchBrowser } from "../tests/e2e/browser/browser";
 import { installNativeFake } from "../tests/e2e/browser/nativeFake";
 import { startStaticServer } from "../tests/e2e/browser/staticServer";
 import { startServiceStandIn } from "../tests/stand-ins/service/server";
-import { CONTACTS_PATH, contactFile, plainLoopInPage, postedContacts, standInLog, standInRate, TITLES } from "./contactImportFile";
+import {
+  CONTACTS_PATH,
+  contactFile,
+  plainLoopInPage,
+  postedContacts,
+  standInLog,
+  standInRate,
+  TITLES,
+} from "./contactImportFile";
 
 const lineCount = Number(process.argv[2] ?? 5_000);
 const TICKS = 15;
@@ -28,14 +36,30 @@ const repo = fileURLToPath(new URL("../", import.meta.url));
 /** Production build, as the application ships: React's development build is several times slower. */
 async function buildApp(outDir: string): Promise<void> {
   process.env.NODE_ENV = "production";
-  await build({ configFile: `${repo}apps/desktop/ui/vite.config.ts`, mode: "production", logLevel: "error", build: { outDir, emptyOutDir: true } });
+  await build({
+    configFile: `${repo}apps/desktop/ui/vite.config.ts`,
+    mode: "production",
+    logLevel: "error",
+    build: { outDir, emptyOutDir: true },
+  });
 }
 
 /** From the page's change event of the file field to the first frame that shows the preview's summary. */
 async function timePreview(page: Page, file: Buffer): Promise<number> {
-  await page.evaluate(() => document.addEventListener("change", () => Object.assign(window, { chosenAt: performance.now() }), { capture: true, once: true }));
-  await page.getByLabel("Choose a CSV file").setInputFiles({ name: "contacts.csv", mimeType: "text/csv", buffer: file });
-  await page.waitForFunction((count) => document.querySelector('[data-testid="import-summary"]')?.textContent?.startsWith(`${count} rows`), lineCount, { polling: "raf", timeout: 120_000 });
+  await page.evaluate(() =>
+    document.addEventListener("change", () => Object.assign(window, { chosenAt: performance.now() }), {
+      capture: true,
+      once: true,
+    }),
+  );
+  await page
+    .getByLabel("Choose a CSV file")
+    .setInputFiles({ name: "contacts.csv", mimeType: "text/csv", buffer: file });
+  await page.waitForFunction(
+    (count) => document.querySelector('[data-testid="import-summary"]')?.textContent?.startsWith(`${count} rows`),
+    lineCount,
+    { polling: "raf", timeout: 120_000 },
+  );
   return page.evaluate(() => performance.now() - (window as unknown as { chosenAt: number }).chosenAt);
 }
 
@@ -77,7 +101,10 @@ async function timeImport(page: Page): Promise<ImportRun> {
   }, sent);
   const start = performance.now();
   await button.click();
-  await page.getByTestId("import-progress").getByText(/^Done:/).waitFor({ timeout: 600_000 });
+  await page
+    .getByTestId("import-progress")
+    .getByText(/^Done:/)
+    .waitFor({ timeout: 600_000 });
   const perSecond = sent / ((performance.now() - start) / 1000);
   const requestMs = await page.evaluate((path) => {
     const posts = performance.getEntriesByType("resource").filter((entry) => entry.name.endsWith(path));
@@ -110,20 +137,30 @@ async function main() {
     for (let tick = 0; tick < TICKS; tick += 1) ticks.push(await timeTick(page, 2 + (tick % 3)));
     const run = await timeImport(page);
     const posted = postedContacts(await standInLog(standIn.apiUrl));
-    const loop = (await page.evaluate(`(${plainLoopInPage.toString()})(...${JSON.stringify([`${standIn.apiUrl}${CONTACTS_PATH}`, TOKEN, posted])})`)) as number;
+    const loop = (await page.evaluate(
+      `(${plainLoopInPage.toString()})(...${JSON.stringify([`${standIn.apiUrl}${CONTACTS_PATH}`, TOKEN, posted])})`,
+    )) as number;
     const direct = await standInRate(standIn.apiUrl, TOKEN, posted);
 
     const [load] = loadavg();
-    console.log(`contact import of ${lineCount} lines, ${TITLES.length} columns (${(file.length / 1024).toFixed(0)} KiB); load ${load.toFixed(1)} on ${availableParallelism()} cores`);
-    console.log(`preview ${preview.toFixed(0)} ms after choosing the file, goal under ${PREVIEW_GOAL_MS} ms: ${verdict(preview < PREVIEW_GOAL_MS)}`);
+    console.log(
+      `contact import of ${lineCount} lines, ${TITLES.length} columns (${(file.length / 1024).toFixed(0)} KiB); load ${load.toFixed(1)} on ${availableParallelism()} cores`,
+    );
+    console.log(
+      `preview ${preview.toFixed(0)} ms after choosing the file, goal under ${PREVIEW_GOAL_MS} ms: ${verdict(preview < PREVIEW_GOAL_MS)}`,
+    );
     const drawn = ticks.map((tick) => tick.drawn);
     const slowest = Math.max(...drawn);
     console.log(
       `tick of one line until drawn: median ${median(drawn).toFixed(1)} ms, slowest ${slowest.toFixed(1)} ms of ${TICKS} (the update alone: median ${median(ticks.map((tick) => tick.update)).toFixed(1)} ms), goal under ${TICK_GOAL_MS} ms: ${verdict(slowest < TICK_GOAL_MS)}`,
     );
     const pageShare = 1 - (run.requestMs * run.perSecond) / 1000;
-    console.log(`import: ${run.sent} contacts at ${run.perSecond.toFixed(0)} per second; a plain loop of the same posts in the page ${loop.toFixed(0)} per second; the stand-in alone takes ${direct.toFixed(0)} per second`);
-    console.log(`  one contact's request takes ${run.requestMs.toFixed(1)} ms in the page; the page's own work between requests is ${(Math.max(0, pageShare) * 100).toFixed(0)} % of the run`);
+    console.log(
+      `import: ${run.sent} contacts at ${run.perSecond.toFixed(0)} per second; a plain loop of the same posts in the page ${loop.toFixed(0)} per second; the stand-in alone takes ${direct.toFixed(0)} per second`,
+    );
+    console.log(
+      `  one contact's request takes ${run.requestMs.toFixed(1)} ms in the page; the page's own work between requests is ${(Math.max(0, pageShare) * 100).toFixed(0)} % of the run`,
+    );
   } finally {
     await browser.close();
     await standIn.close();

@@ -2,8 +2,33 @@
 // import posted as the service stand-in logged them, and the stand-in's own pace for those posts.
 import { performance } from "node:perf_hooks";
 
-export const TITLES = ["Typ", "Firma", "Vorname", "Nachname", "Anrede", "Strasse", "PLZ", "Ort", "Land", "E-Mail", "Telefon", "Mobile", "Webseite", "Sprache", "Kategorie", "Geburtstag", "Bemerkungen"];
-const towns: [string, string][] = [["3000", "Bern"], ["8001", "Zürich"], ["1003", "Lausanne"], ["6900", "Lugano"], ["4051", "Basel"], ["9000", "St. Gallen"]];
+export const TITLES = [
+  "Typ",
+  "Firma",
+  "Vorname",
+  "Nachname",
+  "Anrede",
+  "Strasse",
+  "PLZ",
+  "Ort",
+  "Land",
+  "E-Mail",
+  "Telefon",
+  "Mobile",
+  "Webseite",
+  "Sprache",
+  "Kategorie",
+  "Geburtstag",
+  "Bemerkungen",
+];
+const towns: [string, string][] = [
+  ["3000", "Bern"],
+  ["8001", "Zürich"],
+  ["1003", "Lausanne"],
+  ["6900", "Lugano"],
+  ["4051", "Basel"],
+  ["9000", "St. Gallen"],
+];
 const firstNames = ["Anna", "Beat", "Claire", "Daniel", "Elena", "Fabio", "Gabriela", "Hans"];
 const lastNames = ["Muster", "Dubois", "Rossi", "Keller", "Meier", "Bianchi", "Favre", "Huber"];
 
@@ -56,7 +81,8 @@ export async function standInLog(apiUrl: string): Promise<Logged[]> {
 }
 
 /** The contact bodies posted, in the order they came. */
-export const postedContacts = (log: Logged[]): unknown[] => log.filter((entry) => entry.method === "POST" && entry.path === CONTACTS_PATH).map((entry) => entry.body);
+export const postedContacts = (log: Logged[]): unknown[] =>
+  log.filter((entry) => entry.method === "POST" && entry.path === CONTACTS_PATH).map((entry) => entry.body);
 
 /**
  * Runs in the page: the bodies posted one after the other with plain fetches and one token, the
@@ -66,7 +92,11 @@ export const postedContacts = (log: Logged[]): unknown[] => log.filter((entry) =
 export async function plainLoopInPage(url: string, token: string, bodies: readonly unknown[]): Promise<number> {
   const start = performance.now();
   for (const body of bodies) {
-    const response = await fetch(url, { method: "POST", headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" }, body: JSON.stringify(body) });
+    const response = await fetch(url, {
+      method: "POST",
+      headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+      body: JSON.stringify(body),
+    });
     if (!response.ok) throw new Error(`the service answered ${response.status}`);
     await response.text();
   }

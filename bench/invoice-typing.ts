@@ -29,7 +29,12 @@ import { startApp } from "../tests/e2e/window/harness";
 import { go } from "../tests/e2e/window/pageActions";
 import { keepSession } from "../tests/e2e/window/standIns";
 import { waitFor, type Session } from "../tests/e2e/window/webdriver";
-import { draftTotals, invoiceToDraft, validateInvoiceDraft, type InvoiceForm } from "../apps/desktop/ui/billing/invoiceForm";
+import {
+  draftTotals,
+  invoiceToDraft,
+  validateInvoiceDraft,
+  type InvoiceForm,
+} from "../apps/desktop/ui/billing/invoiceForm";
 import type { Invoice } from "../apps/desktop/ui/records/types";
 import demo from "../tests/stand-ins/service/fixtures/demo.json";
 
@@ -40,7 +45,10 @@ const { values: options, positionals: executables } = parseArgs({
 const uiDist = resolve(options["ui-dist"]);
 const keystrokes = Number(options.keystrokes);
 const EMAIL = "anna@example.ch";
-const config = JSON.parse(readFileSync(new URL("../config/local.json", import.meta.url), "utf8")) as Record<string, string>;
+const config = JSON.parse(readFileSync(new URL("../config/local.json", import.meta.url), "utf8")) as Record<
+  string,
+  string
+>;
 const portOf = (url: string) => Number(new URL(url).port);
 const ownRate = (index: number) => index + 1;
 const sizes = [
@@ -55,7 +63,11 @@ const warmUp = 3;
 const carpenterRates = [810, 810, 260, 0];
 
 /** A draft invoice of this many lines, by default at the rates a carpenter bills, every fifth with a discount. */
-function benchInvoice(lineCount: number, customerId: string, rateOf = (index: number) => carpenterRates[index % carpenterRates.length]) {
+function benchInvoice(
+  lineCount: number,
+  customerId: string,
+  rateOf = (index: number) => carpenterRates[index % carpenterRates.length],
+) {
   const lines = Array.from({ length: lineCount }, (_, index) => ({
     description: `Position ${index + 1}: Eichenbrett 40 mm`,
     quantity: 1 + (index % 7),
@@ -80,14 +92,20 @@ function fixtureWith(id: string, lineCount: number, rateOf?: (index: number) => 
   const fixture = structuredClone(demo) as unknown as Fixture;
   const [tenant] = fixture.tenants;
   tenant.tenant = { ...tenant.tenant, defaultLanguage: "en" };
-  tenant.users = tenant.users.map((user) => (user.userId === "u-anna" ? { ...user, email: EMAIL, language: "en" } : user));
+  tenant.users = tenant.users.map((user) =>
+    user.userId === "u-anna" ? { ...user, email: EMAIL, language: "en" } : user,
+  );
   const records = tenant.records!;
   records.invoices = [{ ...benchInvoice(lineCount, records.contacts[0].id as string, rateOf), id }];
   return fixture;
 }
 
 async function seed(service: RunningStandIn, fixture: Fixture): Promise<void> {
-  const seeded = await fetch(`${service.apiUrl}/__control/seed`, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(fixture) });
+  const seeded = await fetch(`${service.apiUrl}/__control/seed`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify(fixture),
+  });
   if (!seeded.ok) throw new Error(`seeding the service stand-in answered ${seeded.status}`);
 }
 
@@ -116,10 +134,17 @@ function timeArithmetic() {
     draftTotals(read, settings);
     validateInvoiceDraft(read, settings);
     let typed = 0;
-    const keystroke = () => ({ ...read, lines: read.lines.map((line, index) => (index === 0 ? { ...line, description: `${line.description}${typed++}` } : line)) });
+    const keystroke = () => ({
+      ...read,
+      lines: read.lines.map((line, index) =>
+        index === 0 ? { ...line, description: `${line.description}${typed++}` } : line,
+      ),
+    });
     const figures = (form: () => InvoiceForm) =>
       `draftTotals ${medianMs(form, (given) => draftTotals(given, settings)).toFixed(2)} ms, validateInvoiceDraft ${medianMs(form, (given) => validateInvoiceDraft(given, settings)).toFixed(2)} ms`;
-    console.log(`${String(lineCount).padStart(5)} lines, ${rates.padEnd(17)}: a keystroke ${figures(keystroke)}; every line new ${figures(anew)}`);
+    console.log(
+      `${String(lineCount).padStart(5)} lines, ${rates.padEnd(17)}: a keystroke ${figures(keystroke)}; every line new ${figures(anew)}`,
+    );
   }
 }
 
@@ -161,7 +186,10 @@ function report(where: string, { lines, rates, goalMs }: Size, { median, slowest
   );
 }
 
-const load = () => `load average ${loadavg().map((value) => value.toFixed(2)).join(", ")} on ${availableParallelism()} cores`;
+const load = () =>
+  `load average ${loadavg()
+    .map((value) => value.toFixed(2))
+    .join(", ")} on ${availableParallelism()} cores`;
 
 /** Chromium: each key pressed once the one before is drawn. */
 async function typeInChromium(page: Page): Promise<number[]> {
@@ -206,14 +234,21 @@ async function typeInWindow(session: Session): Promise<number[]> {
   await session.click(field);
   for (let index = 0; index < keystrokes + warmUp; index++) {
     await session.sendKeys(field, keyOf(index));
-    await waitFor("the keystroke drawn", async () => ((await session.execute<number>(COUNT)) > index ? true : undefined), 30_000);
+    await waitFor(
+      "the keystroke drawn",
+      async () => ((await session.execute<number>(COUNT)) > index ? true : undefined),
+      30_000,
+    );
   }
   return session.execute<number[]>(TIMES);
 }
 
 async function benchWindow(executable: string, identity: IdentityStandIn, service: RunningStandIn): Promise<void> {
   await seed(service, fixtureWith("inv-bench-start", 1));
-  const app = await startApp({ executable, prepare: (folder) => keepSession(folder, identity.issueRefreshToken(EMAIL)) });
+  const app = await startApp({
+    executable,
+    prepare: (folder) => keepSession(folder, identity.issueRefreshToken(EMAIL)),
+  });
   try {
     const { session } = app;
     await session.setWindowSize(1280, 800);
@@ -223,7 +258,11 @@ async function benchWindow(executable: string, identity: IdentityStandIn, servic
       const id = `inv-bench-${index}`;
       await seed(service, fixtureWith(id, size.lines, size.rateOf));
       await go(session, editorPath(id));
-      await waitFor("the last line", () => session.findElement(`[aria-label="${descriptionLabel(size.lines)}"]`).catch(() => undefined), 120_000);
+      await waitFor(
+        "the last line",
+        () => session.findElement(`[aria-label="${descriptionLabel(size.lines)}"]`).catch(() => undefined),
+        120_000,
+      );
       report("real window", size, figuresOf(await typeInWindow(session)));
       await go(session, "/billing/invoices");
     }
@@ -235,11 +274,17 @@ async function benchWindow(executable: string, identity: IdentityStandIn, servic
 async function main() {
   console.log("preview arithmetic, in this process");
   timeArithmetic();
-  console.log(`invoice editor at 1280 x 800, ${keystrokes} keystrokes typed into line 1 (after ${warmUp} not counted), each from its key to its next paint`);
+  console.log(
+    `invoice editor at 1280 x 800, ${keystrokes} keystrokes typed into line 1 (after ${warmUp} not counted), each from its key to its next paint`,
+  );
   const { origin, server } = await startStaticServer([{ prefix: "/", folder: uiDist }]);
   const identity = new IdentityStandIn();
   await identity.listen(portOf(config.identity_endpoint));
-  const service = await startServiceStandIn({ apiPort: portOf(config.api_url), filesPort: portOf(config.documents_url), extraOrigins: [origin] });
+  const service = await startServiceStandIn({
+    apiPort: portOf(config.api_url),
+    filesPort: portOf(config.documents_url),
+    extraOrigins: [origin],
+  });
   try {
     await benchChromium(origin, service);
     for (const executable of executables) await benchWindow(executable, identity, service);

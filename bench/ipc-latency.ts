@@ -83,10 +83,15 @@ const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floo
 const ms = (value: number) => `${Math.round(value)} ms`.padStart(9);
 
 async function main(): Promise<void> {
-  const { values, positionals: executables } = parseArgs({ options: { runs: { type: "string", default: "5" } }, allowPositionals: true });
+  const { values, positionals: executables } = parseArgs({
+    options: { runs: { type: "string", default: "5" } },
+    allowPositionals: true,
+  });
   if (executables.length === 0) throw new Error("usage: bench/ipc-latency.ts [--runs N] <executable>...");
   const runs = Number(values.runs);
-  console.log(`load average ${loadavg()[0].toFixed(1)} on ${availableParallelism()} cores; median (and worst) of ${runs} runs`);
+  console.log(
+    `load average ${loadavg()[0].toFixed(1)} on ${availableParallelism()} cores; median (and worst) of ${runs} runs`,
+  );
   for (const [name, prepare] of Object.entries(CASES)) {
     const samples = new Map<string, Sample[]>(executables.map((executable) => [executable, []]));
     for (let run = 0; run < runs; run++) {
@@ -97,7 +102,9 @@ async function main(): Promise<void> {
       const apiUrl = taken.map((sample) => sample.apiUrl);
       const pagePause = taken.map((sample) => sample.pagePause);
       const answered = taken.map((sample) => sample.large).filter((value): value is number => value !== null);
-      const large = answered.length ? `${ms(median(answered))} (${answered.length} of ${taken.length} answered)` : "   still open (a dialog)";
+      const large = answered.length
+        ? `${ms(median(answered))} (${answered.length} of ${taken.length} answered)`
+        : "   still open (a dialog)";
       console.log(
         `  ${executable}\n    api_url answered after ${ms(median(apiUrl))} (worst ${Math.round(Math.max(...apiUrl))} ms); ` +
           `the page held for ${ms(median(pagePause))}; the large command after ${large}`,

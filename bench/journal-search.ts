@@ -15,14 +15,31 @@ const GOAL_MS = 50;
 /** A small fixed-seed generator, so every run searches the same journal. */
 function random(seed: number): () => number {
   let state = seed;
-  return () => ((state = (state * 1_103_515_245 + 12_345) % 2 ** 31) / 2 ** 31);
+  return () => (state = (state * 1_103_515_245 + 12_345) % 2 ** 31) / 2 ** 31;
 }
 
 const accounts: Record<string, string> = {
-  "1020": "Bank", "1100": "Forderungen", "2000": "Verbindlichkeiten", "3200": "Handelserlöse",
-  "4000": "Materialaufwand", "6000": "Raumaufwand", "6500": "Verwaltungsaufwand", "6940": "Bankspesen",
+  "1020": "Bank",
+  "1100": "Forderungen",
+  "2000": "Verbindlichkeiten",
+  "3200": "Handelserlöse",
+  "4000": "Materialaufwand",
+  "6000": "Raumaufwand",
+  "6500": "Verwaltungsaufwand",
+  "6940": "Bankspesen",
 };
-const words = ["Miete", "Werkstatt", "Holzeinkauf", "Rechnung", "Zahlung", "Bankspesen", "Lieferung", "Strom", "Versicherung", "Leasing"];
+const words = [
+  "Miete",
+  "Werkstatt",
+  "Holzeinkauf",
+  "Rechnung",
+  "Zahlung",
+  "Bankspesen",
+  "Lieferung",
+  "Strom",
+  "Versicherung",
+  "Leasing",
+];
 
 function journal(count: number): Entry[] {
   const next = random(42);
@@ -71,5 +88,7 @@ times.sort((a, b) => a - b);
 const median = times[Math.floor(times.length / 2)];
 const slowest = times[times.length - 1];
 console.log(`journal search over ${entryCount} entries, ${times.length} keystrokes typing "${typed}"`);
-console.log(`median ${median.toFixed(2)} ms, slowest ${slowest.toFixed(2)} ms, goal under ${GOAL_MS} ms: ${slowest < GOAL_MS ? "met" : "missed"}`);
+console.log(
+  `median ${median.toFixed(2)} ms, slowest ${slowest.toFixed(2)} ms, goal under ${GOAL_MS} ms: ${slowest < GOAL_MS ? "met" : "missed"}`,
+);
 console.log(`matches of the whole query: ${keystroke(typed)}, of "miete": ${keystroke("miete")}`);

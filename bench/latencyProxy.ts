@@ -28,11 +28,23 @@ export async function startLatencyProxy(port: number, target: string): Promise<L
   const agent = new Agent({ keepAlive: true });
   const proxy: LatencyProxy = { log: [], latencyMs: 0, close: () => closeServer(server) };
   const server: Server = createServer((incoming, outgoing) => {
-    const entry: ProxiedRequest = { method: incoming.method ?? "GET", path: incoming.url ?? "/", at: Date.now(), via: incoming.headers["x-vantorix-via"] as string | undefined };
+    const entry: ProxiedRequest = {
+      method: incoming.method ?? "GET",
+      path: incoming.url ?? "/",
+      at: Date.now(),
+      via: incoming.headers["x-vantorix-via"] as string | undefined,
+    };
     proxy.log.push(entry);
     outgoing.on("finish", () => (entry.answeredAt = Date.now()));
     const onward = forward(
-      { host: to.hostname, port: to.port, method: incoming.method, path: incoming.url, headers: incoming.headers, agent },
+      {
+        host: to.hostname,
+        port: to.port,
+        method: incoming.method,
+        path: incoming.url,
+        headers: incoming.headers,
+        agent,
+      },
       (answer) => {
         outgoing.writeHead(answer.statusCode ?? 502, answer.headers);
         answer.pipe(outgoing);

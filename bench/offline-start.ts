@@ -12,7 +12,10 @@ import { localConfig } from "../tests/e2e/window/standIns";
 /** What the page may take besides the one wait: its start and the restore's drawing. */
 const PAGE_MARGIN_MS = 2_000;
 
-const { values, positionals } = parseArgs({ options: { runs: { type: "string", default: "3" } }, allowPositionals: true });
+const { values, positionals } = parseArgs({
+  options: { runs: { type: "string", default: "3" } },
+  allowPositionals: true,
+});
 const [executable] = positionals;
 if (!executable) throw new Error("usage: bench/offline-start [--runs N] <executable>");
 

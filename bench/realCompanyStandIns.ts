@@ -7,7 +7,10 @@ import type { Fixture } from "../tests/stand-ins/service/store";
 import { startLatencyProxy, type LatencyProxy } from "./latencyProxy";
 import { realCompany, REAL_SIZE } from "../tests/stand-ins/service/realCompany";
 
-export const localConfig = JSON.parse(readFileSync(new URL("../config/local.json", import.meta.url), "utf8")) as Record<string, string>;
+export const localConfig = JSON.parse(readFileSync(new URL("../config/local.json", import.meta.url), "utf8")) as Record<
+  string,
+  string
+>;
 
 /** The origin of the bare WebKitGTK window's page (bench/bare_window.cpp). */
 export const BARE_ORIGIN = "bare://localhost";
@@ -24,12 +27,19 @@ export interface RealCompanyStandIns {
 }
 
 /** The company's user of this address signs in; pages of the extra origins may call the service too. */
-export async function startRealCompanyStandIns(email: string, extraOrigins: string[] = []): Promise<RealCompanyStandIns> {
+export async function startRealCompanyStandIns(
+  email: string,
+  extraOrigins: string[] = [],
+): Promise<RealCompanyStandIns> {
   const fixture = realCompany(REAL_SIZE, email);
   const identity = new IdentityStandIn();
   const identityUrl = `http://127.0.0.1:${await identity.listen(0)}`;
   const service = await startServiceStandIn({ apiPort: 0, filesPort: portOf(localConfig.documents_url), extraOrigins });
-  const seeded = await fetch(`${service.apiUrl}/__control/seed`, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(fixture) });
+  const seeded = await fetch(`${service.apiUrl}/__control/seed`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify(fixture),
+  });
   if (!seeded.ok) throw new Error(`seeding the service stand-in answered ${seeded.status}`);
   const proxies = {
     identity: await startLatencyProxy(portOf(localConfig.identity_endpoint), identityUrl),

@@ -49,17 +49,45 @@ interface Screen {
 function walk(contactId: string): Screen[] {
   const reconciliation = `/accounting/bank/${encodeURIComponent(BANK_IBAN)}`;
   return [
-    { name: "balance sheet", click: '[data-testid=side-bar] a[href="/accounting/balance-sheet"]', ready: ["[data-testid=report-row]"] },
-    { name: "ledger of 1020", click: 'a[href^="/accounting/ledger/1020"]', ready: ["[data-testid=ledger-line]", "[data-testid=ledger-total]"] },
+    {
+      name: "balance sheet",
+      click: '[data-testid=side-bar] a[href="/accounting/balance-sheet"]',
+      ready: ["[data-testid=report-row]"],
+    },
+    {
+      name: "ledger of 1020",
+      click: 'a[href^="/accounting/ledger/1020"]',
+      ready: ["[data-testid=ledger-line]", "[data-testid=ledger-total]"],
+    },
     { name: "journal", click: 'a[href="/accounting/journal"]', ready: ["[data-testid=journal-row]"] },
     { name: "bank accounts", click: 'a[href="/accounting/bank"]', ready: [`a[href="${reconciliation}"]`] },
     { name: "reconciliation", click: `a[href="${reconciliation}"]`, ready: ["[data-testid=reconcile-row]"] },
     { name: "a match", click: `[data-testid=reconcile-row] button[data-bench-match]`, ready: [], action: true },
-    { name: "invoice list", click: '[data-testid=side-bar] a[href="/billing/invoices"]', ready: ["[data-testid=invoice-row]"] },
-    { name: "contact list", click: '[data-testid=side-bar] a[href="/crm/contacts"]', ready: ["[data-testid=contact-row]"] },
-    { name: "contact in the list", click: `#contact-${contactId}`, ready: ["[data-testid=contact-form]", "[data-testid=relation-row]"] },
+    {
+      name: "invoice list",
+      click: '[data-testid=side-bar] a[href="/billing/invoices"]',
+      ready: ["[data-testid=invoice-row]"],
+    },
+    {
+      name: "contact list",
+      click: '[data-testid=side-bar] a[href="/crm/contacts"]',
+      ready: ["[data-testid=contact-row]"],
+    },
+    {
+      name: "contact in the list",
+      click: `#contact-${contactId}`,
+      ready: ["[data-testid=contact-form]", "[data-testid=relation-row]"],
+    },
     // The activities are in once they show, or the text that there are none.
-    { name: "contact page", click: `a[href="/crm/contacts/${contactId}"]`, ready: ["[data-testid=contact-page]", "[data-testid=relation-row]", "[data-testid=activity], [data-testid=activities] p"] },
+    {
+      name: "contact page",
+      click: `a[href="/crm/contacts/${contactId}"]`,
+      ready: [
+        "[data-testid=contact-page]",
+        "[data-testid=relation-row]",
+        "[data-testid=activity], [data-testid=activities] p",
+      ],
+    },
   ];
 }
 
@@ -121,7 +149,9 @@ const MARK_MATCH = `
 
 /** Clicks the element in the page and answers the click's and the completion's times (epoch ms). */
 async function clickToComplete(session: Session, screen: Screen): Promise<{ clickedAt: number; completeAt: number }> {
-  const present = screen.action ? () => session.execute<boolean>(MARK_MATCH, [MATCH_TEXTS]) : () => session.execute<boolean>("return !!document.querySelector(arguments[0])", [screen.click]);
+  const present = screen.action
+    ? () => session.execute<boolean>(MARK_MATCH, [MATCH_TEXTS])
+    : () => session.execute<boolean>("return !!document.querySelector(arguments[0])", [screen.click]);
   await waitFor(`the link to the ${screen.name}`, async () => ((await present()) ? true : undefined));
   return session.executeAsync(
     `${COMPLETE_CHECK}
@@ -169,7 +199,13 @@ interface StartTimes {
 }
 
 async function dashboardFromExec(app: App, execAt: number): Promise<StartTimes> {
-  const measured = await app.session.executeAsync<{ completeAt: number; late: boolean; origin: number; dcl: number; firstRequest: number }>(
+  const measured = await app.session.executeAsync<{
+    completeAt: number;
+    late: boolean;
+    origin: number;
+    dcl: number;
+    firstRequest: number;
+  }>(
     `${COMPLETE_CHECK}
      const [ready, api] = arguments; const done = arguments[arguments.length - 1];
      const late = complete(ready);
@@ -227,11 +263,18 @@ function timeline(logs: { name: string; log: ProxiedRequest[] }[], from: number,
   );
   return lines
     .sort((a, b) => a.at - b.at)
-    .map(({ name, method, path, at, answeredAt }) =>
-      `${ms(at - from)} → ${answeredAt === undefined ? "     ..." : ms(answeredAt - from)}  ${name} ${method} ${path}`);
+    .map(
+      ({ name, method, path, at, answeredAt }) =>
+        `${ms(at - from)} → ${answeredAt === undefined ? "     ..." : ms(answeredAt - from)}  ${name} ${method} ${path}`,
+    );
 }
 
-async function oneRun(executable: string, identity: IdentityStandIn, proxies: { identity: LatencyProxy; api: LatencyProxy }, contactId: string): Promise<Run> {
+async function oneRun(
+  executable: string,
+  identity: IdentityStandIn,
+  proxies: { identity: LatencyProxy; api: LatencyProxy },
+  contactId: string,
+): Promise<Run> {
   const kept = identity.issueRefreshToken(EMAIL);
   const { api } = proxies;
   for (const proxy of [proxies.identity, api]) proxy.log.length = 0;
@@ -241,7 +284,10 @@ async function oneRun(executable: string, identity: IdentityStandIn, proxies: { 
     const start = await dashboardFromExec(app, execAt);
     await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
     const startRequests = requestsBetween(api.log, 0, execAt + start.complete + SETTLE_MS);
-    const logs = [{ name: "identity", log: proxies.identity.log }, { name: "service", log: api.log }];
+    const logs = [
+      { name: "identity", log: proxies.identity.log },
+      { name: "service", log: api.log },
+    ];
     const startTimeline = timeline(logs, execAt, execAt + start.complete);
     const screens: Run["screens"] = [];
     for (const screen of walk(contactId)) {
@@ -294,27 +340,43 @@ const ms = (value: number) => `${Math.round(value)} ms`.padStart(8);
 const requestsText = ({ gets, preflights, repeated }: Requests) =>
   `${gets} GET, ${preflights} preflight${repeated.length ? `, read again: ${[...new Set(repeated)].join(" ")}` : ""}`;
 
-function report(executable: string, latency: number, runs: Run[], showTimeline: boolean, bareStart: number | undefined): void {
+function report(
+  executable: string,
+  latency: number,
+  runs: Run[],
+  showTimeline: boolean,
+  bareStart: number | undefined,
+): void {
   const last = runs[runs.length - 1];
   const startOf = (pick: (start: StartTimes) => number) => ms(median(runs.map((run) => pick(run.start))));
   console.log(`\n${executable}: latency ${latency} ms per request, median of ${runs.length} runs`);
   console.log(`  exec → page navigation      ${startOf((start) => start.navigation)}`);
-  console.log(`  exec → DOMContentLoaded     ${startOf((start) => start.domContentLoaded)}   (the script bundle loaded, parsed and evaluated)`);
+  console.log(
+    `  exec → DOMContentLoaded     ${startOf((start) => start.domContentLoaded)}   (the script bundle loaded, parsed and evaluated)`,
+  );
   console.log(`  exec → first API request    ${startOf((start) => start.firstRequest)}`);
-  console.log(`  exec → dashboard complete   ${startOf((start) => start.complete)}   ${requestsText(last.startRequests)}${runs.some((run) => run.start.late) ? " (complete before the check: an upper bound)" : ""}`);
+  console.log(
+    `  exec → dashboard complete   ${startOf((start) => start.complete)}   ${requestsText(last.startRequests)}${runs.some((run) => run.start.late) ? " (complete before the check: an upper bound)" : ""}`,
+  );
   if (bareStart !== undefined) {
     const complete = median(runs.map((run) => run.start.complete));
-    console.log(`  complete − bare load start  ${ms(complete - bareStart)}   (the bare window's exec → start of load: ${Math.round(bareStart)} ms)`);
+    console.log(
+      `  complete − bare load start  ${ms(complete - bareStart)}   (the bare window's exec → start of load: ${Math.round(bareStart)} ms)`,
+    );
   }
   if (showTimeline) {
-    console.log(`  the last run's start, from exec (request arrived → answered; complete at ${Math.round(last.start.complete)} ms):`);
+    console.log(
+      `  the last run's start, from exec (request arrived → answered; complete at ${Math.round(last.start.complete)} ms):`,
+    );
     for (const line of last.startTimeline) console.log(`    ${line}`);
   }
   for (const [index, screen] of last.screens.entries()) {
     const times = runs.map((run) => run.screens[index].ms);
     const stalls = runs.map((run) => run.screens[index].stall);
     const stalled = `longest stall ${screen.name === "a match" ? "from the click" : "after the reads"}: ${Math.round(median(stalls))} ms [${Math.round(Math.min(...stalls))}–${Math.round(Math.max(...stalls))}]`;
-    console.log(`  click → ${screen.name.padEnd(20)}${ms(median(times))}   ${stalled}; ${requestsText(screen.requests)}`);
+    console.log(
+      `  click → ${screen.name.padEnd(20)}${ms(median(times))}   ${stalled}; ${requestsText(screen.requests)}`,
+    );
     if (showTimeline) {
       console.log(`    the last run, from the click (complete at ${Math.round(screen.ms)} ms):`);
       for (const line of screen.timeline) console.log(`      ${line}`);
@@ -322,7 +384,8 @@ function report(executable: string, latency: number, runs: Run[], showTimeline: 
   }
 }
 
-const USAGE = "usage: bench/screens.ts [--runs N] [--latencies 0,40] [--timeline] [--bare <bare_window> --web-root <folder>] <executable>...";
+const USAGE =
+  "usage: bench/screens.ts [--runs N] [--latencies 0,40] [--timeline] [--bare <bare_window> --web-root <folder>] <executable>...";
 
 async function main(): Promise<void> {
   const { values, positionals: executables } = parseArgs({
@@ -335,7 +398,8 @@ async function main(): Promise<void> {
     },
     allowPositionals: true,
   });
-  if (executables.length === 0 || (values.bare === undefined) !== (values["web-root"] === undefined)) throw new Error(USAGE);
+  if (executables.length === 0 || (values.bare === undefined) !== (values["web-root"] === undefined))
+    throw new Error(USAGE);
   const { bare, "web-root": webRoot } = values;
   const runs = Number(values.runs);
   const latencies = values.latencies.split(",").map(Number);
@@ -345,9 +409,16 @@ async function main(): Promise<void> {
   const contacts = fixture.tenants[0].records!.contacts;
   const person = contacts.find((contact) => contact.type === "person")!;
   const books = fixture.tenants[0].records!;
-  const transactions = (books.bankStatements as { transactions: unknown[] }[]).reduce((sum, statement) => sum + statement.transactions.length, 0);
-  const ledgerLines = (books.entries as { postings: { account: string }[] }[]).filter((entry) => entry.postings.some((posting) => posting.account === "1020")).length;
-  console.log(`company: ${REAL_SIZE.entries} entries (${ledgerLines} on the bank's ledger 1020), ${REAL_SIZE.invoices} invoices, ${REAL_SIZE.contacts} contacts, ${transactions} bank transactions (${transactions - books.bankMatches!.length} open); load average ${loadavg()[0].toFixed(1)} on ${availableParallelism()} cores`);
+  const transactions = (books.bankStatements as { transactions: unknown[] }[]).reduce(
+    (sum, statement) => sum + statement.transactions.length,
+    0,
+  );
+  const ledgerLines = (books.entries as { postings: { account: string }[] }[]).filter((entry) =>
+    entry.postings.some((posting) => posting.account === "1020"),
+  ).length;
+  console.log(
+    `company: ${REAL_SIZE.entries} entries (${ledgerLines} on the bank's ledger 1020), ${REAL_SIZE.invoices} invoices, ${REAL_SIZE.contacts} contacts, ${transactions} bank transactions (${transactions - books.bankMatches!.length} open); load average ${loadavg()[0].toFixed(1)} on ${availableParallelism()} cores`,
+  );
   try {
     // One run that is not counted: the stand-in's code is compiled on its first answers, which a
     // long-running service never pays again.
@@ -367,8 +438,10 @@ async function main(): Promise<void> {
         if (bare && webRoot) bareStarts.push(await bareWindowStart(bare, webRoot));
       }
       const bareStart = bareStarts.length ? median(bareStarts) : undefined;
-      if (bareStart !== undefined) console.log(`\nbare WebKitGTK window, exec → start of its page load: ${ms(bareStart)} (median of ${runs})`);
-      for (const [index, executable] of executables.entries()) report(executable, latency, results[index], values.timeline, bareStart);
+      if (bareStart !== undefined)
+        console.log(`\nbare WebKitGTK window, exec → start of its page load: ${ms(bareStart)} (median of ${runs})`);
+      for (const [index, executable] of executables.entries())
+        report(executable, latency, results[index], values.timeline, bareStart);
       console.log(`\nload average after the runs at ${latency} ms: ${loadavg()[0].toFixed(1)}`);
     }
   } finally {

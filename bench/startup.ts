@@ -68,7 +68,9 @@ async function main(): Promise<void> {
   });
   const { "first-paint": firstPaint, bare, "web-root": webRoot } = values;
   if (positionals.length !== 1 || !firstPaint || !bare || !webRoot) {
-    throw new Error("usage: bench/startup.ts --first-paint <first_paint> --bare <bare_window> --web-root <folder> [--runs N] [--latencies 0,40] <executable>");
+    throw new Error(
+      "usage: bench/startup.ts --first-paint <first_paint> --bare <bare_window> --web-root <folder> [--runs N] [--latencies 0,40] <executable>",
+    );
   }
   const [executable] = positionals;
   const runs = Number(values.runs);
@@ -104,7 +106,9 @@ async function main(): Promise<void> {
       }
       const line = (name: string, pick: (start: Start) => number) => {
         const [ofApp, ofBare] = [median(apps.map(pick)), median(bares.map(pick))];
-        console.log(`  ${name.padEnd(26)} application ${ms(ofApp)}, bare WebKitGTK ${ms(ofBare)}, ratio ${(ofApp / ofBare).toFixed(3)}`);
+        console.log(
+          `  ${name.padEnd(26)} application ${ms(ofApp)}, bare WebKitGTK ${ms(ofBare)}, ratio ${(ofApp / ofBare).toFixed(3)}`,
+        );
       };
       console.log(`\nlatency ${latency} ms per request, median of ${runs} runs from exec:`);
       line("first content (the frame)", (start) => start.firstContent);

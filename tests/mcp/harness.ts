@@ -25,7 +25,12 @@ export function removeDataHome(dataHome: string): void {
 function childEnv(dataHome: string): Record<string, string> {
   // The library hands the child only a few variables of its own; the data folder is passed here, and
   // a short wait for the desktop's answer, so that one that never answers is waited out in seconds.
-  return { PATH: process.env.PATH ?? "/usr/bin:/bin", HOME: dataHome, XDG_DATA_HOME: dataHome, VANTORIX_BRIDGE_EXCHANGE_LIMIT: "4" };
+  return {
+    PATH: process.env.PATH ?? "/usr/bin:/bin",
+    HOME: dataHome,
+    XDG_DATA_HOME: dataHome,
+    VANTORIX_BRIDGE_EXCHANGE_LIMIT: "4",
+  };
 }
 
 export async function connectClient(dataHome: string): Promise<Client> {

@@ -164,10 +164,16 @@ describe("raw lines", () => {
       ['[{"jsonrpc":"2.0","id":2,"method":"ping"}]\n', null],
       ['{"id":"a","method":7}\n', null],
       ['{"jsonrpc":"2.0","method":"notifications/initialized"}\n', null],
-      ['{"id":3,"method":"notifications/initialized"}\n', '{"error":{"code":-32601,"message":"Method not found"},"id":3,"jsonrpc":"2.0"}'],
+      [
+        '{"id":3,"method":"notifications/initialized"}\n',
+        '{"error":{"code":-32601,"message":"Method not found"},"id":3,"jsonrpc":"2.0"}',
+      ],
       ['{"id":null,"method":"ping"}\n', '{"id":null,"jsonrpc":"2.0","result":{}}'],
       ['{"id":"Grüezi","method":"ping"}\n', '{"id":"Grüezi","jsonrpc":"2.0","result":{}}'],
-      ['{"id":4,"method":"tools/call"}\n', '{"id":4,"jsonrpc":"2.0","result":{"content":[{"text":"Unknown tool: ","type":"text"}],"isError":true}}'],
+      [
+        '{"id":4,"method":"tools/call"}\n',
+        '{"id":4,"jsonrpc":"2.0","result":{"content":[{"text":"Unknown tool: ","type":"text"}],"isError":true}}',
+      ],
       ['{"id":6,"method":"ping"}', '{"id":6,"jsonrpc":"2.0","result":{}}'],
     ];
     const run = await runRaw(dataHome, exchanges.map(([line]) => line).join(""));
@@ -179,7 +185,10 @@ describe("raw lines", () => {
   });
 
   it("writes the long answers with sorted keys at every level too", async () => {
-    const run = await runRaw(dataHome, '{"id":1,"method":"initialize"}\n{"id":2,"method":"tools/list","params":{"cursor":"x"}}\n');
+    const run = await runRaw(
+      dataHome,
+      '{"id":1,"method":"initialize"}\n{"id":2,"method":"tools/list","params":{"cursor":"x"}}\n',
+    );
     expect(run.lines).toHaveLength(2);
     for (const line of run.lines) expect(line).toBe(jqForm(line));
     expect(JSON.parse(run.lines[0]).result.protocolVersion).toBe("2025-11-25");
@@ -208,7 +217,9 @@ describe("raw lines", () => {
   it("reads a number no double holds anywhere in a request, and refuses anything after a NUL", async () => {
     const run = await runRaw(
       dataHome,
-      '{"id":1,"method":"ping","params":{"limit":1e400}}\n' + '{"id":2,"method":"ping"}\u0000\n' + '{"id":3,"method":"ping"}\n',
+      '{"id":1,"method":"ping","params":{"limit":1e400}}\n' +
+        '{"id":2,"method":"ping"}\u0000\n' +
+        '{"id":3,"method":"ping"}\n',
     );
     expect(run.lines).toEqual([
       '{"id":1,"jsonrpc":"2.0","result":{}}',
@@ -224,7 +235,11 @@ describe("raw lines", () => {
       '{"id":1,"method":"tools/call","params":{"name":"company","arguments":null}}\n' +
         '{"id":2,"method":"tools/call","params":{"name":"company"}}\n',
     );
-    expect(run.lines).toEqual([1, 2].map((id) => `{"id":${id},"jsonrpc":"2.0","result":{"content":[{"text":"ok","type":"text"}],"isError":false}}`));
+    expect(run.lines).toEqual(
+      [1, 2].map(
+        (id) => `{"id":${id},"jsonrpc":"2.0","result":{"content":[{"text":"ok","type":"text"}],"isError":false}}`,
+      ),
+    );
     expect(desktop.requests.map((request) => request.body)).toEqual([
       '{"name":"company","arguments":null}',
       '{"name":"company","arguments":{}}',
@@ -238,8 +253,12 @@ describe("raw lines", () => {
     const line = JSON.stringify({ jsonrpc: "2.0", id: 7, method: "tools/call", params });
     expect(line).toContain('"Caf\\ud83d"');
     const run = await runRaw(dataHome, `${line}\n`);
-    expect(run.lines).toEqual(['{"id":7,"jsonrpc":"2.0","result":{"content":[{"text":"ok","type":"text"}],"isError":false}}']);
-    expect(desktop.requests.map((request) => request.body)).toEqual(['{"name":"search_contacts","arguments":{"text":"Caf\uFFFD"}}']);
+    expect(run.lines).toEqual([
+      '{"id":7,"jsonrpc":"2.0","result":{"content":[{"text":"ok","type":"text"}],"isError":false}}',
+    ]);
+    expect(desktop.requests.map((request) => request.body)).toEqual([
+      '{"name":"search_contacts","arguments":{"text":"Caf\uFFFD"}}',
+    ]);
   });
 
   it("ends with exit code 0 and no output when its input ends or its output is gone", async () => {
@@ -256,7 +275,12 @@ describe("raw lines", () => {
   });
 
   it("stops at a line that is not UTF-8", async () => {
-    const run = await runRaw(dataHome, '{"id":1,"method":"ping"}\n\xff\n{"id":2,"method":"ping"}\n', undefined, "latin1");
+    const run = await runRaw(
+      dataHome,
+      '{"id":1,"method":"ping"}\n\xff\n{"id":2,"method":"ping"}\n',
+      undefined,
+      "latin1",
+    );
     expect(run.lines).toEqual(['{"id":1,"jsonrpc":"2.0","result":{}}']);
     expect(run.code).toBe(0);
   });

@@ -82,9 +82,11 @@ function el(name: string, ...content: (string | undefined)[]): string {
   return inner === "" ? "" : `<${name}>${inner}</${name}>`;
 }
 
-const text = (name: string, value: string | number | undefined) => (value === undefined ? undefined : `<${name}>${escaped(String(value))}</${name}>`);
+const text = (name: string, value: string | number | undefined) =>
+  value === undefined ? undefined : `<${name}>${escaped(String(value))}</${name}>`;
 const amount = (value: string, currency: string) => `<Amt Ccy="${currency}">${value}</Amt>`;
-const optional = <T>(value: T | undefined, write: (value: T) => string) => (value === undefined ? undefined : write(value));
+const optional = <T>(value: T | undefined, write: (value: T) => string) =>
+  value === undefined ? undefined : write(value);
 
 /** PostalAddress6 (.04) and PostalAddress24 (.08) start alike: street, building, post code, town, country, lines. */
 function postalAddress(address: CamtAddress): string {
@@ -106,7 +108,8 @@ function party(name: "Dbtr" | "Cdtr", given: CamtParty | undefined, version: Cam
   return el(name, version === "08" ? el("Pty", inner) : inner);
 }
 
-const account = (name: string, iban: string | undefined) => optional(iban, (value) => el(name, el("Id", text("IBAN", value))));
+const account = (name: string, iban: string | undefined) =>
+  optional(iban, (value) => el(name, el("Id", text("IBAN", value))));
 
 function relatedParties(detail: CamtDetail, version: CamtVersion): string {
   return el(
@@ -124,7 +127,9 @@ function remittance(detail: CamtDetail): string {
   return el(
     "RmtInf",
     ...(detail.messages ?? []).map((message) => text("Ustrd", message)),
-    optional(reference, (given) => el("Strd", el("CdtrRefInf", el("Tp", el("CdOrPrtry", type)), text("Ref", given.ref)))),
+    optional(reference, (given) =>
+      el("Strd", el("CdtrRefInf", el("Tp", el("CdOrPrtry", type)), text("Ref", given.ref))),
+    ),
   );
 }
 
@@ -157,14 +162,22 @@ function entry(given: CamtEntry, currency: string, version: CamtVersion): string
     dated("ValDt", given.valueDate),
     text("AcctSvcrRef", given.servicerRef),
     el("BkTxCd", el("Domn", text("Cd", domain), el("Fmly", text("Cd", family), text("SubFmlyCd", subFamily)))),
-    ...(given.details ?? []).map((group) => el("NtryDtls", ...group.map((detail) => transactionDetails(detail, currency, version)))),
+    ...(given.details ?? []).map((group) =>
+      el("NtryDtls", ...group.map((detail) => transactionDetails(detail, currency, version))),
+    ),
     text("AddtlNtryInf", given.info),
   );
 }
 
 /** CashBalance3 (.04) and CashBalance8 (.08): type, amount, side, day. */
 function balance(given: CamtBalance, currency: string): string {
-  return el("Bal", el("Tp", el("CdOrPrtry", text("Cd", given.type))), amount(given.amount, currency), text("CdtDbtInd", given.side ?? "CRDT"), dated("Dt", given.date));
+  return el(
+    "Bal",
+    el("Tp", el("CdOrPrtry", text("Cd", given.type))),
+    amount(given.amount, currency),
+    text("CdtDbtInd", given.side ?? "CRDT"),
+    dated("Dt", given.date),
+  );
 }
 
 /** AccountStatement4 (.04) and AccountStatement9 (.08). */
@@ -175,8 +188,15 @@ function statement(given: CamtStatement, version: CamtVersion): string {
     optional(given.page, (page) => el("StmtPgntn", text("PgNb", page.number), text("LastPgInd", String(page.last)))),
     text("ElctrncSeqNb", given.sequence),
     text("CreDtTm", given.created),
-    optional(given.period, (period) => el("FrToDt", text("FrDtTm", `${period.from}T00:00:00`), text("ToDtTm", `${period.to}T23:59:59`))),
-    el("Acct", el("Id", text("IBAN", given.iban)), text("Ccy", given.currency), optional(given.owner, (owner) => el("Ownr", text("Nm", owner)))),
+    optional(given.period, (period) =>
+      el("FrToDt", text("FrDtTm", `${period.from}T00:00:00`), text("ToDtTm", `${period.to}T23:59:59`)),
+    ),
+    el(
+      "Acct",
+      el("Id", text("IBAN", given.iban)),
+      text("Ccy", given.currency),
+      optional(given.owner, (owner) => el("Ownr", text("Nm", owner))),
+    ),
     ...given.balances.map((one) => balance(one, given.currency)),
     ...given.entries.map((one) => entry(one, given.currency, version)),
   );
@@ -205,10 +225,18 @@ export function camtDocument(version: CamtVersion, statements: CamtStatement[], 
  * page order, the first page opening with OPBD, interim booked balances (ITBD) between pages, the
  * last one closing with CLBD. Amounts are in hundredths.
  */
-export function paginatedDay(base: Omit<CamtStatement, "page" | "balances" | "entries">, opening: number, pages: CamtEntry[][]): CamtStatement[] {
+export function paginatedDay(
+  base: Omit<CamtStatement, "page" | "balances" | "entries">,
+  opening: number,
+  pages: CamtEntry[][],
+): CamtStatement[] {
   const day = base.period?.from ?? base.created.slice(0, 10);
-  const decimal = (hundredths: number) => ({ amount: (Math.abs(hundredths) / 100).toFixed(2), side: hundredths < 0 ? ("DBIT" as const) : ("CRDT" as const) });
-  const moved = (entries: CamtEntry[]) => entries.reduce((sum, one) => sum + Math.round(Number(one.amount) * 100) * (one.side === "DBIT" ? -1 : 1), 0);
+  const decimal = (hundredths: number) => ({
+    amount: (Math.abs(hundredths) / 100).toFixed(2),
+    side: hundredths < 0 ? ("DBIT" as const) : ("CRDT" as const),
+  });
+  const moved = (entries: CamtEntry[]) =>
+    entries.reduce((sum, one) => sum + Math.round(Number(one.amount) * 100) * (one.side === "DBIT" ? -1 : 1), 0);
   let running = opening;
   return pages.map((entries, index) => {
     const start = running;

@@ -7,7 +7,9 @@ import { readFileSync } from "node:fs";
 
 /** The assigned ISO 3166-1 alpha-2 codes from Debian's iso-codes data, kept by others than this program. */
 export function assignedCountryCodes(): string[] {
-  const data = JSON.parse(readFileSync("/usr/share/iso-codes/json/iso_3166-1.json", "utf8")) as { "3166-1": { alpha_2: string }[] };
+  const data = JSON.parse(readFileSync("/usr/share/iso-codes/json/iso_3166-1.json", "utf8")) as {
+    "3166-1": { alpha_2: string }[];
+  };
   return data["3166-1"].map((country) => country.alpha_2);
 }
 
@@ -37,16 +39,32 @@ export const regionNameCases: readonly RegionNameCase[] = [
   { codes: "EU", names: ["European Union", "Union européenne", "Europäische Union", "Unione europea"], country: "" },
   { codes: "EZ", names: ["Eurozone", "zone euro", "Eurozone", "Eurozona"], country: "" },
   { codes: "UN", names: ["United Nations", "Nations Unies", "Vereinte Nationen", "Nazioni Unite"], country: "" },
-  { codes: "ZZ", names: ["Unknown Region", "région inconnue", "Unbekannte Region", "Regione sconosciuta"], country: "" },
+  {
+    codes: "ZZ",
+    names: ["Unknown Region", "région inconnue", "Unbekannte Region", "Regione sconosciuta"],
+    country: "",
+  },
   // WebKitGTK's older CLDR data names ZZ differently in French.
-  { codes: "ZZ", names: ["Unknown Region", "région indéterminée", "Unbekannte Region", "Regione sconosciuta"], country: "" },
+  {
+    codes: "ZZ",
+    names: ["Unknown Region", "région indéterminée", "Unbekannte Region", "Regione sconosciuta"],
+    country: "",
+  },
   { codes: "XA", names: ["Pseudo-Accents", "pseudo-accents", "Pseudo-Akzente", "Pseudo-accenti"], country: "" },
   { codes: "XB", names: ["Pseudo-Bidi", "pseudo-bidi", "Pseudo-Bidi", "Pseudo-bidi"], country: "" },
-  { codes: "QO", names: ["Outlying Oceania", "régions éloignées de l’Océanie", "Äußeres Ozeanien", "Oceania lontana"], country: "" },
+  {
+    codes: "QO",
+    names: ["Outlying Oceania", "régions éloignées de l’Océanie", "Äußeres Ozeanien", "Oceania lontana"],
+    country: "",
+  },
   { codes: "AC", names: ["Ascension Island", "Île de l’Ascension", "Ascension", "Isola Ascensione"], country: "" },
   { codes: "IC", names: ["Canary Islands", "Îles Canaries", "Kanarische Inseln", "Isole Canarie"], country: "" },
   { codes: "EA", names: ["Ceuta & Melilla", "Ceuta et Melilla", "Ceuta und Melilla", "Ceuta e Melilla"], country: "" },
-  { codes: "CP", names: ["Clipperton Island", "Île Clipperton", "Clipperton-Insel", "Isola di Clipperton"], country: "" },
+  {
+    codes: "CP",
+    names: ["Clipperton Island", "Île Clipperton", "Clipperton-Insel", "Isola di Clipperton"],
+    country: "",
+  },
   { codes: "CQ", names: ["Sark", "Sercq", "Sark", "Sark"], country: "" },
   { codes: "DG", names: ["Diego Garcia", "Diego Garcia", "Diego Garcia", "Diego Garcia"], country: "" },
   { codes: "TA", names: ["Tristan da Cunha", "Tristan da Cunha", "Tristan da Cunha", "Tristan da Cunha"], country: "" },
@@ -67,7 +85,9 @@ export const regionCaseCodes = (): Set<string> => new Set(regionNameCases.flatMa
  * Passed into pages as its source: it uses nothing but the engine's own Intl.
  */
 export const regionNamesOutside = (listed: readonly string[]): Record<string, (string | undefined)[]> => {
-  const namers = ["en", "fr", "de", "it"].map((language) => new Intl.DisplayNames(language, { type: "region", fallback: "none" }));
+  const namers = ["en", "fr", "de", "it"].map(
+    (language) => new Intl.DisplayNames(language, { type: "region", fallback: "none" }),
+  );
   const named: Record<string, (string | undefined)[]> = {};
   for (let first = 65; first <= 90; first += 1) {
     for (let second = 65; second <= 90; second += 1) {
@@ -81,7 +101,11 @@ export const regionNamesOutside = (listed: readonly string[]): Record<string, (s
 
 /** "code: name" of each name found that no case holds for that code (a name the engine lacks may come as null). */
 export function namesWithoutCase(found: Record<string, (string | undefined)[]>): string[] {
-  const held = new Set(regionNameCases.flatMap(({ codes, names }) => codes.split(", ").flatMap((code) => names.map((name) => `${code}: ${name}`))));
+  const held = new Set(
+    regionNameCases.flatMap(({ codes, names }) =>
+      codes.split(", ").flatMap((code) => names.map((name) => `${code}: ${name}`)),
+    ),
+  );
   return Object.entries(found)
     .flatMap(([code, names]) => names.filter((name) => typeof name === "string").map((name) => `${code}: ${name}`))
     .filter((entry) => !held.has(entry));

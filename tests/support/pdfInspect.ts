@@ -31,7 +31,12 @@ const standardFontDataUrl = fileURLToPath(new URL("../../node_modules/pdfjs-dist
 const mmPerPoint = 25.4 / 72;
 
 export async function readPdf(bytes: Uint8Array): Promise<PdfInfo> {
-  const pdf = await getDocument({ data: bytes.slice(), isEvalSupported: false, useSystemFonts: false, standardFontDataUrl }).promise;
+  const pdf = await getDocument({
+    data: bytes.slice(),
+    isEvalSupported: false,
+    useSystemFonts: false,
+    standardFontDataUrl,
+  }).promise;
   const meta = await pdf.getMetadata();
   const info = meta.info as { Title?: string; Author?: string; Creator?: string };
   const pages: PageText[] = [];
@@ -106,17 +111,30 @@ export function pdfFonts(path: string): ListedFont[] {
       // The type may hold blanks; the encoding and the last five columns do not.
       const words = line.trim().split(/\s+/);
       const [emb, sub, uni] = words.slice(-5, -2);
-      return { name: words[0], type: words.slice(1, -6).join(" "), embedded: emb === "yes", subset: sub === "yes", unicode: uni === "yes" };
+      return {
+        name: words[0],
+        type: words.slice(1, -6).join(" "),
+        embedded: emb === "yes",
+        subset: sub === "yes",
+        unicode: uni === "yes",
+      };
     });
 }
 
 /** What the documents' fonts must be: Liberation Sans regular and bold, each embedded as a subset with its Unicode map. */
 export function documentFontFaults(fonts: ListedFont[]): string[] {
   const faults = fonts
-    .filter((font) => !/^[A-Z]{6}\+LiberationSans(-Bold)?$/.test(font.name) || !font.embedded || !font.subset || !font.unicode)
-    .map((font) => `${font.name} (${font.type}, embedded ${font.embedded}, subset ${font.subset}, unicode ${font.unicode})`);
+    .filter(
+      (font) =>
+        !/^[A-Z]{6}\+LiberationSans(-Bold)?$/.test(font.name) || !font.embedded || !font.subset || !font.unicode,
+    )
+    .map(
+      (font) =>
+        `${font.name} (${font.type}, embedded ${font.embedded}, subset ${font.subset}, unicode ${font.unicode})`,
+    );
   const names = new Set(fonts.map((font) => font.name.replace(/^[A-Z]{6}\+/, "")));
-  if (names.size !== 2 || !names.has("LiberationSans") || !names.has("LiberationSans-Bold")) faults.push(`fonts ${[...names].join(", ")}`);
+  if (names.size !== 2 || !names.has("LiberationSans") || !names.has("LiberationSans-Bold"))
+    faults.push(`fonts ${[...names].join(", ")}`);
   return faults;
 }
 
@@ -131,6 +149,7 @@ export function contentStreams(bytes: Uint8Array): string {
 
 /** Where the first image is drawn: x, y, width and height in points. */
 export function imagePlacement(bytes: Uint8Array): number[] | undefined {
-  const placement = /1 0 0 1 ([\d.]+) ([\d.]+) cm\s+1 0 0 1 0 0 cm\s+([\d.]+) 0 0 ([\d.]+) 0 0 cm\s+1 0 0 1 0 0 cm\s+\/Image/;
+  const placement =
+    /1 0 0 1 ([\d.]+) ([\d.]+) cm\s+1 0 0 1 0 0 cm\s+([\d.]+) 0 0 ([\d.]+) 0 0 cm\s+1 0 0 1 0 0 cm\s+\/Image/;
   return placement.exec(contentStreams(bytes))?.slice(1).map(Number);
 }

@@ -26,7 +26,9 @@ const mmPerPoint = 25.4 / 72;
 const pageHeightMm = 297;
 
 // The documents' fonts, regular and bold, as fontkit reads them.
-const faces = Object.values(documentFontFiles).map((file) => fontkit.create(readFileSync(join(documentFontFolder, file))));
+const faces = Object.values(documentFontFiles).map((file) =>
+  fontkit.create(readFileSync(join(documentFontFolder, file))),
+);
 // poppler makes a word's box as high as the font's declared ascent and descent (both faces declare
 // the same), which reach past the glyphs that a line of text draws.
 const declared = { ascent: faces[0].ascent / faces[0].unitsPerEm, descent: -faces[0].descent / faces[0].unitsPerEm };
@@ -55,24 +57,32 @@ export function wordBoxes(bytes: Uint8Array, name: string): Box[][] {
     .split(/<page /)
     .slice(1)
     .map((page) =>
-      [...page.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map((match) => {
-        const text = unescapeXml(match[5]);
-        const [left, top, right, bottom] = match.slice(1, 5).map((value) => Number(value) * mmPerPoint);
-        const size = (bottom - top) / (declared.ascent + declared.descent);
-        const baseline = bottom - declared.descent * size;
-        const ink = inkExtent(text);
-        return { text, left, top: baseline - ink.above * size, right, bottom: baseline + ink.below * size };
-      }),
+      [...page.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map(
+        (match) => {
+          const text = unescapeXml(match[5]);
+          const [left, top, right, bottom] = match.slice(1, 5).map((value) => Number(value) * mmPerPoint);
+          const size = (bottom - top) / (declared.ascent + declared.descent);
+          const baseline = bottom - declared.descent * size;
+          const ink = inkExtent(text);
+          return { text, left, top: baseline - ink.above * size, right, bottom: baseline + ink.below * size };
+        },
+      ),
     );
 }
 
 function unescapeXml(text: string): string {
-  return text.replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&quot;/g, '"').replace(/&apos;/g, "'").replace(/&amp;/g, "&");
+  return text
+    .replace(/&lt;/g, "<")
+    .replace(/&gt;/g, ">")
+    .replace(/&quot;/g, '"')
+    .replace(/&apos;/g, "'")
+    .replace(/&amp;/g, "&");
 }
 
 /** The stroked straight lines of a one-page document, with their width in points. */
 export function strokes(bytes: Uint8Array): Stroke[] {
-  const pattern = /([\d.]+) w\s+\[[^\]]*\] [\d.]+ d\s+(?:[\d.-]+ [\d.-]+ m\s+)*?([\d.-]+) ([\d.-]+) m\s+([\d.-]+) ([\d.-]+) l\s+S/g;
+  const pattern =
+    /([\d.]+) w\s+\[[^\]]*\] [\d.]+ d\s+(?:[\d.-]+ [\d.-]+ m\s+)*?([\d.-]+) ([\d.-]+) m\s+([\d.-]+) ([\d.-]+) l\s+S/g;
   return [...contentStreams(bytes).matchAll(pattern)].map((match) => ({
     width: Number(match[1]),
     x1: Number(match[2]) * mmPerPoint,
@@ -113,7 +123,12 @@ export function overlap(a: Box, b: Box): boolean {
 
 export function inside(box: Box, area: Box): boolean {
   const hair = 0.01;
-  return box.left >= area.left - hair && box.right <= area.right + hair && box.top >= area.top - hair && box.bottom <= area.bottom + hair;
+  return (
+    box.left >= area.left - hair &&
+    box.right <= area.right + hair &&
+    box.top >= area.top - hair &&
+    box.bottom <= area.bottom + hair
+  );
 }
 
 /** Every pair of boxes that overlap, named by their texts. */
@@ -134,11 +149,17 @@ export function brokenTexts(words: readonly Box[], texts: readonly string[]): st
   const lines: Box[][] = [];
   for (const word of [...words].sort((a, b) => a.top - b.top || a.left - b.left)) {
     const height = word.bottom - word.top;
-    const line = lines.find((one) => Math.min(one[0].bottom, word.bottom) - Math.max(one[0].top, word.top) > height / 2);
+    const line = lines.find(
+      (one) => Math.min(one[0].bottom, word.bottom) - Math.max(one[0].top, word.top) > height / 2,
+    );
     if (line) line.push(word);
     else lines.push([word]);
   }
-  const written = lines.map((line) => line.sort((a, b) => a.left - b.left).map((word) => word.text).join(" "));
+  const written = lines.map((line) =>
+    line
+      .sort((a, b) => a.left - b.left)
+      .map((word) => word.text)
+      .join(" "),
+  );
   return texts.filter((text) => !written.some((line) => line.includes(text.replace(/[\s\u00a0\u202f]+/g, " "))));
 }
-

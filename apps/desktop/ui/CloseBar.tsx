@@ -12,7 +12,11 @@ export function CloseBar() {
   // Which forms hold the kept changes, each a link there: nobody has to search for them.
   const places = reason === DRAFTS_CLOSE_QUESTION ? keptPlaces(drafts) : [];
   return (
-    <div role="alertdialog" aria-label={t(reason)} className="flex items-center gap-3 border-b border-amber-300 bg-amber-100 px-4 py-2 text-amber-950">
+    <div
+      role="alertdialog"
+      aria-label={t(reason)}
+      className="flex items-center gap-3 border-b border-amber-300 bg-amber-100 px-4 py-2 text-amber-950"
+    >
       <span className="flex-1">
         {t(reason)}
         {places.length > 0 && (
@@ -27,7 +31,11 @@ export function CloseBar() {
           </ul>
         )}
       </span>
-      <button type="button" onClick={() => void closeAnyway()} className="rounded border border-amber-700 px-3 py-1 hover:bg-amber-200">
+      <button
+        type="button"
+        onClick={() => void closeAnyway()}
+        className="rounded border border-amber-700 px-3 py-1 hover:bg-amber-200"
+      >
         {t("common.closeAnyway")}
       </button>
       <button type="button" onClick={keepOpen} className="rounded bg-midnight px-3 py-1 text-white hover:bg-slateblue">

@@ -18,10 +18,22 @@ import { logout } from "./sessionActions";
 
 const linkClass = ({ isActive }: { isActive: boolean }) =>
   `relative flex items-center gap-2 rounded px-3 py-1.5 ${
-    isActive ? "bg-white font-medium text-midnight before:absolute before:inset-y-0 before:left-0 before:w-[3px] before:bg-crimson" : "hover:bg-white/50"
+    isActive
+      ? "bg-white font-medium text-midnight before:absolute before:inset-y-0 before:left-0 before:w-[3px] before:bg-crimson"
+      : "hover:bg-white/50"
   }`;
 
-function SideLink({ to, icon: Icon, end, children }: { to: string; icon: LucideIcon; end?: boolean; children: ReactNode }) {
+function SideLink({
+  to,
+  icon: Icon,
+  end,
+  children,
+}: {
+  to: string;
+  icon: LucideIcon;
+  end?: boolean;
+  children: ReactNode;
+}) {
   return (
     <NavLink to={to} end={end} className={linkClass}>
       <Icon size={16} aria-hidden />
@@ -34,7 +46,8 @@ function CompanyMark() {
   const me = useMe();
   const logo = useLogo();
   const name = me?.tenant.name ?? "";
-  if (logo) return <img src={logoDataUrl(logo)} alt={name} title={name} className="max-h-32 object-contain object-left" />;
+  if (logo)
+    return <img src={logoDataUrl(logo)} alt={name} title={name} className="max-h-32 object-contain object-left" />;
   return <p className="font-bold text-midnight">{name}</p>;
 }
 

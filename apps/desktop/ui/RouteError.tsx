@@ -15,9 +15,13 @@ export function RouteError({ notFound = false }: { notFound?: boolean }) {
   const missing = notFound || (isRouteErrorResponse(error) && error.status === 404);
   return (
     <div className="space-y-3 p-6" data-testid="route-error">
-      <h1 className="text-xl font-semibold text-midnight">{t(missing ? "common.routeError.notFound" : "common.routeError.title")}</h1>
+      <h1 className="text-xl font-semibold text-midnight">
+        {t(missing ? "common.routeError.notFound" : "common.routeError.title")}
+      </h1>
       <p className="text-sm text-slate-600">{t("common.routeError.help")}</p>
-      <pre className="overflow-auto rounded bg-slate-100 p-3 text-sm whitespace-pre-wrap">{missing ? pathname : describe(error)}</pre>
+      <pre className="overflow-auto rounded bg-slate-100 p-3 text-sm whitespace-pre-wrap">
+        {missing ? pathname : describe(error)}
+      </pre>
       <Link to="/" className="text-slateblue hover:underline">
         {t("common.routeError.home")}
       </Link>

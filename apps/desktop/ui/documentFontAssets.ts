@@ -14,9 +14,16 @@ export function documentFontAssets(): Plugin {
     generateBundle() {
       const files = [...Object.values(documentFontFiles).map((file) => join(documentFontFolder, file)), licence];
       const missing = files.filter((file) => !existsSync(file));
-      if (missing.length) this.error(`the documents' font is missing (${missing.join(", ")}): install fonts-liberation2 with scripts/install-deps`);
+      if (missing.length)
+        this.error(
+          `the documents' font is missing (${missing.join(", ")}): install fonts-liberation2 with scripts/install-deps`,
+        );
       for (const file of Object.values(documentFontFiles)) {
-        this.emitFile({ type: "asset", fileName: `fonts/${file}`, source: readFileSync(join(documentFontFolder, file)) });
+        this.emitFile({
+          type: "asset",
+          fileName: `fonts/${file}`,
+          source: readFileSync(join(documentFontFolder, file)),
+        });
       }
       this.emitFile({ type: "asset", fileName: "fonts/LICENSE", source: readFileSync(licence) });
     },

@@ -21,7 +21,8 @@ export const inputClass = sizedInput("w-full");
 export const stickyKeyCell = "sticky left-0 z-[1] bg-inherit";
 export const secondaryButton = "rounded border border-slate-300 px-3 py-1.5 hover:bg-slate-100 disabled:opacity-50";
 export const primaryButton = "rounded bg-midnight px-3 py-1.5 text-white hover:bg-slateblue disabled:opacity-50";
-export const dangerButton = "rounded border border-red-300 px-3 py-1.5 text-red-700 hover:bg-red-50 disabled:opacity-50";
+export const dangerButton =
+  "rounded border border-red-300 px-3 py-1.5 text-red-700 hover:bg-red-50 disabled:opacity-50";
 
 /** A labelled control; `wide` spans both columns of a two-column grid. */
 export function Field({ label, wide, children }: { label: string; wide?: boolean; children: ReactNode }) {
@@ -46,7 +47,13 @@ export function Section({ title, actions, children }: { title: ReactNode; action
 }
 
 function isBlank(value: ReactNode): boolean {
-  return value === undefined || value === null || value === false || value === "" || (Array.isArray(value) && value.length === 0);
+  return (
+    value === undefined ||
+    value === null ||
+    value === false ||
+    value === "" ||
+    (Array.isArray(value) && value.length === 0)
+  );
 }
 
 /** A term and its description inside a description list; nothing for an absent or empty value. */
@@ -97,8 +104,20 @@ const toneClass: Record<BadgeTone, string> = {
 // a badge of its own and set apart from the next.
 const badgeLayout = { line: "inline-block whitespace-nowrap", lines: "box-decoration-clone leading-5" };
 
-export function Badge({ tone = "gray", wraps = false, children }: { tone?: BadgeTone; wraps?: boolean; children: ReactNode }) {
-  return <span className={`${badgeLayout[wraps ? "lines" : "line"]} rounded px-1.5 py-0.5 text-xs ${toneClass[tone]}`}>{children}</span>;
+export function Badge({
+  tone = "gray",
+  wraps = false,
+  children,
+}: {
+  tone?: BadgeTone;
+  wraps?: boolean;
+  children: ReactNode;
+}) {
+  return (
+    <span className={`${badgeLayout[wraps ? "lines" : "line"]} rounded px-1.5 py-0.5 text-xs ${toneClass[tone]}`}>
+      {children}
+    </span>
+  );
 }
 
 export interface PageTab {
@@ -136,7 +155,9 @@ export function TabbedPage({ tabs, tabsTestId, title, actions, children }: Tabbe
       {/* An action keeps its label on one line: where title and actions don't fit beside each other, the actions go below. */}
       <div className="flex flex-wrap items-center justify-between gap-3">
         <h1 className="text-xl font-semibold text-midnight">{title}</h1>
-        {actions !== undefined && <div className="ml-auto flex flex-wrap justify-end gap-2 whitespace-nowrap">{actions}</div>}
+        {actions !== undefined && (
+          <div className="ml-auto flex flex-wrap justify-end gap-2 whitespace-nowrap">{actions}</div>
+        )}
       </div>
       {children}
     </div>

@@ -16,7 +16,11 @@ export function pdfjsAssets(): Plugin {
     generateBundle() {
       for (const folder of FOLDERS) {
         for (const file of readdirSync(join(packageRoot, folder))) {
-          this.emitFile({ type: "asset", fileName: `pdfjs/${folder}/${file}`, source: readFileSync(join(packageRoot, folder, file)) });
+          this.emitFile({
+            type: "asset",
+            fileName: `pdfjs/${folder}/${file}`,
+            source: readFileSync(join(packageRoot, folder, file)),
+          });
         }
       }
     },

@@ -37,7 +37,11 @@ const screens: RouteObject[] = [
   { index: true, element: <HomePage /> },
   {
     path: "crm",
-    element: <ModuleGuard module="crm"><Outlet /></ModuleGuard>,
+    element: (
+      <ModuleGuard module="crm">
+        <Outlet />
+      </ModuleGuard>
+    ),
     children: [
       { path: "contacts", element: <ContactListPage /> },
       { path: "contacts/new", element: <ContactForm /> },
@@ -49,7 +53,11 @@ const screens: RouteObject[] = [
   },
   {
     path: "billing",
-    element: <ModuleGuard module="billing"><Outlet /></ModuleGuard>,
+    element: (
+      <ModuleGuard module="billing">
+        <Outlet />
+      </ModuleGuard>
+    ),
     children: [
       { path: "invoices", element: <InvoiceListPage /> },
       { path: "invoices/new", element: <InvoiceEditor /> },
@@ -63,7 +71,11 @@ const screens: RouteObject[] = [
   },
   {
     path: "accounting",
-    element: <ModuleGuard module="accounting"><Outlet /></ModuleGuard>,
+    element: (
+      <ModuleGuard module="accounting">
+        <Outlet />
+      </ModuleGuard>
+    ),
     children: [
       { path: "chart", element: <ChartOfAccountsPage /> },
       { path: "fiscal-years", element: <FiscalYearsPage /> },
@@ -91,7 +103,9 @@ export function frameRoutes(routed: RouteObject[]): RouteObject[] {
       path: "/",
       element: <Layout />,
       errorElement: <RouteError />,
-      children: [{ errorElement: <RouteError />, children: [...routed, { path: "*", element: <RouteError notFound /> }] }],
+      children: [
+        { errorElement: <RouteError />, children: [...routed, { path: "*", element: <RouteError notFound /> }] },
+      ],
     },
   ];
 }

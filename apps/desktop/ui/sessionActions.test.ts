@@ -8,7 +8,10 @@ const mocks = vi.hoisted(() => ({
 }));
 
 vi.mock("./core/native", () => ({ invoke: mocks.invoke }));
-vi.mock("./core/api", async (original) => ({ ...(await original<typeof import("./core/api")>()), apiRequest: mocks.apiRequest }));
+vi.mock("./core/api", async (original) => ({
+  ...(await original<typeof import("./core/api")>()),
+  apiRequest: mocks.apiRequest,
+}));
 vi.mock("./core/close", () => ({ runCloseFlushes: mocks.runCloseFlushes, addCloseQuestion: vi.fn() }));
 vi.stubGlobal("window", { history: { replaceState: mocks.replaceState } });
 
@@ -23,7 +26,12 @@ import { i18n } from "./i18n";
 import type { Me } from "./records/types";
 import { logout, restore, STOP_WORK_LIMIT_MS } from "./sessionActions";
 
-const anna: Me = { userId: "u-anna", email: "anna@example.ch", groups: ["admin"], tenant: { name: "Alpenblick GmbH", modules: ["crm"], defaultLanguage: "fr" } };
+const anna: Me = {
+  userId: "u-anna",
+  email: "anna@example.ch",
+  groups: ["admin"],
+  tenant: { name: "Alpenblick GmbH", modules: ["crm"], defaultLanguage: "fr" },
+};
 
 beforeEach(async () => {
   for (const mock of Object.values(mocks)) mock.mockReset();
@@ -57,7 +65,10 @@ describe("restore", () => {
 });
 
 describe("logout", () => {
-  const firstCompanysBexio = { company: "Muster Treuhand AG", contacts: [{ id: 1, name_1: "Bergbahn Niesen AG" }] } as unknown as BexioData;
+  const firstCompanysBexio = {
+    company: "Muster Treuhand AG",
+    contacts: [{ id: 1, name_1: "Bergbahn Niesen AG" }],
+  } as unknown as BexioData;
 
   /** What the first user leaves in the page: a draft, the users list, the logo, a connected wizard. */
   async function keepFirstUsersThings(): Promise<void> {
@@ -65,7 +76,11 @@ describe("logout", () => {
     mocks.apiRequest.mockResolvedValue([{ userId: "u-anna", email: "anna@example.ch", groups: [] }]);
     await loadUsers();
     logoStore.setState({ logo: { type: "image/png", data: "iVBOR" } });
-    bexioImportStore.setState({ read: firstCompanysBexio, step: "files", tallies: { contacts: { done: 2, already: 0, skipped: 0, failed: 0 } } });
+    bexioImportStore.setState({
+      read: firstCompanysBexio,
+      step: "files",
+      tallies: { contacts: { done: 2, already: 0, skipped: 0, failed: 0 } },
+    });
     fileUsageCache.set("5007", [{ ref_class: "invoice", id: 1 }]);
   }
 
@@ -137,10 +152,18 @@ describe("logout", () => {
     });
     answerLate();
     await vi.advanceTimersByTimeAsync(0);
-    expect(bexioImportStore.getState()).toMatchObject({ running: "contacts", error: undefined, tallies: { contacts: { done: 0 } } });
+    expect(bexioImportStore.getState()).toMatchObject({
+      running: "contacts",
+      error: undefined,
+      tallies: { contacts: { done: 0 } },
+    });
     secondsItem();
     await second;
-    expect(bexioImportStore.getState()).toMatchObject({ running: undefined, error: undefined, tallies: { contacts: { done: 1 } } });
+    expect(bexioImportStore.getState()).toMatchObject({
+      running: undefined,
+      error: undefined,
+      tallies: { contacts: { done: 1 } },
+    });
   });
 
   it("a second click while it is under way signs out once", async () => {
@@ -176,7 +199,13 @@ describe("a session that ends while the user works", () => {
     draftStore.setState({ drafts: { "contact:c-1": { state: { name: "Niesen" }, revision: 3 } } });
     nativeWithoutSession();
     await expect(apiRequest("GET", "/accounting/entries")).rejects.toMatchObject({ code: "common.notLoggedIn" });
-    await vi.waitFor(() => expect(sessionStore.getState()).toMatchObject({ status: "loggedOut", me: undefined, error: "common.notLoggedIn" }));
+    await vi.waitFor(() =>
+      expect(sessionStore.getState()).toMatchObject({
+        status: "loggedOut",
+        me: undefined,
+        error: "common.notLoggedIn",
+      }),
+    );
     expect(mocks.invoke).toHaveBeenCalledWith("logout");
     expect(draftStore.getState().drafts).toEqual({});
   });

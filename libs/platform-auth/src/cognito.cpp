@@ -41,7 +41,6 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
-
 // The request bodies; built outside the coroutines (g++ 12 mishandles braced lists inside them).
 json srp_start_body(const std::string& client_id, const std::string& srp_a, const std::string& username) {
   return {{"AuthFlow", "USER_SRP_AUTH"},
@@ -186,7 +185,7 @@ asio::awaitable<AuthResult<json>> CognitoClient::request(std::string operation, 
 }
 
 asio::awaitable<AuthResult<AuthOutcome>> CognitoClient::sign_in_with_password(std::string username,
-                                                                            std::string password) {
+                                                                              std::string password) {
   auto pool = split_user_pool_id(settings_.user_pool_id);
   if (!pool) co_return std::unexpected(pool.error());
   SrpClient srp;
@@ -218,7 +217,7 @@ asio::awaitable<AuthResult<AuthOutcome>> CognitoClient::sign_in_with_password(st
 }
 
 asio::awaitable<AuthResult<AuthOutcome>> CognitoClient::respond_to_challenge(PendingChallenge challenge,
-                                                                           std::string name, json answers) {
+                                                                             std::string name, json answers) {
   auto answer = co_await request("RespondToAuthChallenge",
                                  challenge_answer_body(settings_.client_id, challenge, name, std::move(answers)));
   if (!answer) co_return std::unexpected(answer.error());
@@ -226,13 +225,12 @@ asio::awaitable<AuthResult<AuthOutcome>> CognitoClient::respond_to_challenge(Pen
 }
 
 asio::awaitable<AuthResult<AuthOutcome>> CognitoClient::answer_new_password(PendingChallenge challenge,
-                                                                          std::string password) {
+                                                                            std::string password) {
   co_return co_await respond_to_challenge(std::move(challenge), "NEW_PASSWORD_REQUIRED",
                                           one_answer("NEW_PASSWORD", password));
 }
 
-asio::awaitable<AuthResult<AuthOutcome>> CognitoClient::answer_mfa_code(PendingChallenge challenge,
-                                                                      std::string code) {
+asio::awaitable<AuthResult<AuthOutcome>> CognitoClient::answer_mfa_code(PendingChallenge challenge, std::string code) {
   co_return co_await respond_to_challenge(std::move(challenge), "SOFTWARE_TOKEN_MFA",
                                           one_answer("SOFTWARE_TOKEN_MFA_CODE", code));
 }
@@ -244,7 +242,7 @@ asio::awaitable<AuthResult<std::string>> CognitoClient::request_password_reset(s
 }
 
 asio::awaitable<AuthResult<void>> CognitoClient::confirm_password_reset(std::string username, std::string code,
-                                                                      std::string password) {
+                                                                        std::string password) {
   auto answer = co_await request("ConfirmForgotPassword",
                                  confirm_forgot_password_body(settings_.client_id, username, code, password));
   if (!answer) co_return std::unexpected(answer.error());

@@ -96,14 +96,17 @@ TEST(CognitoRequests, EveryBodyIsCompactSortedWithTheTwoHeadersInOrderAndNoSecre
   EXPECT_EQ(transport.sent[3].body,
             R"({"ChallengeName":"SOFTWARE_TOKEN_MFA","ChallengeResponses":{"SOFTWARE_TOKEN_MFA_CODE":"123456",)"
             R"("USERNAME":"user-uuid"},"ClientId":"the-client","Session":"the-session"})");
-  EXPECT_EQ(transport.sent[6].body,
-            R"({"AuthFlow":"REFRESH_TOKEN_AUTH","AuthParameters":{"REFRESH_TOKEN":"the-refresh-token"},"ClientId":"the-client"})");
+  EXPECT_EQ(
+      transport.sent[6].body,
+      R"({"AuthFlow":"REFRESH_TOKEN_AUTH","AuthParameters":{"REFRESH_TOKEN":"the-refresh-token"},"ClientId":"the-client"})");
 }
 
 TEST(CognitoRequests, PasswordVerifierSendsAMissingSecretBlockAsNullAndOmitsAMissingSession) {
   FakeTransport transport;
   CognitoClient client(settings(), transport);
-  transport.answer(200, R"({"ChallengeName":"PASSWORD_VERIFIER","ChallengeParameters":{"SALT":"ab12","SRP_B":"0123","USER_ID_FOR_SRP":"uid"}})");
+  transport.answer(
+      200,
+      R"({"ChallengeName":"PASSWORD_VERIFIER","ChallengeParameters":{"SALT":"ab12","SRP_B":"0123","USER_ID_FOR_SRP":"uid"}})");
   transport.answer(200, "{}");
   run(client.sign_in_with_password("anna@example.ch", "pw"));
   ASSERT_EQ(transport.sent.size(), 2u);
@@ -135,7 +138,8 @@ TEST(CognitoAnswers, ServiceErrorsReadTypeAndMessage) {
     const char* display;
   };
   for (auto [body, shown] : {
-           Case{R"({"__type":"com.amazonaws#NotAuthorizedException","message":"Incorrect"})", "Cognito: NotAuthorizedException: Incorrect"},
+           Case{R"({"__type":"com.amazonaws#NotAuthorizedException","message":"Incorrect"})",
+                "Cognito: NotAuthorizedException: Incorrect"},
            Case{R"({"__type":"a#b#UserNotFoundException","message":"x"})", "Cognito: UserNotFoundException: x"},
            Case{R"({"__type":"CodeMismatchException","Message":"capital"})", "Cognito: CodeMismatchException: capital"},
            Case{R"({"__type":"T","message":"small","Message":"capital"})", "Cognito: T: small"},
@@ -164,9 +168,10 @@ TEST(CognitoAnswers, ExpiresInFallsBackToAnHour) {
     const char* expires_in;
     std::uint64_t seconds;
   };
-  for (auto [expires_in, seconds] :
-       {Case{"120", 120}, Case{"0", 0}, Case{"null", 3600}, Case{"-5", 3600}, Case{"12.5", 3600}, Case{"\"120\"", 3600}}) {
-    auto tokens = read_tokens(json::parse(std::string(R"({"AccessToken":"a","IdToken":"i","ExpiresIn":)") + expires_in + "}"));
+  for (auto [expires_in, seconds] : {Case{"120", 120}, Case{"0", 0}, Case{"null", 3600}, Case{"-5", 3600},
+                                     Case{"12.5", 3600}, Case{"\"120\"", 3600}}) {
+    auto tokens =
+        read_tokens(json::parse(std::string(R"({"AccessToken":"a","IdToken":"i","ExpiresIn":)") + expires_in + "}"));
     ASSERT_TRUE(tokens.has_value());
     std::uint64_t now = unix_now();
     EXPECT_GE(tokens->expires_at, now + seconds - 1) << expires_in;
@@ -185,12 +190,15 @@ TEST(CognitoAnswers, OutcomesOfASignInStep) {
   EXPECT_EQ(mfa.username, "typed");
 
   outcome = read_auth_outcome(
-      json::parse(R"({"ChallengeName":"NEW_PASSWORD_REQUIRED","Session":"s","ChallengeParameters":{"USER_ID_FOR_SRP":"uid"}})"), "typed");
+      json::parse(
+          R"({"ChallengeName":"NEW_PASSWORD_REQUIRED","Session":"s","ChallengeParameters":{"USER_ID_FOR_SRP":"uid"}})"),
+      "typed");
   auto fresh = std::get<NewPasswordRequired>(*outcome).challenge;
   EXPECT_EQ(fresh.session, "s");
   EXPECT_EQ(fresh.username, "uid");
 
-  outcome = read_auth_outcome(json::parse(R"({"AuthenticationResult":{"AccessToken":"a","IdToken":"i","RefreshToken":"r"}})"), "");
+  outcome = read_auth_outcome(
+      json::parse(R"({"AuthenticationResult":{"AccessToken":"a","IdToken":"i","RefreshToken":"r"}})"), "");
   EXPECT_EQ(std::get<SignedIn>(*outcome).tokens.refresh_token, "r");
 
   EXPECT_EQ(display(read_auth_outcome(json::parse(R"({"ChallengeName":"SMS_MFA"})"), "").error()),
@@ -211,7 +219,8 @@ TEST(CognitoAnswers, AFirstAnswerWithoutThePasswordVerifierIsUnsupported) {
 TEST(CognitoAnswers, AMalformedChallengeNamesThePiece) {
   FakeTransport transport;
   CognitoClient client(settings(), transport);
-  transport.answer(200, R"({"ChallengeName":"PASSWORD_VERIFIER","ChallengeParameters":{"SRP_B":"12","SECRET_BLOCK":"AQID"}})");
+  transport.answer(
+      200, R"({"ChallengeName":"PASSWORD_VERIFIER","ChallengeParameters":{"SRP_B":"12","SECRET_BLOCK":"AQID"}})");
   auto result = run(client.sign_in_with_password("a", "b"));
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(display(result.error()), "Cognito's challenge is malformed: SALT");
@@ -232,7 +241,8 @@ class CognitoOverHttp : public ::testing::Test {
   void SetUp() override { stand_in->reset(); }
 
   CognitoClient client(HttpTransport& transport) {
-    return CognitoClient({.client_id = "local-desktop-client", .user_pool_id = "eu-central-2_LocalPool",
+    return CognitoClient({.client_id = "local-desktop-client",
+                          .user_pool_id = "eu-central-2_LocalPool",
                           .endpoint = stand_in->endpoint()},
                          transport);
   }

@@ -64,7 +64,8 @@ PostResult perform(const HttpRequest& request, const Timeouts& timeouts) {
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text);
   CURLcode code = curl_easy_perform(h);
-  if (code != CURLE_OK) return std::unexpected(error_text[0] != '\0' ? std::string(error_text) : curl_easy_strerror(code));
+  if (code != CURLE_OK)
+    return std::unexpected(error_text[0] != '\0' ? std::string(error_text) : curl_easy_strerror(code));
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
   return response;
 }

@@ -285,7 +285,9 @@ std::expected<std::string, std::string_view> SrpClient::password_claim_signature
     return std::unexpected("SECRET_BLOCK");
   }
   Bytes message;
-  auto append = [&message](std::span<const std::uint8_t> part) { message.insert(message.end(), part.begin(), part.end()); };
+  auto append = [&message](std::span<const std::uint8_t> part) {
+    message.insert(message.end(), part.begin(), part.end());
+  };
   append(as_bytes(pool_name));
   append(as_bytes(input.user_id));
   append(*secret_block);

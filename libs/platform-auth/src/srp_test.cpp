@@ -75,7 +75,8 @@ TEST(Srp, Base64DecodingIsStrict) {
   EXPECT_EQ(base64_decode("AQID"), (Bytes{1, 2, 3}));
   EXPECT_EQ(base64_decode("AQI="), (Bytes{1, 2}));
   EXPECT_EQ(base64_decode("AQ=="), (Bytes{1}));
-  for (const char* bad : {"AQ", "AQ=", "AQI", "A===", "====", "AQ==AQ==", "AR==", "AQJ=", "AQ-_", "AQ\nID", "=AQI", "A=QI"})
+  for (const char* bad :
+       {"AQ", "AQ=", "AQI", "A===", "====", "AQ==AQ==", "AR==", "AQJ=", "AQ-_", "AQ\nID", "=AQI", "A=QI"})
     EXPECT_EQ(base64_decode(bad), std::nullopt) << bad;
 }
 
@@ -92,8 +93,13 @@ class SrpClaim : public testing::Test {
     return client.password_claim_signature(changes);
   }
   ClaimInput good() const {
-    return {.user_pool_id = "eu-central-2_Pool", .user_id = "u", .password = "p", .salt = "ab", .b = "1234",
-            .secret_block = "AQID", .timestamp = "Thu Jan 1 00:00:00 UTC 1970"};
+    return {.user_pool_id = "eu-central-2_Pool",
+            .user_id = "u",
+            .password = "p",
+            .salt = "ab",
+            .b = "1234",
+            .secret_block = "AQID",
+            .timestamp = "Thu Jan 1 00:00:00 UTC 1970"};
   }
   SrpClient client;
 };

@@ -19,9 +19,21 @@ const year = new Date().getFullYear();
 const lineAccount = billing.lineAccount.replace("{{n}}", "1");
 
 const issued = {
-  id: "inv-issued", number: `${year}-001`, status: "issued", customerId: "c-1", date: `${year}-01-10`, customer: { name: "Bergbahn Niesen AG" }, currency: "CHF",
+  id: "inv-issued",
+  number: `${year}-001`,
+  status: "issued",
+  customerId: "c-1",
+  date: `${year}-01-10`,
+  customer: { name: "Bergbahn Niesen AG" },
+  currency: "CHF",
   lines: [{ description: "Tisch", quantity: 1, unitPrice: 100000, vatRate: 810, net: 100000 }],
-  totals: { netTotal: 100000, vatTotal: 8100, rounding: 0, grossTotal: 108100, vatByRate: [{ rate: 810, base: 100000, amount: 8100 }] },
+  totals: {
+    netTotal: 100000,
+    vatTotal: 8100,
+    rounding: 0,
+    grossTotal: 108100,
+    vatByRate: [{ rate: 810, base: 100000, amount: 8100 }],
+  },
   revision: 1,
 };
 
@@ -35,13 +47,22 @@ beforeEach(async () => {
     bankAccounts: [{ id: "l-1", iban: IBAN, account: "1020", currency: "CHF", name: "Main account" }],
     bankStatements: [
       {
-        id: "s-1", iban: IBAN, currency: "CHF", from: `${year}-01-01`, to: `${year}-01-31`, opening: 0, closing: 25000,
+        id: "s-1",
+        iban: IBAN,
+        currency: "CHF",
+        from: `${year}-01-01`,
+        to: `${year}-01-31`,
+        opening: 0,
+        closing: 25000,
         transactions: [{ id: "T1", amount: 25000, bookingDate: `${year}-01-20`, info: "Credit" }],
       },
     ],
   });
   await service.control("POST", "seed", fixture);
-  for (const [path, body] of [["/accounting/accounts/template?language=en", undefined], ["/accounting/fiscal-years", { start: `${year}-01-01`, end: `${year}-12-31` }]] as const) {
+  for (const [path, body] of [
+    ["/accounting/accounts/template?language=en", undefined],
+    ["/accounting/fiscal-years", { start: `${year}-01-01`, end: `${year}-12-31` }],
+  ] as const) {
     const { status } = await service.call(ANNA, "POST", path, body);
     if (status >= 300) throw new Error(`setting up the books: ${path} answered ${status}`);
   }
@@ -75,11 +96,20 @@ const screens: Screen[] = [
     reach: (page) => page.getByRole("button", { name: billing.newProduct }).click(),
     label: billing.account,
   },
-  { name: "a manual entry's line", path: "/accounting/journal/new", label: en.accounting.manualEntry.accountOf.replace("{{line}}", "1") },
+  {
+    name: "a manual entry's line",
+    path: "/accounting/journal/new",
+    label: en.accounting.manualEntry.accountOf.replace("{{line}}", "1"),
+  },
   {
     name: "the booking of a bank transaction",
     path: `/accounting/bank/${IBAN}`,
-    reach: (page) => page.getByTestId("reconcile-row").filter({ hasText: "Credit" }).getByRole("button", { name: en.accounting.reconcile.book }).click(),
+    reach: (page) =>
+      page
+        .getByTestId("reconcile-row")
+        .filter({ hasText: "Credit" })
+        .getByRole("button", { name: en.accounting.reconcile.book })
+        .click(),
     label: en.accounting.account,
   },
 ];
@@ -131,13 +161,19 @@ describe("an invoice line filled with Enter alone", () => {
     await expect.poll(() => page.url()).toMatch(/\/billing\/invoices\/inv-\d+$/);
     const id = page.url().split("/").pop()!;
 
-    const saved = (await service.call(ANNA, "GET", `/billing/invoices/${id}`)).body as { lines: Record<string, unknown>[] };
+    const saved = (await service.call(ANNA, "GET", `/billing/invoices/${id}`)).body as {
+      lines: Record<string, unknown>[];
+    };
     expect(saved.lines).toHaveLength(1);
     expect(saved.lines[0]).not.toHaveProperty("account");
     expect((await service.call(ANNA, "POST", `/billing/invoices/${id}/issue`)).status).toBe(200);
-    const entries = (await service.call(ANNA, "GET", "/accounting/entries")).body as { postings: { account: string; debit: number; credit: number }[] }[];
+    const entries = (await service.call(ANNA, "GET", "/accounting/entries")).body as {
+      postings: { account: string; debit: number; credit: number }[];
+    }[];
     const postings = entries.flatMap((entry) => entry.postings);
-    expect(postings.filter((posting) => posting.credit > 0).map(({ account, credit }) => ({ account, credit }))).toEqual([
+    expect(
+      postings.filter((posting) => posting.credit > 0).map(({ account, credit }) => ({ account, credit })),
+    ).toEqual([
       { account: "3200", credit: 250000 },
       { account: "2200", credit: 20250 },
     ]);

@@ -11,7 +11,9 @@ import { useSuiteBrowser, service } from "./browser";
 import { argumentsOf, installNativeFake, nativeCalls, type NativeAnswer } from "./nativeFake";
 
 const browser = useSuiteBrowser();
-const demo = JSON.parse(readFileSync(new URL("../../stand-ins/service/fixtures/demo.json", import.meta.url), "utf8")) as Fixture;
+const demo = JSON.parse(
+  readFileSync(new URL("../../stand-ins/service/fixtures/demo.json", import.meta.url), "utf8"),
+) as Fixture;
 const texts = en.settings.assistant;
 const SETTINGS = "/v1/core/tenant/settings";
 
@@ -31,9 +33,16 @@ const bridgeAnswers: Record<string, NativeAnswer> = {
   assistant_command: { value: launch },
 };
 
-async function openSettings({ token = "token-anna", allowed = false, switchedOn = false, answers = bridgeAnswers }: Opening = {}): Promise<Page> {
+async function openSettings({
+  token = "token-anna",
+  allowed = false,
+  switchedOn = false,
+  answers = bridgeAnswers,
+}: Opening = {}): Promise<Page> {
   if (allowed) {
-    await service.control("POST", "seed", { tenants: demo.tenants.map((company) => ({ ...company, tenant: { ...company.tenant, assistant: true } })) });
+    await service.control("POST", "seed", {
+      tenants: demo.tenants.map((company) => ({ ...company, tenant: { ...company.tenant, assistant: true } })),
+    });
   }
   const page = await browser.context.newPage();
   await installNativeFake(page, { token, signedIn: true, answers });
@@ -66,7 +75,9 @@ describe("the company's assistant setting", () => {
     await service.control("POST", "script", { method: "PUT", path: SETTINGS, hold: true });
     await allowBox(page).click();
     await expect.poll(() => allowBox(page).isDisabled()).toBe(true);
-    await expect.poll(async () => (await service.control("POST", "release")) as { released: number }).toEqual({ released: 1 });
+    await expect
+      .poll(async () => (await service.control("POST", "release")) as { released: number })
+      .toEqual({ released: 1 });
 
     await ownSwitch(page).waitFor();
     expect(await allowBox(page).isChecked()).toBe(true);
@@ -76,7 +87,12 @@ describe("the company's assistant setting", () => {
 
   it("shows a refusal under the checkbox, which keeps the unchanged setting", async () => {
     const page = await openSettings();
-    await service.control("POST", "script", { method: "PUT", path: SETTINGS, status: 400, body: { error: "core.invalidSetting.assistant" } });
+    await service.control("POST", "script", {
+      method: "PUT",
+      path: SETTINGS,
+      status: 400,
+      body: { error: "core.invalidSetting.assistant" },
+    });
     await allowBox(page).click();
     await page.getByTestId("assistant-settings").getByText(en.errors.core.invalidSetting.assistant).waitFor();
     expect(await allowBox(page).isChecked()).toBe(false);
@@ -130,7 +146,11 @@ describe("the switch on this computer", () => {
     const page = await openSettings({
       allowed: true,
       switchedOn: true,
-      answers: { assistant_start: { reject: "no data folder" }, assistant_stop: { value: null }, assistant_command: { reject: "unknown command" } },
+      answers: {
+        assistant_start: { reject: "no data folder" },
+        assistant_stop: { value: null },
+        assistant_command: { reject: "unknown command" },
+      },
     });
     await page.getByText(texts.failed.replace("{{error}}", "no data folder")).waitFor();
     expect(await ownSwitch(page).isChecked()).toBe(true);

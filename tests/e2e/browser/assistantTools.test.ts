@@ -11,7 +11,9 @@ import { useSuiteBrowser, service } from "./browser";
 import { argumentsOf, emitNativeEvent, installNativeFake, nativeCalls } from "./nativeFake";
 
 const browser = useSuiteBrowser();
-const books = JSON.parse(readFileSync(new URL("../../stand-ins/service/fixtures/books.json", import.meta.url), "utf8")) as Fixture;
+const books = JSON.parse(
+  readFileSync(new URL("../../stand-ins/service/fixtures/books.json", import.meta.url), "utf8"),
+) as Fixture;
 
 /** The books of a company that allows an assistant, or not. */
 function booksAllowing(assistant: boolean): Fixture {
@@ -30,7 +32,12 @@ async function openApp({ allowed = true, switchedOn = true } = {}): Promise<Page
   await installNativeFake(page, {
     token: "token-anna",
     signedIn: true,
-    answers: { assistant_start: { value: null }, assistant_stop: { value: null }, assistant_reply: { value: null }, logout: { value: null } },
+    answers: {
+      assistant_start: { value: null },
+      assistant_stop: { value: null },
+      assistant_reply: { value: null },
+      logout: { value: null },
+    },
   });
   await page.addInitScript((on) => {
     localStorage.setItem("vantorix.language", "en");
@@ -87,7 +94,11 @@ describe("the assistant's tool calls", () => {
   it("answers calls side by side by their ids, a missing account with its text", async () => {
     const page = await openWithBridge();
     await Promise.all([
-      emitNativeEvent(page, "assistant-call", { arguments: { account: "1020", from: "2025-01-01" }, id: 11, name: "account_ledger" }),
+      emitNativeEvent(page, "assistant-call", {
+        arguments: { account: "1020", from: "2025-01-01" },
+        id: 11,
+        name: "account_ledger",
+      }),
       emitNativeEvent(page, "assistant-call", { arguments: { account: "1090" }, id: 12, name: "account_ledger" }),
       emitNativeEvent(page, "assistant-call", { arguments: { id: "e-8" }, id: 13, name: "entry" }),
     ]);
@@ -104,12 +115,21 @@ describe("the assistant's tool calls", () => {
       lines: [{ id: "e-13", number: 13, credit: "7.00", balance: "40499.34", against: ["6940"] }],
     });
     expect(byId.get(12)).toEqual({ id: 12, text: "No account 1090 in the chart of accounts.", isError: true });
-    expect(JSON.parse(byId.get(13)!.text)).toMatchObject({ id: "e-8", lines: [{ account: "1400", debit: "125.000", unit: "GOLD" }, { credit: "125.000" }], files: [] });
+    expect(JSON.parse(byId.get(13)!.text)).toMatchObject({
+      id: "e-8",
+      lines: [{ account: "1400", debit: "125.000", unit: "GOLD" }, { credit: "125.000" }],
+      files: [],
+    });
   });
 
   it("keeps the code of a service refusal in front of its text", async () => {
     const page = await openWithBridge();
-    await service.control("POST", "script", { method: "GET", path: "/v1/crm/contacts/c-7", status: 403, body: { error: "common.assistantOff" } });
+    await service.control("POST", "script", {
+      method: "GET",
+      path: "/v1/crm/contacts/c-7",
+      status: 403,
+      body: { error: "common.assistantOff" },
+    });
     expect(await call(page, 21, "contact", { id: "c-7" })).toEqual({
       id: 21,
       text: `common.assistantOff: ${en.errors.common.assistantOff}`,
@@ -123,11 +143,17 @@ describe("the assistant's tool calls", () => {
     await expect.poll(() => indicator.textContent()).toBe(en.layout.assistant);
     expect(await indicator.getAttribute("title")).toBe(en.layout.assistantHelp);
 
-    await service.control("POST", "script", { method: "GET", path: "/v1/accounting/trial-balance?to=2024-12-31", hold: true });
+    await service.control("POST", "script", {
+      method: "GET",
+      path: "/v1/accounting/trial-balance?to=2024-12-31",
+      hold: true,
+    });
     await emitNativeEvent(page, "assistant-call", { arguments: { to: "2024-12-31" }, id: 31, name: "trial_balance" });
     await expect.poll(() => indicator.textContent()).toBe(en.layout.assistantBusy);
     // the held read may arrive after the busy mark: release until it was held
-    await expect.poll(async () => ((await service.control("POST", "release")) as { released: number }).released).toBe(1);
+    await expect
+      .poll(async () => ((await service.control("POST", "release")) as { released: number }).released)
+      .toBe(1);
     await expect.poll(() => indicator.textContent()).toBe(en.layout.assistant);
     expect((await replies(page)).map((reply) => reply.id)).toEqual([31]);
 

@@ -26,7 +26,14 @@ interface Day {
 }
 
 /** An entry known by the bank's own reference, or only by its number in the statement. */
-const entry = (reference: string, amount: string, side: "CRDT" | "DBIT", day: string, kind: "AcctSvcrRef" | "NtryRef" = "AcctSvcrRef", info = "") =>
+const entry = (
+  reference: string,
+  amount: string,
+  side: "CRDT" | "DBIT",
+  day: string,
+  kind: "AcctSvcrRef" | "NtryRef" = "AcctSvcrRef",
+  info = "",
+) =>
   `<Ntry><Amt Ccy="CHF">${amount}</Amt><CdtDbtInd>${side}</CdtDbtInd><Sts><Cd>BOOK</Cd></Sts><BookgDt><Dt>${day}</Dt></BookgDt><${kind}>${reference}</${kind}>` +
   (info && `<AddtlNtryInf>${info}</AddtlNtryInf>`) +
   `</Ntry>`;
@@ -68,9 +75,14 @@ async function openBank(): Promise<Page> {
 }
 
 const chooseFiles = (page: Page, files: { name: string; buffer: Buffer }[]) =>
-  page.getByLabel(texts.chooseFiles).setInputFiles(files.map((file) => ({ ...file, mimeType: file.name.endsWith(".zip") ? "application/zip" : "text/xml" })));
+  page
+    .getByLabel(texts.chooseFiles)
+    .setInputFiles(
+      files.map((file) => ({ ...file, mimeType: file.name.endsWith(".zip") ? "application/zip" : "text/xml" })),
+    );
 
-const readStates = (page: Page) => page.getByTestId("read-statements").locator("tbody tr td:last-child").allTextContents();
+const readStates = (page: Page) =>
+  page.getByTestId("read-statements").locator("tbody tr td:last-child").allTextContents();
 
 type Logged = { method: string; path: string; body?: Record<string, unknown> };
 
@@ -79,7 +91,8 @@ async function logged(method: string, path: string): Promise<Logged[]> {
 }
 
 const setUpBooks = () => service.call(anna, "POST", "/accounting/accounts/template?language=de");
-const linkIban = () => service.call(anna, "PUT", `/accounting/bank-accounts/${IBAN}`, { account: "1020", currency: "CHF" });
+const linkIban = () =>
+  service.call(anna, "PUT", `/accounting/bank-accounts/${IBAN}`, { account: "1020", currency: "CHF" });
 
 describe("the bank screen", () => {
   it("reads a statement of an unlinked IBAN, links the IBAN, imports the statement and knows it the next time", async () => {
@@ -90,7 +103,9 @@ describe("the bank screen", () => {
     await chooseFiles(page, [{ name: "2024-03-01.xml", buffer: camt(FIRST) }]);
     await expect.poll(() => readStates(page)).toEqual([texts.states.unlinked]);
     await page.getByText(texts.linkFirst).waitFor();
-    expect(await page.getByRole("button", { name: texts.importButton_other.replace("{{count}}", "0") }).isDisabled()).toBe(true);
+    expect(
+      await page.getByRole("button", { name: texts.importButton_other.replace("{{count}}", "0") }).isDisabled(),
+    ).toBe(true);
 
     const row = page.getByTestId("bank-account").filter({ hasText: IBAN_SHOWN });
     await row.getByText(texts.notLinked).waitFor();
@@ -103,7 +118,9 @@ describe("the bank screen", () => {
     await editor.getByRole("button", { name: en.common.save }).click();
     await row.getByText("Main account").waitFor();
     await row.getByRole("link", { name: "1020 Bank" }).waitFor();
-    expect((await logged("PUT", `/v1/accounting/bank-accounts/${IBAN}`)).map((request) => request.body)).toEqual([{ account: "1020", currency: "CHF", name: "Main account" }]);
+    expect((await logged("PUT", `/v1/accounting/bank-accounts/${IBAN}`)).map((request) => request.body)).toEqual([
+      { account: "1020", currency: "CHF", name: "Main account" },
+    ]);
 
     await expect.poll(() => readStates(page)).toEqual([texts.states.new]);
     await page.getByRole("button", { name: texts.importButton_one.replace("{{count}}", "1") }).click();
@@ -150,33 +167,43 @@ describe("the bank screen", () => {
     expect(await page.getByTestId("chosen-files").textContent()).toBe("März.xml");
   });
 
-  it("shows the problem of each refused file and imports a statement chosen twice once", { timeout: 90_000 }, async () => {
-    await setUpBooks();
-    await linkIban();
-    const page = await openBank();
-    await chooseFiles(page, [
-      { name: "notes.xml", buffer: Buffer.from("these are notes, not <xml") },
-      { name: "broken.zip", buffer: Buffer.from("PK\u0003\u0004 cut off") },
-      { name: "day.xml", buffer: camt(FIRST) },
-      { name: "copy.xml", buffer: camt(FIRST) },
-      { name: "bomb.zip", buffer: zipBomb("day.xml:100") },
-    ]);
-    await expect.poll(() => page.getByTestId("file-problem").allTextContents()).toEqual([
-      `notes.xml: ${texts.problems.notXml}`,
-      `broken.zip: ${texts.problems.zip}`,
-      `bomb.zip: ${texts.problems.tooLarge.replace("{{size}}", "64")}`,
-    ]);
-    await expect.poll(() => readStates(page)).toEqual([texts.states.new, texts.states.duplicate]);
-    await page.getByRole("button", { name: texts.importButton_one.replace("{{count}}", "1") }).click();
-    await expect.poll(() => readStates(page)).toEqual([texts.states.already, texts.states.already]);
-    expect((await logged("POST", "/v1/accounting/bank-statements")).map((request) => request.body?.fileName)).toEqual(["day.xml"]);
-  });
+  it(
+    "shows the problem of each refused file and imports a statement chosen twice once",
+    { timeout: 90_000 },
+    async () => {
+      await setUpBooks();
+      await linkIban();
+      const page = await openBank();
+      await chooseFiles(page, [
+        { name: "notes.xml", buffer: Buffer.from("these are notes, not <xml") },
+        { name: "broken.zip", buffer: Buffer.from("PK\u0003\u0004 cut off") },
+        { name: "day.xml", buffer: camt(FIRST) },
+        { name: "copy.xml", buffer: camt(FIRST) },
+        { name: "bomb.zip", buffer: zipBomb("day.xml:100") },
+      ]);
+      await expect
+        .poll(() => page.getByTestId("file-problem").allTextContents())
+        .toEqual([
+          `notes.xml: ${texts.problems.notXml}`,
+          `broken.zip: ${texts.problems.zip}`,
+          `bomb.zip: ${texts.problems.tooLarge.replace("{{size}}", "64")}`,
+        ]);
+      await expect.poll(() => readStates(page)).toEqual([texts.states.new, texts.states.duplicate]);
+      await page.getByRole("button", { name: texts.importButton_one.replace("{{count}}", "1") }).click();
+      await expect.poll(() => readStates(page)).toEqual([texts.states.already, texts.states.already]);
+      expect((await logged("POST", "/v1/accounting/bank-statements")).map((request) => request.body?.fileName)).toEqual(
+        ["day.xml"],
+      );
+    },
+  );
 
   it("says that a file chosen alone holds no statement when it has only its group header", async () => {
     await setUpBooks();
     const page = await openBank();
     await chooseFiles(page, [{ name: "empty.xml", buffer: HEADER_ONLY }]);
-    await expect.poll(() => page.getByTestId("file-problem").allTextContents()).toEqual([`empty.xml: ${texts.problems.noStatement}`]);
+    await expect
+      .poll(() => page.getByTestId("file-problem").allTextContents())
+      .toEqual([`empty.xml: ${texts.problems.noStatement}`]);
     expect(await page.getByTestId("read-statements").count()).toBe(0);
   });
 
@@ -188,20 +215,38 @@ describe("the bank screen", () => {
       { name: "empty.xml", buffer: HEADER_ONLY },
       { name: "day.xml", buffer: camt(FIRST) },
     ]);
-    await expect.poll(() => page.getByTestId("file-problem").allTextContents()).toEqual([`empty.xml: ${texts.problems.noStatement}`]);
+    await expect
+      .poll(() => page.getByTestId("file-problem").allTextContents())
+      .toEqual([`empty.xml: ${texts.problems.noStatement}`]);
     await expect.poll(() => readStates(page)).toEqual([texts.states.new]);
     await page.getByRole("button", { name: texts.importButton_one.replace("{{count}}", "1") }).click();
     await expect.poll(() => readStates(page)).toEqual([texts.states.already]);
-    expect((await logged("POST", "/v1/accounting/bank-statements")).map((request) => request.body?.fileName)).toEqual(["day.xml"]);
+    expect((await logged("POST", "/v1/accounting/bank-statements")).map((request) => request.body?.fileName)).toEqual([
+      "day.xml",
+    ]);
   });
 
   it("shows a statement the service refuses in its row, imports the next, and warns of the gaps left", async () => {
     await setUpBooks();
     await linkIban();
-    const stored = { iban: IBAN, currency: "CHF", from: "2024-03-01", to: "2024-03-01", sequence: 1, opening: 0, closing: 10000, transactions: [{ id: "A", amount: 10000, bookingDate: "2024-03-01" }] };
+    const stored = {
+      iban: IBAN,
+      currency: "CHF",
+      from: "2024-03-01",
+      to: "2024-03-01",
+      sequence: 1,
+      opening: 0,
+      closing: 10000,
+      transactions: [{ id: "A", amount: 10000, bookingDate: "2024-03-01" }],
+    };
     await service.call(anna, "POST", "/accounting/bank-statements", stored);
     await service.control("DELETE", "log");
-    await service.control("POST", "script", { method: "POST", path: "/v1/accounting/bank-statements", status: 400, body: { error: "accounting.statementUnbalanced" } });
+    await service.control("POST", "script", {
+      method: "POST",
+      path: "/v1/accounting/bank-statements",
+      status: 400,
+      body: { error: "accounting.statementUnbalanced" },
+    });
     const page = await openBank();
 
     await chooseFiles(page, [
@@ -214,7 +259,9 @@ describe("the bank screen", () => {
 
     await page.getByRole("button", { name: texts.importButton_other.replace("{{count}}", "2") }).click();
     await expect.poll(() => readStates(page)).toEqual([en.errors.accounting.statementUnbalanced, texts.states.already]);
-    expect((await logged("POST", "/v1/accounting/bank-statements")).map((request) => request.body?.sequence)).toEqual([2, 4]);
+    expect((await logged("POST", "/v1/accounting/bank-statements")).map((request) => request.body?.sequence)).toEqual([
+      2, 4,
+    ]);
 
     const gaps = page.getByTestId("stored-gaps");
     await gaps.getByText(texts.gapsTitle_one.replace("{{count}}", "1")).waitFor();
@@ -224,19 +271,48 @@ describe("the bank screen", () => {
   it("imports a day written over three messages as one statement once all its pages are chosen", async () => {
     await setUpBooks();
     await linkIban();
-    const stored = (from: string, sequence: number, opening: number, closing: number) => ({ iban: IBAN, currency: "CHF", from, to: from, sequence, opening, closing, transactions: [] });
+    const stored = (from: string, sequence: number, opening: number, closing: number) => ({
+      iban: IBAN,
+      currency: "CHF",
+      from,
+      to: from,
+      sequence,
+      opening,
+      closing,
+      transactions: [],
+    });
     await service.call(anna, "POST", "/accounting/bank-statements", stored("2024-03-01", 1, 10000, 10000));
     await service.call(anna, "POST", "/accounting/bank-statements", stored("2024-03-03", 3, 16000, 16000));
     await service.control("DELETE", "log");
     const page = await openBank();
     await page.getByTestId("stored-gaps").getByText("statement no. 2 missing").waitFor();
 
-    const credit = (reference: string, amount: string) => ({ amount, side: "CRDT" as const, bookingDate: "2024-03-02", servicerRef: reference });
-    const base = { id: "S-2", sequence: 2, created: "2024-03-03T05:00:00", period: { from: "2024-03-02", to: "2024-03-02" }, iban: IBAN, currency: "CHF" };
-    const [first, second, third] = paginatedDay(base, 10000, [[credit("R-1", "10.00")], [credit("R-2", "20.00"), credit("R-3", "25.00")], [credit("R-4", "5.00")]]).map(
-      (one, index) => ({ name: `day2-${index + 1}.xml`, buffer: Buffer.from(camtDocument("08", [one], `M-${index + 1}`)) }),
-    );
-    const importButton = (count: number) => page.getByRole("button", { name: (count === 1 ? texts.importButton_one : texts.importButton_other).replace("{{count}}", String(count)) });
+    const credit = (reference: string, amount: string) => ({
+      amount,
+      side: "CRDT" as const,
+      bookingDate: "2024-03-02",
+      servicerRef: reference,
+    });
+    const base = {
+      id: "S-2",
+      sequence: 2,
+      created: "2024-03-03T05:00:00",
+      period: { from: "2024-03-02", to: "2024-03-02" },
+      iban: IBAN,
+      currency: "CHF",
+    };
+    const [first, second, third] = paginatedDay(base, 10000, [
+      [credit("R-1", "10.00")],
+      [credit("R-2", "20.00"), credit("R-3", "25.00")],
+      [credit("R-4", "5.00")],
+    ]).map((one, index) => ({
+      name: `day2-${index + 1}.xml`,
+      buffer: Buffer.from(camtDocument("08", [one], `M-${index + 1}`)),
+    }));
+    const importButton = (count: number) =>
+      page.getByRole("button", {
+        name: (count === 1 ? texts.importButton_one : texts.importButton_other).replace("{{count}}", String(count)),
+      });
 
     await chooseFiles(page, [first, third]);
     await expect.poll(() => readStates(page)).toEqual([texts.states.pageMissing, texts.states.pageMissing]);
@@ -249,7 +325,9 @@ describe("the bank screen", () => {
     await importButton(1).click();
     await expect.poll(() => readStates(page)).toEqual([texts.states.already]);
     const posted = (await logged("POST", "/v1/accounting/bank-statements")).map((request) => request.body);
-    expect(posted.map((body) => [body?.opening, body?.closing, (body?.transactions as { id: string }[]).map((tx) => tx.id)])).toEqual([[10000, 16000, ["R-1", "R-2", "R-3", "R-4"]]]);
+    expect(
+      posted.map((body) => [body?.opening, body?.closing, (body?.transactions as { id: string }[]).map((tx) => tx.id)]),
+    ).toEqual([[10000, 16000, ["R-1", "R-2", "R-3", "R-4"]]]);
     await expect.poll(() => page.getByTestId("stored-gaps").count()).toBe(0);
 
     await chooseFiles(page, [second]);
@@ -257,7 +335,12 @@ describe("the bank screen", () => {
   });
 
   it("shows a failed load of the bank accounts in place of the page", async () => {
-    await service.control("POST", "script", { method: "GET", path: "/v1/accounting/bank-accounts", status: 500, body: { error: "common.internal" } });
+    await service.control("POST", "script", {
+      method: "GET",
+      path: "/v1/accounting/bank-accounts",
+      status: 500,
+      body: { error: "common.internal" },
+    });
     const page = await openBank();
     await page.getByText(en.errors.common.internal).waitFor();
     expect(await page.getByLabel(texts.chooseFiles).count()).toBe(0);
@@ -267,11 +350,25 @@ describe("the bank screen", () => {
 describe("two statements numbering their entries from 1, booked, one reversed and booked again", () => {
   const reconcile = en.accounting.reconcile;
   // Each day's statement numbers its one entry 1 and carries no bank reference.
-  const third: Day = { day: "2026-03-03", sequence: 1, opening: "0", closing: "150.00", entries: entry("1", "150.00", "CRDT", "2026-03-03", "NtryRef", "Order 150") };
-  const fourth: Day = { day: "2026-03-04", sequence: 2, opening: "150.00", closing: "370.00", entries: entry("1", "220.00", "CRDT", "2026-03-04", "NtryRef", "Order 220") };
+  const third: Day = {
+    day: "2026-03-03",
+    sequence: 1,
+    opening: "0",
+    closing: "150.00",
+    entries: entry("1", "150.00", "CRDT", "2026-03-03", "NtryRef", "Order 150"),
+  };
+  const fourth: Day = {
+    day: "2026-03-04",
+    sequence: 2,
+    opening: "150.00",
+    closing: "370.00",
+    entries: entry("1", "220.00", "CRDT", "2026-03-04", "NtryRef", "Order 220"),
+  };
   const row = (page: Page, info: string) => page.getByTestId("reconcile-row").filter({ hasText: info });
   const bankBalance = async () => {
-    const { lines } = (await service.call(anna, "GET", "/accounting/trial-balance")).body as { lines: { accountNo: string; balance: number }[] };
+    const { lines } = (await service.call(anna, "GET", "/accounting/trial-balance")).body as {
+      lines: { accountNo: string; balance: number }[];
+    };
     return lines.find((line) => line.accountNo === "1020")?.balance;
   };
 
@@ -295,7 +392,9 @@ describe("two statements numbering their entries from 1, booked, one reversed an
     ]);
     await page.getByRole("button", { name: texts.importButton_other.replace("{{count}}", "2") }).click();
     await expect.poll(() => readStates(page)).toEqual([texts.states.already, texts.states.already]);
-    const ids = (await logged("POST", "/v1/accounting/bank-statements")).map((request) => (request.body?.transactions as { id: string }[])[0].id);
+    const ids = (await logged("POST", "/v1/accounting/bank-statements")).map(
+      (request) => (request.body?.transactions as { id: string }[])[0].id,
+    );
     expect(ids).toEqual(["2026-03-03:1", "2026-03-04:1"]);
 
     await page.goto(`${inject("pageOrigin")}/accounting/bank/${IBAN}`);
@@ -323,7 +422,14 @@ describe("two statements numbering their entries from 1, booked, one reversed an
     await row(page, "Order 150").getByText(reconcile.matched).waitFor();
     await page.getByText(reconcile.summary_other.replace("{{open}}", "0").replace("{{count}}", "2")).waitFor();
     const again = (await logged("POST", "/v1/accounting/entries")).at(-1)?.body;
-    expect(again).toEqual({ date: "2026-03-03", description: "Order 150", postings: [{ account: "1020", debit: 15000, credit: 0 }, { account: "3400", debit: 0, credit: 15000 }] });
+    expect(again).toEqual({
+      date: "2026-03-03",
+      description: "Order 150",
+      postings: [
+        { account: "1020", debit: 15000, credit: 0 },
+        { account: "3400", debit: 0, credit: 15000 },
+      ],
+    });
     const [match] = await logged("POST", "/v1/accounting/bank-matches");
     expect(match.body).toMatchObject({ iban: IBAN, transactionId: "2026-03-03:1" });
     expect(await bankBalance()).toBe(37000);

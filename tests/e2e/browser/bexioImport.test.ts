@@ -31,8 +31,26 @@ const bexio: Record<string, unknown[]> = {
   "/3.0/banking/accounts": [{ id: 1, type: "bank", account_id: 1 }],
   "/2.0/contact": [
     { id: 1, contact_type_id: 1, name_1: "Bergbahn Niesen AG", mail: "INFO@niesen.example" },
-    { id: 2, contact_type_id: 1, name_1: "Holzbau Frutigen AG", address: "Dorfstrasse 5", postcode: "3714", city: "Frutigen", country_id: 1, contact_group_ids: "3" },
-    { id: 3, contact_type_id: 2, name_1: "Zbinden", name_2: "Lea", salutation_id: 1, mail: "lea@zbinden.example", language_id: 2, is_lead: true },
+    {
+      id: 2,
+      contact_type_id: 1,
+      name_1: "Holzbau Frutigen AG",
+      address: "Dorfstrasse 5",
+      postcode: "3714",
+      city: "Frutigen",
+      country_id: 1,
+      contact_group_ids: "3",
+    },
+    {
+      id: 3,
+      contact_type_id: 2,
+      name_1: "Zbinden",
+      name_2: "Lea",
+      salutation_id: 1,
+      mail: "lea@zbinden.example",
+      language_id: 2,
+      is_lead: true,
+    },
     { id: 4, contact_type_id: 2, name_1: "Kaputt", mail: "no address" },
   ],
   "/2.0/salutation": [{ id: 1, name: "Frau" }],
@@ -58,13 +76,22 @@ async function answerBexioByPath(page: Page): Promise<void> {
   }, bexio);
 }
 
-async function openWizard(token = "token-anna", answers = {}, tokensByEmail: Record<string, string> = {}): Promise<Page> {
+async function openWizard(
+  token = "token-anna",
+  answers = {},
+  tokensByEmail: Record<string, string> = {},
+): Promise<Page> {
   const page = await browser.context.newPage();
   await installNativeFake(page, {
     token,
     tokensByEmail,
     signedIn: true,
-    answers: { bexio_connect: { value: "Muster Treuhand AG" }, bexio_get: { value: null }, bexio_disconnect: { value: null }, ...answers },
+    answers: {
+      bexio_connect: { value: "Muster Treuhand AG" },
+      bexio_get: { value: null },
+      bexio_disconnect: { value: null },
+      ...answers,
+    },
   });
   await answerBexioByPath(page);
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
@@ -81,7 +108,9 @@ async function connect(page: Page): Promise<void> {
 const stepButton = (page: Page, label: string) => page.getByRole("listitem").getByRole("button", { name: label });
 
 const postedBodies = async (path: string) =>
-  (await service.log()).filter((entry) => entry.method === "POST" && entry.path === path).map((entry) => (entry as { body?: unknown }).body);
+  (await service.log())
+    .filter((entry) => entry.method === "POST" && entry.path === path)
+    .map((entry) => (entry as { body?: unknown }).body);
 
 describe("the bexio import wizard", () => {
   it("shows a user who is not an administrator only that it is for administrators", async () => {
@@ -123,17 +152,43 @@ describe("the bexio import wizard", () => {
     expect(await count(texts.contacts.problems).textContent()).toBe("1");
 
     await page.getByRole("button", { name: texts.contacts.import_other.replace("{{count}}", "2") }).click();
-    await page.getByText(texts.tally.replace("{{done}}", "2").replace("{{already}}", "0").replace("{{skipped}}", "0").replace("{{failed}}", "0")).waitFor();
+    await page
+      .getByText(
+        texts.tally
+          .replace("{{done}}", "2")
+          .replace("{{already}}", "0")
+          .replace("{{skipped}}", "0")
+          .replace("{{failed}}", "0"),
+      )
+      .waitFor();
     expect(await postedBodies("/v1/crm/groups")).toEqual([{ name: "Holz  Bau" }]);
     const groups = (await service.call("token-anna", "GET", "/crm/groups")).body as { id: string; name: string }[];
     const group = groups.find((entry) => entry.name === "Holz  Bau")!;
     expect(await postedBodies("/v1/crm/contacts")).toEqual([
-      { type: "company", name: "Holzbau Frutigen AG", groupIds: [group.id], address: { street: "Dorfstrasse", houseNumber: "5", postalCode: "3714", city: "Frutigen", country: "CH" } },
-      expect.objectContaining({ type: "person", lastName: "Zbinden", firstName: "Lea", email: "lea@zbinden.example", language: "de", lead: true }),
+      {
+        type: "company",
+        name: "Holzbau Frutigen AG",
+        groupIds: [group.id],
+        address: { street: "Dorfstrasse", houseNumber: "5", postalCode: "3714", city: "Frutigen", country: "CH" },
+      },
+      expect.objectContaining({
+        type: "person",
+        lastName: "Zbinden",
+        firstName: "Lea",
+        email: "lea@zbinden.example",
+        language: "de",
+        lead: true,
+      }),
     ]);
     // Read again, the imported ones are here too, and the count says so: it agrees with the tally.
-    await count(texts.contacts.duplicates).getByText(texts.contacts.alreadyWithImported.replace("{{here}}", "3").replace("{{imported}}", "2"), { exact: true }).waitFor();
-    expect(await page.getByRole("button", { name: texts.contacts.import_other.replace("{{count}}", "0") }).isDisabled()).toBe(true);
+    await count(texts.contacts.duplicates)
+      .getByText(texts.contacts.alreadyWithImported.replace("{{here}}", "3").replace("{{imported}}", "2"), {
+        exact: true,
+      })
+      .waitFor();
+    expect(
+      await page.getByRole("button", { name: texts.contacts.import_other.replace("{{count}}", "0") }).isDisabled(),
+    ).toBe(true);
   });
 
   it("holds the close while contacts are sent, shows the run in the side bar, and stops after the contact under way", async () => {
@@ -143,14 +198,26 @@ describe("the bexio import wizard", () => {
     await service.control("POST", "script", { method: "POST", path: "/v1/crm/contacts", hold: true });
     await page.getByRole("button", { name: texts.contacts.import_other.replace("{{count}}", "2") }).click();
     const status = page.getByTestId("side-bar").getByRole("status");
-    await status.getByText(texts.status.replace("{{step}}", texts.steps.contacts).replace("{{done}}", "0").replace("{{of}}", "2")).waitFor();
+    await status
+      .getByText(texts.status.replace("{{step}}", texts.steps.contacts).replace("{{done}}", "0").replace("{{of}}", "2"))
+      .waitFor();
     await emitNativeEvent(page, CLOSE_REQUESTED_EVENT);
     await page.getByRole("alertdialog").getByText(texts.closeQuestion).waitFor();
     await page.getByRole("alertdialog").getByRole("button", { name: en.common.keepOpen }).click();
 
     await page.getByRole("button", { name: texts.stop }).click();
-    await expect.poll(async () => (await service.control("POST", "release")) as { released: number }).toEqual({ released: 1 });
-    await page.getByText(texts.tally.replace("{{done}}", "1").replace("{{already}}", "0").replace("{{skipped}}", "0").replace("{{failed}}", "0")).waitFor();
+    await expect
+      .poll(async () => (await service.control("POST", "release")) as { released: number })
+      .toEqual({ released: 1 });
+    await page
+      .getByText(
+        texts.tally
+          .replace("{{done}}", "1")
+          .replace("{{already}}", "0")
+          .replace("{{skipped}}", "0")
+          .replace("{{failed}}", "0"),
+      )
+      .waitFor();
     expect(await postedBodies("/v1/crm/contacts")).toHaveLength(1);
     expect(await status.count()).toBe(0);
     await page.getByRole("button", { name: texts.contacts.import_one.replace("{{count}}", "1") }).waitFor();
@@ -208,14 +275,22 @@ describe("the bexio import wizard", () => {
     expect(await page.getByText(en.errors.bexio.unauthorized).count()).toBe(0);
   });
 
-  const importButton = (page: Page, total: number) => page.getByRole("button", { name: (total === 1 ? texts.contacts.import_one : texts.contacts.import_other).replace("{{count}}", String(total)) });
-  const contactsRead = async () => (await service.log()).some((entry) => entry.method === "GET" && entry.path === "/v1/crm/contacts");
+  const importButton = (page: Page, total: number) =>
+    page.getByRole("button", {
+      name: (total === 1 ? texts.contacts.import_one : texts.contacts.import_other).replace("{{count}}", String(total)),
+    });
+  const contactsRead = async () =>
+    (await service.log()).some((entry) => entry.method === "GET" && entry.path === "/v1/crm/contacts");
 
   it.each(["/crm/salutations", "/crm/titles", "/crm/groups", "/crm/industries"])(
     "offers the contacts' import only once %s is in, and then files them under the entries that exist",
     async (list) => {
-      const frau = (await service.call("token-anna", "POST", "/crm/salutations", { name: "Frau" })).body as { id: string };
-      const group = (await service.call("token-anna", "POST", "/crm/groups", { name: "Holz Bau" })).body as { id: string };
+      const frau = (await service.call("token-anna", "POST", "/crm/salutations", { name: "Frau" })).body as {
+        id: string;
+      };
+      const group = (await service.call("token-anna", "POST", "/crm/groups", { name: "Holz Bau" })).body as {
+        id: string;
+      };
       const page = await openWizard();
       const reads = await holdReads(page, list);
       await connect(page);
@@ -228,7 +303,15 @@ describe("the bexio import wizard", () => {
 
       await reads.releaseAll();
       await importButton(page, 2).click();
-      await page.getByText(texts.tally.replace("{{done}}", "2").replace("{{already}}", "0").replace("{{skipped}}", "0").replace("{{failed}}", "0")).waitFor();
+      await page
+        .getByText(
+          texts.tally
+            .replace("{{done}}", "2")
+            .replace("{{already}}", "0")
+            .replace("{{skipped}}", "0")
+            .replace("{{failed}}", "0"),
+        )
+        .waitFor();
       expect(await postedBodies("/v1/crm/salutations")).toEqual([{ name: "Frau" }]); // the test's own
       expect(await postedBodies("/v1/crm/groups")).toEqual([{ name: "Holz Bau" }]);
       expect(await postedBodies("/v1/crm/contacts")).toEqual([
@@ -238,23 +321,30 @@ describe("the bexio import wizard", () => {
     },
   );
 
-  it.each(["/v1/crm/salutations", "/v1/crm/groups", "/v1/crm/contacts"])("offers no import of the contacts after %s failed, and shows why", async (path) => {
-    await service.control("POST", "script", { method: "GET", path, status: 500, body: { error: "common.internal" } });
-    const page = await openWizard();
-    await connect(page);
-    await stepButton(page, texts.steps.contacts).click();
-    await page.getByText(en.errors.common.internal).waitFor();
-    await page.waitForTimeout(300);
-    expect(await page.getByRole("button", { name: /^Import/ }).count()).toBe(0);
-    expect(await page.getByText(en.common.loading).count()).toBe(0);
-  });
+  it.each(["/v1/crm/salutations", "/v1/crm/groups", "/v1/crm/contacts"])(
+    "offers no import of the contacts after %s failed, and shows why",
+    async (path) => {
+      await service.control("POST", "script", { method: "GET", path, status: 500, body: { error: "common.internal" } });
+      const page = await openWizard();
+      await connect(page);
+      await stepButton(page, texts.steps.contacts).click();
+      await page.getByText(en.errors.common.internal).waitFor();
+      await page.waitForTimeout(300);
+      expect(await page.getByRole("button", { name: /^Import/ }).count()).toBe(0);
+      expect(await page.getByText(en.common.loading).count()).toBe(0);
+    },
+  );
 });
 
 describe("signing out between two companies", () => {
   const chiara = "chiara.bianchi@seeblick.example";
 
   it("stops the run after the contact under way and leaves the next user nothing of the first company's bexio", async () => {
-    const page = await openWizard("token-anna", { logout: { value: null }, sign_in: { value: "done" } }, { [chiara]: "token-chiara" });
+    const page = await openWizard(
+      "token-anna",
+      { logout: { value: null }, sign_in: { value: "done" } },
+      { [chiara]: "token-chiara" },
+    );
     await connect(page);
     await stepButton(page, texts.steps.contacts).click();
     await service.control("POST", "script", { method: "POST", path: "/v1/crm/contacts", hold: true });
@@ -262,7 +352,9 @@ describe("signing out between two companies", () => {
     await page.getByTestId("side-bar").getByRole("status").waitFor();
 
     await page.getByTestId("side-bar").getByRole("button", { name: en.layout.logout }).click();
-    await expect.poll(async () => (await service.control("POST", "release")) as { released: number }).toEqual({ released: 1 });
+    await expect
+      .poll(async () => (await service.control("POST", "release")) as { released: number })
+      .toEqual({ released: 1 });
     await page.locator("form[data-step=signIn]").waitFor();
     expect(await postedBodies("/v1/crm/contacts")).toHaveLength(1);
     const readBeforeSignOut = (await argumentsOf(page, "bexio_get")).length;
@@ -295,7 +387,9 @@ describe("signing out between two companies", () => {
 
     // What the button shows in the turn right after the click, before any wait could end.
     const rightAfter = await page.evaluate(async (label) => {
-      const button = [...document.querySelectorAll("[data-testid=side-bar] button")].find((b) => b.textContent === label) as HTMLButtonElement;
+      const button = [...document.querySelectorAll("[data-testid=side-bar] button")].find(
+        (b) => b.textContent === label,
+      ) as HTMLButtonElement;
       button.click();
       await new Promise((resolve) => setTimeout(resolve, 0));
       return { text: button.textContent, disabled: button.disabled };
@@ -308,6 +402,8 @@ describe("signing out between two companies", () => {
     expect(await postedBodies("/v1/crm/contacts")).toHaveLength(1);
 
     // The answer comes at last, to a run that no longer counts.
-    await expect.poll(async () => (await service.control("POST", "release")) as { released: number }).toEqual({ released: 1 });
+    await expect
+      .poll(async () => (await service.control("POST", "release")) as { released: number })
+      .toEqual({ released: 1 });
   });
 });

@@ -19,12 +19,16 @@ type Relayed = { value: unknown } | { bytes: string } | { reject: string };
 
 async function relay(standIn: BexioStandIn, command: string, path: string): Promise<Relayed> {
   const download = command === "bexio_download";
-  const response = await fetch(standIn.url(path), { headers: { Authorization: `Bearer ${FIXTURE_TOKEN}`, Accept: download ? "*/*" : "application/json" } });
+  const response = await fetch(standIn.url(path), {
+    headers: { Authorization: `Bearer ${FIXTURE_TOKEN}`, Accept: download ? "*/*" : "application/json" },
+  });
   if (response.status === 404) return download ? { reject: "bexio.failed" } : { value: null };
   if (response.status === 429) return { reject: "bexio.rateLimited" };
   if (response.status === 401 || response.status === 403) return { reject: "bexio.unauthorized" };
   if (!response.ok) return { reject: "bexio.failed" };
-  return download ? { bytes: Buffer.from(await response.arrayBuffer()).toString("base64") } : { value: await response.json() };
+  return download
+    ? { bytes: Buffer.from(await response.arrayBuffer()).toString("base64") }
+    : { value: await response.json() };
 }
 
 /** Makes the page's bexio commands ask the stand-in; call before the page loads. */
@@ -33,7 +37,8 @@ export async function relayBexio(page: Page, standIn: BexioStandIn): Promise<voi
   await page.addInitScript(() => {
     const ipc = window.__VANTORIX_IPC__!;
     const scripted = ipc.invoke.bind(ipc);
-    const relayed = (window as unknown as { __bexioRelay: (command: string, path: string) => Promise<Relayed> }).__bexioRelay;
+    const relayed = (window as unknown as { __bexioRelay: (command: string, path: string) => Promise<Relayed> })
+      .__bexioRelay;
     ipc.invoke = async (command, payload, headers) => {
       if (command !== "bexio_get" && command !== "bexio_download") return scripted(command, payload, headers);
       const answer = await relayed(command, String((payload as { path: string }).path));

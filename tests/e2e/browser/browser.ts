@@ -84,7 +84,8 @@ export const service = {
     return response.status === 204 ? undefined : response.json();
   },
   reset: () => service.control("POST", "reset"),
-  log: () => service.control("GET", "log") as Promise<{ method: string; path: string; origin?: string; userId?: string }[]>,
+  log: () =>
+    service.control("GET", "log") as Promise<{ method: string; path: string; origin?: string; userId?: string }[]>,
   /** A direct call of the service as the holder of a token (another user, another window). */
   async call(token: string, method: string, path: string, body?: unknown): Promise<{ status: number; body: unknown }> {
     const response = await fetch(`${apiUrl}/v1${path}`, {

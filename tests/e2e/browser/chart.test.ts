@@ -21,7 +21,8 @@ async function openChart(): Promise<Page> {
 }
 
 const fillFromTemplate = () => service.call("token-anna", "POST", "/accounting/accounts/template?language=de");
-const row = (page: Page, number: string) => page.locator("tbody tr").filter({ has: page.locator("span", { hasText: new RegExp(`^${number}$`) }) });
+const row = (page: Page, number: string) =>
+  page.locator("tbody tr").filter({ has: page.locator("span", { hasText: new RegExp(`^${number}$`) }) });
 
 interface FieldBox {
   top: number;
@@ -30,7 +31,8 @@ interface FieldBox {
 }
 
 /** Whether a reader meets `a` before `b`: on a row above it, or on the same row to its left. */
-const readsBefore = (a: FieldBox, b: FieldBox) => a.bottom <= b.top || (a.top < b.bottom && b.top < a.bottom && a.left < b.left);
+const readsBefore = (a: FieldBox, b: FieldBox) =>
+  a.bottom <= b.top || (a.top < b.bottom && b.top < a.bottom && a.left < b.left);
 
 describe("the chart of accounts", () => {
   it("starts an empty chart from the template in the chosen language", async () => {
@@ -42,7 +44,9 @@ describe("the chart of accounts", () => {
     await row(page, "1100").getByText("Forderungen aus Lieferungen und Leistungen").waitFor();
     expect(await row(page, "1020").locator("td").nth(2).textContent()).toBe(en.accounting.roles.bank);
     const log = (await service.log()) as { method: string; path: string }[];
-    expect(log.filter((entry) => entry.method === "POST").map((entry) => entry.path)).toEqual(["/v1/accounting/accounts/template?language=de"]);
+    expect(log.filter((entry) => entry.method === "POST").map((entry) => entry.path)).toEqual([
+      "/v1/accounting/accounts/template?language=de",
+    ]);
   });
 
   it("creates an account in a group with its units upper-cased", async () => {
@@ -62,7 +66,11 @@ describe("the chart of accounts", () => {
   // Escape closes the sheet as leaving the screen does; Cancel gives the typing up.
   it.each([
     ["Escape", (page: Page) => page.keyboard.press("Escape"), { number: "1022", name: "Bank USD" }],
-    ["Cancel", (page: Page) => page.getByRole("dialog").getByRole("button", { name: en.common.cancel }).click(), { number: "", name: "" }],
+    [
+      "Cancel",
+      (page: Page) => page.getByRole("dialog").getByRole("button", { name: en.common.cancel }).click(),
+      { number: "", name: "" },
+    ],
   ])("keeps a new account's typing after %s as the next New account shows", async (_how, close, shown) => {
     await fillFromTemplate();
     const page = await openChart();
@@ -74,13 +82,18 @@ describe("the chart of accounts", () => {
     await expect.poll(() => form.count()).toBe(0);
 
     await page.getByRole("button", { name: chart.newAccount }).click();
-    expect({ number: await form.getByLabel(chart.number).inputValue(), name: await form.getByLabel(chart.name).inputValue() }).toEqual(shown);
+    expect({
+      number: await form.getByLabel(chart.number).inputValue(),
+      name: await form.getByLabel(chart.name).inputValue(),
+    }).toEqual(shown);
     expect(await form.getByTestId("kept-notice").count()).toBe(shown.name ? 1 : 0);
     if (shown.name) {
       await form.getByRole("button", { name: en.common.kept.discard }).click();
       await expect.poll(() => form.getByLabel(chart.name).inputValue()).toBe("");
     }
-    expect((await service.log()).filter((entry) => entry.method === "POST" && entry.path === "/v1/accounting/accounts")).toEqual([]);
+    expect(
+      (await service.log()).filter((entry) => entry.method === "POST" && entry.path === "/v1/accounting/accounts"),
+    ).toEqual([]);
   });
 
   it("archives an account and restores it, and shows why a group with accounts stays", async () => {
@@ -103,27 +116,33 @@ describe("the chart of accounts", () => {
     ["a new account", null, [chart.number, chart.name, chart.group, chart.parent, chart.type, chart.role, chart.units]],
     ["an account", "1020", [chart.name, chart.group, chart.parent, chart.type, chart.role, chart.units]],
     ["a group", "10", [chart.name, chart.group, chart.parent, chart.type]],
-  ])("takes Tab through %s's fields in the order number, name, group, in group, type, and shows them in that reading order", async (_case, number, order) => {
-    await fillFromTemplate();
-    const page = await openChart();
-    if (number === null) await page.getByRole("button", { name: chart.newAccount }).click();
-    else await row(page, number).getByRole("button", { name: chart.edit }).click();
-    const form = page.getByRole("dialog");
-    await form.getByRole("heading").click();
-    const fields: { label: string; box: FieldBox }[] = [];
-    for (let step = 0; step < order.length; step++) {
-      await page.keyboard.press("Tab");
-      fields.push(
-        await page.evaluate(() => {
-          const label = document.activeElement?.closest("label");
-          const { top, bottom, left } = label?.getBoundingClientRect() ?? { top: 0, bottom: 0, left: 0 };
-          return { label: label?.textContent ?? "", box: { top, bottom, left } };
-        }),
-      );
-    }
-    expect(fields.map(({ label }) => order.find((name) => label.startsWith(name)) ?? label)).toEqual(order);
-    for (let index = 1; index < fields.length; index++) {
-      expect(readsBefore(fields[index - 1].box, fields[index].box), `${order[index - 1]} before ${order[index]}`).toBe(true);
-    }
-  });
+  ])(
+    "takes Tab through %s's fields in the order number, name, group, in group, type, and shows them in that reading order",
+    async (_case, number, order) => {
+      await fillFromTemplate();
+      const page = await openChart();
+      if (number === null) await page.getByRole("button", { name: chart.newAccount }).click();
+      else await row(page, number).getByRole("button", { name: chart.edit }).click();
+      const form = page.getByRole("dialog");
+      await form.getByRole("heading").click();
+      const fields: { label: string; box: FieldBox }[] = [];
+      for (let step = 0; step < order.length; step++) {
+        await page.keyboard.press("Tab");
+        fields.push(
+          await page.evaluate(() => {
+            const label = document.activeElement?.closest("label");
+            const { top, bottom, left } = label?.getBoundingClientRect() ?? { top: 0, bottom: 0, left: 0 };
+            return { label: label?.textContent ?? "", box: { top, bottom, left } };
+          }),
+        );
+      }
+      expect(fields.map(({ label }) => order.find((name) => label.startsWith(name)) ?? label)).toEqual(order);
+      for (let index = 1; index < fields.length; index++) {
+        expect(
+          readsBefore(fields[index - 1].box, fields[index].box),
+          `${order[index - 1]} before ${order[index]}`,
+        ).toBe(true);
+      }
+    },
+  );
 });

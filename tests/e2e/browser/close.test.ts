@@ -31,7 +31,8 @@ async function openPage(flushMs: number): Promise<Page> {
 }
 
 const destroyed = async (page: Page) => (await nativeCalls(page)).includes("plugin:window|destroy");
-const flushedCount = (page: Page) => page.evaluate(() => (window as unknown as { __FLUSHED__: number[] }).__FLUSHED__.length);
+const flushedCount = (page: Page) =>
+  page.evaluate(() => (window as unknown as { __FLUSHED__: number[] }).__FLUSHED__.length);
 const closeBar = (page: Page) => page.getByRole("alertdialog");
 
 describe("a close request", () => {

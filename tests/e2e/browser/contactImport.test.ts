@@ -5,7 +5,12 @@ import { describe, expect, it } from "vitest";
 import { inject } from "vitest";
 import type { Page } from "playwright-core";
 import { countryCodes } from "../../../apps/desktop/ui/core/countries";
-import { assignedCountryCodes, namesWithoutCase, regionCaseNames, regionNamesOutside } from "../../support/countryNamesFixture";
+import {
+  assignedCountryCodes,
+  namesWithoutCase,
+  regionCaseNames,
+  regionNamesOutside,
+} from "../../support/countryNamesFixture";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import { service, useSuiteBrowser } from "./browser";
 import { holdReads } from "./heldReads";
@@ -47,11 +52,19 @@ function pythonCsv(rows: string[][], delimiter: string): Buffer {
     "csv.writer(out, delimiter=given['delimiter']).writerows(given['rows'])",
     "sys.stdout.write(out.getvalue())",
   ].join("\n");
-  return Buffer.from(execFileSync("python3", ["-c", script], { input: JSON.stringify({ rows, delimiter }), encoding: "utf8" }), "utf8");
+  return Buffer.from(
+    execFileSync("python3", ["-c", script], { input: JSON.stringify({ rows, delimiter }), encoding: "utf8" }),
+    "utf8",
+  );
 }
 
-const statusOf = (page: Page, line: number) => page.getByTestId("preview-row").nth(line - 2).getByTestId("row-status");
-const tickOf = (page: Page, line: number) => page.getByLabel(texts.lineLabel.replace("{{line}}", String(line)), { exact: true });
+const statusOf = (page: Page, line: number) =>
+  page
+    .getByTestId("preview-row")
+    .nth(line - 2)
+    .getByTestId("row-status");
+const tickOf = (page: Page, line: number) =>
+  page.getByLabel(texts.lineLabel.replace("{{line}}", String(line)), { exact: true });
 
 const FILE = [
   "Type de contact;Nom 1;Nom 2;Adresse;NPA;Localité;E-Mail;Catégorie;Formule d'appel;Bemerkung",
@@ -69,14 +82,17 @@ describe("the contact import", () => {
     await expect.poll(() => page.getByTestId("import-read").textContent()).toBe("contacts.csv: 4 rows, 10 columns.");
 
     // The notes column has a title no language uses for it.
-    await page.getByTestId("column-mapping").getByLabel(texts.targets.notes, { exact: true }).selectOption({ label: "J · Bemerkung (Stammkunde)" });
+    await page
+      .getByTestId("column-mapping")
+      .getByLabel(texts.targets.notes, { exact: true })
+      .selectOption({ label: "J · Bemerkung (Stammkunde)" });
     await expect.poll(() => page.getByTestId("becomes-notes").textContent()).toBe("Stammkunde");
     await expect.poll(() => page.getByTestId("becomes-houseNumber").textContent()).toBe("12a");
     await page.getByLabel(`${texts.targets.groups}: Partner`).selectOption({ label: texts.ignore });
 
-    await expect.poll(() => page.getByTestId("import-summary").textContent()).toBe(
-      "4 rows; 2 likely already in your contacts (unticked), 1 with problems (left out).",
-    );
+    await expect
+      .poll(() => page.getByTestId("import-summary").textContent())
+      .toBe("4 rows; 2 likely already in your contacts (unticked), 1 with problems (left out).");
     await expect.poll(() => statusOf(page, 3).textContent()).toBe("Like contact no. 2");
     await expect.poll(() => statusOf(page, 4).textContent()).toBe("Like contact no. 1");
     await expect.poll(() => statusOf(page, 5).textContent()).toBe(texts.problems.nameMissing);
@@ -134,7 +150,9 @@ describe("the contact import", () => {
       await importButton.click();
       await expect.poll(() => page.getByTestId("import-progress").textContent()).toBe("Done: 1 imported, 0 failed.");
       expect(await posts("/v1/crm/groups")).toEqual([{ name: "Holz Bau" }]); // the test's own
-      expect(await posts("/v1/crm/contacts")).toEqual([expect.objectContaining({ name: "Holzbau Frutigen AG", groupIds: [group.id] })]);
+      expect(await posts("/v1/crm/contacts")).toEqual([
+        expect.objectContaining({ name: "Holzbau Frutigen AG", groupIds: [group.id] }),
+      ]);
     },
   );
 
@@ -149,14 +167,24 @@ describe("the contact import", () => {
   it("marks a refused line failed, goes on, and tries only that one again", async () => {
     const page = await openImport();
     await chooseFile(page, ["Firma;Ort", "Alpha AG;Bern", "Beta AG;Thun", "Gamma AG;Chur"]);
-    await service.control("POST", "script", { method: "POST", path: "/v1/crm/contacts", status: 400, body: { error: "crm.companyNameMissing" } });
+    await service.control("POST", "script", {
+      method: "POST",
+      path: "/v1/crm/contacts",
+      status: 400,
+      body: { error: "crm.companyNameMissing" },
+    });
     await page.getByRole("button", { name: "Import 3 contacts" }).click();
     await expect.poll(() => page.getByTestId("import-progress").textContent()).toBe("Done: 2 imported, 1 failed.");
     expect(await page.getByTestId("preview-row").nth(0).textContent()).toContain(en.errors.crm.companyNameMissing);
 
     await page.getByRole("button", { name: "Try the failed one again" }).click();
     await expect.poll(() => page.getByTestId("import-progress").textContent()).toBe("Done: 3 imported, 0 failed.");
-    expect((await posts("/v1/crm/contacts")).map((body) => body.name)).toEqual(["Alpha AG", "Beta AG", "Gamma AG", "Alpha AG"]);
+    expect((await posts("/v1/crm/contacts")).map((body) => body.name)).toEqual([
+      "Alpha AG",
+      "Beta AG",
+      "Gamma AG",
+      "Alpha AG",
+    ]);
   });
 
   it("takes region names as the countries they stand for, offers only countries, and saves their codes", async () => {
@@ -166,15 +194,27 @@ describe("the contact import", () => {
     await chooseFile(page, ["Firma;Ort;Land", ...names.map(([name], index) => `Firma ${index + 1};Bern;${name}`)]);
     const values = page.getByTestId("values-country").locator("select");
     await expect
-      .poll(() => values.evaluateAll((selects: HTMLSelectElement[]) => selects.map((select) => [select.getAttribute("aria-label"), select.value])))
+      .poll(() =>
+        values.evaluateAll((selects: HTMLSelectElement[]) =>
+          selects.map((select) => [select.getAttribute("aria-label"), select.value]),
+        ),
+      )
       .toEqual(names.map(([name, country]) => [`${texts.targets.country}: ${name}`, country]));
-    const offered = await values.first().locator("option").evaluateAll((options: HTMLOptionElement[]) => options.map((option) => option.value));
+    const offered = await values
+      .first()
+      .locator("option")
+      .evaluateAll((options: HTMLOptionElement[]) => options.map((option) => option.value));
     expect(offered.sort()).toEqual(["", ...assignedCountryCodes(), "XK"].sort());
 
     const known = names.filter(([, country]) => country !== "");
     await page.getByRole("button", { name: `Import ${known.length} contacts` }).click();
-    await expect.poll(() => page.getByTestId("import-progress").textContent(), { timeout: 20_000 }).toBe(`Done: ${known.length} imported, 0 failed.`);
-    const saved = (await posts("/v1/crm/contacts")).map((body) => [body.name, (body.address as { country?: string }).country]);
+    await expect
+      .poll(() => page.getByTestId("import-progress").textContent(), { timeout: 20_000 })
+      .toBe(`Done: ${known.length} imported, 0 failed.`);
+    const saved = (await posts("/v1/crm/contacts")).map((body) => [
+      body.name,
+      (body.address as { country?: string }).country,
+    ]);
     expect(saved).toEqual(names.flatMap(([, country], index) => (country ? [[`Firma ${index + 1}`, country]] : [])));
   });
 
@@ -203,14 +243,46 @@ describe("the contact import", () => {
   });
 
   it.each([
-    ["a blank first line", Buffer.concat([Buffer.from("\r\n"), pythonCsv([["Firma", "Straße", "PLZ", "Ort"], ["Alpha AG", "Hauptstrasse 5", "3000", "Bern"], ["Beta AG", "Seeweg 1", "8000", "Zürich"]], ";")])],
-    ["a sep= line and Excel's empty rows", Buffer.concat([Buffer.from("sep=;\r\n"), pythonCsv([["Firma", "Straße", "PLZ", "Ort"], ["", "", "", ""], ["Alpha AG", "Hauptstrasse 5", "3000", "Bern"], ["", "", "", ""], ["Beta AG", "Seeweg 1", "8000", "Zürich"], ["", "", "", ""]], ";")])],
+    [
+      "a blank first line",
+      Buffer.concat([
+        Buffer.from("\r\n"),
+        pythonCsv(
+          [
+            ["Firma", "Straße", "PLZ", "Ort"],
+            ["Alpha AG", "Hauptstrasse 5", "3000", "Bern"],
+            ["Beta AG", "Seeweg 1", "8000", "Zürich"],
+          ],
+          ";",
+        ),
+      ]),
+    ],
+    [
+      "a sep= line and Excel's empty rows",
+      Buffer.concat([
+        Buffer.from("sep=;\r\n"),
+        pythonCsv(
+          [
+            ["Firma", "Straße", "PLZ", "Ort"],
+            ["", "", "", ""],
+            ["Alpha AG", "Hauptstrasse 5", "3000", "Bern"],
+            ["", "", "", ""],
+            ["Beta AG", "Seeweg 1", "8000", "Zürich"],
+            ["", "", "", ""],
+          ],
+          ";",
+        ),
+      ]),
+    ],
   ])("reads a file with %s as the two companies it holds, Straße as the street", async (_, bytes) => {
     const page = await openImport();
     await chooseFile(page, [], bytes);
     await expect.poll(() => page.getByTestId("import-read").textContent()).toBe("contacts.csv: 2 rows, 4 columns.");
     await expect.poll(() => page.getByTestId("becomes-street").textContent()).toBe("Hauptstrasse");
-    expect(await page.getByTestId("preview-row").allTextContents()).toEqual([expect.stringContaining("Alpha AG"), expect.stringContaining("Beta AG")]);
+    expect(await page.getByTestId("preview-row").allTextContents()).toEqual([
+      expect.stringContaining("Alpha AG"),
+      expect.stringContaining("Beta AG"),
+    ]);
     expect(await page.getByTestId("import-unclosed-quote").count()).toBe(0);
   });
 
@@ -239,42 +311,62 @@ describe("the contact import", () => {
       ["Gamma AG"],
       "2 rows; 1 imported just now, 1 likely already in your contacts (unticked), 0 with problems (left out).",
     ],
-  ])("reads a file with %s, ticks only the lines without problems and says after the run what it imported", async (_case, lines, untickable, statuses, imported, summary) => {
-    const page = await openImport();
-    await chooseFile(page, lines);
-    await expect.poll(() => page.getByTestId("import-read").textContent()).toBe(`contacts.csv: ${statuses.length} rows, 2 columns.`);
-    await expect.poll(() => page.getByTestId("preview-row").getByTestId("row-status").allTextContents()).toEqual(statuses);
-    for (const [index, status] of statuses.entries()) {
-      expect(await tickOf(page, index + 2).isDisabled()).toBe(untickable.includes(status));
-    }
+  ])(
+    "reads a file with %s, ticks only the lines without problems and says after the run what it imported",
+    async (_case, lines, untickable, statuses, imported, summary) => {
+      const page = await openImport();
+      await chooseFile(page, lines);
+      await expect
+        .poll(() => page.getByTestId("import-read").textContent())
+        .toBe(`contacts.csv: ${statuses.length} rows, 2 columns.`);
+      await expect
+        .poll(() => page.getByTestId("preview-row").getByTestId("row-status").allTextContents())
+        .toEqual(statuses);
+      for (const [index, status] of statuses.entries()) {
+        expect(await tickOf(page, index + 2).isDisabled()).toBe(untickable.includes(status));
+      }
 
-    const send = imported.length === 1 ? texts.send_one : texts.send_other;
-    await page.getByRole("button", { name: send.replace("{{count}}", String(imported.length)) }).click();
-    await expect.poll(() => page.getByTestId("import-progress").textContent()).toBe(`Done: ${imported.length} imported, 0 failed.`);
-    // Once the contacts are read again, the imported lines are like the contacts they became.
-    const reads = async () => ((await service.log()) as Logged[]).filter((entry) => entry.method === "GET" && entry.path === "/v1/crm/contacts").length;
-    await expect.poll(reads).toBe(2);
-    await page.waitForTimeout(300);
-    expect(await page.getByTestId("import-summary").textContent()).toBe(summary);
-    expect((await posts("/v1/crm/contacts")).map((body) => body.name)).toEqual(imported);
-  });
+      const send = imported.length === 1 ? texts.send_one : texts.send_other;
+      await page.getByRole("button", { name: send.replace("{{count}}", String(imported.length)) }).click();
+      await expect
+        .poll(() => page.getByTestId("import-progress").textContent())
+        .toBe(`Done: ${imported.length} imported, 0 failed.`);
+      // Once the contacts are read again, the imported lines are like the contacts they became.
+      const reads = async () =>
+        ((await service.log()) as Logged[]).filter(
+          (entry) => entry.method === "GET" && entry.path === "/v1/crm/contacts",
+        ).length;
+      await expect.poll(reads).toBe(2);
+      await page.waitForTimeout(300);
+      expect(await page.getByTestId("import-summary").textContent()).toBe(summary);
+      expect((await posts("/v1/crm/contacts")).map((body) => body.name)).toEqual(imported);
+    },
+  );
 
   it("names the line of a quote the file never closes", async () => {
     const page = await openImport();
     await chooseFile(page, ["Firma;Notizen", "Alpha AG;ok", 'Beta AG;"sagt ""hallo', "Gamma AG;x"]);
-    await expect.poll(() => page.getByTestId("import-unclosed-quote").textContent()).toBe(texts.unclosedQuote.replace("{{line}}", "3"));
+    await expect
+      .poll(() => page.getByTestId("import-unclosed-quote").textContent())
+      .toBe(texts.unclosedQuote.replace("{{line}}", "3"));
   });
 
   it("draws only the lines in view of a 5,000-line file, reaches the last by scrolling, and ticks one", async () => {
     const page = await openImport();
-    const lines = Array.from({ length: 5000 }, (_, index) => `Firma ${index + 1} AG;${1000 + (index % 9000)};Ort ${index % 50}`);
+    const lines = Array.from(
+      { length: 5000 },
+      (_, index) => `Firma ${index + 1} AG;${1000 + (index % 9000)};Ort ${index % 50}`,
+    );
     await chooseFile(page, ["Firma;PLZ;Ort", ...lines]);
     await expect.poll(() => page.getByTestId("import-read").textContent()).toBe("contacts.csv: 5000 rows, 3 columns.");
     expect(await page.getByTestId("preview-row").count()).toBeLessThan(150);
 
     await tickOf(page, 2).uncheck();
     await expect.poll(() => page.getByRole("button", { name: "Import 4999 contacts" }).count()).toBe(1);
-    await page.getByTestId("import-preview").locator("..").evaluate((box) => box.scrollTo(0, box.scrollHeight));
+    await page
+      .getByTestId("import-preview")
+      .locator("..")
+      .evaluate((box) => box.scrollTo(0, box.scrollHeight));
     await expect.poll(() => tickOf(page, 5001).isChecked()).toBe(true);
     expect(await tickOf(page, 2).count()).toBe(0);
     expect(await page.getByTestId("preview-row").count()).toBeLessThan(150);

@@ -34,7 +34,8 @@ async function onlyBody(method: string, path: string): Promise<Record<string, un
 }
 
 const anna = "token-anna";
-const create = async (path: string, body: unknown) => (await service.call(anna, "POST", path, body)).body as { id: string };
+const create = async (path: string, body: unknown) =>
+  (await service.call(anna, "POST", path, body)).body as { id: string };
 
 describe("the contact form", () => {
   it("sends a person without any company key, though a company name was typed before the switch", async () => {
@@ -51,7 +52,13 @@ describe("the contact form", () => {
     await page.getByTestId("contact-page").waitFor();
     expect(await page.getByTestId("contact-name").textContent()).toBe("Anna Muster");
     const body = await onlyBody("POST", "/v1/crm/contacts");
-    expect(body).toMatchObject({ type: "person", firstName: "Anna", lastName: "Muster", middleName: null, address: null });
+    expect(body).toMatchObject({
+      type: "person",
+      firstName: "Anna",
+      lastName: "Muster",
+      middleName: null,
+      address: null,
+    });
     for (const key of ["name", "nameAddition", "uid", "vatNumber"]) expect(body).not.toHaveProperty(key);
   });
 
@@ -68,7 +75,12 @@ describe("the contact form", () => {
     await page.getByRole("button", { name: en.common.save }).click();
 
     await page.getByTestId("contact-page").waitFor();
-    expect(await onlyBody("PUT", "/v1/crm/contacts/c-1")).toMatchObject({ name: "Bergbahn Niesen AG", email: null, discount: 250, revision: 3 });
+    expect(await onlyBody("PUT", "/v1/crm/contacts/c-1")).toMatchObject({
+      name: "Bergbahn Niesen AG",
+      email: null,
+      discount: 250,
+      revision: 3,
+    });
   });
 
   it("after another user's save, its reload drops the typed changes and shows the newer record", async () => {
@@ -100,7 +112,12 @@ describe("the contact list", () => {
   it("shows the rows that match the search, type and group, in number order", async () => {
     const customers = await create("/crm/groups", { name: "Kunden" });
     const inGroup = { groupIds: [customers.id] };
-    await create("/crm/contacts", { type: "company", name: "Zürcher Holz AG", address: { city: "Zürich" }, ...inGroup });
+    await create("/crm/contacts", {
+      type: "company",
+      name: "Zürcher Holz AG",
+      address: { city: "Zürich" },
+      ...inGroup,
+    });
     await create("/crm/contacts", { type: "person", firstName: "Urs", lastName: "Zürcher", ...inGroup });
     await create("/crm/contacts", { type: "company", name: "Zürich Versicherung", address: { city: "Zürich" } });
     await create("/crm/contacts", { type: "company", name: "Aare Zürich Bau AG", ...inGroup });
@@ -109,7 +126,9 @@ describe("the contact list", () => {
     await page.getByTestId("contact-row").first().waitFor();
     await page.getByRole("searchbox").fill("zurich");
 
-    await expect.poll(rows).toEqual([expect.stringMatching(/^4Zürcher Holz AGZürich/), expect.stringMatching(/^7Aare Zürich Bau AG/)]);
+    await expect
+      .poll(rows)
+      .toEqual([expect.stringMatching(/^4Zürcher Holz AGZürich/), expect.stringMatching(/^7Aare Zürich Bau AG/)]);
     expect(new URL(page.url()).searchParams.get("q")).toBe("zurich");
     expect(await page.getByText("2 contacts").count()).toBe(1);
     await page.getByRole("searchbox").fill("zurich nobody");
@@ -142,7 +161,9 @@ describe("the contact page", () => {
     await page.getByTestId("erased").waitFor();
     expect(await page.getByTestId("contact-name").textContent()).toBe("Erased contact #2");
     expect(await button(page, crm.restore).count()).toBe(0);
-    expect((await service.log()).map((entry) => `${entry.method} ${entry.path}`).filter((line) => !line.startsWith("GET"))).toEqual(
+    expect(
+      (await service.log()).map((entry) => `${entry.method} ${entry.path}`).filter((line) => !line.startsWith("GET")),
+    ).toEqual(
       expect.arrayContaining([
         "DELETE /v1/crm/contacts/c-2",
         "POST /v1/crm/contacts/c-2/restore",
@@ -171,7 +192,12 @@ describe("relations", () => {
 
   beforeEach(async () => {
     const worksAt = await create("/crm/relation-types", { name: "works at", reverseName: "employs" });
-    await create("/crm/relations", { contactId: "c-2", relatedId: "c-1", description: "Accountant of", until: yesterday() });
+    await create("/crm/relations", {
+      contactId: "c-2",
+      relatedId: "c-1",
+      description: "Accountant of",
+      until: yesterday(),
+    });
     await create("/crm/relations", { contactId: "c-2", relatedId: "c-1", typeId: worksAt.id, function: "Guide" });
     await create("/crm/contacts", { type: "company", name: "Thunersee Schifffahrt AG" });
     await service.control("DELETE", "log");
@@ -180,16 +206,22 @@ describe("relations", () => {
   it("reads a relation from either side, a former one last", async () => {
     const niesen = await openApp("/crm/contacts/c-1");
     await loaded(niesen);
-    await expect.poll(() => rows(niesen)).toEqual([
-      expect.stringMatching(/^employs Claire Dubois ?· Guide/),
-      expect.stringMatching(new RegExp(`^Claire Dubois Accountant of ${crm.relations.thisContact}.*${crm.relations.former}`)),
-    ]);
+    await expect
+      .poll(() => rows(niesen))
+      .toEqual([
+        expect.stringMatching(/^employs Claire Dubois ?· Guide/),
+        expect.stringMatching(
+          new RegExp(`^Claire Dubois Accountant of ${crm.relations.thisContact}.*${crm.relations.former}`),
+        ),
+      ]);
     const claire = await openApp("/crm/contacts/c-2");
     await loaded(claire);
-    await expect.poll(() => rows(claire)).toEqual([
-      expect.stringMatching(/^works at Bergbahn Niesen AG ?· Guide/),
-      expect.stringMatching(new RegExp(`^Accountant of Bergbahn Niesen AG.*${crm.relations.former}`)),
-    ]);
+    await expect
+      .poll(() => rows(claire))
+      .toEqual([
+        expect.stringMatching(/^works at Bergbahn Niesen AG ?· Guide/),
+        expect.stringMatching(new RegExp(`^Accountant of Bergbahn Niesen AG.*${crm.relations.former}`)),
+      ]);
   });
 
   it("in the form, sends nothing for a pending add removed again", async () => {
@@ -213,12 +245,19 @@ describe("relations", () => {
     const page = await openApp("/crm/contacts/c-1");
     await loaded(page);
     expect(await rows(page)).toHaveLength(2);
-    await service.control("POST", "script", { method: "POST", path: "/v1/crm/relations", status: 400, body: { error: "crm.relationContactUnknown" } });
+    await service.control("POST", "script", {
+      method: "POST",
+      path: "/v1/crm/relations",
+      status: 400,
+      body: { error: "crm.relationContactUnknown" },
+    });
     await relatedContact(page).selectOption({ label: "Claire Dubois (2)" });
     await page.getByLabel(crm.relations.function, { exact: true }).fill("Verwaltungsrätin");
     await page.getByRole("button", { name: crm.relations.add }).click();
 
-    await expect.poll(() => page.getByTestId("relations").getByTestId("error-notice").textContent()).toBe(en.errors.crm.relationContactUnknown);
+    await expect
+      .poll(() => page.getByTestId("relations").getByTestId("error-notice").textContent())
+      .toBe(en.errors.crm.relationContactUnknown);
     expect(await page.getByLabel(crm.relations.function, { exact: true }).inputValue()).toBe("Verwaltungsrätin");
     expect(await relatedContact(page).inputValue()).toBe("c-2");
   });
@@ -227,7 +266,8 @@ describe("relations", () => {
 describe("the lists page", () => {
   it("adds, renames and deletes a group, and adds a relation type only with both names", async () => {
     const page = await openApp("/crm/lists");
-    const section = (title: string) => page.locator("section").filter({ has: page.getByRole("heading", { name: title, exact: true }) });
+    const section = (title: string) =>
+      page.locator("section").filter({ has: page.getByRole("heading", { name: title, exact: true }) });
     const groups = section(crm.lists.groups);
     const addRow = groups.locator("form").last();
     await addRow.getByRole("textbox").fill("Kunden");
@@ -248,7 +288,9 @@ describe("the lists page", () => {
     await typeAdd.getByRole("button", { name: crm.lists.add }).click();
     await expect.poll(() => types.getByTestId("list-entry").allTextContents()).toEqual(["works atemploys"]);
 
-    const writes = ((await service.log()) as Logged[]).filter((entry) => ["POST", "PUT", "DELETE"].includes(entry.method));
+    const writes = ((await service.log()) as Logged[]).filter((entry) =>
+      ["POST", "PUT", "DELETE"].includes(entry.method),
+    );
     expect(writes.map((entry) => [entry.method, entry.path.replace(/\/[a-z]+-\d+$/, "/{id}"), entry.body])).toEqual([
       ["POST", "/v1/crm/groups", { name: "Kunden" }],
       ["PUT", "/v1/crm/groups/{id}", { name: "Stammkunden", revision: 1 }],
@@ -275,7 +317,9 @@ describe("what the contact screens read", () => {
     await editorLoaded(page);
 
     expect(await page.getByRole("checkbox", { name: "Kunden" }).count()).toBe(1);
-    expect(new Set(await asked())).toEqual(new Set(["/v1/crm/contacts/c-1", "/v1/crm/relations?contactId=c-1", "/v1/crm/relation-types"]));
+    expect(new Set(await asked())).toEqual(
+      new Set(["/v1/crm/contacts/c-1", "/v1/crm/relations?contactId=c-1", "/v1/crm/relation-types"]),
+    );
   });
 
   it("on the contact page, asks the activities before the lookup lists", async () => {
@@ -289,7 +333,8 @@ describe("what the contact screens read", () => {
     const order = await asked();
     const activities = order.indexOf("/v1/crm/activities?contactId=c-1");
     expect(activities).toBeGreaterThanOrEqual(0);
-    for (const list of ["groups", "industries", "salutations", "titles"]) expect(activities).toBeLessThan(order.indexOf(`/v1/crm/${list}`));
+    for (const list of ["groups", "industries", "salutations", "titles"])
+      expect(activities).toBeLessThan(order.indexOf(`/v1/crm/${list}`));
   });
 });
 
@@ -310,7 +355,11 @@ describe("the list's editor panel", () => {
 
   /** Companies numbered 4 and on, so that the list scrolls. */
   async function moreContacts(count: number) {
-    await Promise.all(Array.from({ length: count }, (_, index) => create("/crm/contacts", { type: "company", name: `Holzbau ${index + 4} AG` })));
+    await Promise.all(
+      Array.from({ length: count }, (_, index) =>
+        create("/crm/contacts", { type: "company", name: `Holzbau ${index + 4} AG` }),
+      ),
+    );
   }
 
   /** The list with the contact's row at the foot of the view, where the panel comes, and a click on it. */
@@ -331,69 +380,90 @@ describe("the list's editor panel", () => {
     ["a row at the foot of the view clicked at 1280×800", 1280, 800, 40, "c-20", "click"],
     ["the last row at 900×600", 900, 600, 40, "c-43", "address"],
     ["a row far down at 1440×900", 1440, 900, 40, "c-25", "address"],
-  ])("shows %s above the panel, leaves the side bar free and closes the panel's foot with its footer", async (_case, width, height, more, id, opened) => {
-    await moreContacts(more);
-    const page = opened === "click" ? await clickRow(width, height, id) : await openPanel(width, height, `/crm/contacts?edit=${id}`);
-    await panel(page).getByTestId("contact-form").waitFor();
+  ])(
+    "shows %s above the panel, leaves the side bar free and closes the panel's foot with its footer",
+    async (_case, width, height, more, id, opened) => {
+      await moreContacts(more);
+      const page =
+        opened === "click"
+          ? await clickRow(width, height, id)
+          : await openPanel(width, height, `/crm/contacts?edit=${id}`);
+      await panel(page).getByTestId("contact-form").waitFor();
 
-    await expect
-      .poll(async () => {
-        const row = await box(page, `#contact-${id}`);
-        const column = await box(page, '[data-testid="main-column"]');
-        const top = (await box(page, EDITOR)).top;
-        return row.top >= column.top && row.bottom <= top;
-      })
-      .toBe(true);
-    const editor = await box(page, EDITOR);
-    const column = await box(page, '[data-testid="main-column"]');
-    expect(editor.left).toBeGreaterThanOrEqual((await box(page, '[data-testid="side-bar"]')).right);
-    expect(Math.abs(editor.bottom - column.bottom)).toBeLessThanOrEqual(1);
-    const footer = await box(page, `${EDITOR} footer`);
-    expect(Math.abs(footer.bottom - editor.bottom)).toBeLessThanOrEqual(1);
+      await expect
+        .poll(async () => {
+          const row = await box(page, `#contact-${id}`);
+          const column = await box(page, '[data-testid="main-column"]');
+          const top = (await box(page, EDITOR)).top;
+          return row.top >= column.top && row.bottom <= top;
+        })
+        .toBe(true);
+      const editor = await box(page, EDITOR);
+      const column = await box(page, '[data-testid="main-column"]');
+      expect(editor.left).toBeGreaterThanOrEqual((await box(page, '[data-testid="side-bar"]')).right);
+      expect(Math.abs(editor.bottom - column.bottom)).toBeLessThanOrEqual(1);
+      const footer = await box(page, `${EDITOR} footer`);
+      expect(Math.abs(footer.bottom - editor.bottom)).toBeLessThanOrEqual(1);
 
-    const sideBar = page.getByTestId("side-bar");
-    for (const control of [sideBar.getByRole("link", { name: en.layout.modules.accounting }), sideBar.getByRole("link", { name: en.layout.settings }), sideBar.getByRole("button", { name: en.layout.logout })]) {
-      expect(await control.evaluate((element) => {
-        const { left, top, width: across, height: high } = element.getBoundingClientRect();
-        return element.contains(document.elementFromPoint(left + across / 2, top + high / 2));
-      })).toBe(true);
-    }
-  });
+      const sideBar = page.getByTestId("side-bar");
+      for (const control of [
+        sideBar.getByRole("link", { name: en.layout.modules.accounting }),
+        sideBar.getByRole("link", { name: en.layout.settings }),
+        sideBar.getByRole("button", { name: en.layout.logout }),
+      ]) {
+        expect(
+          await control.evaluate((element) => {
+            const { left, top, width: across, height: high } = element.getBoundingClientRect();
+            return element.contains(document.elementFromPoint(left + across / 2, top + high / 2));
+          }),
+        ).toBe(true);
+      }
+    },
+  );
 
   it.each([
     ["a company at 1024×700", 1024, 700, "c-1", en.crm.fields.companyName],
     ["a person at 900×600", 900, 600, "c-2", en.crm.fields.salutation],
     ["a person at 1280×800", 1280, 800, "c-2", en.crm.fields.salutation],
-  ])("keeps each field that Tab reaches in %s above the footer, up to Save", async (_case, width, height, id, firstField) => {
-    const page = await openPanel(width, height, `/crm/contacts?edit=${id}`);
-    await panel(page).getByTestId("add-relation").waitFor();
-    await panel(page).getByLabel(firstField, { exact: true }).focus();
+  ])(
+    "keeps each field that Tab reaches in %s above the footer, up to Save",
+    async (_case, width, height, id, firstField) => {
+      const page = await openPanel(width, height, `/crm/contacts?edit=${id}`);
+      await panel(page).getByTestId("add-relation").waitFor();
+      await panel(page).getByLabel(firstField, { exact: true }).focus();
 
-    const focused = () =>
-      page.evaluate(([saveLabel, editorSelector]) => {
-        const field = document.activeElement!;
-        const editor = document.querySelector(editorSelector)!;
-        const footer = editor.querySelector("footer")!;
-        const shown = field.getBoundingClientRect();
-        const inFooter = footer.contains(field);
-        return {
-          inPanel: editor.contains(field),
-          save: inFooter && field.textContent === saveLabel,
-          visible: inFooter || (shown.bottom <= footer.getBoundingClientRect().top + 0.5 && shown.top >= editor.getBoundingClientRect().top - 0.5),
-          name: `${field.tagName} ${field.getAttribute("aria-label") ?? field.closest("label")?.textContent ?? field.textContent}`,
-        };
-      }, [en.common.save, EDITOR]);
-    let reached = 0;
-    for (; reached < 120; reached++) {
-      await page.keyboard.press("Tab");
-      const now = await focused();
-      expect(now.inPanel, now.name).toBe(true);
-      if (now.save) break;
-      await expect.poll(async () => (await focused()).visible, { message: now.name }).toBe(true);
-    }
-    expect(reached).toBeGreaterThan(10);
-    expect(reached).toBeLessThan(120);
-  });
+      const focused = () =>
+        page.evaluate(
+          ([saveLabel, editorSelector]) => {
+            const field = document.activeElement!;
+            const editor = document.querySelector(editorSelector)!;
+            const footer = editor.querySelector("footer")!;
+            const shown = field.getBoundingClientRect();
+            const inFooter = footer.contains(field);
+            return {
+              inPanel: editor.contains(field),
+              save: inFooter && field.textContent === saveLabel,
+              visible:
+                inFooter ||
+                (shown.bottom <= footer.getBoundingClientRect().top + 0.5 &&
+                  shown.top >= editor.getBoundingClientRect().top - 0.5),
+              name: `${field.tagName} ${field.getAttribute("aria-label") ?? field.closest("label")?.textContent ?? field.textContent}`,
+            };
+          },
+          [en.common.save, EDITOR],
+        );
+      let reached = 0;
+      for (; reached < 120; reached++) {
+        await page.keyboard.press("Tab");
+        const now = await focused();
+        expect(now.inPanel, now.name).toBe(true);
+        if (now.save) break;
+        await expect.poll(async () => (await focused()).visible, { message: now.name }).toBe(true);
+      }
+      expect(reached).toBeGreaterThan(10);
+      expect(reached).toBeLessThan(120);
+    },
+  );
 
   it.each([
     ["Escape in the name keeps what was typed", en.crm.fields.companyName, "Escape", "Bergbahn Niesen AG Thun", true],
@@ -430,7 +500,12 @@ describe("the list's editor panel", () => {
   });
 
   it.each([
-    ["a deleted contact, with the way to its page", "/crm/contacts?deleted=true&edit=c-3", en.errors.common.deleted, true],
+    [
+      "a deleted contact, with the way to its page",
+      "/crm/contacts?deleted=true&edit=c-3",
+      en.errors.common.deleted,
+      true,
+    ],
     ["an unknown contact", "/crm/contacts?edit=c-404", en.errors.common.notFound, false],
   ])("offers a way out of the panel of %s", async (_case, address, text, toPage) => {
     const page = await openPanel(1024, 700, address);

@@ -33,7 +33,9 @@ describe("a record changed meanwhile", () => {
   it("shows the amber box of another user's change, and Reload starts the form anew", async () => {
     const page = await openPage(signedInAs("token-anna"), harnessUrl({ probe: "record", path: contact }));
     await expect.poll(() => page.getByTestId("revision").textContent()).toBe("3");
-    expect((await service.call("token-beat", "PUT", contact, { name: "Bergbahn Niesen AG, Mülenen", revision: 3 })).status).toBe(200);
+    expect(
+      (await service.call("token-beat", "PUT", contact, { name: "Bergbahn Niesen AG, Mülenen", revision: 3 })).status,
+    ).toBe(200);
 
     await page.getByLabel("name").fill("Niesenbahn");
     await page.getByRole("button", { name: "save" }).click();
@@ -62,10 +64,14 @@ describe("a record changed meanwhile", () => {
     const notice = page.getByTestId("modified-since");
     const shownDate = await page.evaluate((at) => {
       const stamp = new Date(at);
-      const date = new Intl.DateTimeFormat("de-CH", { day: "2-digit", month: "2-digit", year: "numeric" }).format(stamp);
+      const date = new Intl.DateTimeFormat("de-CH", { day: "2-digit", month: "2-digit", year: "numeric" }).format(
+        stamp,
+      );
       return `${date}, ${new Intl.DateTimeFormat("de-CH", { timeStyle: "short" }).format(stamp)}`;
     }, stored.updatedAt);
-    await expect.poll(() => notice.textContent()).toContain(de.common.modifiedSince.byYou.replace("{{date}}", shownDate));
+    await expect
+      .poll(() => notice.textContent())
+      .toContain(de.common.modifiedSince.byYou.replace("{{date}}", shownDate));
     await page.close();
   });
 });
@@ -145,7 +151,10 @@ describe("the logo for documents", () => {
     ["", 1200],
   ])("an SVG with %s is drawn %i pixels wide and 300 high", async (attributes, width) => {
     const svg = `<svg xmlns="http://www.w3.org/2000/svg" ${attributes}><rect width="10" height="10" fill="#172d43"/></svg>`;
-    await service.call("token-anna", "PUT", "/core/tenant/logo", { type: "image/svg+xml", data: Buffer.from(svg).toString("base64") });
+    await service.call("token-anna", "PUT", "/core/tenant/logo", {
+      type: "image/svg+xml",
+      data: Buffer.from(svg).toString("base64"),
+    });
     const page = await openPage(signedInAs("token-anna"), harnessUrl({ probe: "logo" }));
     await expect.poll(() => page.getByTestId("logo").textContent()).toBe(`${width}x300 png ${width}x300`);
     await page.close();
@@ -164,7 +173,10 @@ describe("soft deletion", () => {
 
   it("a contact deleted in the page's session moves from one list to the other", async () => {
     await service.call("token-anna", "DELETE", "/crm/contacts/c-2");
-    const page = await openPage(signedInAs("token-anna"), harnessUrl({ probe: "list", path: "/crm/contacts?deleted=true" }));
+    const page = await openPage(
+      signedInAs("token-anna"),
+      harnessUrl({ probe: "list", path: "/crm/contacts?deleted=true" }),
+    );
     await expect.poll(() => page.getByTestId("list").locator("li").count()).toBe(2);
     await page.close();
   });
@@ -179,7 +191,9 @@ describe("reading with useApiGet", () => {
     );
     await page.getByTestId("loading").waitFor();
     await page.getByRole("button", { name: "switch" }).click();
-    await expect.poll(() => page.getByTestId("list").locator("li").allTextContents()).toEqual(["Bergbahn Niesen AG", ""]);
+    await expect
+      .poll(() => page.getByTestId("list").locator("li").allTextContents())
+      .toEqual(["Bergbahn Niesen AG", ""]);
     expect(await service.control("POST", "release")).toEqual({ released: 1 });
     // the held answer now arrives; give the page time to (wrongly) show it
     await new Promise((resolve) => setTimeout(resolve, 300));
@@ -199,8 +213,17 @@ describe("the client and the native side", () => {
   });
 
   it("tries a failing gateway again and shows the later answer", async () => {
-    await service.control("POST", "script", { count: 2, method: "GET", path: "/v1/crm/contacts", status: 502, text: "<html>Bad gateway</html>" });
-    const page = await openPage(signedInAs("token-anna"), harnessUrl({ probe: "request", path: "/crm/contacts?deleted=true" }));
+    await service.control("POST", "script", {
+      count: 2,
+      method: "GET",
+      path: "/v1/crm/contacts",
+      status: 502,
+      text: "<html>Bad gateway</html>",
+    });
+    const page = await openPage(
+      signedInAs("token-anna"),
+      harnessUrl({ probe: "request", path: "/crm/contacts?deleted=true" }),
+    );
     await expect.poll(() => page.getByTestId("outcome").textContent(), { timeout: 10_000 }).toBe("fulfilled");
     const reads = (await v1Requests()).filter((entry) => entry.path === "/v1/crm/contacts?deleted=true");
     expect(reads).toHaveLength(3);

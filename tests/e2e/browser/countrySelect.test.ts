@@ -19,13 +19,31 @@ beforeEach(async () => {
   const details = company.tenant.company as { address: Record<string, string> };
   details.address = { ...details.address, country: "SCHWEIZ" };
   const contact = company.records!.contacts[0] as { address?: Record<string, string> };
-  contact.address = { street: "Bahnhofstrasse", houseNumber: "1", postalCode: "3700", city: "Spiez", country: "SCHWEIZ" };
+  contact.address = {
+    street: "Bahnhofstrasse",
+    houseNumber: "1",
+    postalCode: "3700",
+    city: "Spiez",
+    country: "SCHWEIZ",
+  };
   await service.control("POST", "seed", fixture);
 });
 
 const forms = [
-  { form: "a contact", path: "/crm/contacts/c-1/edit", label: en.crm.fields.country, put: "/v1/crm/contacts/c-1", kept: { label: en.crm.fields.city, text: "Spiez" } },
-  { form: "the company", path: "/settings", label: en.settings.company.country, put: "/v1/core/tenant/settings", kept: { label: en.settings.company.city, text: "Thun" } },
+  {
+    form: "a contact",
+    path: "/crm/contacts/c-1/edit",
+    label: en.crm.fields.country,
+    put: "/v1/crm/contacts/c-1",
+    kept: { label: en.crm.fields.city, text: "Spiez" },
+  },
+  {
+    form: "the company",
+    path: "/settings",
+    label: en.settings.company.country,
+    put: "/v1/core/tenant/settings",
+    kept: { label: en.settings.company.city, text: "Thun" },
+  },
 ];
 
 async function open(path: string): Promise<Page> {
@@ -37,7 +55,8 @@ async function open(path: string): Promise<Page> {
   return page;
 }
 
-const puts = async (path: string) => (await service.log()).filter((entry) => entry.method === "PUT" && entry.path === path) as { body?: unknown }[];
+const puts = async (path: string) =>
+  (await service.log()).filter((entry) => entry.method === "PUT" && entry.path === path) as { body?: unknown }[];
 
 describe.each(forms)("the country of $form", ({ path, label, put, kept }) => {
   it("shows a stored text that is no country as it is, refuses it naming it, and saves a country chosen by typing its name", async () => {

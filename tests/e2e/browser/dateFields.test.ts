@@ -24,7 +24,10 @@ async function open(path: string): Promise<Page> {
   return page;
 }
 
-const writes = async () => ((await service.log()) as { method: string; path: string }[]).filter((entry) => entry.method !== "GET" && !entry.path.includes("/lock"));
+const writes = async () =>
+  ((await service.log()) as { method: string; path: string }[]).filter(
+    (entry) => entry.method !== "GET" && !entry.path.includes("/lock"),
+  );
 
 /** The Swiss form of a stored day, as the date fields write it. */
 const swiss = (day: string) => `${day.slice(8, 10)}.${day.slice(5, 7)}.${day.slice(0, 4)}`;
@@ -79,27 +82,31 @@ const forms: DateForm[] = [
   {
     form: "the reminder's new deadline",
     path: `/billing/invoices/${LAYOUT_REMINDED}`,
-    show: (page) => page.getByRole("button", { name: de.billing.reminder.create.replace("{{level}}", "2"), exact: true }).click(),
+    show: (page) =>
+      page.getByRole("button", { name: de.billing.reminder.create.replace("{{level}}", "2"), exact: true }).click(),
     field: (page) => page.getByLabel(de.billing.reminder.dueDate),
     save: (page) => page.getByRole("button", { name: de.billing.reminder.confirm.replace("{{level}}", "2") }),
   },
 ];
 
 describe("a date field holding no date", () => {
-  it.each(forms.map((form) => [form.form, form] as const))("%s refuses the save, shows why and keeps the text", async (_, form) => {
-    const page = await open(form.path);
-    await form.show?.(page);
-    // Held as the element: the error shown in its label changes the name it is found by.
-    const field = (await form.field(page).elementHandle())!;
-    await field.fill("31.02.2026");
-    const before = await writes();
-    await form.save(page).click();
-    await page.getByRole("alert").filter({ hasText: de.common.date.invalid }).waitFor();
-    expect(await field.inputValue()).toBe("31.02.2026");
-    expect(await field.evaluate((element) => element === document.activeElement)).toBe(true);
-    expect(await writes()).toEqual(before);
-    await page.close();
-  });
+  it.each(forms.map((form) => [form.form, form] as const))(
+    "%s refuses the save, shows why and keeps the text",
+    async (_, form) => {
+      const page = await open(form.path);
+      await form.show?.(page);
+      // Held as the element: the error shown in its label changes the name it is found by.
+      const field = (await form.field(page).elementHandle())!;
+      await field.fill("31.02.2026");
+      const before = await writes();
+      await form.save(page).click();
+      await page.getByRole("alert").filter({ hasText: de.common.date.invalid }).waitFor();
+      expect(await field.inputValue()).toBe("31.02.2026");
+      expect(await field.evaluate((element) => element === document.activeElement)).toBe(true);
+      expect(await writes()).toEqual(before);
+      await page.close();
+    },
+  );
 });
 
 describe("the reminder form", () => {
@@ -113,7 +120,9 @@ describe("the reminder form", () => {
     await page.getByLabel(de.billing.reminder.dueDate).fill(swiss(deadline).replace(/^0/, "").replace(".0", "."));
     await page.getByRole("button", { name: de.billing.reminder.confirm.replace("{{level}}", "2") }).click();
     await page.getByTestId("reminder-2").waitFor();
-    const posted = ((await service.log()) as { method: string; path: string; body?: unknown }[]).filter((entry) => entry.method === "POST" && entry.path.endsWith("/reminders"));
+    const posted = ((await service.log()) as { method: string; path: string; body?: unknown }[]).filter(
+      (entry) => entry.method === "POST" && entry.path.endsWith("/reminders"),
+    );
     expect(posted.map((entry) => entry.body)).toEqual([{ date: today(), dueDate: deadline }]);
     await page.close();
   });

@@ -59,7 +59,9 @@ const francs = (cents: number) => (cents / 100).toFixed(2);
 
 const draftOf = async () => (await get<Invoice[]>("/billing/invoices")).find((invoice) => invoice.status === "draft")!;
 const debtorsBalance = async () =>
-  (await get<{ lines: { accountNo: string; balance: number }[] }>(`/accounting/trial-balance?to=${today}`)).lines.find((line) => line.accountNo === "1100")!.balance;
+  (await get<{ lines: { accountNo: string; balance: number }[] }>(`/accounting/trial-balance?to=${today}`)).lines.find(
+    (line) => line.accountNo === "1100",
+  )!.balance;
 
 /** Issues a draft on its page, after the question, and answers its number. */
 async function issueOnPage(id: string): Promise<{ page: Page; number: string }> {
@@ -83,8 +85,13 @@ async function journalEntries(page: Page, search: string): Promise<{ description
     await row.click();
     const postings = page.getByTestId("entry-detail").getByTestId("entry-postings").locator("tbody tr");
     await postings.first().waitFor();
-    const cells = await postings.evaluateAll((trs) => trs.map((tr) => [...tr.querySelectorAll("td")].slice(0, 4).map((td) => td.textContent ?? "")));
-    found.push({ description, postings: cells.map(([account, name, debit, credit]) => [account, name, plain(debit), plain(credit)]) });
+    const cells = await postings.evaluateAll((trs) =>
+      trs.map((tr) => [...tr.querySelectorAll("td")].slice(0, 4).map((td) => td.textContent ?? "")),
+    );
+    found.push({
+      description,
+      postings: cells.map(([account, name, debit, credit]) => [account, name, plain(debit), plain(credit)]),
+    });
     await row.click();
   }
   return found;
@@ -108,7 +115,9 @@ describe("the demo's books follow billing", walk, () => {
           ["1100", "Forderungen aus Lieferungen und Leistungen", francs(grossTotal), ""],
           ["3400", "Dienstleistungserlöse", "", francs(netTotal)],
           ["2200", "Geschuldete MWST", "", francs(vatTotal)],
-          ...(grossTotal !== netTotal + vatTotal ? [["3806", "Rundungsdifferenzen", "", francs(grossTotal - netTotal - vatTotal)]] : []),
+          ...(grossTotal !== netTotal + vatTotal
+            ? [["3806", "Rundungsdifferenzen", "", francs(grossTotal - netTotal - vatTotal)]]
+            : []),
         ],
       },
     ]);
@@ -132,17 +141,28 @@ describe("the demo's books follow billing", walk, () => {
   it("books a payment recorded by hand and reverses it when cancelled", async () => {
     const invoices = await get<Invoice[]>("/billing/invoices");
     // The osteria's latest invoice, partly paid and late.
-    const late = invoices.filter((invoice) => invoice.customer?.name === "Vecchia Osteria Sagl" && invoice.status === "issued").at(-1)!;
+    const late = invoices
+      .filter((invoice) => invoice.customer?.name === "Vecchia Osteria Sagl" && invoice.status === "issued")
+      .at(-1)!;
     const page = await open(`/billing/invoices/${late.id}`);
     await page.getByRole("button", { name: en.billing.payments.record }).click();
     const amount = await page.getByLabel(en.billing.payments.amount.replace("{{currency}}", "CHF")).inputValue();
     await page.getByRole("button", { name: en.billing.payments.save, exact: true }).click();
     // The row of the payment just recorded, beside the one that came from the bank.
     const shownAmount = new RegExp(amount.replace(/^(\d+)(\d{3})\./, "$1.$2\\."));
-    await page.locator("tr").filter({ hasText: shownAmount }).getByRole("button", { name: /^Cancel the payment of / }).click();
+    await page
+      .locator("tr")
+      .filter({ hasText: shownAmount })
+      .getByRole("button", { name: /^Cancel the payment of / })
+      .click();
     await page.getByRole("button", { name: en.billing.payments.cancel, exact: true }).click();
-    const cancelled = async () => (await get<{ deletedAt?: string; bankTransaction?: unknown; amount: number }[]>("/billing/payments")).filter((one) => one.deletedAt);
-    await expect.poll(async () => (await cancelled()).map((one) => [one.amount, one.bankTransaction])).toEqual([[Math.round(Number(amount) * 100), undefined]]);
+    const cancelled = async () =>
+      (await get<{ deletedAt?: string; bankTransaction?: unknown; amount: number }[]>("/billing/payments")).filter(
+        (one) => one.deletedAt,
+      );
+    await expect
+      .poll(async () => (await cancelled()).map((one) => [one.amount, one.bankTransaction]))
+      .toEqual([[Math.round(Number(amount) * 100), undefined]]);
 
     const sides = [
       ["1020", "Bank", amount, ""],
@@ -150,22 +170,33 @@ describe("the demo's books follow billing", walk, () => {
     ];
     const entries = await journalEntries(page, `${late.number} ${amount}`);
     expect(entries).toEqual([
-      { description: `Stornierte Zahlung Rechnung ${late.number} · Vecchia Osteria Sagl`, postings: sides.map(([account, name, debit, credit]) => [account, name, credit, debit]) },
+      {
+        description: `Stornierte Zahlung Rechnung ${late.number} · Vecchia Osteria Sagl`,
+        postings: sides.map(([account, name, debit, credit]) => [account, name, credit, debit]),
+      },
       { description: `Zahlung Rechnung ${late.number} · Vecchia Osteria Sagl`, postings: sides },
     ]);
   });
 
   it("keeps an invoice issued while the debtors role has no account waiting with the reason, and posts it once the role is back", async () => {
     const debtors = (await get<Account[]>("/accounting/accounts")).find((account) => account.role === "debtors")!;
-    await service.call("token-anna", "PUT", `/accounting/accounts/${debtors.id}`, { revision: debtors.revision, role: null });
+    await service.call("token-anna", "PUT", `/accounting/accounts/${debtors.id}`, {
+      revision: debtors.revision,
+      role: null,
+    });
     const { page, number } = await issueOnPage((await draftOf()).id);
 
     await page.goto(`${inject("pageOrigin")}/accounting/postings`);
     const waiting = page.getByTestId("pending-invoices").locator("tbody tr").filter({ hasText: number });
     await waiting.waitFor();
-    expect(await waiting.locator("td").nth(2).textContent()).toBe(en.errors.accounting.roleMissing.replace("{{role}}", en.accounting.roles.debtors));
+    expect(await waiting.locator("td").nth(2).textContent()).toBe(
+      en.errors.accounting.roleMissing.replace("{{role}}", en.accounting.roles.debtors),
+    );
 
-    await service.call("token-anna", "PUT", `/accounting/accounts/${debtors.id}`, { revision: debtors.revision + 1, role: "debtors" });
+    await service.call("token-anna", "PUT", `/accounting/accounts/${debtors.id}`, {
+      revision: debtors.revision + 1,
+      role: "debtors",
+    });
     await waiting.getByRole("button", { name: en.accounting.postings.post }).click();
     await page.getByText(en.accounting.postings.allPosted).waitFor();
     expect((await journalEntries(page, number)).map((entry) => entry.postings[0].slice(0, 1))).toEqual([["1100"]]);
@@ -182,7 +213,15 @@ describe("the demo's late invoices", walk, () => {
     const [{ bytes }] = await savedFiles(page);
 
     const text = (await readPdf(bytes)).pages[0].items.map((item) => item.text).join("\n");
-    for (const expected of ["Alpenblick Schreinerei GmbH", "Bahnhofstrasse 12", "3600 Thun", "Claire Dubois", "Rue du Lac 4", "1003 Lausanne"]) expect(text).toContain(expected);
+    for (const expected of [
+      "Alpenblick Schreinerei GmbH",
+      "Bahnhofstrasse 12",
+      "3600 Thun",
+      "Claire Dubois",
+      "Rue du Lac 4",
+      "1003 Lausanne",
+    ])
+      expect(text).toContain(expected);
 
     const [qr] = decodeQrCodes(bytes, "demo-reminder");
     expect(qr).toMatchObject({ ibanValid: true, referenceValid: true });
@@ -204,7 +243,10 @@ describe("the demo's late invoices", walk, () => {
     expect(names.some((name) => name.includes("Claire Dubois"))).toBe(true);
     expect(names.some((name) => name.includes("Vecchia Osteria Sagl"))).toBe(true);
 
-    const owed = page.getByTestId("summary-card").filter({ has: page.getByText(en.home.owed, { exact: true }) }).getByTestId("card-value");
+    const owed = page
+      .getByTestId("summary-card")
+      .filter({ has: page.getByText(en.home.owed, { exact: true }) })
+      .getByTestId("card-value");
     await expect.poll(async () => (await owed.textContent())?.includes("…")).toBe(false);
     expect(plain(await owed.textContent())).toBe(`CHF${francs(await debtorsBalance())}`);
     await page.getByText(en.home.profit, { exact: true }).waitFor();
@@ -216,7 +258,8 @@ describe("the demo's VAT return", walk, () => {
     const page = await open("/accounting/vat");
     await page.getByTestId("vat-figures").waitFor();
     await page.getByTestId("vat-checks").waitFor();
-    const shown = async (figure: string) => plain(await page.getByTestId(`vat-figure-${figure}`).locator("td").last().textContent());
+    const shown = async (figure: string) =>
+      plain(await page.getByTestId(`vat-figure-${figure}`).locator("td").last().textContent());
     expect(Number(await shown("303"))).toBeGreaterThan(0);
     expect(Number(await shown("400"))).toBeGreaterThan(0);
     expect(Number(await shown("405"))).toBeGreaterThan(0);

@@ -39,7 +39,8 @@ const lockRequests = async () =>
     .filter((entry) => entry.method === "POST" && entry.path === "/v1/core/locks")
     .map((entry) => (entry as unknown as { body: { action: string; resource: string } }).body);
 
-const lockAs = (token: string, action: string) => service.call(token, "POST", "/core/locks", { action, resource: lockOfContact });
+const lockAs = (token: string, action: string) =>
+  service.call(token, "POST", "/core/locks", { action, resource: lockOfContact });
 
 describe("a kept draft", () => {
   it("survives leaving and returning to its form, and Discard them brings back the stored record", async () => {
@@ -78,14 +79,27 @@ describe("a kept draft", () => {
     const pressed = async (keys: string[]) => {
       await page.evaluate(() => ((window as unknown as { __KEYS__: unknown[] }).__KEYS__.length = 0));
       for (const key of keys) await page.keyboard.press(key);
-      return page.evaluate(() => (window as unknown as { __KEYS__: [string, boolean][] }).__KEYS__.filter(([key]) => key !== "Control" && key !== "Shift"));
+      return page.evaluate(() =>
+        (window as unknown as { __KEYS__: [string, boolean][] }).__KEYS__.filter(
+          ([key]) => key !== "Control" && key !== "Shift",
+        ),
+      );
     };
     const reloadKeys = ["F5", "Control+r", "Control+Shift+R"];
 
     await nameField(page).focus();
-    expect(await pressed(reloadKeys)).toEqual([["F5", false], ["r", false], ["R", false]]);
+    expect(await pressed(reloadKeys)).toEqual([
+      ["F5", false],
+      ["r", false],
+      ["R", false],
+    ]);
     await nameField(page).fill("Niesenbahn");
-    expect(await pressed([...reloadKeys, "x"])).toEqual([["F5", true], ["r", true], ["R", true], ["x", false]]);
+    expect(await pressed([...reloadKeys, "x"])).toEqual([
+      ["F5", true],
+      ["r", true],
+      ["R", true],
+      ["x", false],
+    ]);
     expect(await nameField(page).inputValue()).toBe("Niesenbahnx");
     await page.close();
   });
@@ -129,10 +143,15 @@ describe("an edit lock", () => {
     const held = await lockAs("token-beat", "acquire");
     const since = (await lockAs("token-anna", "heartbeat")).body as { since: string };
     const page = await openForm({ clock: true });
-    const time = await page.evaluate((at) => new Intl.DateTimeFormat("en-CH", { timeStyle: "short" }).format(new Date(at)), since.since);
+    const time = await page.evaluate(
+      (at) => new Intl.DateTimeFormat("en-CH", { timeStyle: "short" }).format(new Date(at)),
+      since.since,
+    );
 
     const banner = page.getByTestId("lock-notice");
-    await expect.poll(() => banner.textContent()).toBe(en.common.lock.heldByName.replace("{{name}}", "Beat Roth").replace("{{time}}", time));
+    await expect
+      .poll(() => banner.textContent())
+      .toBe(en.common.lock.heldByName.replace("{{name}}", "Beat Roth").replace("{{time}}", time));
     expect(held.body).toEqual({ held: true });
     // advisory only: the form can still be edited, the revision guards the save
     expect(await nameField(page).isEditable()).toBe(true);
@@ -163,7 +182,9 @@ describe("a draft made stale by another user's save", () => {
     await notice.waitFor();
 
     // the page's own saves: the suite's direct calls carry no Origin
-    const puts = (await service.log()).filter((entry) => entry.method === "PUT" && entry.path === `/v1${contact}` && entry.origin !== undefined);
+    const puts = (await service.log()).filter(
+      (entry) => entry.method === "PUT" && entry.path === `/v1${contact}` && entry.origin !== undefined,
+    );
     expect(puts.map((entry) => (entry as unknown as { body: { revision: number } }).body.revision)).toEqual([3]);
     expect(((await service.call("token-anna", "GET", contact)).body as { name: string }).name).toBe("Niesenbahn Beat");
 
@@ -175,7 +196,9 @@ describe("a draft made stale by another user's save", () => {
     await nameField(page).fill("Niesenbahn AG");
     await page.getByRole("button", { name: "save", exact: true }).click();
     await page.getByTestId("saved").waitFor();
-    expect(((await service.call("token-anna", "GET", contact)).body as { name: string; revision: number })).toMatchObject({ name: "Niesenbahn AG", revision: 5 });
+    expect((await service.call("token-anna", "GET", contact)).body as { name: string; revision: number }).toMatchObject(
+      { name: "Niesenbahn AG", revision: 5 },
+    );
     await page.close();
   });
 });

@@ -27,8 +27,22 @@ function company(): Fixture {
     bankAccounts: [{ id: "l-1", iban: IBAN, account: "1020", currency: "CHF", name: "Main account" }],
     bankStatements: [
       {
-        id: "s-mar", iban: IBAN, currency: "CHF", from: "2025-03-01", to: "2025-03-31", opening: 0, closing: -5000,
-        transactions: [{ id: "T1", amount: -5000, bookingDate: "2025-03-10", info: "Direct debit", details: [{ party: "SWISSCOM" }] }],
+        id: "s-mar",
+        iban: IBAN,
+        currency: "CHF",
+        from: "2025-03-01",
+        to: "2025-03-31",
+        opening: 0,
+        closing: -5000,
+        transactions: [
+          {
+            id: "T1",
+            amount: -5000,
+            bookingDate: "2025-03-10",
+            info: "Direct debit",
+            details: [{ party: "SWISSCOM" }],
+          },
+        ],
       },
     ],
   });
@@ -67,7 +81,9 @@ async function closedFiscalYear(): Promise<string> {
 /** The VAT page, with the return of the first quarter of 2025 submitted as the service computes it. */
 async function submittedVatReturn(): Promise<string> {
   const period = { from: "2025-01-01", to: "2025-03-31" };
-  const { figures } = (await call("GET", `/accounting/vat/return?from=${period.from}&to=${period.to}`)) as { figures: Record<string, number> };
+  const { figures } = (await call("GET", `/accounting/vat/return?from=${period.from}&to=${period.to}`)) as {
+    figures: Record<string, number>;
+  };
   await call("POST", "/accounting/vat/returns", { ...period, payable: figures["500"] - figures["510"] });
   return "/accounting/vat";
 }
@@ -87,14 +103,23 @@ async function open(path: string): Promise<Page> {
 }
 
 type Logged = { method: string; path: string; body?: unknown };
-const writes = async () => ((await service.log()) as Logged[]).filter((entry) => !["GET", "OPTIONS"].includes(entry.method) && !entry.path.startsWith("/v1/core/locks"));
+const writes = async () =>
+  ((await service.log()) as Logged[]).filter(
+    (entry) => !["GET", "OPTIONS"].includes(entry.method) && !entry.path.startsWith("/v1/core/locks"),
+  );
 
 const labelled = (label: string) => (page: Page) => page.getByLabel(label, { exact: true });
-const within = (testId: string, label: string) => (page: Page) => page.getByTestId(testId).getByLabel(label, { exact: true });
+const within = (testId: string, label: string) => (page: Page) =>
+  page.getByTestId(testId).getByLabel(label, { exact: true });
 const choice = (label: string) => (page: Page) => page.getByRole("combobox", { name: label, exact: true });
 const click = (name: string) => (page: Page) => page.getByRole("button", { name, exact: true }).first().click();
 /** What a field holds: its text, its choice, or whether it is ticked. */
-const held = (field: Locator) => field.evaluate((element) => (element instanceof HTMLInputElement && element.type === "checkbox" ? String(element.checked) : (element as HTMLInputElement).value));
+const held = (field: Locator) =>
+  field.evaluate((element) =>
+    element instanceof HTMLInputElement && element.type === "checkbox"
+      ? String(element.checked)
+      : (element as HTMLInputElement).value,
+  );
 
 interface Case {
   /** The screen, or how to make the record it shows first. */
@@ -107,13 +132,33 @@ interface Case {
 }
 
 const cases: Record<string, Case> = {
-  "contact form: company name": { path: "/crm/contacts/new?type=company", field: labelled(en.crm.fields.companyName), typed: "Sägerei Brügger AG" },
-  "contact form: standing discount": { path: "/crm/contacts/c-1/edit", field: labelled(en.crm.fields.discount), typed: "5" },
-  "contact form: founded on": { path: "/crm/contacts/c-1/edit", field: labelled(en.crm.fields.foundedOn), typed: "01.04.1912" },
+  "contact form: company name": {
+    path: "/crm/contacts/new?type=company",
+    field: labelled(en.crm.fields.companyName),
+    typed: "Sägerei Brügger AG",
+  },
+  "contact form: standing discount": {
+    path: "/crm/contacts/c-1/edit",
+    field: labelled(en.crm.fields.discount),
+    typed: "5",
+  },
+  "contact form: founded on": {
+    path: "/crm/contacts/c-1/edit",
+    field: labelled(en.crm.fields.foundedOn),
+    typed: "01.04.1912",
+  },
   "contact form: owner": { path: "/crm/contacts/c-1/edit", field: choice(en.crm.fields.owner) },
   "contact form: lead": { path: "/crm/contacts/c-1/edit", field: labelled(en.crm.fields.lead) },
-  "contact form: a relation's function": { path: "/crm/contacts/c-1/edit", field: within("add-relation", en.crm.relations.function), typed: "Verwaltungsrat" },
-  "contact form: a relation's start": { path: "/crm/contacts/c-1/edit", field: within("add-relation", en.crm.relations.since), typed: "01.01.2020" },
+  "contact form: a relation's function": {
+    path: "/crm/contacts/c-1/edit",
+    field: within("add-relation", en.crm.relations.function),
+    typed: "Verwaltungsrat",
+  },
+  "contact form: a relation's start": {
+    path: "/crm/contacts/c-1/edit",
+    field: within("add-relation", en.crm.relations.since),
+    typed: "01.01.2020",
+  },
   "relation types: the name of a new one": {
     path: "/crm/lists",
     open: (page) => page.getByPlaceholder(en.crm.lists.reverseNameExample).last().fill("is audited by"),
@@ -122,15 +167,33 @@ const cases: Record<string, Case> = {
   },
   "relation types: a name renamed": {
     path: "/crm/lists",
-    open: (page) => page.getByTestId("list-entry").filter({ hasText: "works at" }).getByRole("button", { name: en.crm.lists.rename }).click(),
+    open: (page) =>
+      page
+        .getByTestId("list-entry")
+        .filter({ hasText: "works at" })
+        .getByRole("button", { name: en.crm.lists.rename })
+        .click(),
     field: (page) => page.locator("input:focus"),
     typed: "is employed by",
   },
-  "company details: street": { path: "/settings", field: within("company-settings", en.settings.company.street), typed: "Seestrasse" },
-  "company details: IBAN": { path: "/settings", field: within("company-settings", en.settings.company.iban), typed: "CH56 0483 5012 3456 7800 9" },
+  "company details: street": {
+    path: "/settings",
+    field: within("company-settings", en.settings.company.street),
+    typed: "Seestrasse",
+  },
+  "company details: IBAN": {
+    path: "/settings",
+    field: within("company-settings", en.settings.company.iban),
+    typed: "CH56 0483 5012 3456 7800 9",
+  },
   "settings: VAT registration": { path: "/settings", field: labelled(en.settings.vatRegistered) },
   "settings: the assistant allowed": { path: "/settings", field: labelled(en.settings.assistant.allow) },
-  "users: an invitation's email": { path: "/settings", open: click(en.settings.users.invite), field: within("invite-form", en.settings.users.email), typed: "carla.meier@alpenblick.example" },
+  "users: an invitation's email": {
+    path: "/settings",
+    open: click(en.settings.users.invite),
+    field: within("invite-form", en.settings.users.email),
+    typed: "carla.meier@alpenblick.example",
+  },
   "users: an invitation's first name": {
     path: "/settings",
     open: async (page) => {
@@ -146,7 +209,12 @@ const cases: Record<string, Case> = {
     field: (page) => page.getByTestId("user-row").nth(1).getByLabel(en.settings.users.familyName),
     typed: "Roth-Keller",
   },
-  "chart: a new account's number": { path: "/accounting/chart", open: click(accounting.chart.newAccount), field: labelled(accounting.chart.number), typed: "1022" },
+  "chart: a new account's number": {
+    path: "/accounting/chart",
+    open: click(accounting.chart.newAccount),
+    field: labelled(accounting.chart.number),
+    typed: "1022",
+  },
   "chart: a new account's name": {
     path: "/accounting/chart",
     open: async (page) => {
@@ -158,20 +226,37 @@ const cases: Record<string, Case> = {
   },
   "chart: an account's units": {
     path: "/accounting/chart",
-    open: (page) => page.locator("#account-a-1020").getByRole("button", { name: accounting.chart.edit }).click({ force: true }),
+    open: (page) =>
+      page.locator("#account-a-1020").getByRole("button", { name: accounting.chart.edit }).click({ force: true }),
     field: labelled(accounting.chart.units),
     typed: "CHF",
   },
-  "fiscal years: the next one's last day": { path: "/accounting/fiscal-years", field: labelled(accounting.fiscalYears.lastDay), typed: "31.12.2026" },
+  "fiscal years: the next one's last day": {
+    path: "/accounting/fiscal-years",
+    field: labelled(accounting.fiscalYears.lastDay),
+    typed: "31.12.2026",
+  },
   "fiscal years: the reason of a reopening": {
     path: closedFiscalYear,
     open: click(accounting.fiscalYears.reopen),
     field: labelled(accounting.fiscalYears.reason),
     typed: "Abschluss",
   },
-  "manual entry: date": { path: "/accounting/journal/new", field: labelled(accounting.journal.date), typed: "12.03.2025" },
-  "manual entry: description": { path: "/accounting/journal/new", field: labelled(accounting.journal.description), typed: "Miete März" },
-  "manual entry: a line's debit": { path: "/accounting/journal/new", field: labelled(accounting.manualEntry.debitOf.replace("{{line}}", "1")), typed: "1500" },
+  "manual entry: date": {
+    path: "/accounting/journal/new",
+    field: labelled(accounting.journal.date),
+    typed: "12.03.2025",
+  },
+  "manual entry: description": {
+    path: "/accounting/journal/new",
+    field: labelled(accounting.journal.description),
+    typed: "Miete März",
+  },
+  "manual entry: a line's debit": {
+    path: "/accounting/journal/new",
+    field: labelled(accounting.manualEntry.debitOf.replace("{{line}}", "1")),
+    typed: "1500",
+  },
   "journal: the search": { path: "/accounting/journal", field: labelled(accounting.journal.search), typed: "Miete" },
   "bank: a bank account's name": {
     path: "/accounting/bank",
@@ -192,22 +277,48 @@ const cases: Record<string, Case> = {
     field: labelled(accounting.prices.date),
     typed: "03.03.2025",
   },
-  "prices: the price": { path: "/accounting/units", field: labelled(accounting.prices.price.replace("{{currency}}", "CHF")), typed: "0.93" },
+  "prices: the price": {
+    path: "/accounting/units",
+    field: labelled(accounting.prices.price.replace("{{currency}}", "CHF")),
+    typed: "0.93",
+  },
   "reconciliation: a booking's description": {
     path: `/accounting/bank/${IBAN}`,
-    open: (page) => page.getByTestId("reconcile-row").filter({ hasText: "SWISSCOM" }).getByRole("button", { name: accounting.reconcile.book }).click(),
+    open: (page) =>
+      page
+        .getByTestId("reconcile-row")
+        .filter({ hasText: "SWISSCOM" })
+        .getByRole("button", { name: accounting.reconcile.book })
+        .click(),
     field: within("book-form", accounting.reconcile.description),
     typed: "Telefon März",
   },
   "reconciliation: a booking's amount": {
     path: `/accounting/bank/${IBAN}`,
-    open: (page) => page.getByTestId("reconcile-row").filter({ hasText: "SWISSCOM" }).getByRole("button", { name: accounting.reconcile.book }).click(),
+    open: (page) =>
+      page
+        .getByTestId("reconcile-row")
+        .filter({ hasText: "SWISSCOM" })
+        .getByRole("button", { name: accounting.reconcile.book })
+        .click(),
     field: within("book-form", accounting.reconcile.amount),
     typed: "50.00",
   },
-  "balance sheet: at": { path: "/accounting/balance-sheet", field: labelled(accounting.balanceSheet.at), typed: "31.03.2025" },
-  "trial balance: from": { path: "/accounting/trial-balance", field: labelled(accounting.period.from), typed: "01.01.2025" },
-  "income statement: to": { path: "/accounting/income-statement", field: labelled(accounting.period.to), typed: "30.06.2025" },
+  "balance sheet: at": {
+    path: "/accounting/balance-sheet",
+    field: labelled(accounting.balanceSheet.at),
+    typed: "31.03.2025",
+  },
+  "trial balance: from": {
+    path: "/accounting/trial-balance",
+    field: labelled(accounting.period.from),
+    typed: "01.01.2025",
+  },
+  "income statement: to": {
+    path: "/accounting/income-statement",
+    field: labelled(accounting.period.to),
+    typed: "30.06.2025",
+  },
   "ledger: from": { path: "/accounting/ledger/1020", field: labelled(accounting.period.from), typed: "01.02.2025" },
   "VAT return: year": { path: "/accounting/vat", field: choice(accounting.vat.year) },
   "VAT return: the reason of a reopening": {
@@ -220,15 +331,30 @@ const cases: Record<string, Case> = {
     field: labelled(accounting.vat.reason),
     typed: "Export vergessen",
   },
-  "products: a product's name": { path: "/billing/products", open: click(en.billing.edit), field: labelled(en.billing.productName), typed: "Beratung 2025" },
-  "products: a product's price": { path: "/billing/products", open: click(en.billing.edit), field: labelled(en.billing.unitPrice), typed: "160" },
+  "products: a product's name": {
+    path: "/billing/products",
+    open: click(en.billing.edit),
+    field: labelled(en.billing.productName),
+    typed: "Beratung 2025",
+  },
+  "products: a product's price": {
+    path: "/billing/products",
+    open: click(en.billing.edit),
+    field: labelled(en.billing.unitPrice),
+    typed: "160",
+  },
   "invoice payments: the amount": {
     path: issuedInvoicePage,
     open: click(en.billing.payments.record),
     field: (page) => page.getByLabel(en.billing.payments.amount.replace("{{currency}}", "CHF")),
     typed: "100",
   },
-  "invoice payments: the day": { path: issuedInvoicePage, open: click(en.billing.payments.record), field: labelled(en.billing.payments.date), typed: "01.03.2025" },
+  "invoice payments: the day": {
+    path: issuedInvoicePage,
+    open: click(en.billing.payments.record),
+    field: labelled(en.billing.payments.date),
+    typed: "01.03.2025",
+  },
   "invoice reminders: the new deadline": {
     path: issuedInvoicePage,
     open: click(en.billing.reminder.create.replace("{{level}}", "1")),
@@ -238,43 +364,61 @@ const cases: Record<string, Case> = {
 };
 
 describe("Enter in a field", () => {
-  it.each(Object.entries(cases))("of %s writes nothing, stays and keeps the field as typed", async (_case, { path, open: opening, field: find, typed }) => {
-    const page = await open(typeof path === "string" ? path : await path());
-    await opening?.(page);
-    const field = find(page);
-    await field.focus();
-    if (typed !== undefined) {
-      await page.keyboard.press("Control+A");
-      await page.keyboard.type(typed);
-    }
-    const before = { url: page.url(), held: await held(field) };
-    if (typed !== undefined) expect(before.held).toBe(typed);
-    await service.control("DELETE", "log");
-    await page.keyboard.press("Enter");
-    // Give a write the time it would take to go out.
-    await page.waitForTimeout(400);
-    expect(await writes()).toEqual([]);
-    expect(page.url()).toBe(before.url);
-    expect(await held(field)).toBe(before.held);
-    await page.close();
-  });
+  it.each(Object.entries(cases))(
+    "of %s writes nothing, stays and keeps the field as typed",
+    async (_case, { path, open: opening, field: find, typed }) => {
+      const page = await open(typeof path === "string" ? path : await path());
+      await opening?.(page);
+      const field = find(page);
+      await field.focus();
+      if (typed !== undefined) {
+        await page.keyboard.press("Control+A");
+        await page.keyboard.type(typed);
+      }
+      const before = { url: page.url(), held: await held(field) };
+      if (typed !== undefined) expect(before.held).toBe(typed);
+      await service.control("DELETE", "log");
+      await page.keyboard.press("Enter");
+      // Give a write the time it would take to go out.
+      await page.waitForTimeout(400);
+      expect(await writes()).toEqual([]);
+      expect(page.url()).toBe(before.url);
+      expect(await held(field)).toBe(before.held);
+      await page.close();
+    },
+  );
 });
 
 describe("Enter where sending the one name typed is all the form does", () => {
-  const groups = (page: Page) => page.locator("section").filter({ has: page.getByRole("heading", { name: en.crm.lists.groups, exact: true }) });
+  const groups = (page: Page) =>
+    page.locator("section").filter({ has: page.getByRole("heading", { name: en.crm.lists.groups, exact: true }) });
   it.each([
-    ["adds a group", "POST", "/v1/crm/groups", { name: "Holzbau" }, async (page: Page) => groups(page).getByRole("textbox").last().focus()],
-    ["renames a group", "PUT", "/v1/crm/groups/g-1", { name: "Holzbau", revision: 1 }, async (page: Page) => {
-      await groups(page).getByRole("button", { name: en.crm.lists.rename }).click();
-      await page.keyboard.press("Control+A");
-    }],
+    [
+      "adds a group",
+      "POST",
+      "/v1/crm/groups",
+      { name: "Holzbau" },
+      async (page: Page) => groups(page).getByRole("textbox").last().focus(),
+    ],
+    [
+      "renames a group",
+      "PUT",
+      "/v1/crm/groups/g-1",
+      { name: "Holzbau", revision: 1 },
+      async (page: Page) => {
+        await groups(page).getByRole("button", { name: en.crm.lists.rename }).click();
+        await page.keyboard.press("Control+A");
+      },
+    ],
   ])("%s", async (_case, method, path, body, focus) => {
     const page = await open("/crm/lists");
     await focus(page);
     await page.keyboard.type("Holzbau");
     await service.control("DELETE", "log");
     await page.keyboard.press("Enter");
-    await expect.poll(async () => (await writes()).map((entry) => [entry.method, entry.path, entry.body])).toEqual([[method, path, body]]);
+    await expect
+      .poll(async () => (await writes()).map((entry) => [entry.method, entry.path, entry.body]))
+      .toEqual([[method, path, body]]);
     await page.close();
   });
 });
@@ -294,7 +438,15 @@ describe("Enter or Space on a focused button of a form that Enter in a field lea
     await labelled(accounting.units.name)(page).fill("Nestlé N");
   };
   it.each([
-    ["Enter", "saves a contact", "/crm/contacts/c-1/edit", async () => undefined, en.common.save, "PUT", /\/crm\/contacts\/c-1$/],
+    [
+      "Enter",
+      "saves a contact",
+      "/crm/contacts/c-1/edit",
+      async () => undefined,
+      en.common.save,
+      "PUT",
+      /\/crm\/contacts\/c-1$/,
+    ],
     ["Space", "saves an account", "/accounting/chart", newAccount, en.common.save, "POST", /\/accounting\/accounts$/],
     ["Enter", "records a payment", issuedInvoicePage, payment, en.billing.payments.save, "POST", /\/payments$/],
     ["Space", "adds a unit", "/accounting/units", unit, accounting.add, "POST", /\/accounting\/units$/],
@@ -304,7 +456,9 @@ describe("Enter or Space on a focused button of a form that Enter in a field lea
     await service.control("DELETE", "log");
     await page.getByRole("button", { name: button, exact: true }).last().focus();
     await page.keyboard.press(key);
-    await expect.poll(async () => (await writes()).filter((entry) => entry.method === method && written.test(entry.path)).length).toBe(1);
+    await expect
+      .poll(async () => (await writes()).filter((entry) => entry.method === method && written.test(entry.path)).length)
+      .toBe(1);
     await page.close();
   });
 });

@@ -17,11 +17,24 @@ const texts = en.export;
 const FOLDER = "/home/anna/Vantorix Alpenblick Schreinerei GmbH";
 /** export_begin's answer: the folder and the run that every write and the reveal name. */
 const BEGUN = { folder: FOLDER, run: 3 };
-const customer = { number: 1, name: "Bergbahn Niesen AG", address: { street: "Talstation", postalCode: "3713", city: "Reichenbach", country: "CH" } };
+const customer = {
+  number: 1,
+  name: "Bergbahn Niesen AG",
+  address: { street: "Talstation", postalCode: "3713", city: "Reichenbach", country: "CH" },
+};
 const totals = (gross: number) => ({ netTotal: gross, vatTotal: 0, rounding: 0, grossTotal: gross, vatByRate: [] });
 const issued = (id: string, number: string, gross: number) => ({
-  id, number, status: "issued", customerId: "c-1", customer, date: "2025-01-10", dueDate: "2025-02-09", currency: "CHF",
-  lines: [{ description: "Montage", quantity: 1, unitPrice: gross, vatRate: 0, net: gross }], totals: totals(gross), revision: 1,
+  id,
+  number,
+  status: "issued",
+  customerId: "c-1",
+  customer,
+  date: "2025-01-10",
+  dueDate: "2025-02-09",
+  currency: "CHF",
+  lines: [{ description: "Montage", quantity: 1, unitPrice: gross, vatRate: 0, net: gross }],
+  totals: totals(gross),
+  revision: 1,
 });
 const receipt = Buffer.from("%PDF-1.4\n% Quittung Sägerei Thun\n");
 
@@ -39,10 +52,24 @@ beforeEach(async () => {
 
 /** Books an entry with the receipt attached, uploaded to the store as the page would. */
 async function bookEntryWithReceipt(name = "Quittung.pdf"): Promise<string> {
-  const entry = { date: "2025-01-20", description: "Zahlung Niesen", postings: [{ account: "1020", debit: 10000 }, { account: "3200", credit: 10000 }] };
+  const entry = {
+    date: "2025-01-20",
+    description: "Zahlung Niesen",
+    postings: [
+      { account: "1020", debit: 10000 },
+      { account: "3200", credit: 10000 },
+    ],
+  };
   const entryId = ((await service.call("token-anna", "POST", "/accounting/entries", entry)).body as { id: string }).id;
-  const file = { name, type: "application/pdf", size: receipt.length, sha256: createHash("sha256").update(receipt).digest("hex") };
-  const { upload } = (await service.call("token-anna", "POST", "/accounting/files", file)).body as { upload: { url: string; headers: Record<string, string> } };
+  const file = {
+    name,
+    type: "application/pdf",
+    size: receipt.length,
+    sha256: createHash("sha256").update(receipt).digest("hex"),
+  };
+  const { upload } = (await service.call("token-anna", "POST", "/accounting/files", file)).body as {
+    upload: { url: string; headers: Record<string, string> };
+  };
   const put = await fetch(upload.url, { method: "PUT", headers: upload.headers, body: receipt });
   if (!put.ok) throw new Error(`the store refused the receipt: ${put.status}`);
   await service.call("token-anna", "POST", `/accounting/entries/${entryId}/attachments`, file);
@@ -51,7 +78,11 @@ async function bookEntryWithReceipt(name = "Quittung.pdf"): Promise<string> {
 
 async function openSettings(answers: Record<string, NativeAnswer>): Promise<Page> {
   const page = await browser.context.newPage();
-  await installNativeFake(page, { token: "token-anna", signedIn: true, answers: { export_write: { value: null }, export_reveal: { value: null }, ...answers } });
+  await installNativeFake(page, {
+    token: "token-anna",
+    signedIn: true,
+    answers: { export_write: { value: null }, export_reveal: { value: null }, ...answers },
+  });
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
   await page.goto(`${inject("pageOrigin")}/settings`);
   await page.getByRole("heading", { name: texts.title }).waitFor();
@@ -65,7 +96,12 @@ async function writtenFiles(page: Page): Promise<Map<string, Buffer>> {
 }
 
 const doneText = (count: number) => texts.done_other.replace("{{count}}", String(count)).replace("{{folder}}", FOLDER);
-const csvLines = (bytes: Buffer | undefined) => bytes!.toString("utf8").replace(/^\uFEFF/, "").split("\r\n").slice(0, -1);
+const csvLines = (bytes: Buffer | undefined) =>
+  bytes!
+    .toString("utf8")
+    .replace(/^\uFEFF/, "")
+    .split("\r\n")
+    .slice(0, -1);
 
 describe("the data export", () => {
   it("writes the seeded company into the chosen folder, file by file", async () => {
@@ -75,40 +111,79 @@ describe("the data export", () => {
     await page.getByTestId("export-result").getByText(doneText(31)).waitFor();
 
     const today = new Date().toISOString().slice(0, 10);
-    expect(await argumentsOf(page, "export_begin")).toEqual([{ name: `Vantorix Alpenblick Schreinerei GmbH ${today}` }]);
+    expect(await argumentsOf(page, "export_begin")).toEqual([
+      { name: `Vantorix Alpenblick Schreinerei GmbH ${today}` },
+    ]);
     const writes = await rawInvocationsOf(page, "export_write");
     expect(writes.map((write) => write.headers.path)).toContain("contacts%2Fcontacts.csv");
     expect(new Set(writes.map((write) => write.headers.run))).toEqual(new Set(["3"]));
     const files = await writtenFiles(page);
     // The company has no logo: no logo file, and no failure for it.
     expect([...files.keys()]).toEqual([
-      "README.txt", "company.json", "users.csv", "users.json",
-      "contacts/contacts.csv", "contacts/contacts.json", "contacts/lists.json", "contacts/relations.json", "contacts/activities.json",
-      "billing/invoices.csv", "billing/invoices.json", "billing/payments.csv", "billing/payments.json", "billing/products.json",
+      "README.txt",
+      "company.json",
+      "users.csv",
+      "users.json",
+      "contacts/contacts.csv",
+      "contacts/contacts.json",
+      "contacts/lists.json",
+      "contacts/relations.json",
+      "contacts/activities.json",
+      "billing/invoices.csv",
+      "billing/invoices.json",
+      "billing/payments.csv",
+      "billing/payments.json",
+      "billing/products.json",
       "billing/recurring.json",
-      "accounting/accounts.csv", "accounting/accounts.json", "accounting/journal.csv", "accounting/entries.json",
-      "accounting/fiscal-years.json", "accounting/vat-returns.json", "accounting/units.json", "accounting/prices.json",
-      "accounting/bank-accounts.json", "accounting/bank-statements.json", "accounting/bank-matches.json",
-      expect.stringMatching(/^billing\/invoices\/.*2025-001.*\.pdf$/), expect.stringMatching(/^billing\/invoices\/.*2025-002.*\.pdf$/),
+      "accounting/accounts.csv",
+      "accounting/accounts.json",
+      "accounting/journal.csv",
+      "accounting/entries.json",
+      "accounting/fiscal-years.json",
+      "accounting/vat-returns.json",
+      "accounting/units.json",
+      "accounting/prices.json",
+      "accounting/bank-accounts.json",
+      "accounting/bank-statements.json",
+      "accounting/bank-matches.json",
+      expect.stringMatching(/^billing\/invoices\/.*2025-001.*\.pdf$/),
+      expect.stringMatching(/^billing\/invoices\/.*2025-002.*\.pdf$/),
       `files/${sha256.slice(0, 8)} Quittung.pdf`,
-      "accounting/attachments.csv", "accounting/attachments.json",
+      "accounting/attachments.csv",
+      "accounting/attachments.json",
     ]);
 
-    expect(files.get("README.txt")!.toString("utf8")).toMatch(new RegExp(`^Vantorix — export of Alpenblick Schreinerei GmbH, ${today}\n`));
+    expect(files.get("README.txt")!.toString("utf8")).toMatch(
+      new RegExp(`^Vantorix — export of Alpenblick Schreinerei GmbH, ${today}\n`),
+    );
     const invoices = csvLines(files.get("billing/invoices.csv"));
-    expect(invoices[0]).toBe("number;status;date;dueDate;customerNumber;customer;currency;net;vat;gross;creditNoteFor;credited;paid;reference;issuedAt;deletedAt");
+    expect(invoices[0]).toBe(
+      "number;status;date;dueDate;customerNumber;customer;currency;net;vat;gross;creditNoteFor;credited;paid;reference;issuedAt;deletedAt",
+    );
     expect(invoices.slice(1)).toEqual([
       "2025-001;issued;2025-01-10;2025-02-09;1;Bergbahn Niesen AG;CHF;100.00;0.00;100.00;;;100.00;;;",
       "2025-002;issued;2025-01-10;2025-02-09;1;Bergbahn Niesen AG;CHF;250.50;0.00;250.50;;;0.00;;;",
     ]);
     expect(csvLines(files.get("contacts/contacts.csv")).map((line) => line.split(";").slice(0, 3).join(";"))).toEqual([
-      "number;type;name", "1;company;Bergbahn Niesen AG", expect.stringMatching(/^2;/), expect.stringMatching(/^3;/),
+      "number;type;name",
+      "1;company;Bergbahn Niesen AG",
+      expect.stringMatching(/^2;/),
+      expect.stringMatching(/^3;/),
     ]);
     expect(JSON.parse(files.get("billing/invoices.json")!.toString("utf8"))).toHaveLength(2);
-    expect(JSON.parse(files.get("company.json")!.toString("utf8"))).toMatchObject({ name: "Alpenblick Schreinerei GmbH", exportedBy: expect.any(String) });
-    for (const [path, bytes] of files) if (path.endsWith(".pdf") && path.startsWith("billing/")) expect(bytes.subarray(0, 5).toString("latin1")).toBe("%PDF-");
+    expect(JSON.parse(files.get("company.json")!.toString("utf8"))).toMatchObject({
+      name: "Alpenblick Schreinerei GmbH",
+      exportedBy: expect.any(String),
+    });
+    for (const [path, bytes] of files)
+      if (path.endsWith(".pdf") && path.startsWith("billing/"))
+        expect(bytes.subarray(0, 5).toString("latin1")).toBe("%PDF-");
     expect(files.get(`files/${sha256.slice(0, 8)} Quittung.pdf`)).toEqual(receipt);
-    expect(csvLines(files.get("accounting/attachments.csv"))[1].split(";").slice(0, 3)).toEqual([expect.any(String), `files/${sha256.slice(0, 8)} Quittung.pdf`, "Quittung.pdf"]);
+    expect(csvLines(files.get("accounting/attachments.csv"))[1].split(";").slice(0, 3)).toEqual([
+      expect.any(String),
+      `files/${sha256.slice(0, 8)} Quittung.pdf`,
+      "Quittung.pdf",
+    ]);
     expect(await page.getByText(texts.failures_one.replace("{{count}}", "1")).count()).toBe(0);
 
     await page.getByRole("button", { name: texts.reveal }).click();
@@ -156,7 +231,10 @@ describe("the data export", () => {
 
     const files = await writtenFiles(page);
     const named = [...files.keys()].filter((path) => path.startsWith("billing/invoices/") || path.startsWith("files/"));
-    expect(named).toEqual([expect.stringMatching(/^billing\/invoices\/.*😀.*\.pdf$/u), expect.stringMatching(/^files\/[0-9a-f]{8} 山田.*\.pdf$/u)]);
+    expect(named).toEqual([
+      expect.stringMatching(/^billing\/invoices\/.*😀.*\.pdf$/u),
+      expect.stringMatching(/^files\/[0-9a-f]{8} 山田.*\.pdf$/u),
+    ]);
     for (const name of named.map((path) => path.split("/")[2] ?? path.split("/")[1])) {
       expect(Buffer.byteLength(name)).toBeLessThanOrEqual(255);
       expect([...name].length).toBeLessThanOrEqual(120);
@@ -167,13 +245,20 @@ describe("the data export", () => {
 
   it("shows the step under way and then the part that failed, listed in errors.txt", async () => {
     await bookEntryWithReceipt();
-    await service.control("POST", "script", { method: "GET", path: "/v1/crm/activities", status: 503, body: { error: "common.unavailable" } });
+    await service.control("POST", "script", {
+      method: "GET",
+      path: "/v1/crm/activities",
+      status: 503,
+      body: { error: "common.unavailable" },
+    });
     await service.control("POST", "script", { method: "GET", path: "/v1/accounting/files/", hold: true });
     const page = await openSettings({ export_begin: { value: BEGUN } });
     await page.getByRole("button", { name: texts.start }).click();
     await page.getByTestId("export-step").getByText(`${texts.step.files} 0 / 1`).waitFor();
     expect(await page.getByRole("button", { name: texts.running }).isDisabled()).toBe(true);
-    await expect.poll(async () => (await service.control("POST", "release")) as { released: number }).toEqual({ released: 1 });
+    await expect
+      .poll(async () => (await service.control("POST", "release")) as { released: number })
+      .toEqual({ released: 1 });
 
     await page.getByText(texts.failures_one.replace("{{count}}", "1")).waitFor();
     expect(await page.getByTestId("export-step").count()).toBe(0);

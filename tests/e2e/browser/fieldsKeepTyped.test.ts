@@ -36,7 +36,13 @@ function fixture(which: "demo" | "books"): Fixture {
   records.bankAccounts = [{ id: "l-1", iban: IBAN, account: "1020", currency: "CHF" }];
   records.bankStatements = [
     {
-      id: "s-1", iban: IBAN, currency: "CHF", from: "2026-03-01", to: "2026-03-31", opening: 200000, closing: 74950,
+      id: "s-1",
+      iban: IBAN,
+      currency: "CHF",
+      from: "2026-03-01",
+      to: "2026-03-31",
+      opening: 200000,
+      closing: 74950,
       transactions: [{ id: "T1", amount: -125050, bookingDate: "2026-03-10", info: "Holzhandel Frutigen" }],
     },
   ];
@@ -50,7 +56,9 @@ function fixture(which: "demo" | "books"): Fixture {
 
 type Logged = { method: string; path: string; body?: Record<string, unknown> };
 const bodiesOf = async (method: string, path: string) =>
-  ((await service.log()) as Logged[]).filter((entry) => entry.method === method && entry.path === `/v1${path}`).map((entry) => entry.body);
+  ((await service.log()) as Logged[])
+    .filter((entry) => entry.method === method && entry.path === `/v1${path}`)
+    .map((entry) => entry.body);
 
 /**
  * What happens to a field between the typing and the check: the reads that the screen does
@@ -102,7 +110,12 @@ const invoice = {
   disturbances: [{ late: ["/billing/products", "/accounting/accounts"] }, "leaving the field", "away and back"],
   save: click(billing.saveDraft),
 } satisfies Partial<Case>;
-const invoiceSent = (value: (body: Record<string, unknown>) => unknown, is: unknown) => ({ method: "POST", path: "/billing/invoices", value, is });
+const invoiceSent = (value: (body: Record<string, unknown>) => unknown, is: unknown) => ({
+  method: "POST",
+  path: "/billing/invoices",
+  value,
+  is,
+});
 
 const recurring = {
   screen: "recurring editor",
@@ -118,7 +131,12 @@ const recurring = {
   disturbances: ["leaving the field", "away and back"],
   save: click(billing.recurring.save),
 } satisfies Partial<Case>;
-const recurringSent = (value: (body: Record<string, unknown>) => unknown, is: unknown) => ({ method: "POST", path: "/billing/recurring", value, is });
+const recurringSent = (value: (body: Record<string, unknown>) => unknown, is: unknown) => ({
+  method: "POST",
+  path: "/billing/recurring",
+  value,
+  is,
+});
 
 const contact = {
   screen: "contact form",
@@ -126,7 +144,12 @@ const contact = {
   disturbances: [{ late: ["/crm/"] }, "leaving the field", "away and back"],
   save: click(en.common.save),
 } satisfies Partial<Case>;
-const contactSent = (value: (body: Record<string, unknown>) => unknown, is: unknown) => ({ method: "POST", path: "/crm/contacts", value, is });
+const contactSent = (value: (body: Record<string, unknown>) => unknown, is: unknown) => ({
+  method: "POST",
+  path: "/crm/contacts",
+  value,
+  is,
+});
 
 const entry = {
   screen: "manual entry",
@@ -135,7 +158,10 @@ const entry = {
   prepare: async (page: Page) => {
     await typeInto(page, accounting.journal.date, "04.05.2024");
     await typeInto(page, accounting.journal.description, "Miete Mai");
-    for (const [line, account] of [[1, "6000"], [2, "1020"]] as const) {
+    for (const [line, account] of [
+      [1, "6000"],
+      [2, "1020"],
+    ] as const) {
       const picker = page.getByRole("combobox", { name: numbered(accounting.manualEntry.accountOf, line) });
       await picker.fill(account);
       await picker.press("Escape");
@@ -146,17 +172,70 @@ const entry = {
   disturbances: ["leaving the field", "away and back"],
   save: click(accounting.manualEntry.book),
 } satisfies Partial<Case>;
-const entrySent = (value: (body: Record<string, unknown>) => unknown, is: unknown) => ({ method: "POST", path: "/accounting/entries", value, is });
+const entrySent = (value: (body: Record<string, unknown>) => unknown, is: unknown) => ({
+  method: "POST",
+  path: "/accounting/entries",
+  value,
+  is,
+});
 
 const cases: Case[] = [
-  { ...invoice, field: byLabel(numbered(billing.linePrice, 1)), typed: "1'250.5", holds: "1'250.5", sent: invoiceSent((body) => firstLine(body).unitPrice, 125050) },
-  { ...invoice, field: byLabel(numbered(billing.linePrice, 1)), typed: "1250,50", holds: "1250,50", sent: invoiceSent((body) => firstLine(body).unitPrice, 125050) },
-  { ...invoice, field: byLabel(numbered(billing.lineQuantity, 1)), typed: "2,5", holds: "2,5", sent: invoiceSent((body) => firstLine(body).quantity, 2.5) },
-  { ...invoice, field: byLabel(numbered(billing.lineDiscount, 1)), typed: "8,1", holds: "8,1", sent: invoiceSent((body) => firstLine(body).discount, { rate: 810 }) },
-  { ...invoice, field: byLabel(billing.date), typed: "1.2.2026", holds: "01.02.2026", sent: invoiceSent((body) => body.date, "2026-02-01") },
-  { ...recurring, field: byLabel(numbered(billing.linePrice, 1)), typed: "1'800.25", holds: "1'800.25", sent: recurringSent((body) => firstLine(body).unitPrice, 180025) },
-  { ...recurring, field: byLabel(billing.recurring.start), typed: "1.3.2026", holds: "01.03.2026", sent: recurringSent((body) => body.startDate, "2026-03-01") },
-  { ...contact, field: byLabel(crm.fields.companyName), typed: "Holzbau Frutigen AG", holds: "Holzbau Frutigen AG", sent: contactSent((body) => body.name, "Holzbau Frutigen AG") },
+  {
+    ...invoice,
+    field: byLabel(numbered(billing.linePrice, 1)),
+    typed: "1'250.5",
+    holds: "1'250.5",
+    sent: invoiceSent((body) => firstLine(body).unitPrice, 125050),
+  },
+  {
+    ...invoice,
+    field: byLabel(numbered(billing.linePrice, 1)),
+    typed: "1250,50",
+    holds: "1250,50",
+    sent: invoiceSent((body) => firstLine(body).unitPrice, 125050),
+  },
+  {
+    ...invoice,
+    field: byLabel(numbered(billing.lineQuantity, 1)),
+    typed: "2,5",
+    holds: "2,5",
+    sent: invoiceSent((body) => firstLine(body).quantity, 2.5),
+  },
+  {
+    ...invoice,
+    field: byLabel(numbered(billing.lineDiscount, 1)),
+    typed: "8,1",
+    holds: "8,1",
+    sent: invoiceSent((body) => firstLine(body).discount, { rate: 810 }),
+  },
+  {
+    ...invoice,
+    field: byLabel(billing.date),
+    typed: "1.2.2026",
+    holds: "01.02.2026",
+    sent: invoiceSent((body) => body.date, "2026-02-01"),
+  },
+  {
+    ...recurring,
+    field: byLabel(numbered(billing.linePrice, 1)),
+    typed: "1'800.25",
+    holds: "1'800.25",
+    sent: recurringSent((body) => firstLine(body).unitPrice, 180025),
+  },
+  {
+    ...recurring,
+    field: byLabel(billing.recurring.start),
+    typed: "1.3.2026",
+    holds: "01.03.2026",
+    sent: recurringSent((body) => body.startDate, "2026-03-01"),
+  },
+  {
+    ...contact,
+    field: byLabel(crm.fields.companyName),
+    typed: "Holzbau Frutigen AG",
+    holds: "Holzbau Frutigen AG",
+    sent: contactSent((body) => body.name, "Holzbau Frutigen AG"),
+  },
   {
     ...contact,
     prepare: (page) => typeInto(page, crm.fields.companyName, "Holzbau Frutigen AG"),
@@ -165,8 +244,20 @@ const cases: Case[] = [
     holds: "8,1",
     sent: contactSent((body) => body.discount, 810),
   },
-  { ...entry, field: byLabel(numbered(accounting.manualEntry.debitOf, 1)), typed: "1'250.50", holds: "1'250.50", sent: entrySent((body) => (body.postings as Record<string, unknown>[])[0].debit, 125050) },
-  { ...entry, field: byLabel(accounting.journal.date), typed: "4.5.2024", holds: "04.05.2024", sent: entrySent((body) => body.date, "2024-05-04") },
+  {
+    ...entry,
+    field: byLabel(numbered(accounting.manualEntry.debitOf, 1)),
+    typed: "1'250.50",
+    holds: "1'250.50",
+    sent: entrySent((body) => (body.postings as Record<string, unknown>[])[0].debit, 125050),
+  },
+  {
+    ...entry,
+    field: byLabel(accounting.journal.date),
+    typed: "4.5.2024",
+    holds: "04.05.2024",
+    sent: entrySent((body) => body.date, "2024-05-04"),
+  },
   {
     screen: "products",
     path: "/billing/products",
@@ -214,7 +305,12 @@ const cases: Case[] = [
     holds: "1'250.50",
     disturbances: [{ late: ["/billing/"] }, "leaving the field"],
     save: click(accounting.reconcile.bookOn.replace("{{date}}", "10.03.2026")),
-    sent: { method: "POST", path: "/accounting/entries", value: (body) => (body.postings as { debit: number }[])[1].debit, is: 125050 },
+    sent: {
+      method: "POST",
+      path: "/accounting/entries",
+      value: (body) => (body.postings as { debit: number }[])[1].debit,
+      is: 125050,
+    },
   },
   {
     screen: "company settings",
@@ -223,8 +319,14 @@ const cases: Case[] = [
     typed: "Seestrasse",
     holds: "Seestrasse",
     disturbances: ["leaving the field"],
-    save: (page) => page.getByTestId("company-settings").getByRole("button", { name: en.common.save, exact: true }).click(),
-    sent: { method: "PUT", path: "/core/tenant/settings", value: (body) => (body.company as { address: { street: string } }).address.street, is: "Seestrasse" },
+    save: (page) =>
+      page.getByTestId("company-settings").getByRole("button", { name: en.common.save, exact: true }).click(),
+    sent: {
+      method: "PUT",
+      path: "/core/tenant/settings",
+      value: (body) => (body.company as { address: { street: string } }).address.street,
+      is: "Seestrasse",
+    },
   },
   {
     screen: "prices",
@@ -299,7 +401,9 @@ async function showFields(page: Page, held: HeldReads, one: Case, late: string[]
     await Promise.all([...new Set(held.sent)].filter(early).map((path) => held.release(path)));
     await page.waitForTimeout(50);
   }
-  await expect.poll(() => held.sent.some((path) => !early(path)), { message: `${one.screen} asks for ${late.join(", ")}` }).toBe(true);
+  await expect
+    .poll(() => held.sent.some((path) => !early(path)), { message: `${one.screen} asks for ${late.join(", ")}` })
+    .toBe(true);
 }
 
 /** A text that is no date is refused there and then: nothing is sent, and the text stays, its error beneath it. */
@@ -307,7 +411,11 @@ async function expectSaveRefused(page: Page, one: Case): Promise<void> {
   await one.save(page);
   await page.getByRole("alert").filter({ hasText: en.common.date.invalid }).waitFor();
   await page.waitForTimeout(400);
-  expect(((await service.log()) as Logged[]).filter((entry) => !["GET", "OPTIONS"].includes(entry.method) && !entry.path.startsWith("/v1/core/locks"))).toEqual([]);
+  expect(
+    ((await service.log()) as Logged[]).filter(
+      (entry) => !["GET", "OPTIONS"].includes(entry.method) && !entry.path.startsWith("/v1/core/locks"),
+    ),
+  ).toEqual([]);
   expect(await page.locator("input[aria-invalid]").inputValue()).toBe(one.holds);
   await page.close();
 }
@@ -334,7 +442,9 @@ function nameOf(disturbance: Disturbance): string {
   if ("late" in disturbance) return "late reads";
   return "readAgain" in disturbance ? "reading again" : "away and back, its choices late";
 }
-const rows = cases.flatMap((one) => one.disturbances.map((disturbance) => [one.screen, one.typed, nameOf(disturbance), one, disturbance] as const));
+const rows = cases.flatMap((one) =>
+  one.disturbances.map((disturbance) => [one.screen, one.typed, nameOf(disturbance), one, disturbance] as const),
+);
 
 describe("a typed field keeps its text, and a save sends it", () => {
   it.each(rows)("%s: %j, then %s", async (_screen, _typed, _name, one, disturbance) => {
@@ -367,7 +477,8 @@ describe("a typed field keeps its text, and a save sends it", () => {
     await one.save(page);
     const { method, path, value, is } = one.sent;
     // Requests of the disturbance itself (a right granted in the same row) carry no typed value.
-    const typedValues = async () => (await bodiesOf(method, path)).map((body) => value(body!)).filter((sent) => sent !== undefined);
+    const typedValues = async () =>
+      (await bodiesOf(method, path)).map((body) => value(body!)).filter((sent) => sent !== undefined);
     await expect.poll(typedValues).toEqual([is]);
     await page.close();
   });
@@ -393,7 +504,9 @@ describe("a field being typed", () => {
     expect(await code.inputValue()).toBe("NESSN");
     await page.getByLabel(accounting.units.name, { exact: true }).fill("Nestlé");
     await click(accounting.add)(page);
-    await expect.poll(async () => (await bodiesOf("POST", "/accounting/units")).map((body) => body!.code)).toEqual(["NESSN"]);
+    await expect
+      .poll(async () => (await bodiesOf("POST", "/accounting/units")).map((body) => body!.code))
+      .toEqual(["NESSN"]);
     await page.close();
   });
 
@@ -420,7 +533,11 @@ describe("a field being typed", () => {
     expect(await company.getByLabel(settings.company.street, { exact: true }).inputValue()).toBe("Seestrasse");
     await company.getByRole("button", { name: en.common.save, exact: true }).click();
     await expect
-      .poll(async () => (await bodiesOf("PUT", "/core/tenant/settings")).map((body) => (body!.company as { address: { city: string } }).address.city))
+      .poll(async () =>
+        (await bodiesOf("PUT", "/core/tenant/settings")).map(
+          (body) => (body!.company as { address: { city: string } }).address.city,
+        ),
+      )
       .toEqual(["Thun", "Spiez"]);
     await page.close();
   });
@@ -429,9 +546,21 @@ describe("a field being typed", () => {
 describe("a report's date field emptied to type another date", () => {
   // The report keeps its period while the field is blank; the field keeps the blank for the new date.
   it.each([
-    ["/accounting/balance-sheet?at=2025-12-31", accounting.balanceSheet.at, "/accounting/reports/balance-sheet?at=2025-03-31"],
-    ["/accounting/income-statement?from=2025-01-01&to=2025-12-31", accounting.period.from, "/accounting/reports/income-statement?from=2025-03-31&to=2025-12-31"],
-    ["/accounting/income-statement?from=2025-01-01&to=2025-12-31", accounting.period.to, "/accounting/reports/income-statement?from=2025-01-01&to=2025-03-31"],
+    [
+      "/accounting/balance-sheet?at=2025-12-31",
+      accounting.balanceSheet.at,
+      "/accounting/reports/balance-sheet?at=2025-03-31",
+    ],
+    [
+      "/accounting/income-statement?from=2025-01-01&to=2025-12-31",
+      accounting.period.from,
+      "/accounting/reports/income-statement?from=2025-03-31&to=2025-12-31",
+    ],
+    [
+      "/accounting/income-statement?from=2025-01-01&to=2025-12-31",
+      accounting.period.to,
+      "/accounting/reports/income-statement?from=2025-01-01&to=2025-03-31",
+    ],
   ])("%s: %s", async (path, label, asked) => {
     await service.control("POST", "seed", fixture("books"));
     const { page, held } = await open(path);

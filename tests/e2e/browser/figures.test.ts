@@ -12,7 +12,13 @@ import { installNativeFake, signedInAs } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 
-const totals = (net: number, vat: number) => ({ netTotal: net, vatTotal: vat, rounding: 0, grossTotal: net + vat, vatByRate: [{ rate: 810, base: net, amount: vat }] });
+const totals = (net: number, vat: number) => ({
+  netTotal: net,
+  vatTotal: vat,
+  rounding: 0,
+  grossTotal: net + vat,
+  vatByRate: [{ rate: 810, base: net, amount: vat }],
+});
 const customer = { number: 1, name: "Bergbahn Niesen AG" };
 
 /** An invoice of 6'387.50 with a discounted line, paid in part and credited by credit note 2026-009; a product and a recurring invoice. */
@@ -20,32 +26,78 @@ function fixture(): Fixture {
   const company = structuredClone(demo) as unknown as Fixture;
   const records = company.tenants[0].records!;
   const montage = { description: "Montage", quantity: 30, unitPrice: 9500, vatRate: 810, net: 285000 };
-  const lines = [{ description: "Hobelbank aus Eiche", quantity: 1.25, unitPrice: 250000, vatRate: 810, discount: { rate: 500 }, net: 296875 }, montage];
+  const lines = [
+    {
+      description: "Hobelbank aus Eiche",
+      quantity: 1.25,
+      unitPrice: 250000,
+      vatRate: 810,
+      discount: { rate: 500 },
+      net: 296875,
+    },
+    montage,
+  ];
   records.invoices = [
-    { id: "inv-1", number: "2026-015", status: "issued", customerId: "c-1", customer, date: "2026-11-02", dueDate: "2026-12-02", lines, totals: totals(590875, 47875), credited: 270250, revision: 1 },
-    { id: "inv-cn", number: "2026-009", status: "issued", customerId: "c-1", customer, date: "2026-11-20", creditFor: "inv-1", creditForNumber: "2026-015", lines: [montage], totals: totals(250000, 20250), revision: 1 },
+    {
+      id: "inv-1",
+      number: "2026-015",
+      status: "issued",
+      customerId: "c-1",
+      customer,
+      date: "2026-11-02",
+      dueDate: "2026-12-02",
+      lines,
+      totals: totals(590875, 47875),
+      credited: 270250,
+      revision: 1,
+    },
+    {
+      id: "inv-cn",
+      number: "2026-009",
+      status: "issued",
+      customerId: "c-1",
+      customer,
+      date: "2026-11-20",
+      creditFor: "inv-1",
+      creditForNumber: "2026-015",
+      lines: [montage],
+      totals: totals(250000, 20250),
+      revision: 1,
+    },
   ];
   records.payments = [{ id: "pay-1", invoiceId: "inv-1", date: "2026-11-30", amount: 100000, currency: "CHF" }];
   records.products = [{ id: "p-1", name: "Montage pro Stunde", unitPrice: 9500, vatRate: 810, revision: 1 }];
   records.recurring = [
-    { id: "rec-1", name: "Wartung Sessellift", customerId: "c-1", startDate: "2027-12-12", every: 3, paymentDays: 30, currency: "CHF", lines: [montage], totals: totals(285000, 23085), revision: 1 },
+    {
+      id: "rec-1",
+      name: "Wartung Sessellift",
+      customerId: "c-1",
+      startDate: "2027-12-12",
+      every: 3,
+      paymentDays: 30,
+      currency: "CHF",
+      lines: [montage],
+      totals: totals(285000, 23085),
+      revision: 1,
+    },
   ];
   return company;
 }
 
 /** The texts among these elements that take more than one line. */
-const brokenTexts = (selector: string) => [...document.querySelectorAll(selector)].flatMap((element) => {
-  const range = document.createRange();
-  const tops: number[] = [];
-  const texts = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
-  for (let node = texts.nextNode(); node; node = texts.nextNode()) {
-    if (!node.textContent?.trim()) continue;
-    range.selectNodeContents(node);
-    tops.push(...[...range.getClientRects()].filter((box) => box.width > 1).map((box) => box.top));
-  }
-  const lineHeight = parseFloat(getComputedStyle(element).fontSize);
-  return tops.some((top) => Math.abs(top - tops[0]) > lineHeight / 2) ? [element.textContent?.trim() ?? ""] : [];
-});
+const brokenTexts = (selector: string) =>
+  [...document.querySelectorAll(selector)].flatMap((element) => {
+    const range = document.createRange();
+    const tops: number[] = [];
+    const texts = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+    for (let node = texts.nextNode(); node; node = texts.nextNode()) {
+      if (!node.textContent?.trim()) continue;
+      range.selectNodeContents(node);
+      tops.push(...[...range.getClientRects()].filter((box) => box.width > 1).map((box) => box.top));
+    }
+    const lineHeight = parseFloat(getComputedStyle(element).fontSize);
+    return tops.some((top) => Math.abs(top - tops[0]) > lineHeight / 2) ? [element.textContent?.trim() ?? ""] : [];
+  });
 
 /** Squeezes the element to the narrowest its content allows. */
 const squeeze = (selector: string) => {
@@ -81,14 +133,16 @@ const cases: Case[] = [
     screen: "the invoice's lines, totals and payments",
     path: "/billing/invoices/inv-1",
     ready: "[data-testid=invoice-lines] td",
-    figures: "[data-testid=invoice-lines] td:not(:first-child), [data-testid=invoice-totals] dd, section:has([data-testid=payment-sums]) table td:nth-child(-n+2)",
+    figures:
+      "[data-testid=invoice-lines] td:not(:first-child), [data-testid=invoice-totals] dd, section:has([data-testid=payment-sums]) table td:nth-child(-n+2)",
     holder: "[data-testid=invoice-lines], [data-testid=invoice-totals], section:has([data-testid=payment-sums]) table",
   },
   {
     screen: "the invoice's facts",
     path: "/billing/invoices/inv-1",
     ready: "[data-testid=credited-by] a",
-    figures: "[data-testid=invoice-facts] dd:not(:has([data-testid=credited-by])), [data-testid=credited-by] > *, [data-testid=invoice-status]",
+    figures:
+      "[data-testid=invoice-facts] dd:not(:has([data-testid=credited-by])), [data-testid=credited-by] > *, [data-testid=invoice-status]",
     holder: "[data-testid=invoice-facts]",
   },
   {

@@ -11,10 +11,17 @@ import { installNativeFake } from "./nativeFake";
 const browser = useSuiteBrowser();
 
 const texts = en.accounting.fiscalYears;
-const fill = (text: string, values: Record<string, string>) => text.replace(/\{\{(\w+)\}\}/g, (_, name: string) => values[name]);
+const fill = (text: string, values: Record<string, string>) =>
+  text.replace(/\{\{(\w+)\}\}/g, (_, name: string) => values[name]);
 
 const line = (account: string, side: "debit" | "credit", amount: number) => ({ account, [side]: amount });
-const chartAccount = (number: string, type: string) => ({ id: `a-${number}`, number, name: `Account ${number}`, type, revision: 1 });
+const chartAccount = (number: string, type: string) => ({
+  id: `a-${number}`,
+  number,
+  name: `Account ${number}`,
+  type,
+  revision: 1,
+});
 
 // 2024: capital 10'000.00 in the bank, sales of 3'000.00 paid, rent of 1'000.00 owed: a profit of
 // 2'000.00, assets of 13'000.00.
@@ -23,26 +30,78 @@ async function seedBooks(years: string[]): Promise<void> {
     tenants: [
       {
         id: "t-books",
-        tenant: { name: "Alpenblick GmbH", country: "CH", accountingCurrency: "CHF", modules: ["accounting"], defaultLanguage: "en" },
+        tenant: {
+          name: "Alpenblick GmbH",
+          country: "CH",
+          accountingCurrency: "CHF",
+          modules: ["accounting"],
+          defaultLanguage: "en",
+        },
         users: [
-          { userId: "u-anna", email: "anna@alpenblick.example", givenName: "Anna", familyName: "Brunner", groups: ["admin"], tokens: ["token-anna"] },
-          { userId: "u-ueli", email: "ueli@alpenblick.example", givenName: "Ueli", familyName: "Meier", groups: ["accounting"], tokens: ["token-ueli"] },
+          {
+            userId: "u-anna",
+            email: "anna@alpenblick.example",
+            givenName: "Anna",
+            familyName: "Brunner",
+            groups: ["admin"],
+            tokens: ["token-anna"],
+          },
+          {
+            userId: "u-ueli",
+            email: "ueli@alpenblick.example",
+            givenName: "Ueli",
+            familyName: "Meier",
+            groups: ["accounting"],
+            tokens: ["token-ueli"],
+          },
         ],
         records: {
-          accounts: [chartAccount("1020", "asset"), chartAccount("2000", "liability"), chartAccount("2800", "equity"), chartAccount("3000", "income"), chartAccount("6000", "expense")],
-          entries: [
-            { id: "e-1", number: 1, date: "2024-01-01", description: "Capital", postings: [line("1020", "debit", 1000000), line("2800", "credit", 1000000)] },
-            { id: "e-2", number: 2, date: "2024-06-30", description: "Sales", postings: [line("1020", "debit", 300000), line("3000", "credit", 300000)] },
-            { id: "e-3", number: 3, date: "2024-07-01", description: "Rent", postings: [line("6000", "debit", 100000), line("2000", "credit", 100000)] },
+          accounts: [
+            chartAccount("1020", "asset"),
+            chartAccount("2000", "liability"),
+            chartAccount("2800", "equity"),
+            chartAccount("3000", "income"),
+            chartAccount("6000", "expense"),
           ],
-          fiscalYears: years.map((year) => ({ id: `${year}-01-01`, start: `${year}-01-01`, end: `${year}-12-31`, status: "open", history: [], closings: 0 })),
+          entries: [
+            {
+              id: "e-1",
+              number: 1,
+              date: "2024-01-01",
+              description: "Capital",
+              postings: [line("1020", "debit", 1000000), line("2800", "credit", 1000000)],
+            },
+            {
+              id: "e-2",
+              number: 2,
+              date: "2024-06-30",
+              description: "Sales",
+              postings: [line("1020", "debit", 300000), line("3000", "credit", 300000)],
+            },
+            {
+              id: "e-3",
+              number: 3,
+              date: "2024-07-01",
+              description: "Rent",
+              postings: [line("6000", "debit", 100000), line("2000", "credit", 100000)],
+            },
+          ],
+          fiscalYears: years.map((year) => ({
+            id: `${year}-01-01`,
+            start: `${year}-01-01`,
+            end: `${year}-12-31`,
+            status: "open",
+            history: [],
+            closings: 0,
+          })),
         },
       },
     ],
   });
 }
 
-const yearAction = (start: string, action: string, body?: unknown) => service.call("token-anna", "POST", `/accounting/fiscal-years/${start}/${action}`, body);
+const yearAction = (start: string, action: string, body?: unknown) =>
+  service.call("token-anna", "POST", `/accounting/fiscal-years/${start}/${action}`, body);
 
 async function openYears(token = "token-anna"): Promise<Page> {
   const page = await browser.context.newPage();
@@ -58,9 +117,19 @@ const panel = (page: Page) => page.getByTestId("fiscal-year-panel");
 
 /** A day as the page shows it and its date fields hold it (one style), in the browser's own Intl. */
 const fieldDate = (page: Page, day: string) =>
-  page.evaluate((date) => new Intl.DateTimeFormat("en-CH", { day: "2-digit", month: "2-digit", year: "numeric", timeZone: "UTC" }).format(new Date(`${date}T00:00:00Z`)), day);
+  page.evaluate(
+    (date) =>
+      new Intl.DateTimeFormat("en-CH", { day: "2-digit", month: "2-digit", year: "numeric", timeZone: "UTC" }).format(
+        new Date(`${date}T00:00:00Z`),
+      ),
+    day,
+  );
 const shownAmount = (page: Page, cents: number) =>
-  page.evaluate((value) => `${new Intl.NumberFormat("en-CH", { minimumFractionDigits: 2, maximumFractionDigits: 2 }).format(value / 100)} CHF`, cents);
+  page.evaluate(
+    (value) =>
+      `${new Intl.NumberFormat("en-CH", { minimumFractionDigits: 2, maximumFractionDigits: 2 }).format(value / 100)} CHF`,
+    cents,
+  );
 
 async function posts(): Promise<{ path: string; body?: unknown }[]> {
   const log = (await service.log()) as { method: string; path: string; body?: unknown }[];
@@ -74,7 +143,9 @@ describe("adding fiscal years", () => {
     const thisYear = new Date().getFullYear();
     await page.getByRole("button", { name: texts.addFirst }).click();
     await row(page, `${thisYear}-01-01`).waitFor();
-    expect(await posts()).toEqual([{ path: "/v1/accounting/fiscal-years", body: { start: `${thisYear}-01-01`, end: `${thisYear}-12-31` } }]);
+    expect(await posts()).toEqual([
+      { path: "/v1/accounting/fiscal-years", body: { start: `${thisYear}-01-01`, end: `${thisYear}-12-31` } },
+    ]);
 
     const lastDay = page.getByLabel(texts.lastDay);
     expect(await page.getByTestId("next-start").textContent()).toBe(await fieldDate(page, `${thisYear + 1}-01-01`));
@@ -91,7 +162,9 @@ describe("adding fiscal years", () => {
       { end: `${thisYear}-06-30` },
       { end: `${thisYear + 2}-06-30` },
     ]);
-    await expect.poll(() => page.getByTestId("next-start").textContent()).toBe(await fieldDate(page, `${thisYear + 2}-07-01`));
+    await expect
+      .poll(() => page.getByTestId("next-start").textContent())
+      .toBe(await fieldDate(page, `${thisYear + 2}-07-01`));
     expect(await lastDay.inputValue()).toBe(await fieldDate(page, `${thisYear + 3}-06-30`));
   });
 });
@@ -99,11 +172,17 @@ describe("adding fiscal years", () => {
 describe("closing and reopening", () => {
   it("closes the earliest open year once both reports have shown its figures", async () => {
     await seedBooks(["2024", "2025"]);
-    await service.control("POST", "script", { method: "GET", path: "/v1/accounting/reports/balance-sheet", hold: true });
+    await service.control("POST", "script", {
+      method: "GET",
+      path: "/v1/accounting/reports/balance-sheet",
+      hold: true,
+    });
     const page = await openYears();
     expect(await row(page, "2025-01-01").getByRole("button", { name: texts.close }).count()).toBe(0);
     await row(page, "2024-01-01").getByRole("button", { name: texts.close }).click();
-    await panel(page).getByRole("heading", { name: fill(texts.closingTitle, { year: "2024" }) }).waitFor();
+    await panel(page)
+      .getByRole("heading", { name: fill(texts.closingTitle, { year: "2024" }) })
+      .waitFor();
     const figures = panel(page).getByTestId("closing-figures");
     const closeButton = panel(page).getByRole("button", { name: fill(texts.closeYear, { year: "2024" }) });
     await figures.getByText(await shownAmount(page, 200000)).waitFor();
@@ -111,7 +190,10 @@ describe("closing and reopening", () => {
     expect(await closeButton.isDisabled()).toBe(true);
 
     await service.control("POST", "release");
-    await figures.getByText(await shownAmount(page, 1300000)).first().waitFor();
+    await figures
+      .getByText(await shownAmount(page, 1300000))
+      .first()
+      .waitFor();
     const figureTexts = await figures.locator("dt, dd").allTextContents();
     expect(figureTexts).toEqual([
       en.accounting.result.profit,
@@ -147,7 +229,10 @@ describe("closing and reopening", () => {
     await reopen.click();
     await row(page, "2025-01-01").getByText("« Late invoice»").waitFor();
     expect(await row(page, "2025-01-01").textContent()).toContain("Reopened on ");
-    expect((await posts()).at(-1)).toEqual({ path: "/v1/accounting/fiscal-years/2025-01-01/reopen", body: { reason: " Late invoice" } });
+    expect((await posts()).at(-1)).toEqual({
+      path: "/v1/accounting/fiscal-years/2025-01-01/reopen",
+      body: { reason: " Late invoice" },
+    });
   });
 });
 
@@ -161,13 +246,21 @@ describe("the closing check", () => {
 
     await row(page, "2024-01-01").getByRole("button", { name: texts.check }).click();
     await panel(page).getByText(texts.matches).waitFor();
-    const { body: closing } = (await service.call("token-anna", "GET", "/accounting/fiscal-years/2024-01-01/closing")) as { body: { closing: { fingerprint: string } } };
+    const { body: closing } = (await service.call(
+      "token-anna",
+      "GET",
+      "/accounting/fiscal-years/2024-01-01/closing",
+    )) as { body: { closing: { fingerprint: string } } };
     const fingerprint = panel(page).getByText(`${closing.closing.fingerprint.slice(0, 16)}…`);
     expect(await fingerprint.getAttribute("title")).toBe(closing.closing.fingerprint);
     expect(await panel(page).textContent()).toContain(`${texts.entries}3`);
     expect(await panel(page).getByText(texts.reopenedNote).count()).toBe(0);
 
-    await service.call("token-anna", "POST", "/accounting/entries", { date: "2025-03-01", description: "Late invoice", postings: [line("1020", "debit", 5000), line("3000", "credit", 5000)] });
+    await service.call("token-anna", "POST", "/accounting/entries", {
+      date: "2025-03-01",
+      description: "Late invoice",
+      postings: [line("1020", "debit", 5000), line("3000", "credit", 5000)],
+    });
     await row(page, "2025-01-01").getByRole("button", { name: texts.check }).click();
     await panel(page).getByText(texts.differs).waitFor();
     await panel(page).getByText(texts.reopenedNote).waitFor();

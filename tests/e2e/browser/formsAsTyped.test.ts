@@ -15,8 +15,11 @@ import { installNativeFake, signedInAs } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 const billing = en.billing;
-const line = (key: "lineDescription" | "lineQuantity" | "linePrice" | "lineDiscount" | "lineDiscountKind" | "lineVat" | "lineAccount", n: number) =>
-  billing[key].replace("{{n}}", String(n));
+const line = (
+  key:
+    "lineDescription" | "lineQuantity" | "linePrice" | "lineDiscount" | "lineDiscountKind" | "lineVat" | "lineAccount",
+  n: number,
+) => billing[key].replace("{{n}}", String(n));
 
 /** The demo company with customers of 5 %, 10 % and no standing discount, an income account, products and a draft at the old rate of 7.7 %. */
 function fixture(country = "CH"): Fixture {
@@ -38,7 +41,13 @@ function fixture(country = "CH"): Fixture {
       date: "2025-03-01",
       dueDate: "2025-03-31",
       lines: [{ description: "Beratung Dezember 2023", quantity: 1, unitPrice: 15000, vatRate: 770, net: 15000 }],
-      totals: { netTotal: 15000, vatTotal: 1155, rounding: 0, grossTotal: 16155, vatByRate: [{ rate: 770, base: 15000, amount: 1155 }] },
+      totals: {
+        netTotal: 15000,
+        vatTotal: 1155,
+        rounding: 0,
+        grossTotal: 16155,
+        vatByRate: [{ rate: 770, base: 15000, amount: 1155 }],
+      },
       revision: 2,
     },
   ];
@@ -60,14 +69,18 @@ async function open(path: string, viewport = { width: 1400, height: 900 }): Prom
 }
 
 type Logged = { method: string; path: string; body?: Record<string, unknown> };
-const requests = async (method: string, path: string) => ((await service.log()) as Logged[]).filter((entry) => entry.method === method && entry.path === `/v1${path}`);
+const requests = async (method: string, path: string) =>
+  ((await service.log()) as Logged[]).filter((entry) => entry.method === method && entry.path === `/v1${path}`);
 const writes = async () =>
-  ((await service.log()) as Logged[]).filter((entry) => !["GET", "OPTIONS"].includes(entry.method) && !entry.path.startsWith("/v1/core/locks"));
+  ((await service.log()) as Logged[]).filter(
+    (entry) => !["GET", "OPTIONS"].includes(entry.method) && !entry.path.startsWith("/v1/core/locks"),
+  );
 
 const field = (page: Page, label: string) => page.getByLabel(label, { exact: true });
 /** A control whose label holds more than its name (a select's choices, a help text). */
 const labelled = (page: Page, label: string) => page.getByLabel(label).first();
-const focusedLabel = (page: Page) => page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.textContent ?? "");
+const focusedLabel = (page: Page) =>
+  page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.textContent ?? "");
 
 /** A new invoice for Bergbahn Niesen AG with one line a save would take. */
 async function filledInvoice(): Promise<Page> {
@@ -129,16 +142,19 @@ describe("Enter in the invoice editor", () => {
     expect(page.url()).toMatch(/\/billing\/invoices\/new\?customer=c-1$/);
   });
 
-  it.each([["Enter"], ["Space"]])("on the focused remove button (%s) removes its line and saves nothing", async (key) => {
-    const page = await filledInvoice();
-    await page.getByRole("button", { name: billing.addLine }).click();
-    await page.keyboard.type("Montage");
-    await page.getByRole("button", { name: billing.removeLine.replace("{{n}}", "1") }).focus();
-    await page.keyboard.press(key);
-    await expect.poll(() => page.getByTestId("invoice-line").count()).toBe(1);
-    expect(await field(page, line("lineDescription", 1)).inputValue()).toBe("Montage");
-    expect(await writesAfterAWhile(page)).toEqual([]);
-  });
+  it.each([["Enter"], ["Space"]])(
+    "on the focused remove button (%s) removes its line and saves nothing",
+    async (key) => {
+      const page = await filledInvoice();
+      await page.getByRole("button", { name: billing.addLine }).click();
+      await page.keyboard.type("Montage");
+      await page.getByRole("button", { name: billing.removeLine.replace("{{n}}", "1") }).focus();
+      await page.keyboard.press(key);
+      await expect.poll(() => page.getByTestId("invoice-line").count()).toBe(1);
+      expect(await field(page, line("lineDescription", 1)).inputValue()).toBe("Montage");
+      expect(await writesAfterAWhile(page)).toEqual([]);
+    },
+  );
 
   it("in the notes starts a new line", async () => {
     const page = await filledInvoice();
@@ -158,15 +174,18 @@ describe("Enter in the invoice editor", () => {
     expect(await requests("POST", "/billing/invoices")).toHaveLength(1);
   });
 
-  it.each([["Enter"], ["Space"]])("on the focused add button (%s) adds a line and moves the focus into it", async (key) => {
-    const page = await filledInvoice();
-    await page.getByRole("button", { name: billing.addLine }).focus();
-    await page.keyboard.press(key);
-    await expect.poll(() => focusedLabel(page)).toBe(line("lineDescription", 2));
-    await page.keyboard.type("Montage");
-    expect(await field(page, line("lineDescription", 2)).inputValue()).toBe("Montage");
-    expect(await writes()).toEqual([]);
-  });
+  it.each([["Enter"], ["Space"]])(
+    "on the focused add button (%s) adds a line and moves the focus into it",
+    async (key) => {
+      const page = await filledInvoice();
+      await page.getByRole("button", { name: billing.addLine }).focus();
+      await page.keyboard.press(key);
+      await expect.poll(() => focusedLabel(page)).toBe(line("lineDescription", 2));
+      await page.keyboard.type("Montage");
+      expect(await field(page, line("lineDescription", 2)).inputValue()).toBe("Montage");
+      expect(await writes()).toEqual([]);
+    },
+  );
 });
 
 describe("Enter in the recurring editor", () => {
@@ -218,13 +237,16 @@ describe("Enter in the recurring editor", () => {
     expect(await writesAfterAWhile(page)).toEqual([]);
   });
 
-  it.each([["Enter"], ["Space"]])("on the focused add button (%s) adds a line and moves the focus into it", async (key) => {
-    const page = await filledTemplate();
-    await page.getByRole("button", { name: billing.addLine }).focus();
-    await page.keyboard.press(key);
-    await expect.poll(() => focusedLabel(page)).toBe(line("lineDescription", 2));
-    expect(await writes()).toEqual([]);
-  });
+  it.each([["Enter"], ["Space"]])(
+    "on the focused add button (%s) adds a line and moves the focus into it",
+    async (key) => {
+      const page = await filledTemplate();
+      await page.getByRole("button", { name: billing.addLine }).focus();
+      await page.keyboard.press(key);
+      await expect.poll(() => focusedLabel(page)).toBe(line("lineDescription", 2));
+      expect(await writes()).toEqual([]);
+    },
+  );
 
   it("on the focused save button (Space) saves the template", async () => {
     const page = await filledTemplate();
@@ -237,7 +259,8 @@ describe("Enter in the recurring editor", () => {
 
 describe("the focus when a line comes or goes", () => {
   const removeLine = (n: number) => billing.removeLine.replace("{{n}}", String(n));
-  const descriptions = (page: Page) => page.getByTestId("invoice-line").evaluateAll((rows) => rows.map((row) => row.querySelector("input")!.value));
+  const descriptions = (page: Page) =>
+    page.getByTestId("invoice-line").evaluateAll((rows) => rows.map((row) => row.querySelector("input")!.value));
 
   /** A new invoice for Bergbahn Niesen AG with lines of these descriptions, typed as a user does. */
   async function invoiceOf(typed: string[]): Promise<Page> {
@@ -256,7 +279,14 @@ describe("the focus when a line comes or goes", () => {
     ["the first line", ["Hobelbank", "Montage", "Lieferung"], 1, "Enter", ["Montage", "Lieferung"], removeLine(1)],
     ["a middle line", ["Hobelbank", "Montage", "Lieferung"], 2, "Enter", ["Hobelbank", "Lieferung"], removeLine(2)],
     ["the last line", ["Hobelbank", "Montage", "Lieferung"], 3, "Enter", ["Hobelbank", "Montage"], removeLine(2)],
-    ["the last line, by a click", ["Hobelbank", "Montage", "Lieferung"], 3, "click", ["Hobelbank", "Montage"], removeLine(2)],
+    [
+      "the last line, by a click",
+      ["Hobelbank", "Montage", "Lieferung"],
+      3,
+      "click",
+      ["Hobelbank", "Montage"],
+      removeLine(2),
+    ],
     ["the first of two, leaving the only line", ["Hobelbank", "Montage"], 1, "Enter", ["Montage"], billing.addLine],
     ["the last of two, leaving the only line", ["Hobelbank", "Montage"], 2, "Enter", ["Hobelbank"], billing.addLine],
   ])("removing %s leaves the focus where the user goes on", async (_case, typed, removed, how, left, focused) => {
@@ -274,22 +304,31 @@ describe("the focus when a line comes or goes", () => {
     ["an invoice whose last line is blank", "/billing/invoices/new?customer=c-1", [], 1],
     ["an invoice whose last line is described", "/billing/invoices/new?customer=c-1", ["Hobelbank"], 2],
     ["a recurring invoice", "/billing/recurring/new", ["Miete {period}"], 2],
-  ])("a product browsed to with ArrowDown and taken with Enter on %s moves the focus into its line", async (_case, path, typed, n) => {
-    const page = await open(path);
-    for (const description of typed) await field(page, line("lineDescription", 1)).fill(description);
-    await labelled(page, billing.addProduct).focus();
-    await page.keyboard.press("ArrowDown");
-    await page.keyboard.press("Enter");
-    await expect.poll(() => focusedLabel(page)).toBe(line("lineDescription", n));
-    expect(await field(page, line("lineDescription", n)).inputValue()).toBe("Beratung 2023");
-    expect(await labelled(page, billing.addProduct).inputValue()).toBe("");
-  });
+  ])(
+    "a product browsed to with ArrowDown and taken with Enter on %s moves the focus into its line",
+    async (_case, path, typed, n) => {
+      const page = await open(path);
+      for (const description of typed) await field(page, line("lineDescription", 1)).fill(description);
+      await labelled(page, billing.addProduct).focus();
+      await page.keyboard.press("ArrowDown");
+      await page.keyboard.press("Enter");
+      await expect.poll(() => focusedLabel(page)).toBe(line("lineDescription", n));
+      expect(await field(page, line("lineDescription", n)).inputValue()).toBe("Beratung 2023");
+      expect(await labelled(page, billing.addProduct).inputValue()).toBe("");
+    },
+  );
 });
 
 describe("the VAT rate of a line", () => {
   // Typed as a user does: Backspace through the rate, then another; the field keeps its kind meanwhile.
   it.each([
-    ["7.7 typed over with 8.1", "/billing/invoices/inv-old-rate/edit", ["Backspace", "Backspace", "Backspace"], "8.1", 810],
+    [
+      "7.7 typed over with 8.1",
+      "/billing/invoices/inv-old-rate/edit",
+      ["Backspace", "Backspace", "Backspace"],
+      "8.1",
+      810,
+    ],
     ["7.7 emptied", "/billing/invoices/inv-old-rate/edit", ["Backspace", "Backspace", "Backspace"], "", 0],
     ["7.7 corrected to 7.5", "/billing/invoices/inv-old-rate/edit", ["Backspace"], "5", 750],
   ])("%s is saved as typed", async (_case, path, keys, typed, saved) => {
@@ -308,21 +347,24 @@ describe("the VAT rate of a line", () => {
     expect((put.body!.lines as { vatRate: number }[])[0].vatRate).toBe(saved);
   });
 
-  it.each([["CH"], ["LI"]])("of a new line of a company in %s offers another rate, typed in the field it turns into", async (country) => {
-    await service.control("POST", "seed", fixture(country));
-    const page = await filledInvoice();
-    const vat = field(page, line("lineVat", 1));
-    expect(await vat.inputValue()).toBe("8.1");
-    await vat.selectOption({ label: billing.otherVatRate });
-    await expect.poll(() => focusedLabel(page)).toBe(line("lineVat", 1));
-    await page.keyboard.type("7.7");
-    await page.keyboard.press("Tab");
-    expect(await vat.evaluate((element) => element.tagName)).toBe("INPUT");
-    await page.getByRole("button", { name: billing.saveDraft }).click();
-    await expect.poll(async () => (await requests("POST", "/billing/invoices")).length).toBe(1);
-    const [post] = await requests("POST", "/billing/invoices");
-    expect((post.body!.lines as { vatRate: number }[])[0].vatRate).toBe(770);
-  });
+  it.each([["CH"], ["LI"]])(
+    "of a new line of a company in %s offers another rate, typed in the field it turns into",
+    async (country) => {
+      await service.control("POST", "seed", fixture(country));
+      const page = await filledInvoice();
+      const vat = field(page, line("lineVat", 1));
+      expect(await vat.inputValue()).toBe("8.1");
+      await vat.selectOption({ label: billing.otherVatRate });
+      await expect.poll(() => focusedLabel(page)).toBe(line("lineVat", 1));
+      await page.keyboard.type("7.7");
+      await page.keyboard.press("Tab");
+      expect(await vat.evaluate((element) => element.tagName)).toBe("INPUT");
+      await page.getByRole("button", { name: billing.saveDraft }).click();
+      await expect.poll(async () => (await requests("POST", "/billing/invoices")).length).toBe(1);
+      const [post] = await requests("POST", "/billing/invoices");
+      expect((post.body!.lines as { vatRate: number }[])[0].vatRate).toBe(770);
+    },
+  );
 
   // The field that a new line or product starts with, by the company's country.
   const newVatField = {
@@ -386,7 +428,8 @@ describe("the standing discount on a change of customer", () => {
     await page.keyboard.press("Enter");
     await expect.poll(() => page.getByTestId("chosen-customer").textContent()).toContain(name);
   }
-  const discounts = (page: Page) => Promise.all([1, 2, 3].map((n) => field(page, line("lineDiscount", n)).inputValue()));
+  const discounts = (page: Page) =>
+    Promise.all([1, 2, 3].map((n) => field(page, line("lineDiscount", n)).inputValue()));
 
   // Line 1 and the product's line 3 take the customer's discount as it stands; line 2 has the
   // user's own 3. Customers: Atelier Roux 5 %, Holzbau Meier none, Zaugg 10 %.
@@ -394,25 +437,33 @@ describe("the standing discount on a change of customer", () => {
   const meier = ["holzbau", "Holzbau Meier GmbH"] as const;
   const zaugg = ["zaugg", "Zaugg Innenausbau AG"] as const;
   it.each([
-    ["an invoice opened for its customer, 5 % to none", "/billing/invoices/new?customer=c-4", [roux, meier], ["", "3", ""]],
+    [
+      "an invoice opened for its customer, 5 % to none",
+      "/billing/invoices/new?customer=c-4",
+      [roux, meier],
+      ["", "3", ""],
+    ],
     ["an invoice, 5 % to none", "/billing/invoices/new", [roux, meier], ["", "3", ""]],
     ["an invoice, 5 % to 10 %", "/billing/invoices/new", [roux, zaugg], ["10", "3", "10"]],
     ["an invoice, 5 % to none to 10 %", "/billing/invoices/new", [roux, meier, zaugg], ["10", "3", "10"]],
     ["an invoice, 10 % to 5 % to 10 %", "/billing/invoices/new", [zaugg, roux, zaugg], ["10", "3", "10"]],
     ["a recurring invoice, 5 % to 10 %", "/billing/recurring/new", [roux, zaugg], ["10", "3", "10"]],
     ["a recurring invoice, 5 % to none", "/billing/recurring/new", [roux, meier], ["", "3", ""]],
-  ] as const)("on %s follows where it came from the customer and keeps what was typed", async (_case, path, customers, expected) => {
-    const page = await open(path);
-    const [[search, name], ...changes] = customers;
-    await choose(page, search, name);
-    await field(page, line("lineDescription", 1)).fill("Hobelbank");
-    await page.getByRole("button", { name: billing.addLine }).click();
-    await field(page, line("lineDescription", 2)).fill("Montage");
-    await field(page, line("lineDiscount", 2)).fill("3");
-    await labelled(page, billing.addProduct).selectOption({ index: 1 });
-    for (const [nextSearch, nextName] of changes) await choose(page, nextSearch, nextName);
-    expect(await discounts(page)).toEqual(expected);
-  });
+  ] as const)(
+    "on %s follows where it came from the customer and keeps what was typed",
+    async (_case, path, customers, expected) => {
+      const page = await open(path);
+      const [[search, name], ...changes] = customers;
+      await choose(page, search, name);
+      await field(page, line("lineDescription", 1)).fill("Hobelbank");
+      await page.getByRole("button", { name: billing.addLine }).click();
+      await field(page, line("lineDescription", 2)).fill("Montage");
+      await field(page, line("lineDiscount", 2)).fill("3");
+      await labelled(page, billing.addProduct).selectOption({ index: 1 });
+      for (const [nextSearch, nextName] of changes) await choose(page, nextSearch, nextName);
+      expect(await discounts(page)).toEqual(expected);
+    },
+  );
 });
 
 describe("a refusal", () => {
@@ -425,64 +476,106 @@ describe("a refusal", () => {
 
   // What is typed and saved to be refused, then what the user corrects.
   it.each<[string, string, string, Step, Step]>([
-    ["the customer, once one is chosen", "/billing/invoices/new", en.errors.billing.customerMissing, async (page) => {
-      await fillLine(page);
-      await press(page, billing.saveDraft);
-    }, async (page) => {
-      await page.getByRole("combobox", { name: billing.findCustomer }).fill("niesen");
-      await page.keyboard.press("Enter");
-    }],
-    ["a quantity, once it reads", "/billing/invoices/new?customer=c-1", `${en.errors.billing.lineQuantity} (line 1)`, async (page) => {
-      await fillLine(page);
-      await field(page, line("lineQuantity", 1)).fill("0");
-      await press(page, billing.saveDraft);
-    }, async (page) => {
-      await field(page, line("lineQuantity", 1)).fill("1");
-    }],
-    ["a line's discount, once the price covers it", "/billing/invoices/new?customer=c-1", `${en.errors.billing.lineDiscount} (line 1)`, async (page) => {
-      await fillLine(page, "19.99");
-      await field(page, line("lineDiscount", 1)).fill("20");
-      await field(page, line("lineDiscountKind", 1)).selectOption("amount");
-      await press(page, billing.saveDraft);
-    }, async (page) => {
-      await field(page, line("linePrice", 1)).fill("30");
-    }],
-    ["the days to pay of a recurring invoice, once they read", "/billing/recurring/new", en.errors.billing.paymentDaysInvalid, async (page) => {
-      await page.getByRole("combobox", { name: billing.findCustomer }).fill("niesen");
-      await page.keyboard.press("Enter");
-      await fillLine(page);
-      await field(page, billing.recurring.paymentDays).fill("366");
-      await press(page, billing.recurring.save);
-    }, async (page) => {
-      await field(page, billing.recurring.paymentDays).fill("30");
-    }],
-    ["a contact's discount, once it reads", "/crm/contacts/new", en.errors.crm.discountInvalid, async (page) => {
-      await field(page, en.crm.fields.companyName).fill("Sägerei Brügger AG");
-      await field(page, en.crm.fields.discount).fill("100.5");
-      await press(page, en.common.save);
-    }, async (page) => {
-      await field(page, en.crm.fields.discount).fill("10");
-    }],
-    ["a product without a name, once it has one", "/billing/products", en.errors.billing.productInvalid, async (page) => {
-      await press(page, billing.newProduct);
-      await field(page, billing.productName).waitFor();
-      await page.keyboard.press("Tab");
-      await page.keyboard.type("95");
-      await press(page, en.common.save);
-    }, async (page) => {
-      await field(page, billing.productName).focus();
-      await page.keyboard.type("Montage");
-    }],
-    ["a product's VAT rate, once it reads", "/billing/products", en.errors.billing.vatInvalid, async (page) => {
-      await press(page, billing.newProduct);
-      await field(page, billing.productName).fill("Montage");
-      await field(page, billing.unitPrice).fill("95");
-      await field(page, billing.vatRate).selectOption({ label: billing.otherVatRate });
-      await page.keyboard.type("8,1 %");
-      await press(page, en.common.save);
-    }, async (page) => {
-      await field(page, billing.vatRate).fill("8.1");
-    }],
+    [
+      "the customer, once one is chosen",
+      "/billing/invoices/new",
+      en.errors.billing.customerMissing,
+      async (page) => {
+        await fillLine(page);
+        await press(page, billing.saveDraft);
+      },
+      async (page) => {
+        await page.getByRole("combobox", { name: billing.findCustomer }).fill("niesen");
+        await page.keyboard.press("Enter");
+      },
+    ],
+    [
+      "a quantity, once it reads",
+      "/billing/invoices/new?customer=c-1",
+      `${en.errors.billing.lineQuantity} (line 1)`,
+      async (page) => {
+        await fillLine(page);
+        await field(page, line("lineQuantity", 1)).fill("0");
+        await press(page, billing.saveDraft);
+      },
+      async (page) => {
+        await field(page, line("lineQuantity", 1)).fill("1");
+      },
+    ],
+    [
+      "a line's discount, once the price covers it",
+      "/billing/invoices/new?customer=c-1",
+      `${en.errors.billing.lineDiscount} (line 1)`,
+      async (page) => {
+        await fillLine(page, "19.99");
+        await field(page, line("lineDiscount", 1)).fill("20");
+        await field(page, line("lineDiscountKind", 1)).selectOption("amount");
+        await press(page, billing.saveDraft);
+      },
+      async (page) => {
+        await field(page, line("linePrice", 1)).fill("30");
+      },
+    ],
+    [
+      "the days to pay of a recurring invoice, once they read",
+      "/billing/recurring/new",
+      en.errors.billing.paymentDaysInvalid,
+      async (page) => {
+        await page.getByRole("combobox", { name: billing.findCustomer }).fill("niesen");
+        await page.keyboard.press("Enter");
+        await fillLine(page);
+        await field(page, billing.recurring.paymentDays).fill("366");
+        await press(page, billing.recurring.save);
+      },
+      async (page) => {
+        await field(page, billing.recurring.paymentDays).fill("30");
+      },
+    ],
+    [
+      "a contact's discount, once it reads",
+      "/crm/contacts/new",
+      en.errors.crm.discountInvalid,
+      async (page) => {
+        await field(page, en.crm.fields.companyName).fill("Sägerei Brügger AG");
+        await field(page, en.crm.fields.discount).fill("100.5");
+        await press(page, en.common.save);
+      },
+      async (page) => {
+        await field(page, en.crm.fields.discount).fill("10");
+      },
+    ],
+    [
+      "a product without a name, once it has one",
+      "/billing/products",
+      en.errors.billing.productInvalid,
+      async (page) => {
+        await press(page, billing.newProduct);
+        await field(page, billing.productName).waitFor();
+        await page.keyboard.press("Tab");
+        await page.keyboard.type("95");
+        await press(page, en.common.save);
+      },
+      async (page) => {
+        await field(page, billing.productName).focus();
+        await page.keyboard.type("Montage");
+      },
+    ],
+    [
+      "a product's VAT rate, once it reads",
+      "/billing/products",
+      en.errors.billing.vatInvalid,
+      async (page) => {
+        await press(page, billing.newProduct);
+        await field(page, billing.productName).fill("Montage");
+        await field(page, billing.unitPrice).fill("95");
+        await field(page, billing.vatRate).selectOption({ label: billing.otherVatRate });
+        await page.keyboard.type("8,1 %");
+        await press(page, en.common.save);
+      },
+      async (page) => {
+        await field(page, billing.vatRate).fill("8.1");
+      },
+    ],
   ])("of %s goes", async (_case, path, text, refuse, correct) => {
     const page = await open(path);
     await refuse(page);
@@ -501,12 +594,16 @@ describe("the line table", () => {
       .getByTestId("invoice-line")
       .first()
       .locator("td")
-      .evaluateAll((all, description) =>
-        all.map((cell) => [
-          Math.round(cell.getBoundingClientRect().width),
-          [cell, ...cell.querySelectorAll("input")].every((part) => part.getAttribute("aria-label") === description || part.scrollWidth <= part.clientWidth),
-        ]),
-      line("lineDescription", 1));
+      .evaluateAll(
+        (all, description) =>
+          all.map((cell) => [
+            Math.round(cell.getBoundingClientRect().width),
+            [cell, ...cell.querySelectorAll("input")].every(
+              (part) => part.getAttribute("aria-label") === description || part.scrollWidth <= part.clientWidth,
+            ),
+          ]),
+        line("lineDescription", 1),
+      );
 
   // The longest figures a user types, in the order typed; the quantity is 1 again before the
   // price, so that the amount is the price's.
@@ -544,8 +641,16 @@ describe("the line table", () => {
       .first()
       .evaluate((row) => {
         const box = row.getBoundingClientRect();
-        const parts = [...row.querySelectorAll("input, select, button, [data-testid=line-net]")].map((part) => part.getBoundingClientRect());
-        const inside = parts.every((part) => part.top >= box.top - 1 && part.bottom <= box.bottom + 1 && part.left >= box.left - 1 && part.right <= box.right + 1);
+        const parts = [...row.querySelectorAll("input, select, button, [data-testid=line-net]")].map((part) =>
+          part.getBoundingClientRect(),
+        );
+        const inside = parts.every(
+          (part) =>
+            part.top >= box.top - 1 &&
+            part.bottom <= box.bottom + 1 &&
+            part.left >= box.left - 1 &&
+            part.right <= box.right + 1,
+        );
         const tops = new Set([...row.children].map((cell) => Math.round(cell.getBoundingClientRect().top)));
         return { rows: tops.size, inside };
       });

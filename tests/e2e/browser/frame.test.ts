@@ -32,7 +32,11 @@ describe("module access", () => {
     [["crm"], ["admin"], [crm]],
     [["billing", "accounting"], ["admin"], [billing, accounting]],
     [[], ["admin"], []],
-    [["crm", "billing", "accounting"], ["crm", "billing"], [crm, billing]],
+    [
+      ["crm", "billing", "accounting"],
+      ["crm", "billing"],
+      [crm, billing],
+    ],
     [["crm"], ["billing"], []],
     [["crm", "accounting"], ["crm", "billing"], [crm]],
     [["crm", "billing", "accounting"], ["accounting"], [accounting]],
@@ -40,7 +44,12 @@ describe("module access", () => {
   ])("a company with %j and a user in %j sees %j", async (modules, groups, shown) => {
     const page = await openFrame(accessToken(modules, groups));
     expect(await sideBarLinks(page)).toEqual([en.layout.home, ...shown, en.layout.settings]);
-    expect(await page.getByTestId("side-bar").getByText(`Modules ${modules.join("+") || "none"} AG`).count()).toBe(1);
+    expect(
+      await page
+        .getByTestId("side-bar")
+        .getByText(`Modules ${modules.join("+") || "none"} AG`)
+        .count(),
+    ).toBe(1);
   });
 });
 
@@ -109,7 +118,8 @@ describe("the start", () => {
     await page.addInitScript(() => {
       const ipc = window.__VANTORIX_IPC__!;
       const scripted = ipc.invoke.bind(ipc);
-      ipc.invoke = (command, payload, headers) => (command === "api_token" ? new Promise(() => undefined) : scripted(command, payload, headers));
+      ipc.invoke = (command, payload, headers) =>
+        command === "api_token" ? new Promise(() => undefined) : scripted(command, payload, headers);
     });
     await page.goto(`${inject("pageOrigin")}/`);
     await page.getByText(en.common.loading).waitFor();

@@ -30,7 +30,10 @@ export default async function setup(project: TestProject) {
   const pages = mkdtempSync(join(tmpdir(), "vantorix-browser-pages-"));
   const app = await buildInto(`${repo}apps/desktop/ui/vite.config.ts`, join(pages, "app"));
   const harness = await buildInto(`${repo}tests/e2e/browser/harness/vite.config.ts`, join(pages, "harness"));
-  const frameHarness = await buildInto(`${repo}tests/e2e/browser/frameHarness/vite.config.ts`, join(pages, "frame-harness"));
+  const frameHarness = await buildInto(
+    `${repo}tests/e2e/browser/frameHarness/vite.config.ts`,
+    join(pages, "frame-harness"),
+  );
 
   const { origin, server } = await startStaticServer([
     { prefix: "/", folder: app },

@@ -24,7 +24,19 @@ const yearStart = addDays(day, -100);
 const totals = (gross: number) => ({ netTotal: gross, vatTotal: 0, rounding: 0, grossTotal: gross, vatByRate: [] });
 function issued(id: string, dueDate: string, gross: number, changes: Record<string, unknown> = {}) {
   const customer = { number: 1, name: `Kunde ${id}` };
-  return { id, number: `2026-${id}`, status: "issued", customerId: "c-1", customer, date: addDays(dueDate, -30), dueDate, lines: [], totals: totals(gross), revision: 1, ...changes };
+  return {
+    id,
+    number: `2026-${id}`,
+    status: "issued",
+    customerId: "c-1",
+    customer,
+    date: addDays(dueDate, -30),
+    dueDate,
+    lines: [],
+    totals: totals(gross),
+    revision: 1,
+    ...changes,
+  };
 }
 
 // Seven late invoices of 100.00 (the fourth partly paid), one in euros not yet due, two drafts,
@@ -41,14 +53,48 @@ const invoices = [
 ];
 const payments = [
   { id: "pay-1", invoiceId: "l4", date: addDays(day, -2), amount: 4000, currency: "CHF" },
-  { id: "pay-2", invoiceId: "l5", date: addDays(day, -2), amount: 10000, currency: "CHF", deletedAt: "2026-01-02T00:00:00.000Z" },
+  {
+    id: "pay-2",
+    invoiceId: "l5",
+    date: addDays(day, -2),
+    amount: 10000,
+    currency: "CHF",
+    deletedAt: "2026-01-02T00:00:00.000Z",
+  },
 ];
 const recurring = [
-  { id: "r-1", customerId: "c-1", name: "Miete", startDate: firstOfMonthBefore, every: 1, paymentDays: 30, lines: [], totals: totals(1000), revision: 1 },
-  { id: "r-2", customerId: "c-1", name: "Wartung", startDate: firstOfMonth, every: 3, paymentDays: 30, lines: [], totals: totals(1000), revision: 1 },
+  {
+    id: "r-1",
+    customerId: "c-1",
+    name: "Miete",
+    startDate: firstOfMonthBefore,
+    every: 1,
+    paymentDays: 30,
+    lines: [],
+    totals: totals(1000),
+    revision: 1,
+  },
+  {
+    id: "r-2",
+    customerId: "c-1",
+    name: "Wartung",
+    startDate: firstOfMonth,
+    every: 3,
+    paymentDays: 30,
+    lines: [],
+    totals: totals(1000),
+    revision: 1,
+  },
 ];
 
-const account = (number: string, type: string, changes: Record<string, unknown> = {}) => ({ id: `a-${number}`, number, name: `Konto ${number}`, type, revision: 1, ...changes });
+const account = (number: string, type: string, changes: Record<string, unknown> = {}) => ({
+  id: `a-${number}`,
+  number,
+  name: `Konto ${number}`,
+  type,
+  revision: 1,
+  ...changes,
+});
 // The bank 1020 in group 102 with 1021 and the sub-group 1024 holding 1025; 1030 is a bank
 // account's ledger account outside the group.
 const accounts = [
@@ -89,8 +135,18 @@ function seededCompany(): Fixture {
     recurring,
     accounts,
     entries,
-    bankAccounts: [{ id: "CH5604835012345678009", iban: "CH5604835012345678009", account: "1030", currency: "CHF", name: "Sparkasse" }],
-    fiscalYears: [{ id: yearStart, start: yearStart, end: addDays(yearStart, 364), status: "open", history: [], closings: 0 }],
+    bankAccounts: [
+      {
+        id: "CH5604835012345678009",
+        iban: "CH5604835012345678009",
+        account: "1030",
+        currency: "CHF",
+        name: "Sparkasse",
+      },
+    ],
+    fiscalYears: [
+      { id: yearStart, start: yearStart, end: addDays(yearStart, 364), status: "open", history: [], closings: 0 },
+    ],
   });
   return fixture;
 }
@@ -109,7 +165,8 @@ async function openHome(token: string, fixture: Fixture, scripts: unknown[] = []
 /** Money as written in en-CH, with the locale's group mark and spaces left out. */
 const plain = (text: string | null) => (text ?? "").replace(/[\s\u00a0\u202f’']/g, "");
 
-const card = (page: Page, label: string) => page.getByTestId("summary-card").filter({ has: page.getByText(label, { exact: true }) });
+const card = (page: Page, label: string) =>
+  page.getByTestId("summary-card").filter({ has: page.getByText(label, { exact: true }) });
 
 async function cardOf(page: Page, label: string) {
   const found = card(page, label);
@@ -124,7 +181,8 @@ async function cardOf(page: Page, label: string) {
   };
 }
 
-const count = (n: number) => (n === 1 ? home.invoiceCount_one : home.invoiceCount_other).replace("{{count}}", String(n));
+const count = (n: number) =>
+  (n === 1 ? home.invoiceCount_one : home.invoiceCount_other).replace("{{count}}", String(n));
 
 describe("the figures of a seeded company", () => {
   it("sums what is owed and late per currency, counts drafts and recurring invoices due, and lists the earliest late invoices", async () => {
@@ -133,15 +191,42 @@ describe("the figures of a seeded company", () => {
     expect(await page.getByTestId("home").getByText("Alpenblick Schreinerei GmbH").count()).toBe(1);
 
     // 7 × 100.00 less 40.00 paid, plus the 20.00 due today; the euros on their own line
-    expect(await cardOf(page, home.owed)).toEqual({ lines: ["CHF680.00", "€500.00"], value: "CHF680.00€500.00", tone: null, detail: count(9), to: "/billing/invoices?filter=unpaid" });
-    expect(await cardOf(page, home.late)).toMatchObject({ lines: ["CHF660.00"], tone: "alert", detail: count(7), to: "/billing/invoices?filter=overdue" });
-    expect(await cardOf(page, home.drafts)).toMatchObject({ value: "2", tone: null, detail: home.draftsHelp, to: "/billing/invoices?filter=draft" });
-    expect(await cardOf(page, home.recurringDue)).toMatchObject({ value: "3", tone: "alert", detail: home.recurringHelp, to: "/billing/recurring" });
+    expect(await cardOf(page, home.owed)).toEqual({
+      lines: ["CHF680.00", "€500.00"],
+      value: "CHF680.00€500.00",
+      tone: null,
+      detail: count(9),
+      to: "/billing/invoices?filter=unpaid",
+    });
+    expect(await cardOf(page, home.late)).toMatchObject({
+      lines: ["CHF660.00"],
+      tone: "alert",
+      detail: count(7),
+      to: "/billing/invoices?filter=overdue",
+    });
+    expect(await cardOf(page, home.drafts)).toMatchObject({
+      value: "2",
+      tone: null,
+      detail: home.draftsHelp,
+      to: "/billing/invoices?filter=draft",
+    });
+    expect(await cardOf(page, home.recurringDue)).toMatchObject({
+      value: "3",
+      tone: "alert",
+      detail: home.recurringHelp,
+      to: "/billing/recurring",
+    });
 
     const late = page.getByTestId("late-invoices");
     const rows = late.locator("li");
     expect(await rows.count()).toBe(5);
-    expect(await rows.locator("span.font-mono").allTextContents()).toEqual(["2026-l1", "2026-l2", "2026-l3", "2026-l4", "2026-l5"]);
+    expect(await rows.locator("span.font-mono").allTextContents()).toEqual([
+      "2026-l1",
+      "2026-l2",
+      "2026-l3",
+      "2026-l4",
+      "2026-l5",
+    ]);
     expect(plain(await rows.nth(3).locator("span").last().textContent())).toBe("CHF60.00");
     expect(await rows.nth(0).getByRole("link").getAttribute("href")).toBe("/billing/invoices/l1");
     const all = late.getByRole("link", { name: home.allLate.replace("{{count}}", "7") });
@@ -154,31 +239,52 @@ describe("the figures of a seeded company", () => {
     expect(await cardOf(page, home.cash)).toMatchObject({ value: "CHF1550.00", tone: null, to: "/accounting/bank" });
     expect((await cardOf(page, home.cash)).detail).toMatch(/^Booked balance on /);
     // the income of the period: 300.00 + 50.00 + 777.00
-    expect(await cardOf(page, home.profit)).toMatchObject({ value: "CHF1127.00", tone: "good", to: "/accounting/income-statement" });
+    expect(await cardOf(page, home.profit)).toMatchObject({
+      value: "CHF1127.00",
+      tone: "good",
+      to: "/accounting/income-statement",
+    });
     const reads = (await service.log()).filter((request) => request.method === "GET").map((request) => request.path);
     expect(reads.filter((path) => path.startsWith("/v1/accounting/reports/income-statement"))).toEqual([
       `/v1/accounting/reports/income-statement?from=${yearStart}&to=${day}&valuedIn=CHF&valuation=booked`,
     ]);
-    expect(reads.filter((path) => path.startsWith("/v1/accounting/trial-balance"))).toEqual([`/v1/accounting/trial-balance?to=${day}&valuedIn=CHF&valuation=booked`]);
+    expect(reads.filter((path) => path.startsWith("/v1/accounting/trial-balance"))).toEqual([
+      `/v1/accounting/trial-balance?to=${day}&valuedIn=CHF&valuation=booked`,
+    ]);
   });
 
   it("reads each resource once at start: the reads made with the answer to who is signed in are the ones the cards show", async () => {
     const page = await openHome("token-anna", seededCompany());
     await cardOf(page, home.profit);
     await cardOf(page, home.owed);
-    const reads = (await service.log()).filter((request) => request.method === "GET").map((request) => request.path.split("?")[0]);
+    const reads = (await service.log())
+      .filter((request) => request.method === "GET")
+      .map((request) => request.path.split("?")[0]);
     expect(reads.filter((path, index) => reads.indexOf(path) !== index)).toEqual([]);
     // the logo goes out with the question who is signed in, ahead of the cards' reads
     expect(new Set(reads.slice(0, 2))).toEqual(new Set(["/v1/core/me", "/v1/core/tenant/logo"]));
     expect(new Set(reads)).toEqual(
-      new Set(["/v1/core/me", "/v1/core/tenant/logo", "/v1/billing/invoices", "/v1/billing/payments", "/v1/billing/recurring/due", "/v1/accounting/accounts",
-        "/v1/accounting/bank-accounts", "/v1/accounting/trial-balance", "/v1/accounting/fiscal-years", "/v1/accounting/reports/income-statement"]),
+      new Set([
+        "/v1/core/me",
+        "/v1/core/tenant/logo",
+        "/v1/billing/invoices",
+        "/v1/billing/payments",
+        "/v1/billing/recurring/due",
+        "/v1/accounting/accounts",
+        "/v1/accounting/bank-accounts",
+        "/v1/accounting/trial-balance",
+        "/v1/accounting/fiscal-years",
+        "/v1/accounting/reports/income-statement",
+      ]),
     );
   });
 
   it("shows zero in the company's currency with nothing owed, and a chart without a bank", async () => {
     const fixture = structuredClone(demo) as unknown as Fixture;
-    Object.assign(fixture.tenants[0].records!, { accounts: [account("1100", "asset"), account("3200", "income")], entries: [entry("e-1", day, "1100", "3200", 500)] });
+    Object.assign(fixture.tenants[0].records!, {
+      accounts: [account("1100", "asset"), account("3200", "income")],
+      entries: [entry("e-1", day, "1100", "3200", 500)],
+    });
     const page = await openHome("token-anna", fixture);
     expect(await cardOf(page, home.owed)).toMatchObject({ lines: ["CHF0.00"], detail: count(0) });
     expect(await cardOf(page, home.late)).toMatchObject({ lines: ["CHF0.00"], tone: null, detail: count(0) });
@@ -188,7 +294,9 @@ describe("the figures of a seeded company", () => {
     expect(await cardOf(page, home.cash)).toMatchObject({ value: "CHF0.00", detail: home.cashNone });
     // no fiscal year: from 1 January
     expect(await cardOf(page, home.profit)).toMatchObject({ value: "CHF5.00", tone: "good" });
-    const statement = (await service.log()).find((request) => request.method === "GET" && request.path.startsWith("/v1/accounting/reports/income-statement"));
+    const statement = (await service.log()).find(
+      (request) => request.method === "GET" && request.path.startsWith("/v1/accounting/reports/income-statement"),
+    );
     expect(statement?.path).toContain(`from=${day.slice(0, 4)}-01-01&`);
   });
 });
@@ -196,7 +304,9 @@ describe("the figures of a seeded company", () => {
 describe("the quick actions", () => {
   const actions = async (page: Page) => {
     const links = page.getByTestId("quick-actions").getByRole("link");
-    return Promise.all((await links.all()).map(async (link) => [await link.textContent(), await link.getAttribute("href")]));
+    return Promise.all(
+      (await links.all()).map(async (link) => [await link.textContent(), await link.getAttribute("href")]),
+    );
   };
   const { invoice, contact, entry: newEntry, bank } = home.actions;
 
@@ -242,8 +352,12 @@ describe("a failed read", () => {
   const failing = (path: string) => ({ method: "GET", path, status: 500, body: { error: "common.internal" } });
 
   it("marks the figures that need it, and the rest of the page works", async () => {
-    const page = await openHome("token-anna", seededCompany(), [failing("/v1/billing/payments"), failing("/v1/accounting/trial-balance")]);
-    for (const label of [home.owed, home.late, home.drafts]) expect(await cardOf(page, label)).toMatchObject({ value: "—", tone: null, detail: null });
+    const page = await openHome("token-anna", seededCompany(), [
+      failing("/v1/billing/payments"),
+      failing("/v1/accounting/trial-balance"),
+    ]);
+    for (const label of [home.owed, home.late, home.drafts])
+      expect(await cardOf(page, label)).toMatchObject({ value: "—", tone: null, detail: null });
     expect(await cardOf(page, home.recurringDue)).toMatchObject({ value: "3", tone: "alert" });
     expect(await page.getByTestId("late-invoices").count()).toBe(0);
     // the account set is known, the balance is not

@@ -27,7 +27,13 @@ const issued = {
   customerId: "c-1",
   date: "2024-05-02",
   lines: [{ description: "Tisch", quantity: 1, unitPrice: 100000, vatRate: 810, net: 100000 }],
-  totals: { netTotal: 100000, vatTotal: 8100, rounding: 0, grossTotal: 108100, vatByRate: [{ rate: 810, base: 100000, amount: 8100 }] },
+  totals: {
+    netTotal: 100000,
+    vatTotal: 8100,
+    rounding: 0,
+    grossTotal: 108100,
+    vatByRate: [{ rate: 810, base: 100000, amount: 8100 }],
+  },
   credited: 8100,
   revision: 2,
 };
@@ -49,7 +55,16 @@ const draft = {
 beforeEach(async () => {
   const fixture = structuredClone(demo) as unknown as Fixture;
   const records = fixture.tenants[0].records!;
-  records.contacts.push({ id: "c-4", number: 4, type: "company", name: "Atelier Roux SA", language: "fr", discount: 500, address: { street: "Rue Centrale", houseNumber: "8", postalCode: "2000", city: "Neuchâtel", country: "CH" }, revision: 1 });
+  records.contacts.push({
+    id: "c-4",
+    number: 4,
+    type: "company",
+    name: "Atelier Roux SA",
+    language: "fr",
+    discount: 500,
+    address: { street: "Rue Centrale", houseNumber: "8", postalCode: "2000", city: "Neuchâtel", country: "CH" },
+    revision: 1,
+  });
   records.contacts.push({ id: "c-5", number: 5, type: "company", name: "Holzbau Meier GmbH", revision: 1 });
   records.products = [
     { id: "p-1", name: "Stuhl", unitPrice: 12000, vatRate: 810, revision: 1 },
@@ -116,7 +131,9 @@ describe("a new invoice", () => {
 
     const block = page.getByTestId("invoice-totals");
     await expect.poll(() => block.textContent()).toContain("249.90");
-    expect(await block.textContent()).toMatch(/VAT 2\.6\s% on CHF\s?95\.00CHF\s?2\.47VAT 8\.1\s% on CHF\s?140\.99CHF\s?11\.42RoundingCHF\s?0\.02Total/);
+    expect(await block.textContent()).toMatch(
+      /VAT 2\.6\s% on CHF\s?95\.00CHF\s?2\.47VAT 8\.1\s% on CHF\s?140\.99CHF\s?11\.42RoundingCHF\s?0\.02Total/,
+    );
     await save(page);
 
     await expect.poll(() => page.url()).toMatch(/\/billing\/invoices\/inv-1$/);
@@ -126,12 +143,21 @@ describe("a new invoice", () => {
       dueDate: addDays(today(), 30),
       language: "fr",
       lines: [
-        { description: "Hobelbank", quantity: 1.5, unitPrice: 1999, vatRate: 810, account: "3000", discount: { rate: 1000 } },
+        {
+          description: "Hobelbank",
+          quantity: 1.5,
+          unitPrice: 1999,
+          vatRate: 810,
+          account: "3000",
+          discount: { rate: 1000 },
+        },
         { description: "Montage", quantity: 2, unitPrice: 5000, vatRate: 260, discount: { rate: 500 } },
         { description: "Stuhl", quantity: 1, unitPrice: 12000, vatRate: 810, discount: { rate: 500 } },
       ],
     });
-    const stored = (await service.call("token-anna", "GET", "/billing/invoices/inv-1")).body as { totals: { grossTotal: number } };
+    const stored = (await service.call("token-anna", "GET", "/billing/invoices/inv-1")).body as {
+      totals: { grossTotal: number };
+    };
     expect(stored.totals.grossTotal).toBe(24990);
     await page.close();
   });
@@ -155,7 +181,12 @@ describe("a new invoice", () => {
   });
 
   it("keeps what was typed when the service refuses the save, and checks the lines before sending", async () => {
-    await service.control("POST", "script", { method: "POST", path: "/v1/billing/invoices", status: 400, body: { error: "billing.customerUnknown" } });
+    await service.control("POST", "script", {
+      method: "POST",
+      path: "/v1/billing/invoices",
+      status: 400,
+      body: { error: "billing.customerUnknown" },
+    });
     const page = await openEditor("/billing/invoices/new?customer=c-1");
     await field(page, line("lineDescription", 1)).fill("Hobelbank");
     await field(page, line("linePrice", 1)).fill("300");
@@ -369,7 +400,10 @@ describe("an existing draft", () => {
   it("after another user's save, its reload drops the typed changes and shows the newer draft", async () => {
     const page = await openEditor("/billing/invoices/inv-draft/edit");
     await expect.poll(() => field(page, line("lineDescription", 1)).inputValue()).toBe("Schrank");
-    await service.call("token-beat", "PUT", "/billing/invoices/inv-draft", { notes: "Farbe mit Kundin klären", revision: 3 });
+    await service.call("token-beat", "PUT", "/billing/invoices/inv-draft", {
+      notes: "Farbe mit Kundin klären",
+      revision: 3,
+    });
     await field(page, line("lineDescription", 1)).fill("Schrank, Eiche");
     await save(page);
 
@@ -417,7 +451,12 @@ describe("a draft of many lines", () => {
 
   /** A draft of 200 lines with an income account, opened at the window's usual size. */
   async function openLong(): Promise<Page> {
-    const lines = Array.from({ length: LINES }, (_, index) => ({ description: `Brett ${index + 1}`, quantity: 2, unitPrice: 4500 + index, vatRate: 810 }));
+    const lines = Array.from({ length: LINES }, (_, index) => ({
+      description: `Brett ${index + 1}`,
+      quantity: 2,
+      unitPrice: 4500 + index,
+      vatRate: 810,
+    }));
     const created = await service.call("token-anna", "POST", "/billing/invoices", { customerId: "c-1", lines });
     const { id } = created.body as { id: string };
     const page = await openEditor(`/billing/invoices/${id}/edit`);
@@ -426,13 +465,18 @@ describe("a draft of many lines", () => {
     return page;
   }
 
-  const focusedLabel = (page: Page) => page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.textContent ?? "");
+  const focusedLabel = (page: Page) =>
+    page.evaluate(
+      () => document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.textContent ?? "",
+    );
 
   it("has every line in the table for a screen reader, each a row of cells under the column headers", async () => {
     const page = await openLong();
     const table = page.getByTestId("invoice-lines");
     expect(await table.getByRole("row").count()).toBe(LINES + 1);
-    expect(await table.getByRole("columnheader").allTextContents()).toEqual(expect.arrayContaining([billing.description, billing.quantity, billing.unitPrice, billing.net]));
+    expect(await table.getByRole("columnheader").allTextContents()).toEqual(
+      expect.arrayContaining([billing.description, billing.quantity, billing.unitPrice, billing.net]),
+    );
     expect(await table.getByRole("row").nth(LINES).getByRole("cell").count()).toBeGreaterThanOrEqual(7);
     await page.close();
   });
@@ -456,10 +500,12 @@ describe("a draft of many lines", () => {
     await page.keyboard.type("3");
     const list = page.getByRole("listbox");
     await list.waitFor();
-    expect(await list.evaluate((element) => {
-      const box = element.getBoundingClientRect();
-      return element.contains(document.elementFromPoint(box.left + box.width / 2, box.bottom - 4));
-    })).toBe(true);
+    expect(
+      await list.evaluate((element) => {
+        const box = element.getBoundingClientRect();
+        return element.contains(document.elementFromPoint(box.left + box.width / 2, box.bottom - 4));
+      }),
+    ).toBe(true);
     await page.close();
   });
 
@@ -468,7 +514,9 @@ describe("a draft of many lines", () => {
     const first = field(page, line("lineDescription", 1));
     await first.focus();
     await page.keyboard.press("End");
-    await field(page, line("lineDescription", LINES)).evaluate((element) => element.scrollIntoView({ block: "center" }));
+    await field(page, line("lineDescription", LINES)).evaluate((element) =>
+      element.scrollIntoView({ block: "center" }),
+    );
     await page.keyboard.type("x");
     expect(await focusedLabel(page)).toBe(line("lineDescription", 1));
     expect(await first.inputValue()).toBe("Brett 1x");
@@ -481,7 +529,12 @@ describe("a draft of many lines", () => {
   });
 
   it("draws again only the line that a keystroke changes, and only the new line when one is added", async () => {
-    const lines = Array.from({ length: 6 }, (_, index) => ({ description: `Brett ${index + 1}`, quantity: 2, unitPrice: 4500 + index, vatRate: 810 }));
+    const lines = Array.from({ length: 6 }, (_, index) => ({
+      description: `Brett ${index + 1}`,
+      quantity: 2,
+      unitPrice: 4500 + index,
+      vatRate: 810,
+    }));
     const created = await service.call("token-anna", "POST", "/billing/invoices", { customerId: "c-1", lines });
     const { id } = created.body as { id: string };
     const page = await openEditor(`/billing/invoices/${id}/edit`, "token-anna", watchReactCommits);
@@ -499,8 +552,15 @@ describe("a draft of many lines", () => {
     for (const [name, label, key, drawn] of cases) {
       const target = page.getByLabel(label, { exact: true }).or(page.getByRole("button", { name: label, exact: true }));
       await target.focus();
-      if (await target.evaluate((element) => element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement)) await page.keyboard.press("End");
-      expect(await rowsDrawnBy(page, '[data-testid="invoice-line"]', () => page.keyboard.press(key)), name).toEqual(drawn);
+      if (
+        await target.evaluate(
+          (element) => element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement,
+        )
+      )
+        await page.keyboard.press("End");
+      expect(await rowsDrawnBy(page, '[data-testid="invoice-line"]', () => page.keyboard.press(key)), name).toEqual(
+        drawn,
+      );
     }
     expect(await field(page, line("lineDescription", 3)).inputValue()).toBe("Brett 3x");
     expect(await field(page, line("lineVat", 5)).inputValue()).toBe("3.8");

@@ -16,10 +16,26 @@ const billing = en.billing;
 
 const totals = (gross: number) => ({ netTotal: gross, vatTotal: 0, rounding: 0, grossTotal: gross, vatByRate: [] });
 const line = (unitPrice: number) => ({ description: "Montage", quantity: 1, unitPrice, vatRate: 0, net: unitPrice });
-const customer = { number: 1, name: "Bergbahn Niesen AG", address: { street: "Talstation", postalCode: "3713", city: "Reichenbach", country: "CH" } };
+const customer = {
+  number: 1,
+  name: "Bergbahn Niesen AG",
+  address: { street: "Talstation", postalCode: "3713", city: "Reichenbach", country: "CH" },
+};
 
 function issued(id: string, number: string, date: string, gross: number, changes: Record<string, unknown> = {}) {
-  return { id, number, status: "issued", customerId: "c-1", customer, date, dueDate: addDays(date, 30), lines: [line(gross)], totals: totals(gross), revision: 1, ...changes };
+  return {
+    id,
+    number,
+    status: "issued",
+    customerId: "c-1",
+    customer,
+    date,
+    dueDate: addDays(date, 30),
+    lines: [line(gross)],
+    totals: totals(gross),
+    revision: 1,
+    ...changes,
+  };
 }
 
 const paid = issued("inv-paid", "2025-001", "2025-01-10", 10000);
@@ -28,8 +44,15 @@ const late = issued("inv-late", "2025-002", "2025-01-20", 20000, {
   reminders: [{ level: 1, date: addDays(today(), -12), dueDate: addDays(today(), -2) }],
 });
 const credited = issued("inv-credited", "2025-003", "2025-02-01", 5000, { credited: 5000 });
-const creditNote = issued("inv-cn", "2025-004", "2025-02-03", 5000, { creditFor: "inv-credited", creditForNumber: "2025-003", dueDate: undefined });
-const open = issued("inv-open", "2025-005", today(), 30000, { credited: 5000, payment: { iban: "CH9300762011623852957", referenceType: "SCOR", reference: "RF832025005" } });
+const creditNote = issued("inv-cn", "2025-004", "2025-02-03", 5000, {
+  creditFor: "inv-credited",
+  creditForNumber: "2025-003",
+  dueDate: undefined,
+});
+const open = issued("inv-open", "2025-005", today(), 30000, {
+  credited: 5000,
+  payment: { iban: "CH9300762011623852957", referenceType: "SCOR", reference: "RF832025005" },
+});
 const draft = (id: string, createdAt: string, changes: Record<string, unknown> = {}) => ({
   id,
   status: "draft",
@@ -60,7 +83,13 @@ beforeEach(async () => {
     { id: "pay-2", invoiceId: "inv-open", date: today(), amount: 10000, currency: "CHF" },
   ];
   // A user of billing alone, who sees no contacts.
-  fixture.tenants[0].users.push({ userId: "u-dora", email: "dora@alpenblick.example", givenName: "Dora", groups: ["billing"], tokens: ["token-dora"] });
+  fixture.tenants[0].users.push({
+    userId: "u-dora",
+    email: "dora@alpenblick.example",
+    givenName: "Dora",
+    groups: ["billing"],
+    tokens: ["token-dora"],
+  });
   await service.control("POST", "seed", fixture);
 });
 
@@ -82,13 +111,16 @@ async function requests(method: string, path: string): Promise<Logged[]> {
 /** Each shown row as number, customer, status and total. */
 async function rows(page: Page): Promise<string[][]> {
   await page.getByTestId("invoice-row").first().waitFor();
-  return page.getByTestId("invoice-row").evaluateAll((found) =>
-    found.map((row) => [0, 2, 4, 5].map((cell) => (row.children[cell].textContent ?? "").replace(/\s/g, " "))),
-  );
+  return page
+    .getByTestId("invoice-row")
+    .evaluateAll((found) =>
+      found.map((row) => [0, 2, 4, 5].map((cell) => (row.children[cell].textContent ?? "").replace(/\s/g, " "))),
+    );
 }
 
 const numbers = async (page: Page) => (await rows(page)).map((row) => row[0]);
-const chip = (page: Page, name: string) => page.getByTestId("invoice-filters").getByRole("button", { name, exact: true });
+const chip = (page: Page, name: string) =>
+  page.getByTestId("invoice-filters").getByRole("button", { name, exact: true });
 
 describe("the invoice list", () => {
   it("lists drafts first, then the newest, each with its customer, status and total, a credit note negative", async () => {
@@ -152,7 +184,9 @@ describe("a draft's page", () => {
     await page.getByRole("heading", { name: `Invoice ${year}-001` }).waitFor();
     const [issuing, ...more] = await requests("POST", "/v1/billing/invoices/inv-older/issue");
     expect([issuing.body, more]).toEqual([undefined, []]);
-    expect(await page.getByTestId("invoice-customer").textContent()).toBe("CustomerClaire DuboisRue du Lac 41003 Lausanne");
+    expect(await page.getByTestId("invoice-customer").textContent()).toBe(
+      "CustomerClaire DuboisRue du Lac 41003 Lausanne",
+    );
     expect(await page.getByTestId("invoice-facts").textContent()).toMatch(/Payment referenceRF\d\d \d{4} \d{3}/);
     expect(await page.getByRole("button", { name: billing.issue }).count()).toBe(0);
     await page.close();
@@ -180,11 +214,19 @@ describe("a draft's page", () => {
   });
 
   it("shows the service's refusal and stays a draft", async () => {
-    await service.call("token-anna", "PUT", "/crm/contacts/c-2", { type: "person", firstName: "Claire", lastName: "Dubois", address: null, revision: 1 });
+    await service.call("token-anna", "PUT", "/crm/contacts/c-2", {
+      type: "person",
+      firstName: "Claire",
+      lastName: "Dubois",
+      address: null,
+      revision: 1,
+    });
     const page = await openPage("/billing/invoices/inv-older");
     await page.getByRole("button", { name: billing.issue }).click();
     await page.getByTestId("invoice-confirm").getByRole("button", { name: billing.issue }).click();
-    await expect.poll(() => page.getByTestId("error-notice").textContent()).toBe(en.errors.billing.customerAddressMissing);
+    await expect
+      .poll(() => page.getByTestId("error-notice").textContent())
+      .toBe(en.errors.billing.customerAddressMissing);
     expect(await page.getByRole("heading", { name: billing.draftInvoice }).count()).toBe(1);
     await page.close();
   });
@@ -246,7 +288,10 @@ describe("an issued invoice's page", () => {
     await page.getByLabel(billing.notes.title).fill("  Telefonisch gemahnt  ");
     await page.getByRole("button", { name: en.common.save }).click();
     await page.getByText("Telefonisch gemahnt").waitFor();
-    expect((await requests("PUT", "/v1/billing/invoices/inv-open"))[0].body).toEqual({ revision: 1, notes: "Telefonisch gemahnt" });
+    expect((await requests("PUT", "/v1/billing/invoices/inv-open"))[0].body).toEqual({
+      revision: 1,
+      notes: "Telefonisch gemahnt",
+    });
     await page.close();
   });
 });

@@ -31,7 +31,14 @@ async function seedBooks({ entries = [], yearsToToday = false }: BooksChanges = 
   records.entries.push(...(entries as unknown as typeof records.entries));
   if (yearsToToday) {
     for (let year = 2026; year <= new Date().getUTCFullYear(); year++) {
-      records.fiscalYears.push({ id: `${year}-01-01`, start: `${year}-01-01`, end: `${year}-12-31`, status: "open", history: [], closings: 0 });
+      records.fiscalYears.push({
+        id: `${year}-01-01`,
+        start: `${year}-01-01`,
+        end: `${year}-12-31`,
+        status: "open",
+        history: [],
+        closings: 0,
+      });
     }
   }
   await service.control("POST", "seed", fixture);
@@ -50,9 +57,9 @@ async function openJournal(address = "/accounting/journal", before?: (page: Page
 const rows = (page: Page) => page.getByTestId("journal-row");
 const row = (page: Page, id: string) => page.locator(`#entry-${id}`);
 const shownNumbers = (page: Page) => rows(page).locator("td:nth-child(2)").allTextContents();
-const found = (count: number) => (count === 1 ? journal.found_one : journal.found_other).replace("{{count}}", String(count));
+const found = (count: number) =>
+  (count === 1 ? journal.found_one : journal.found_other).replace("{{count}}", String(count));
 const detail = (page: Page) => page.getByTestId("entry-detail");
-
 
 /** Entries of 2024 named "Barverkauf", numbered from 100. */
 const sales = (count: number): BookEntry[] =>
@@ -100,12 +107,28 @@ describe("the journal", () => {
     await expect.poll(() => reads.sent.length).toBe(4);
     await page.waitForTimeout(200);
     expect(reads.sent[0]).toBe("/accounting/entries");
-    expect([...reads.sent].sort()).toEqual(["/accounting/attachments", "/accounting/currencies", "/accounting/entries", "/accounting/fiscal-years"]);
-    for (const path of ["/accounting/entries", "/accounting/attachments", "/accounting/fiscal-years", "/accounting/currencies", "/accounting/units", "/accounting/units?deleted=true"]) {
+    expect([...reads.sent].sort()).toEqual([
+      "/accounting/attachments",
+      "/accounting/currencies",
+      "/accounting/entries",
+      "/accounting/fiscal-years",
+    ]);
+    for (const path of [
+      "/accounting/entries",
+      "/accounting/attachments",
+      "/accounting/fiscal-years",
+      "/accounting/currencies",
+      "/accounting/units",
+      "/accounting/units?deleted=true",
+    ]) {
       await reads.release(path);
     }
     await page.getByText(found(3)).waitFor();
-    expect(reads.sent.slice(4)).toEqual(["/accounting/units", "/accounting/units?deleted=true", "/accounting/accounts"]);
+    expect(reads.sent.slice(4)).toEqual([
+      "/accounting/units",
+      "/accounting/units?deleted=true",
+      "/accounting/accounts",
+    ]);
     await reads.releaseAll();
     await page.close();
   });
@@ -123,11 +146,17 @@ describe("the journal", () => {
     await detail(page).waitFor();
     expect(await rows(page).count()).toBe(251);
     expect(await page.locator(`#entry-${wanted.id} + tr`).getByTestId("entry-detail").count()).toBe(1);
-    await expect.poll(() => row(page, wanted.id).evaluate((element) => {
-      const box = element.getBoundingClientRect();
-      return box.top >= 0 && box.bottom <= window.innerHeight;
-    })).toBe(true);
-    await page.getByRole("button", { name: journal.more_other.replace("{{count}}", String(year.length - 251)) }).click();
+    await expect
+      .poll(() =>
+        row(page, wanted.id).evaluate((element) => {
+          const box = element.getBoundingClientRect();
+          return box.top >= 0 && box.bottom <= window.innerHeight;
+        }),
+      )
+      .toBe(true);
+    await page
+      .getByRole("button", { name: journal.more_other.replace("{{count}}", String(year.length - 251)) })
+      .click();
     expect(await rows(page).count()).toBe(Math.min(351, year.length));
   });
 
@@ -156,21 +185,30 @@ describe("the journal", () => {
     await detail(page).getByText(manual.reverseQuestion).waitFor();
     expect(await detail(page).getByRole("button", { name: manual.copy }).count()).toBe(0);
     await detail(page).getByRole("button", { name: manual.reverseConfirm }).click();
-    await detail(page).getByText(/^Reversed by entry no\. 15 of .+\.$/).waitFor();
+    await detail(page)
+      .getByText(/^Reversed by entry no\. 15 of .+\.$/)
+      .waitFor();
     expect(await detail(page).getByRole("button", { name: manual.reverse }).count()).toBe(0);
     const posts = (await service.log()).filter((entry) => entry.method === "POST");
     expect(posts).toMatchObject([{ path: "/v1/accounting/entries/e-3/reverse" }]);
     expect((posts[0] as { body?: unknown }).body).toBeUndefined();
 
     await row(page, "e-10").click();
-    await detail(page).getByText(/^Reverses entry no\. 9 of .+\.$/).waitFor();
+    await detail(page)
+      .getByText(/^Reverses entry no\. 9 of .+\.$/)
+      .waitFor();
     expect(await detail(page).getByRole("button", { name: manual.reverse }).count()).toBe(0);
     expect(await page.getByTestId("entry-detail").count()).toBe(1);
   });
 
   it("shows the service's refusal of a reversal in the entry", async () => {
     await seedBooks({ yearsToToday: true });
-    await service.control("POST", "script", { method: "POST", path: "/v1/accounting/entries/e-2/reverse", status: 409, body: { error: "accounting.vatSettlement" } });
+    await service.control("POST", "script", {
+      method: "POST",
+      path: "/v1/accounting/entries/e-2/reverse",
+      status: 409,
+      body: { error: "accounting.vatSettlement" },
+    });
     const page = await openJournal("/accounting/journal?open=e-2");
     await detail(page).getByRole("button", { name: manual.reverse }).click();
     await detail(page).getByRole("button", { name: manual.reverseConfirm }).click();
@@ -184,8 +222,11 @@ describe("the journal", () => {
     await detail(page).getByRole("button", { name: manual.copy }).click();
     await page.getByRole("heading", { name: manual.title, exact: true }).waitFor();
     expect(new URL(page.url()).pathname).toBe("/accounting/journal/new");
-    const field = (label: string, line: number) => page.getByLabel(label.replace("{{line}}", String(line)), { exact: true });
-    await expect.poll(() => page.getByLabel(journal.description, { exact: true }).inputValue()).toBe("Lieferantenzahlung in Euro");
+    const field = (label: string, line: number) =>
+      page.getByLabel(label.replace("{{line}}", String(line)), { exact: true });
+    await expect
+      .poll(() => page.getByLabel(journal.description, { exact: true }).inputValue())
+      .toBe("Lieferantenzahlung in Euro");
     const lines = await Promise.all(
       [1, 2].map(async (line) => [
         await field(manual.accountOf, line).inputValue(),
@@ -208,14 +249,22 @@ describe("the journal", () => {
     await files.getByText(journal.noFiles).waitFor();
     const document = await PDFDocument.create();
     document.addPage();
-    const pdf = { name: "Rechnung  Sägerei .pdf", mimeType: "application/pdf", buffer: Buffer.from(await document.save()) };
+    const pdf = {
+      name: "Rechnung  Sägerei .pdf",
+      mimeType: "application/pdf",
+      buffer: Buffer.from(await document.save()),
+    };
 
     await files.getByLabel(journal.attach).setInputFiles(pdf);
     await files.getByRole("button", { name: "Rechnung Sägerei.pdf" }).waitFor();
     await files.getByText("1 KB").waitFor();
     await expect.poll(() => row(page, "e-2").locator("td").nth(4).textContent()).toBe("1");
-    const attached = (await service.log()).filter((entry) => entry.method === "POST" && entry.path === "/v1/accounting/entries/e-2/attachments");
-    expect(attached).toMatchObject([{ body: { name: "Rechnung Sägerei.pdf", type: "application/pdf", size: pdf.buffer.length } }]);
+    const attached = (await service.log()).filter(
+      (entry) => entry.method === "POST" && entry.path === "/v1/accounting/entries/e-2/attachments",
+    );
+    expect(attached).toMatchObject([
+      { body: { name: "Rechnung Sägerei.pdf", type: "application/pdf", size: pdf.buffer.length } },
+    ]);
 
     await files.getByRole("button", { name: "Rechnung Sägerei.pdf" }).click();
     await page.getByTestId("attachment-viewer").waitFor();
@@ -259,32 +308,47 @@ describe("the journal's filters in its address", () => {
     ["Copy to a new entry", "", "", "spesen", "all", "?year=all&q=spesen", ["13", "6"]],
     ["the side bar's Home", "", "outside", "", "without", "?year=outside&files=without", []],
     ["Copy to a new entry", "?open=e-6", "", "spesen", "all", "?year=all&q=spesen", ["13", "6"]],
-  ])("comes back from %s to the journal opened at %j with the year %j, the search %j and the files %j as they were left", async (way, start, year, words, files, query, numbers) => {
-    await seedBooks();
-    const page = await openJournal(`/accounting/journal${start}`);
-    await rows(page).first().waitFor();
-    const steps = await page.evaluate(() => history.length);
-    await page.getByLabel(journal.year).selectOption(year);
-    await page.getByLabel(journal.search).click();
-    await page.keyboard.type(words);
-    await filesFilter(page).selectOption(files);
-    await expect.poll(() => new URL(page.url()).search).toBe(query);
-    expect(await page.evaluate(() => history.length)).toBe(steps);
+  ])(
+    "comes back from %s to the journal opened at %j with the year %j, the search %j and the files %j as they were left",
+    async (way, start, year, words, files, query, numbers) => {
+      await seedBooks();
+      const page = await openJournal(`/accounting/journal${start}`);
+      await rows(page).first().waitFor();
+      const steps = await page.evaluate(() => history.length);
+      await page.getByLabel(journal.year).selectOption(year);
+      await page.getByLabel(journal.search).click();
+      await page.keyboard.type(words);
+      await filesFilter(page).selectOption(files);
+      await expect.poll(() => new URL(page.url()).search).toBe(query);
+      expect(await page.evaluate(() => history.length)).toBe(steps);
 
-    await leave[way](page);
-    await page.getByRole("heading", { name: journal.title, exact: true }).waitFor({ state: "detached" });
-    await page.goBack();
-    await page.getByText(found(numbers.length)).waitFor();
-    expect(await shownNumbers(page)).toEqual(numbers);
-    expect(await page.getByLabel(journal.year).inputValue()).toBe(year);
-    expect(await page.getByLabel(journal.search).inputValue()).toBe(words);
-    expect(await filesFilter(page).inputValue()).toBe(files);
-  });
+      await leave[way](page);
+      await page.getByRole("heading", { name: journal.title, exact: true }).waitFor({ state: "detached" });
+      await page.goBack();
+      await page.getByText(found(numbers.length)).waitFor();
+      expect(await shownNumbers(page)).toEqual(numbers);
+      expect(await page.getByLabel(journal.year).inputValue()).toBe(year);
+      expect(await page.getByLabel(journal.search).inputValue()).toBe(words);
+      expect(await filesFilter(page).inputValue()).toBe(files);
+    },
+  );
 
   it.each([
-    ["a fiscal year wins over the last year", "?year=2023-07-01", "2023-07-01", "", ["11", "10", "9", "8", "7", "6", "5", "4", "3", "2", "1"]],
+    [
+      "a fiscal year wins over the last year",
+      "?year=2023-07-01",
+      "2023-07-01",
+      "",
+      ["11", "10", "9", "8", "7", "6", "5", "4", "3", "2", "1"],
+    ],
     ["all years", "?year=all&q=bankspesen", "", "bankspesen", ["13", "6"]],
-    ["a year that no fiscal year starts on leaves it to the starting rule", "?year=2024-01-01", "2025-01-01", "", ["14", "13", "12"]],
+    [
+      "a year that no fiscal year starts on leaves it to the starting rule",
+      "?year=2024-01-01",
+      "2025-01-01",
+      "",
+      ["14", "13", "12"],
+    ],
     ["a search alone keeps the starting rule's year", "?q=spesen", "2025-01-01", "spesen", ["13"]],
     ["the entry to open wins over the year", "?open=e-6&year=2025-01-01&q=spesen", "2023-07-01", "spesen", ["6"]],
   ])("starts from its address: %s", async (_case, query, year, words, numbers) => {

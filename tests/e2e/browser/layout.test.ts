@@ -14,7 +14,15 @@ import { PDFDocument, PageSizes, StandardFonts } from "pdf-lib";
 import { relayBexio, useBexioStandIn } from "./bexioRelay";
 import { launchBrowser, service, type Browser } from "./browser";
 import { layoutFaults, type LayoutFault } from "./layoutFaults";
-import { layoutFixture, layoutShots, LAYOUT_ATTACHED, LAYOUT_FILE_NAME, LAYOUT_SCREENS, WINDOW_SIZES, type LayoutScreen } from "./layoutScreens";
+import {
+  layoutFixture,
+  layoutShots,
+  LAYOUT_ATTACHED,
+  LAYOUT_FILE_NAME,
+  LAYOUT_SCREENS,
+  WINDOW_SIZES,
+  type LayoutScreen,
+} from "./layoutScreens";
 import { catalogues, performStep, resolveStep, showAddress, text, type Language } from "./layoutSteps";
 import { installNativeFake, signedInAs } from "./nativeFake";
 
@@ -35,16 +43,32 @@ const nativeAnswers = {
 async function invoicePdf(): Promise<Uint8Array> {
   const document = await PDFDocument.create();
   const page = document.addPage(PageSizes.A4);
-  page.drawText("Lohnabrechnungen Dezember · Sozialversicherungsbeiträge", { x: 40, y: 780, size: 14, font: await document.embedFont(StandardFonts.Helvetica) });
+  page.drawText("Lohnabrechnungen Dezember · Sozialversicherungsbeiträge", {
+    x: 40,
+    y: 780,
+    size: 14,
+    font: await document.embedFont(StandardFonts.Helvetica),
+  });
   return document.save();
 }
 
 /** Stores the PDF as the application would and attaches it to the entry the viewer screen opens. */
 async function attachInvoice(): Promise<void> {
   const bytes = await invoicePdf();
-  const file = { name: LAYOUT_FILE_NAME, type: "application/pdf", size: bytes.length, sha256: createHash("sha256").update(bytes).digest("hex") };
-  const registered = (await service.call("token-anna", "POST", "/accounting/files", file)).body as { upload: { url: string; headers: Record<string, string> } };
-  await fetch(registered.upload.url, { method: "PUT", headers: registered.upload.headers, body: new Uint8Array(bytes) });
+  const file = {
+    name: LAYOUT_FILE_NAME,
+    type: "application/pdf",
+    size: bytes.length,
+    sha256: createHash("sha256").update(bytes).digest("hex"),
+  };
+  const registered = (await service.call("token-anna", "POST", "/accounting/files", file)).body as {
+    upload: { url: string; headers: Record<string, string> };
+  };
+  await fetch(registered.upload.url, {
+    method: "PUT",
+    headers: registered.upload.headers,
+    body: new Uint8Array(bytes),
+  });
   await service.call("token-anna", "POST", `/accounting/entries/${LAYOUT_ATTACHED}/attachments`, file);
 }
 
@@ -70,11 +94,12 @@ async function settle(page: Page, language: Language): Promise<void> {
     const frames = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
     const pending = () => (window as unknown as { __PENDING_REQUESTS__: number }).__PENDING_REQUESTS__;
     const deadline = Date.now() + 20_000;
-    for (let before = ""; ; ) {
+    for (let before = ""; ;) {
       await frames();
       const now = document.body.innerText;
       if (pending() === 0 && !now.includes(loading) && now === before) return;
-      if (Date.now() > deadline) throw new Error(`the screen at ${location.pathname} did not settle (${pending()} requests under way)`);
+      if (Date.now() > deadline)
+        throw new Error(`the screen at ${location.pathname} did not settle (${pending()} requests under way)`);
       before = now;
     }
   }, catalogues[language].common.loading);
@@ -127,7 +152,8 @@ async function faultsAtBothSizes(page: Page, shot: string): Promise<string[]> {
     // Let the layout settle at the new size before it is measured.
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     const faults = shownFaults(await page.evaluate(layoutFaults, size));
-    if (shots.all || faults.length > 0) await page.screenshot({ path: join(shots.folder, `${shot}-${size.width}x${size.height}.png`) });
+    if (shots.all || faults.length > 0)
+      await page.screenshot({ path: join(shots.folder, `${shot}-${size.width}x${size.height}.png`) });
     found.push(...faults.map((fault) => `${size.width}x${size.height} ${fault}`));
   }
   return found;
@@ -137,7 +163,10 @@ async function checkScreen(page: Page, screen: LayoutScreen, language: Language)
   await show(page, screen.path);
   await settle(page, language);
   for (const button of screen.buttons ?? []) {
-    await page.getByRole("button", { name: text(language, button), exact: true }).first().click();
+    await page
+      .getByRole("button", { name: text(language, button), exact: true })
+      .first()
+      .click();
   }
   const found = await faultsAtBothSizes(page, `${screen.name}-${language}`);
   for (const state of screen.states ?? []) {
@@ -145,7 +174,11 @@ async function checkScreen(page: Page, screen: LayoutScreen, language: Language)
       await page.evaluate(performStep, resolveStep(step, language));
       await settle(page, language);
     }
-    found.push(...(await faultsAtBothSizes(page, `${screen.name}-${state.name}-${language}`)).map((fault) => `${state.name} ${fault}`));
+    found.push(
+      ...(await faultsAtBothSizes(page, `${screen.name}-${state.name}-${language}`)).map(
+        (fault) => `${state.name} ${fault}`,
+      ),
+    );
   }
   return found;
 }
@@ -161,7 +194,10 @@ describe.each(Object.keys(catalogues) as Language[])("the screens in %s", (langu
     await page?.close();
   });
 
-  it.each(LAYOUT_SCREENS.map((screen) => [screen.name, screen] as const))("%s shows everything at both window sizes", async (_, screen) => {
-    expect(await checkScreen(page, screen, language)).toEqual([]);
-  });
+  it.each(LAYOUT_SCREENS.map((screen) => [screen.name, screen] as const))(
+    "%s shows everything at both window sizes",
+    async (_, screen) => {
+      expect(await checkScreen(page, screen, language)).toEqual([]);
+    },
+  );
 });

@@ -51,24 +51,46 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
     if (!element) return "?";
     const test = element.closest("[data-testid]")?.getAttribute("data-testid");
     const label = element.getAttribute("aria-label") ?? element.getAttribute("placeholder") ?? "";
-    const text = (element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement ? element.value : element.textContent ?? "").trim().slice(0, 40);
+    const text = (
+      element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement
+        ? element.value
+        : (element.textContent ?? "")
+    )
+      .trim()
+      .slice(0, 40);
     return `${element.tagName.toLowerCase()}${test ? `[${test}]` : ""}${label ? ` "${label}"` : ""}${text ? ` «${text}»` : ""}`;
   };
   // Controls: the text they show must fit inside them. What each needs is measured in copies of
   // its text (in a span) or of its chosen option (in a select, in the engine's own drawing of its
   // arrow) set in its font, all laid out at once away from the page.
   const controls = [...document.querySelectorAll("input, select, textarea")].filter(
-    (element) => shown(element) && !(element instanceof HTMLInputElement && ["checkbox", "radio", "file", "hidden", "range", "color"].includes(element.type)),
+    (element) =>
+      shown(element) &&
+      !(
+        element instanceof HTMLInputElement &&
+        ["checkbox", "radio", "file", "hidden", "range", "color"].includes(element.type)
+      ),
   ) as (HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement)[];
   const controlStyles = controls.map((control) => getComputedStyle(control));
   const copies = document.createElement("div");
   copies.style.cssText = "position:absolute;left:-10000px;top:0;visibility:hidden";
-  const copyOf = (control: HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement, style: CSSStyleDeclaration, text: string): HTMLElement => {
+  const copyOf = (
+    control: HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement,
+    style: CSSStyleDeclaration,
+    text: string,
+  ): HTMLElement => {
     const select = control instanceof HTMLSelectElement;
     const copy = document.createElement(select ? "select" : "span");
     if (select) copy.className = control.className;
     copy.style.cssText = "position:absolute;left:0;top:0;white-space:pre;width:auto;min-width:0;max-width:none";
-    for (const property of ["fontFamily", "fontSize", "fontWeight", "fontStyle", "letterSpacing", ...(select ? (["paddingLeft", "paddingRight", "borderLeftWidth", "borderRightWidth"] as const) : [])] as const) {
+    for (const property of [
+      "fontFamily",
+      "fontSize",
+      "fontWeight",
+      "fontStyle",
+      "letterSpacing",
+      ...(select ? (["paddingLeft", "paddingRight", "borderLeftWidth", "borderRightWidth"] as const) : []),
+    ] as const) {
       copy.style[property] = style[property];
     }
     if (copy instanceof HTMLSelectElement) copy.append(new Option(text));
@@ -81,7 +103,10 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
       ? [copyOf(control, controlStyles[index], control.selectedOptions[0]?.text ?? "")]
       : control instanceof HTMLTextAreaElement
         ? []
-        : [copyOf(control, controlStyles[index], control.value), copyOf(control, controlStyles[index], control.placeholder)],
+        : [
+            copyOf(control, controlStyles[index], control.value),
+            copyOf(control, controlStyles[index], control.placeholder),
+          ],
   );
   document.body.appendChild(copies);
   const needs = copied.map((ofControl) => Math.max(0, ...ofControl.map((copy) => copy.getBoundingClientRect().width)));
@@ -89,20 +114,40 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
   controls.forEach((control, index) => {
     const style = controlStyles[index];
     const needed = needs[index];
-    const named = (control.labels?.length ?? 0) > 0 || ["aria-label", "aria-labelledby", "placeholder", "title"].some((attribute) => control.getAttribute(attribute));
-    if (!named) faults.push({ kind: "control", where: name(control), detail: "neither a label nor a placeholder says what it takes" });
+    const named =
+      (control.labels?.length ?? 0) > 0 ||
+      ["aria-label", "aria-labelledby", "placeholder", "title"].some((attribute) => control.getAttribute(attribute));
+    if (!named)
+      faults.push({
+        kind: "control",
+        where: name(control),
+        detail: "neither a label nor a placeholder says what it takes",
+      });
     if (control instanceof HTMLSelectElement) {
       const width = control.getBoundingClientRect().width;
-      if (needed > width + slack) faults.push({ kind: "control", where: name(control), detail: `${Math.round(width)} px wide, its chosen option needs ${Math.round(needed)} px` });
+      if (needed > width + slack)
+        faults.push({
+          kind: "control",
+          where: name(control),
+          detail: `${Math.round(width)} px wide, its chosen option needs ${Math.round(needed)} px`,
+        });
       return;
     }
     // A field whose tooltip holds its whole text may scroll it (a line's description beside its figures).
     if (control instanceof HTMLInputElement && control.title !== "" && control.title === control.value) return;
     const inner = control.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
     if (control.scrollWidth > control.clientWidth + slack || needed > inner + slack) {
-      faults.push({ kind: "control", where: name(control), detail: `${Math.round(control.clientWidth)} px wide, its text needs ${Math.round(needed)} px besides padding` });
+      faults.push({
+        kind: "control",
+        where: name(control),
+        detail: `${Math.round(control.clientWidth)} px wide, its text needs ${Math.round(needed)} px besides padding`,
+      });
     } else if (control.clientWidth < fieldEms * parseFloat(style.fontSize)) {
-      faults.push({ kind: "control", where: name(control), detail: `${Math.round(control.clientWidth)} px wide, too narrow to read what is typed` });
+      faults.push({
+        kind: "control",
+        where: name(control),
+        detail: `${Math.round(control.clientWidth)} px wide, too narrow to read what is typed`,
+      });
     }
   });
 
@@ -110,7 +155,12 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
   for (const icon of document.querySelectorAll("svg[width]")) {
     const drawnFor = parseFloat(icon.getAttribute("width")!);
     const width = icon.getBoundingClientRect().width;
-    if (shown(icon) && width < drawnFor - slack) faults.push({ kind: "control", where: name(icon.parentElement), detail: `an icon of ${drawnFor} px squeezed to ${Math.round(width)} px` });
+    if (shown(icon) && width < drawnFor - slack)
+      faults.push({
+        kind: "control",
+        where: name(icon.parentElement),
+        detail: `an icon of ${drawnFor} px squeezed to ${Math.round(width)} px`,
+      });
   }
 
   // Line breaks: between words only; figures and the labels of buttons, tabs and badges on one line.
@@ -146,11 +196,21 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
     } else {
       for (let at = 1, before = charBox(node, 0); at < node.data.length; at += 1) {
         const box = charBox(node, at);
-        if (wordChar.test(node.data[at - 1]) && wordChar.test(node.data[at]) && box.width > 0 && before.width > 0 && box.top >= before.bottom - slack) {
+        if (
+          wordChar.test(node.data[at - 1]) &&
+          wordChar.test(node.data[at]) &&
+          box.width > 0 &&
+          before.width > 0 &&
+          box.top >= before.bottom - slack
+        ) {
           // An address, a path or a word longer than any column is broken where it must be.
           const word = node.data.slice(node.data.lastIndexOf(" ", at) + 1).split(" ")[0];
           if (!/@|\/|:\/\//.test(word) && word.length <= longestWord) {
-            faults.push({ kind: "break", where, detail: `a word broken after «${node.data.slice(Math.max(0, at - 12), at)}»` });
+            faults.push({
+              kind: "break",
+              where,
+              detail: `a word broken after «${node.data.slice(Math.max(0, at - 12), at)}»`,
+            });
             break;
           }
         }
@@ -180,7 +240,9 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
   const space = "[ \\u00a0\\u202f]";
   const figureNumber = "\\d+(?:[’'\\u00a0\\u202f.,]\\d+)*";
   // The currency codes the engine knows (a file type or a VAT number's prefix is none of them).
-  const currencyCodes = (Intl as unknown as { supportedValuesOf?: (key: string) => string[] }).supportedValuesOf?.("currency") ?? ["CHF", "EUR", "USD", "GBP", "JPY"];
+  const currencyCodes = (Intl as unknown as { supportedValuesOf?: (key: string) => string[] }).supportedValuesOf?.(
+    "currency",
+  ) ?? ["CHF", "EUR", "USD", "GBP", "JPY"];
   const currencyCode = `(?:${currencyCodes.join("|")})`;
   const unit = `(?:${currencyCode}|JP¥|[€$£¥])`;
   const figure = new RegExp(
@@ -236,7 +298,11 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
         lineRange.setStart(...at(match.index));
         lineRange.setEnd(...at(match.index + match[0].length));
         if (!onOneLine(lineRange, lineHeight)) {
-          faults.push({ kind: "break", where: `${name(element)} «${match[0]}»`, detail: "a figure broken over two lines" });
+          faults.push({
+            kind: "break",
+            where: `${name(element)} «${match[0]}»`,
+            detail: "a figure broken over two lines",
+          });
         }
       }
     }
@@ -249,7 +315,11 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
       const firstRow = Math.min(...tabs.map((tab) => tab.getBoundingClientRect().top));
       const below = tabs.filter((tab) => tab.getBoundingClientRect().top > firstRow + slack);
       if (below.length > 0) {
-        faults.push({ kind: "break", where: name(bar), detail: `${below.map((tab) => `«${tab.textContent?.trim()}»`).join(", ")} wrapped below the bar's first row` });
+        faults.push({
+          kind: "break",
+          where: name(bar),
+          detail: `${below.map((tab) => `«${tab.textContent?.trim()}»`).join(", ")} wrapped below the bar's first row`,
+        });
       }
     }
   }
@@ -295,7 +365,9 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
     const top = Math.max(box.top, clip.top);
     const right = Math.min(box.right, clip.right);
     const bottom = Math.min(box.bottom, clip.bottom);
-    return right - left > slack && bottom - top > slack ? new DOMRect(left, top, right - left, bottom - top) : undefined;
+    return right - left > slack && bottom - top > slack
+      ? new DOMRect(left, top, right - left, bottom - top)
+      : undefined;
   };
 
   // What a user sees of an element: its text pieces and its controls and images, as boxes, each
@@ -310,7 +382,13 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
     for (let node: Node | null = walker.currentNode; node; node = walker.nextNode()) {
       if (node instanceof Text) {
         const owner = node.parentElement;
-        if (!owner || node.data.trim() === "" || !shown(owner) || owner.closest("select, option, script, style, [aria-hidden=true]")) continue;
+        if (
+          !owner ||
+          node.data.trim() === "" ||
+          !shown(owner) ||
+          owner.closest("select, option, script, style, [aria-hidden=true]")
+        )
+          continue;
         const range = document.createRange();
         range.selectNodeContents(node);
         for (const box of range.getClientRects()) if (box.width > slack && box.height > slack) add(box, owner, owner);
@@ -322,7 +400,8 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
     return boxes;
   };
   const apart = (a: DOMRect, b: DOMRect) =>
-    Math.min(a.right, b.right) - Math.max(a.left, b.left) <= slack || Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) <= slack;
+    Math.min(a.right, b.right) - Math.max(a.left, b.left) <= slack ||
+    Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) <= slack;
 
   // Table cells: content inside the cell, and apart from the next cell's.
   for (const row of document.querySelectorAll("tr")) {
@@ -332,16 +411,26 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
       if (!shown(cell)) continue;
       const cutByDesign = getComputedStyle(cell).textOverflow === "ellipsis" && cell.hasAttribute("title");
       if (cell.scrollWidth > cell.clientWidth + slack && !cutByDesign) {
-        faults.push({ kind: "cell", where: name(cell), detail: `content ${cell.scrollWidth} px in a cell of ${cell.clientWidth} px` });
+        faults.push({
+          kind: "cell",
+          where: name(cell),
+          detail: `content ${cell.scrollWidth} px in a cell of ${cell.clientWidth} px`,
+        });
       }
       const boxes = contentBoxes(cell).map((one) => one.box);
       if (boxes.length === 0) continue;
       if (previous) {
         const right = Math.max(...previous.boxes.map((box) => box.right));
         const left = Math.min(...boxes.map((box) => box.left));
-        const sameLine = previous.boxes.some((a) => boxes.some((b) => Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > slack));
+        const sameLine = previous.boxes.some((a) =>
+          boxes.some((b) => Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > slack),
+        );
         if (sameLine && left - right < columnGap) {
-          faults.push({ kind: "columns", where: `${name(previous.cell)} | ${name(cell)}`, detail: `${Math.round(left - right)} px between their texts` });
+          faults.push({
+            kind: "columns",
+            where: `${name(previous.cell)} | ${name(cell)}`,
+            detail: `${Math.round(left - right)} px between their texts`,
+          });
         }
       }
       previous = { cell, boxes };
@@ -366,13 +455,16 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
     if (!element || element === document.body) return false;
     let known = panelCache.get(element);
     if (known === undefined) {
-      known = (getComputedStyle(element).position === "fixed" && !!element.querySelector("input, select, textarea")) || inPanel(element.parentElement);
+      known =
+        (getComputedStyle(element).position === "fixed" && !!element.querySelector("input, select, textarea")) ||
+        inPanel(element.parentElement);
       panelCache.set(element, known);
     }
     return known;
   };
   const layer = (element: Element) => {
-    const base = element.closest("[role=dialog], [role=listbox]") || inPanel(element) ? "popup" : inBar(element) ? "bar" : "page";
+    const base =
+      element.closest("[role=dialog], [role=listbox]") || inPanel(element) ? "popup" : inBar(element) ? "bar" : "page";
     const pin = pinned(element);
     return base !== "bar" && pin ? `${base} pinned ${pin}` : base;
   };
@@ -388,7 +480,11 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
         faults.push({ kind: "overlap", where: `${name(a.owner)} / ${name(b.owner)}`, detail: "drawn over each other" });
       } else if ([a.layer, b.layer].includes("bar") && [a.layer, b.layer].includes("page")) {
         const [bar, below] = a.layer === "bar" ? [a, b] : [b, a];
-        faults.push({ kind: "overlap", where: `${name(bar.owner)} / ${name(below.owner)}`, detail: "a bar fixed to the window covers it" });
+        faults.push({
+          kind: "overlap",
+          where: `${name(bar.owner)} / ${name(below.owner)}`,
+          detail: "a bar fixed to the window covers it",
+        });
       }
     }
   }
@@ -400,7 +496,12 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
     // A text shortened to its width, with the whole of it as its tooltip, must still show some of it.
     if (style.textOverflow === "ellipsis" && element.hasAttribute("title") && style.display !== "none") {
       const least = Math.min(element.scrollWidth, 4 * parseFloat(style.fontSize));
-      if (element.clientWidth < least - slack) faults.push({ kind: "cut", where: name(element), detail: `a shortened text squeezed to ${element.clientWidth} px` });
+      if (element.clientWidth < least - slack)
+        faults.push({
+          kind: "cut",
+          where: name(element),
+          detail: `a shortened text squeezed to ${element.clientWidth} px`,
+        });
       continue;
     }
     if (!shown(element) || style.overflowX === "visible") continue;
@@ -408,34 +509,62 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
     const edge = element.getBoundingClientRect();
     const start = edge.left + element.clientLeft;
     // What is fixed to the window does not scroll with the element.
-    const beyondLeft = contentBoxes(element, true).some(({ box, owner }) => box.left < start - slack && !inBar(owner) && !inPanel(owner));
+    const beyondLeft = contentBoxes(element, true).some(
+      ({ box, owner }) => box.left < start - slack && !inBar(owner) && !inPanel(owner),
+    );
     if (scrolls && element.scrollLeft === 0 && beyondLeft) {
-      faults.push({ kind: "cut", where: name(element), detail: "content beyond its left edge, where it can't be scrolled to" });
+      faults.push({
+        kind: "cut",
+        where: name(element),
+        detail: "content beyond its left edge, where it can't be scrolled to",
+      });
     } else if (element.scrollWidth > element.clientWidth + slack) {
       // A code block, and a picture larger than its frame, are scrolled through by design.
-      const picture = [...element.querySelectorAll("canvas, img")].some((one) => one.getBoundingClientRect().width > element.clientWidth);
+      const picture = [...element.querySelectorAll("canvas, img")].some(
+        (one) => one.getBoundingClientRect().width > element.clientWidth,
+      );
       // So is a wide table whose first column stays in place while it scrolls sideways.
-      const grid = [...element.querySelectorAll("tr > :first-child")].some((cell) => getComputedStyle(cell).position === "sticky");
+      const grid = [...element.querySelectorAll("tr > :first-child")].some(
+        (cell) => getComputedStyle(cell).position === "sticky",
+      );
       if (scrolls && (element.matches("pre") || picture || grid)) continue;
       // The innermost of what reaches farthest to the right names what takes the room.
       let widest: Element = element;
-      for (const inner of element.querySelectorAll("*")) if (inner.getBoundingClientRect().right >= widest.getBoundingClientRect().right - slack && shown(inner)) widest = inner;
+      for (const inner of element.querySelectorAll("*"))
+        if (inner.getBoundingClientRect().right >= widest.getBoundingClientRect().right - slack && shown(inner))
+          widest = inner;
       const beyond = widest === element ? "" : `, farthest ${name(widest)}`;
-      faults.push({ kind: "cut", where: name(element), detail: `${element.scrollWidth} px of content in ${element.clientWidth} px (overflow ${style.overflowX})${beyond}` });
+      faults.push({
+        kind: "cut",
+        where: name(element),
+        detail: `${element.scrollWidth} px of content in ${element.clientWidth} px (overflow ${style.overflowX})${beyond}`,
+      });
     }
   }
 
   // The frame never scrolls: only the main column and the panels with a scroll of their own do.
   const page = document.scrollingElement ?? document.documentElement;
   if (page.scrollWidth > innerWidth + slack || page.scrollHeight > innerHeight + slack) {
-    faults.push({ kind: "frame", where: "the document", detail: `${page.scrollWidth} × ${page.scrollHeight} px in a window of ${innerWidth} × ${innerHeight} px` });
+    faults.push({
+      kind: "frame",
+      where: "the document",
+      detail: `${page.scrollWidth} × ${page.scrollHeight} px in a window of ${innerWidth} × ${innerHeight} px`,
+    });
   }
   if (page.scrollTop !== 0 || page.scrollLeft !== 0) {
-    faults.push({ kind: "frame", where: "the document", detail: `scrolled by ${page.scrollLeft} × ${page.scrollTop} px` });
+    faults.push({
+      kind: "frame",
+      where: "the document",
+      detail: `scrolled by ${page.scrollLeft} × ${page.scrollTop} px`,
+    });
   }
   // An element placed against a containing block outside the part that scrolls it is laid out
   // beside that part, not in it, and stretches the document (a visually hidden file input, a list).
-  const placesItsChildren = (style: CSSStyleDeclaration) => style.position !== "static" || style.transform !== "none" || style.contain === "paint" || style.contain.includes("layout");
+  const placesItsChildren = (style: CSSStyleDeclaration) =>
+    style.position !== "static" ||
+    style.transform !== "none" ||
+    style.contain === "paint" ||
+    style.contain.includes("layout");
   const scrolls = (style: CSSStyleDeclaration) => style.overflowX !== "visible" || style.overflowY !== "visible";
   for (const element of document.querySelectorAll("body *")) {
     if (getComputedStyle(element).position !== "absolute") continue;
@@ -447,7 +576,11 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
       if (!scroller && scrolls(style)) scroller = up;
     }
     if (scroller && (!holder || !scroller.contains(holder))) {
-      faults.push({ kind: "frame", where: name(element), detail: `placed against ${holder ? name(holder) : "the page"}, outside ${name(scroller)} that scrolls it` });
+      faults.push({
+        kind: "frame",
+        where: name(element),
+        detail: `placed against ${holder ? name(holder) : "the page"}, outside ${name(scroller)} that scrolls it`,
+      });
     }
   }
 
@@ -464,10 +597,15 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
       // purpose shows the rest as its tooltip (both checked above).
       let clipped = false;
       const first = owner.matches("input, select, textarea, img, svg, canvas") ? owner.parentElement : owner;
-      for (let up = first; up && up !== card && !clipped; up = up.parentElement) clipped = getComputedStyle(up).overflowX !== "visible";
+      for (let up = first; up && up !== card && !clipped; up = up.parentElement)
+        clipped = getComputedStyle(up).overflowX !== "visible";
       if (clipped) continue;
       if (box.left < edge.left - slack || box.right > edge.right + slack) {
-        faults.push({ kind: "card", where: `${name(owner)} in ${name(card)}`, detail: `stands ${Math.round(Math.max(edge.left - box.left, box.right - edge.right))} px out of its card` });
+        faults.push({
+          kind: "card",
+          where: `${name(owner)} in ${name(card)}`,
+          detail: `stands ${Math.round(Math.max(edge.left - box.left, box.right - edge.right))} px out of its card`,
+        });
         break;
       }
     }
@@ -479,38 +617,62 @@ export const layoutFaults = ({ tabsInOneRow }: SizePromises): LayoutFault[] => {
   for (let node = textNodes.nextNode(); node; node = textNodes.nextNode()) {
     const owner = node.parentElement;
     // A text area's text is its first value, read below as what it holds now.
-    if (owner && !owner.closest("script, style, textarea") && (node as Text).data.trim() !== "") read.push({ text: (node as Text).data, where: owner });
+    if (owner && !owner.closest("script, style, textarea") && (node as Text).data.trim() !== "")
+      read.push({ text: (node as Text).data, where: owner });
   }
-  for (const element of document.querySelectorAll("[title], [aria-label], [placeholder], input:not([type=hidden]), textarea")) {
+  for (const element of document.querySelectorAll(
+    "[title], [aria-label], [placeholder], input:not([type=hidden]), textarea",
+  )) {
     for (const attribute of ["title", "aria-label", "placeholder"]) {
       const value = element.getAttribute(attribute);
       if (value) read.push({ text: value, where: element });
     }
-    if (element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement) read.push({ text: element.value, where: element, typed: true });
+    if (element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement)
+      read.push({ text: element.value, where: element, typed: true });
   }
   // Amounts are grouped in one style on a screen; a minus sign stands apart from its currency code.
   const grouped = /(?<![\d.,’'])\d{1,3}([’'\u00a0\u202f ,.])\d{3}(?:\1\d{3})*(?![\d’'])([.,]\d{2}(?!\d))?/gu;
   const styles = new Map<string, string>();
   for (const { text, where, typed } of read) {
-    if (/\{\{\s*\w+\s*\}\}/.test(text)) faults.push({ kind: "text", where: name(where), detail: `a raw placeholder in «${text.trim().slice(0, 80)}»` });
+    if (/\{\{\s*\w+\s*\}\}/.test(text))
+      faults.push({ kind: "text", where: name(where), detail: `a raw placeholder in «${text.trim().slice(0, 80)}»` });
     const iso = /(?<![\w-])\d{4}-\d{2}-\d{2}(?![\w-])/.exec(text);
-    if (iso) faults.push({ kind: "text", where: name(where), detail: `an ISO date «${iso[0]}» in «${text.trim().slice(0, 80)}»` });
+    if (iso)
+      faults.push({
+        kind: "text",
+        where: name(where),
+        detail: `an ISO date «${iso[0]}» in «${text.trim().slice(0, 80)}»`,
+      });
     // A Swiss company number (CHE-105.874.213) is written so; CHE is also the code of a WIR unit.
-    const glued = new RegExp(`(?<!\\p{L})(?!CHE-\\d{3}\\.\\d{3}\\.\\d{3}(?!\\d))${currencyCode}[-−]\\d[\\d’'.,\\u00a0\\u202f]*`, "u").exec(text);
-    if (glued) faults.push({ kind: "text", where: name(where), detail: `a minus sign glued to its currency code in «${glued[0]}»` });
+    const glued = new RegExp(
+      `(?<!\\p{L})(?!CHE-\\d{3}\\.\\d{3}\\.\\d{3}(?!\\d))${currencyCode}[-−]\\d[\\d’'.,\\u00a0\\u202f]*`,
+      "u",
+    ).exec(text);
+    if (glued)
+      faults.push({
+        kind: "text",
+        where: name(where),
+        detail: `a minus sign glued to its currency code in «${glued[0]}»`,
+      });
     // What a user typed is kept as typed, in whichever style (the field reads them all).
     for (const match of typed ? [] : text.matchAll(grouped)) {
       // A figure with cents, or one beside its currency code or sign, is an amount (a phone number is neither).
       const before = text.slice(Math.max(0, match.index - 5), match.index);
       const after = text.slice(match.index + match[0].length, match.index + match[0].length + 5);
-      const beside = new RegExp(`${unit}[\\s\\u00a0\\u202f]?[-−]?[\\s\\u00a0\\u202f]?$`, "u").test(before) || new RegExp(`^[\\s\\u00a0\\u202f]?${unit}`, "u").test(after);
+      const beside =
+        new RegExp(`${unit}[\\s\\u00a0\\u202f]?[-−]?[\\s\\u00a0\\u202f]?$`, "u").test(before) ||
+        new RegExp(`^[\\s\\u00a0\\u202f]?${unit}`, "u").test(after);
       if (match[2] === undefined && !beside) continue;
       const style = `«${match[1]}»`;
       if (!styles.has(style)) styles.set(style, match[0]);
     }
   }
   if (styles.size > 1) {
-    faults.push({ kind: "text", where: "the amounts", detail: `grouped in ${styles.size} styles: ${[...styles].map(([style, example]) => `${style} in ${example}`).join(", ")}` });
+    faults.push({
+      kind: "text",
+      where: "the amounts",
+      detail: `grouped in ${styles.size} styles: ${[...styles].map(([style, example]) => `${style} in ${example}`).join(", ")}`,
+    });
   }
 
   return faults;

@@ -32,16 +32,46 @@ const cases: [string, string, string[]][] = [
   ["a raw placeholder", "<p>Connected to bexio: {{company}}</p>", ["text"]],
   ["an ISO date in a notice", "<p>Quantities without a price on 2026-12-17: 1.250 ZKBGOLD</p>", ["text"]],
   ["a minus sign glued to its currency", "<p>Open CHF-3'405'969.94</p>", ["text"]],
-  ["amounts of one screen in two grouping styles", "<p>CHF 7’775’605.90</p><p>€38,096.17</p><p>JP¥ 39’500</p>", ["text"]],
-  ["an e-mail's text in the customer's language, in its text area", `<p>CHF 13 501.70</p><textarea aria-label="Text">Rechnung über CHF 162'958.60</textarea>`, []],
-  ["amounts grouped alike, beside a phone number", "<p>CHF 7’775’605.90</p><p>EUR 38’096.17</p><p>+41 33 676 77 11</p>", []],
+  [
+    "amounts of one screen in two grouping styles",
+    "<p>CHF 7’775’605.90</p><p>€38,096.17</p><p>JP¥ 39’500</p>",
+    ["text"],
+  ],
+  [
+    "an e-mail's text in the customer's language, in its text area",
+    `<p>CHF 13 501.70</p><textarea aria-label="Text">Rechnung über CHF 162'958.60</textarea>`,
+    [],
+  ],
+  [
+    "amounts grouped alike, beside a phone number",
+    "<p>CHF 7’775’605.90</p><p>EUR 38’096.17</p><p>+41 33 676 77 11</p>",
+    [],
+  ],
   ["a rate broken from its sign", `<div style="width:24px">8.1 %</div>`, ["break"]],
-  ["an invoice number broken at its hyphen", `<div style="width:330px">Gutschriften CHF 2'702.50 Rechnung 2026-009</div>`, ["break"]],
+  [
+    "an invoice number broken at its hyphen",
+    `<div style="width:330px">Gutschriften CHF 2'702.50 Rechnung 2026-009</div>`,
+    ["break"],
+  ],
   ["a date broken between its day and year", `<div style="width:60px">12 déc. 2027</div>`, ["break"]],
-  ["an amount with its currency on one line", `<div style="width:330px">Gutschriften CHF 2'702.50 Rechnung 2026&#8209;009</div>`, []],
-  ["a name shortened with its tooltip, in a card", card(shortened(`title="Société coopérative de fromagerie d'alpage du Pays-d'Enhaut"`)), []],
+  [
+    "an amount with its currency on one line",
+    `<div style="width:330px">Gutschriften CHF 2'702.50 Rechnung 2026&#8209;009</div>`,
+    [],
+  ],
+  [
+    "a name shortened with its tooltip, in a card",
+    card(shortened(`title="Société coopérative de fromagerie d'alpage du Pays-d'Enhaut"`)),
+    [],
+  ],
   ["a name shortened without a tooltip", card(shortened("")), ["cut"]],
-  ["a code block that scrolls, in a card", card(`<pre style="overflow-x:auto;border:1px solid #ccc">claude mcp add vantorix -- /home/beat/Programme/Vantorix/vantorix-desktop mcp</pre>`), []],
+  [
+    "a code block that scrolls, in a card",
+    card(
+      `<pre style="overflow-x:auto;border:1px solid #ccc">claude mcp add vantorix -- /home/beat/Programme/Vantorix/vantorix-desktop mcp</pre>`,
+    ),
+    [],
+  ],
   ["a field that nothing names", `<input value="3000">`, ["control"]],
 ];
 

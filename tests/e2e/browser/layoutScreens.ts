@@ -33,7 +33,14 @@ export const WINDOW_SIZES = [
 export const LAYOUT_IBAN = "CH9300762011623852957";
 export const LAYOUT_FILE_NAME = "Lohnabrechnungen Dezember mit Sozialversicherungsbeiträgen AHV IV EO ALV BVG UVG.pdf";
 
-type Invoice = { id: string; status: string; lines: unknown[]; reminders?: unknown[]; creditFor?: string; number?: string };
+type Invoice = {
+  id: string;
+  status: string;
+  lines: unknown[];
+  reminders?: unknown[];
+  creditFor?: string;
+  number?: string;
+};
 type Record = { id: string; description?: string; name?: string; lastName?: string };
 const company = realCompany();
 const records = company.tenants[0].records!;
@@ -49,7 +56,8 @@ const FORTY_LINES_DRAFT = invoice((one) => one.status === "draft" && one.lines.l
 const CREDIT_NOTE = [...invoices].reverse().find((one) => one.creditFor !== undefined)!.id;
 /** The journal entry of the wages, which carries a supporting file. */
 export const LAYOUT_ATTACHED = (records.entries as Record[]).find((entry) => entry.description === WAGES_ENTRY)!.id;
-const contactNamed = (name: string) => (records.contacts as Record[]).find((contact) => contact.name === name || contact.lastName === name)!.id;
+const contactNamed = (name: string) =>
+  (records.contacts as Record[]).find((contact) => contact.name === name || contact.lastName === name)!.id;
 const ROMANDIE = contactNamed("Société coopérative de fromagerie d'alpage du Pays-d'Enhaut et de la Gruyère");
 const TICINO = contactNamed("Cooperativa agricola e forestale della Valle di Blenio e della Leventina");
 const ABROAD = contactNamed("Przedsiębiorstwo Handlowo-Usługowe Łukasz Wróblewski Sp. z o.o.");
@@ -75,7 +83,9 @@ export interface LayoutScreen {
 /** The longest names a user meets: of the chart's bookable accounts, of a company, and an amount. */
 const chartAccounts = templateAccounts("de").filter((account) => account.group !== true);
 const byLength = (names: string[]) => [...names].sort((a, b) => b.length - a.length);
-export const [LONGEST_ACCOUNT, SECOND_LONGEST_ACCOUNT] = byLength(chartAccounts.map((account) => `${account.number} ${account.name as string}`));
+export const [LONGEST_ACCOUNT, SECOND_LONGEST_ACCOUNT] = byLength(
+  chartAccounts.map((account) => `${account.number} ${account.name as string}`),
+);
 export const LARGE_AMOUNT = "125'292'505.90";
 /** A contact list as a bexio export names its columns, with a row of long values. */
 const CONTACT_FILE = [
@@ -93,7 +103,15 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   {
     name: "contact-import",
     path: "/crm/contacts/import",
-    states: [{ name: "file", steps: [{ file: { key: "crm.import.choose" }, name: "bexio Kontakte.csv", mime: "text/csv", content: CONTACT_FILE }, { until: "[data-testid=import-read]" }] }],
+    states: [
+      {
+        name: "file",
+        steps: [
+          { file: { key: "crm.import.choose" }, name: "bexio Kontakte.csv", mime: "text/csv", content: CONTACT_FILE },
+          { until: "[data-testid=import-read]" },
+        ],
+      },
+    ],
   },
   {
     name: "contact-new",
@@ -120,7 +138,9 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   {
     name: "invoice-forty-lines",
     path: `/billing/invoices/${FORTY_LINES}`,
-    states: [{ name: "mail", steps: [{ click: { key: "billing.mail.button" } }, { until: "section[aria-label] textarea" }] }],
+    states: [
+      { name: "mail", steps: [{ click: { key: "billing.mail.button" } }, { until: "section[aria-label] textarea" }] },
+    ],
   },
   { name: "credit-note", path: `/billing/invoices/${CREDIT_NOTE}` },
   { name: "invoice-edit-forty-lines", path: `/billing/invoices/${FORTY_LINES_DRAFT}/edit` },
@@ -135,7 +155,11 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   },
   { name: "balance-sheet", path: "/accounting/balance-sheet" },
   { name: "income-statement", path: "/accounting/income-statement" },
-  { name: "chart", path: "/accounting/chart", states: [{ name: "account-form", steps: [{ click: { key: "accounting.chart.newAccount" } }] }] },
+  {
+    name: "chart",
+    path: "/accounting/chart",
+    states: [{ name: "account-form", steps: [{ click: { key: "accounting.chart.newAccount" } }] }],
+  },
   { name: "units", path: "/accounting/units" },
   { name: "fiscal-years", path: "/accounting/fiscal-years" },
   { name: "vat", path: "/accounting/vat" },
@@ -173,7 +197,9 @@ export const LAYOUT_SCREENS: readonly LayoutScreen[] = [
   {
     name: "journal-viewer",
     path: `/accounting/journal?open=${LAYOUT_ATTACHED}`,
-    states: [{ name: "viewer", steps: [{ click: LAYOUT_FILE_NAME }, { until: "[data-testid=attachment-viewer] canvas" }] }],
+    states: [
+      { name: "viewer", steps: [{ click: LAYOUT_FILE_NAME }, { until: "[data-testid=attachment-viewer] canvas" }] },
+    ],
   },
   {
     name: "bank",

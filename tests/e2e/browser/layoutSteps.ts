@@ -38,7 +38,9 @@ export type PageStep = Step<string>;
 
 /** The catalogue text of a key in a language, its placeholders filled. */
 export function text(language: Language, { key, values = {} }: Said): string {
-  const found = key.split(".").reduce<unknown>((node, part) => (node as Record<string, unknown>)?.[part], catalogues[language]);
+  const found = key
+    .split(".")
+    .reduce<unknown>((node, part) => (node as Record<string, unknown>)?.[part], catalogues[language]);
   if (typeof found !== "string") throw new Error(`no text ${key}`);
   return found.replace(/\{\{(\w+)\}\}/g, (_, name: string) => values[name]);
 }
@@ -65,7 +67,9 @@ export const performStep = async (step: PageStep): Promise<void> => {
   const labelled = (label: string, nth = 0): HTMLElement => {
     // By its accessible label, or by the text of the label element around it.
     const found = [
-      ...[...document.querySelectorAll<HTMLElement>("[aria-label]")].filter((element) => element.getAttribute("aria-label") === label),
+      ...[...document.querySelectorAll<HTMLElement>("[aria-label]")].filter(
+        (element) => element.getAttribute("aria-label") === label,
+      ),
       ...[...document.querySelectorAll("label")]
         .filter((element) => element.firstElementChild?.textContent?.trim() === label)
         .flatMap((element) => [...element.querySelectorAll<HTMLElement>("input, select, textarea")].slice(0, 1)),
@@ -74,9 +78,17 @@ export const performStep = async (step: PageStep): Promise<void> => {
     if (!element) throw new Error(`no control "${label}" (${nth})`);
     return element;
   };
-  const setValue = (element: HTMLInputElement | HTMLTextAreaElement | HTMLSelectElement, value: string, event: string) => {
+  const setValue = (
+    element: HTMLInputElement | HTMLTextAreaElement | HTMLSelectElement,
+    value: string,
+    event: string,
+  ) => {
     const prototype =
-      element instanceof HTMLSelectElement ? HTMLSelectElement.prototype : element instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+      element instanceof HTMLSelectElement
+        ? HTMLSelectElement.prototype
+        : element instanceof HTMLTextAreaElement
+          ? HTMLTextAreaElement.prototype
+          : HTMLInputElement.prototype;
     Object.getOwnPropertyDescriptor(prototype, "value")!.set!.call(element, value);
     element.dispatchEvent(new Event(event, { bubbles: true }));
   };
@@ -87,7 +99,9 @@ export const performStep = async (step: PageStep): Promise<void> => {
       if (!document.querySelector(step.until)) throw new Error(`nothing matches ${step.until}`);
     } else if ("click" in step) {
       const target = [...document.querySelectorAll<HTMLElement>("button, a, [role=tab]")].find(
-        (element) => visible(element) && (element.textContent?.trim() === step.click || element.getAttribute("aria-label") === step.click),
+        (element) =>
+          visible(element) &&
+          (element.textContent?.trim() === step.click || element.getAttribute("aria-label") === step.click),
       );
       if (!target) throw new Error(`nothing to click reads "${step.click}"`);
       target.click();
@@ -101,7 +115,10 @@ export const performStep = async (step: PageStep): Promise<void> => {
     } else if ("choose" in step) {
       const select = labelled(step.choose, step.nth) as HTMLSelectElement;
       const options = [...select.options];
-      const option = step.option === "longest" ? options.reduce((a, b) => (b.text.length > a.text.length ? b : a)) : options.find((one) => one.text === step.option);
+      const option =
+        step.option === "longest"
+          ? options.reduce((a, b) => (b.text.length > a.text.length ? b : a))
+          : options.find((one) => one.text === step.option);
       if (!option) throw new Error(`no option "${step.option}" in "${step.choose}"`);
       setValue(select, option.value, "change");
     } else {

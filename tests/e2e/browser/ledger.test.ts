@@ -12,7 +12,9 @@ import { installNativeFake } from "./nativeFake";
 
 const browser = useSuiteBrowser();
 const ledger = en.accounting.ledger;
-const books = JSON.parse(readFileSync(new URL("../../stand-ins/service/fixtures/books.json", import.meta.url), "utf8")) as Fixture;
+const books = JSON.parse(
+  readFileSync(new URL("../../stand-ins/service/fixtures/books.json", import.meta.url), "utf8"),
+) as Fixture;
 
 beforeEach(async () => {
   await service.control("POST", "seed", books);
@@ -34,7 +36,8 @@ async function openLedger(address: string): Promise<Page> {
 
 /** An amount as digits, point and sign, whatever the locale groups with. */
 const plain = (text: string | null) => (text ?? "").replace(/\u2212/g, "-").replace(/[^\d.-]/g, "");
-const lastCell = async (page: Page, testId: string) => plain(await page.getByTestId(testId).locator("td").last().textContent());
+const lastCell = async (page: Page, testId: string) =>
+  plain(await page.getByTestId(testId).locator("td").last().textContent());
 const query = (page: Page) => new URL(page.url()).searchParams.toString();
 
 describe("the ledger of an account", () => {
@@ -45,10 +48,14 @@ describe("the ledger of an account", () => {
     expect(await unit.locator("option").allTextContents()).toEqual(["CHF", "EUR"]);
     expect(await unit.inputValue()).toBe("EUR");
     // Before March 2025 the account took 1,000.50 EUR and 10,000.00 CHF on its credit side.
-    expect(await page.getByTestId("ledger-opening").textContent()).toContain(ledger.balanceBefore.replace("{{date}}", "01.03.2025"));
+    expect(await page.getByTestId("ledger-opening").textContent()).toContain(
+      ledger.balanceBefore.replace("{{date}}", "01.03.2025"),
+    );
     expect(await lastCell(page, "ledger-opening")).toBe("-1000.50");
     await page.getByText(ledger.noMovement).waitFor();
-    expect(await page.getByTestId("ledger-total").locator("td").first().textContent()).toBe(ledger.periodTotal.replace("{{unit}}", "EUR"));
+    expect(await page.getByTestId("ledger-total").locator("td").first().textContent()).toBe(
+      ledger.periodTotal.replace("{{unit}}", "EUR"),
+    );
     expect(await lastCell(page, "ledger-total")).toBe("-1000.50");
 
     await unit.selectOption("CHF");
@@ -71,7 +78,9 @@ describe("the ledger of an account", () => {
     expect(await lastCell(page, "ledger-total")).toBe("40499.34");
 
     await charges.click();
-    await expect.poll(() => new URL(page.url()).pathname + new URL(page.url()).search).toBe("/accounting/journal?open=e-6");
+    await expect
+      .poll(() => new URL(page.url()).pathname + new URL(page.url()).search)
+      .toBe("/accounting/journal?open=e-6");
   });
 
   it("keeps the period in the address and leads back to the report it came from", async () => {
@@ -80,7 +89,9 @@ describe("the ledger of an account", () => {
     await expect.poll(() => query(page)).toBe("from=2024-03-01&back=balance-sheet&to=2024-06-30");
     await expect.poll(() => page.getByTestId("ledger-line").count()).toBe(2);
     expect(await lastCell(page, "ledger-opening")).toBe("29700.00");
-    expect(await page.locator("a[href='/accounting/balance-sheet?at=2024-06-30']").textContent()).toBe(en.accounting.nav.balanceSheet);
+    expect(await page.locator("a[href='/accounting/balance-sheet?at=2024-06-30']").textContent()).toBe(
+      en.accounting.nav.balanceSheet,
+    );
 
     await page.getByLabel(en.accounting.period.from, { exact: true }).fill("");
     await expect.poll(() => query(page)).toBe("back=balance-sheet&to=2024-06-30");
@@ -118,7 +129,13 @@ describe("the ledger of an account", () => {
 
   it("shows a failed load in place of the table", async () => {
     // Every request of the entries fails, however often the screen asks.
-    await service.control("POST", "script", { count: 10, method: "GET", path: "/v1/accounting/entries", status: 403, body: { error: "common.forbidden" } });
+    await service.control("POST", "script", {
+      count: 10,
+      method: "GET",
+      path: "/v1/accounting/entries",
+      status: 403,
+      body: { error: "common.forbidden" },
+    });
     const page = await openPage("/accounting/ledger/1020");
     await page.getByText(en.errors.common.forbidden).waitFor();
     expect(await page.getByTestId("ledger-total").count()).toBe(0);

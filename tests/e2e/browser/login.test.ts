@@ -52,7 +52,9 @@ describe("the sign-in step", () => {
     await submit(page);
     await page.getByTestId("side-bar").waitFor();
     // The e-mail field itself drops the blanks around the address.
-    expect(await argumentsOf(page, "sign_in")).toEqual([{ email: "anna.keller@alpenblick.example", password: "Correct-horse-1" }]);
+    expect(await argumentsOf(page, "sign_in")).toEqual([
+      { email: "anna.keller@alpenblick.example", password: "Correct-horse-1" },
+    ]);
     expect(await page.evaluate(() => localStorage.getItem("vantorix.email"))).toBe("anna.keller@alpenblick.example");
 
     const next = await browser.context.newPage();
@@ -64,14 +66,22 @@ describe("the sign-in step", () => {
   it("lets the browser refuse an empty password before any command runs", async () => {
     const page = await openApp({ answers: { sign_in: { value: "done" } } }, "anna@example.ch");
     await submit(page);
-    expect(await page.getByLabel(en.login.password, { exact: true }).evaluate((input: HTMLInputElement) => input.validity.valueMissing)).toBe(true);
+    expect(
+      await page
+        .getByLabel(en.login.password, { exact: true })
+        .evaluate((input: HTMLInputElement) => input.validity.valueMissing),
+    ).toBe(true);
     expect(await argumentsOf(page, "sign_in")).toEqual([]);
   });
 
   const known = Object.entries(en.login.errors).filter(([key]) => key !== "mismatch");
   it.each<[string, NativeAnswer, string]>([
     ...known.map(([key, text]): [string, NativeAnswer, string] => [key, { reject: key }, text]),
-    ["the dispatcher's refusal", { reject: "invalid args `password` for command `sign_in`: missing field `password`" }, en.login.errors.failed],
+    [
+      "the dispatcher's refusal",
+      { reject: "invalid args `password` for command `sign_in`: missing field `password`" },
+      en.login.errors.failed,
+    ],
     ["an empty rejection", { reject: "" }, en.login.errors.failed],
     ["a key of another family", { reject: "bexio.failed" }, en.login.errors.failed],
   ])("a rejection with %s shows its text and stays", async (_, answer, text) => {
@@ -87,9 +97,11 @@ describe("the sign-in step", () => {
     const page = await openApp({}, "anna@example.ch");
     // A command that never answers keeps the screen busy.
     await page.evaluate(() => {
-      const ipc = (window as unknown as { __VANTORIX_IPC__: { invoke: (c: string, p?: unknown) => Promise<unknown> } }).__VANTORIX_IPC__;
+      const ipc = (window as unknown as { __VANTORIX_IPC__: { invoke: (c: string, p?: unknown) => Promise<unknown> } })
+        .__VANTORIX_IPC__;
       const original = ipc.invoke.bind(ipc);
-      ipc.invoke = (command, payload) => (command === "sign_in" ? (original(command, payload), new Promise(() => undefined)) : original(command, payload));
+      ipc.invoke = (command, payload) =>
+        command === "sign_in" ? (original(command, payload), new Promise(() => undefined)) : original(command, payload);
     });
     await page.getByLabel(en.login.password, { exact: true }).fill("Correct-horse-1");
     await submit(page);
@@ -138,7 +150,10 @@ describe("the challenges", () => {
   });
 
   it("back from the one-time code clears the code and the error, and keeps the e-mail", async () => {
-    const page = await openApp({ answers: { sign_in: { value: "mfa" }, sign_in_mfa: { reject: "codeExpired" } } }, "mfa@example.ch");
+    const page = await openApp(
+      { answers: { sign_in: { value: "mfa" }, sign_in_mfa: { reject: "codeExpired" } } },
+      "mfa@example.ch",
+    );
     await page.getByLabel(en.login.password, { exact: true }).fill("Correct-horse-2");
     await submit(page);
     await page.getByLabel(en.login.mfaCode).fill("000000");
@@ -152,7 +167,10 @@ describe("the challenges", () => {
   });
 
   it("a restore that fails after done stays on the step and shows on the sign-in step", async () => {
-    const page = await openApp({ apiUrl: "http://127.0.0.1:9", answers: { sign_in: { value: "mfa" }, sign_in_mfa: { value: "done" } } }, "mfa@example.ch");
+    const page = await openApp(
+      { apiUrl: "http://127.0.0.1:9", answers: { sign_in: { value: "mfa" }, sign_in_mfa: { value: "done" } } },
+      "mfa@example.ch",
+    );
     await page.getByLabel(en.login.password, { exact: true }).fill("Correct-horse-2");
     await submit(page);
     await page.getByLabel(en.login.mfaCode).fill("123456");
@@ -169,7 +187,11 @@ describe("the challenges", () => {
 // the focused password input in its place, and the new step would start in its second field.
 describe("each step starts in its first field", () => {
   const focusedLabel = (page: Page) =>
-    page.evaluate(() => (document.activeElement as HTMLInputElement | null)?.labels?.[0]?.textContent?.trim() ?? document.activeElement?.tagName);
+    page.evaluate(
+      () =>
+        (document.activeElement as HTMLInputElement | null)?.labels?.[0]?.textContent?.trim() ??
+        document.activeElement?.tagName,
+    );
 
   it.each([
     ["new password, by Enter in the password", "newPassword", "Enter", en.login.newPassword],
@@ -198,7 +220,10 @@ describe("each step starts in its first field", () => {
 
 describe("a forgotten password", () => {
   it("sends a code, resets the password and comes back with a notice that stays until the next submission", async () => {
-    const page = await openApp({ answers: { forgot_password: { value: "a***@e***" }, reset_password: { value: null } } }, "anna@example.ch");
+    const page = await openApp(
+      { answers: { forgot_password: { value: "a***@e***" }, reset_password: { value: null } } },
+      "anna@example.ch",
+    );
     await page.getByRole("button", { name: en.login.forgot }).click();
     expect(await heading(page)).toBe(en.login.titles.forgot);
     expect(await page.getByText(en.login.forgotHelp).count()).toBe(1);
@@ -211,7 +236,9 @@ describe("a forgotten password", () => {
     await fillNewPassword(page, "Another-pass-12", "Another-pass-12");
     await submit(page);
     await expect.poll(() => heading(page)).toBe(en.login.titles.signIn);
-    expect(await argumentsOf(page, "reset_password")).toEqual([{ email: "anna@example.ch", code: "135790", password: "Another-pass-12" }]);
+    expect(await argumentsOf(page, "reset_password")).toEqual([
+      { email: "anna@example.ch", code: "135790", password: "Another-pass-12" },
+    ]);
     expect(await page.getByRole("status").textContent()).toBe(en.login.resetDone);
     expect(await page.getByLabel(en.login.password, { exact: true }).inputValue()).toBe("");
 

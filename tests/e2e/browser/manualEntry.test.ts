@@ -20,7 +20,8 @@ const journal = en.accounting.journal;
 /** The page on the books, with the given prices per unit and day. */
 async function openEntry(prices: [unit: string, date: string, price: string][] = []): Promise<Page> {
   await service.control("POST", "seed", books as unknown as Fixture);
-  for (const [unit, date, price] of prices) await service.call("token-anna", "PUT", `/accounting/prices/${unit}/${date}`, { price });
+  for (const [unit, date, price] of prices)
+    await service.call("token-anna", "PUT", `/accounting/prices/${unit}/${date}`, { price });
   const page = await browser.context.newPage();
   await installNativeFake(page, { token: "token-anna", signedIn: true });
   await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
@@ -35,7 +36,13 @@ const field = (page: Page, label: string, line: number) => page.getByLabel(fill(
 const dateField = (page: Page) => page.getByLabel(journal.date, { exact: true });
 
 /** Fills a line's account (closing its suggestions) and one side. */
-async function fillLine(page: Page, line: number, account: string, side: "debit" | "credit", amount: string): Promise<void> {
+async function fillLine(
+  page: Page,
+  line: number,
+  account: string,
+  side: "debit" | "credit",
+  amount: string,
+): Promise<void> {
   const picker = page.getByRole("combobox", { name: fill(manual.accountOf, line) });
   await picker.fill(account);
   await picker.press("Escape");
@@ -50,7 +57,8 @@ async function fillRent(page: Page): Promise<void> {
 }
 
 const pdf = Buffer.from("%PDF-1.4\n% Mietvertrag Thun\n");
-const chooseFiles = (page: Page, files: { name: string; mimeType: string; buffer: Buffer }[]) => page.getByLabel(journal.attach).setInputFiles(files);
+const chooseFiles = (page: Page, files: { name: string; mimeType: string; buffer: Buffer }[]) =>
+  page.getByLabel(journal.attach).setInputFiles(files);
 
 const logged = async () => (await service.log()) as LoggedRequest[];
 
@@ -80,11 +88,20 @@ describe("a manual entry", () => {
     expect(post.body).toEqual({
       date: "2024-05-04",
       description: "Holzeinkauf",
-      postings: [{ account: "4000", debit: 50000 }, { account: "2000", credit: 20000 }, { account: "1020", credit: 30000 }],
+      postings: [
+        { account: "4000", debit: 50000 },
+        { account: "2000", credit: 20000 },
+        { account: "1020", credit: 30000 },
+      ],
     });
-    const entryId = (await service.call("token-anna", "GET", "/accounting/entries")).body as { id: string; number: number }[];
+    const entryId = (await service.call("token-anna", "GET", "/accounting/entries")).body as {
+      id: string;
+      number: number;
+    }[];
     const id = entryId.find((entry) => entry.number === 15)!.id;
-    expect(await notice.getByRole("link", { name: manual.showInJournal }).getAttribute("href")).toBe(`/accounting/journal?open=${id}`);
+    expect(await notice.getByRole("link", { name: manual.showInJournal }).getAttribute("href")).toBe(
+      `/accounting/journal?open=${id}`,
+    );
 
     // The page adds no header of its own beyond the pre-signed Content-Type, and no bearer token.
     const storeRequests = log.filter((entry) => entry.path.startsWith("/files/"));
@@ -158,11 +175,19 @@ describe("a manual entry", () => {
     const page = await openEntry();
     await fillRent(page);
     await chooseFiles(page, [{ name: "Vertrag.pdf", mimeType: "application/pdf", buffer: pdf }]);
-    await service.control("POST", "script", { method: "POST", path: "/v1/accounting/files", status: 507, body: { error: "accounting.storageFull" } });
+    await service.control("POST", "script", {
+      method: "POST",
+      path: "/v1/accounting/files",
+      status: 507,
+      body: { error: "accounting.storageFull" },
+    });
     await page.getByRole("button", { name: manual.book }).click();
     const notice = page.getByTestId("booked-notice");
     await notice.getByText(`${manual.filesFailed} ${en.errors.accounting.storageFull}`).waitFor();
-    const entries = (await service.call("token-anna", "GET", "/accounting/entries")).body as { id: string; description: string }[];
+    const entries = (await service.call("token-anna", "GET", "/accounting/entries")).body as {
+      id: string;
+      description: string;
+    }[];
     const rent = entries.find((entry) => entry.description === "Miete Mai")!;
     expect((await service.call("token-anna", "GET", `/accounting/entries/${rent.id}/attachments`)).body).toEqual([]);
   });
@@ -172,7 +197,9 @@ describe("a manual entry", () => {
     await dateField(page).fill("01.01.2022");
     const problems = page.getByTestId("entry-problems");
     await problems.getByText(manual.problems.noFiscalYear).waitFor();
-    expect(await problems.getByRole("link", { name: en.accounting.nav.fiscalYears }).getAttribute("href")).toBe("/accounting/fiscal-years");
+    expect(await problems.getByRole("link", { name: en.accounting.nav.fiscalYears }).getAttribute("href")).toBe(
+      "/accounting/fiscal-years",
+    );
     expect(await problems.getByText(manual.problems.descriptionMissing).count()).toBe(0);
 
     // Made in the page: 21 MB through the driver would take most of the test's time.
@@ -231,7 +258,9 @@ describe("a manual entry", () => {
     await dateField(page).fill("06.05.2024");
     await expect.poll(() => field(page, manual.rateOf, 1).inputValue()).toBe("0.95");
     expect(await field(page, manual.rateOf, 2).inputValue()).toBe("80");
-    const asked = (await logged()).filter((entry) => entry.method === "GET" && entry.path.startsWith("/v1/accounting/prices/")).map((entry) => entry.path);
+    const asked = (await logged())
+      .filter((entry) => entry.method === "GET" && entry.path.startsWith("/v1/accounting/prices/"))
+      .map((entry) => entry.path);
     expect(asked.filter((path) => path.endsWith("2024-05-06"))).toEqual(["/v1/accounting/prices/EUR/2024-05-06"]);
   });
 });

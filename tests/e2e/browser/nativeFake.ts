@@ -94,7 +94,8 @@ export const signedInAs = (token: string): NativeFakeOptions => ({ token, signed
 export async function setAnswer(page: Page, command: string, answer: NativeAnswer): Promise<void> {
   await page.evaluate(
     ([name, scripted]) => {
-      (window as unknown as { __NATIVE_FAKE__: PageFake }).__NATIVE_FAKE__.answers[name as string] = scripted as PageFake["answers"][string];
+      (window as unknown as { __NATIVE_FAKE__: PageFake }).__NATIVE_FAKE__.answers[name as string] =
+        scripted as PageFake["answers"][string];
     },
     [command, answer] as const,
   );
@@ -112,10 +113,17 @@ export async function argumentsOf(page: Page, command: string): Promise<unknown[
 }
 
 /** The invocations of a command that sent raw bytes, in order: their headers and the body in Base64. */
-export async function rawInvocationsOf(page: Page, command: string): Promise<{ headers: Record<string, string>; base64: string }[]> {
+export async function rawInvocationsOf(
+  page: Page,
+  command: string,
+): Promise<{ headers: Record<string, string>; base64: string }[]> {
   return page.evaluate(
     (name) =>
-      (window as unknown as { __NATIVE_CALLS__: { command: string; payload: unknown; headers?: Record<string, string> }[] }).__NATIVE_CALLS__
+      (
+        window as unknown as {
+          __NATIVE_CALLS__: { command: string; payload: unknown; headers?: Record<string, string> }[];
+        }
+      ).__NATIVE_CALLS__
         .filter((call) => call.command === name && call.payload instanceof Uint8Array)
         .map((call) => {
           const bytes = call.payload as Uint8Array;
@@ -130,13 +138,20 @@ export async function rawInvocationsOf(page: Page, command: string): Promise<{ h
 /** The documents handed to save_file, in order: the name from its header, the bytes from its body. */
 export async function savedFiles(page: Page): Promise<{ name: string; bytes: Uint8Array }[]> {
   const saves = await rawInvocationsOf(page, "save_file");
-  return saves.map((save) => ({ name: decodeURIComponent(save.headers.name), bytes: new Uint8Array(Buffer.from(save.base64, "base64")) }));
+  return saves.map((save) => ({
+    name: decodeURIComponent(save.headers.name),
+    bytes: new Uint8Array(Buffer.from(save.base64, "base64")),
+  }));
 }
 
 /** Sends a native event to the page's listeners, as the shell does. */
 export async function emitNativeEvent(page: Page, event: string, payload: unknown = null): Promise<void> {
   await page.evaluate(
-    ([name, value]) => (window as unknown as { __NATIVE_EMIT__: (event: string, payload: unknown) => void }).__NATIVE_EMIT__(name as string, value),
+    ([name, value]) =>
+      (window as unknown as { __NATIVE_EMIT__: (event: string, payload: unknown) => void }).__NATIVE_EMIT__(
+        name as string,
+        value,
+      ),
     [event, payload] as const,
   );
 }
@@ -144,6 +159,8 @@ export async function emitNativeEvent(page: Page, event: string, payload: unknow
 /** The commands invoked so far, in order. */
 export async function nativeCalls(page: Page): Promise<string[]> {
   return page.evaluate(() =>
-    ((window as unknown as { __NATIVE_CALLS__: { command: string }[] }).__NATIVE_CALLS__ ?? []).map((call) => call.command),
+    ((window as unknown as { __NATIVE_CALLS__: { command: string }[] }).__NATIVE_CALLS__ ?? []).map(
+      (call) => call.command,
+    ),
   );
 }

@@ -59,10 +59,12 @@ async function openInvoice(id: string): Promise<Page> {
 const requests = async (method: string, path: string) =>
   ((await service.log()) as Logged[]).filter((entry) => entry.method === method && entry.path === `/v1${path}`);
 
-const shown = async (page: Page, testId: string) => ((await page.getByTestId(testId).textContent()) ?? "").replace(/\s/g, " ");
+const shown = async (page: Page, testId: string) =>
+  ((await page.getByTestId(testId).textContent()) ?? "").replace(/\s/g, " ");
 
 async function pdfText(base64OrBytes: string | Uint8Array): Promise<string> {
-  const bytes = typeof base64OrBytes === "string" ? new Uint8Array(Buffer.from(base64OrBytes, "base64")) : base64OrBytes;
+  const bytes =
+    typeof base64OrBytes === "string" ? new Uint8Array(Buffer.from(base64OrBytes, "base64")) : base64OrBytes;
   const pdf = await readPdf(bytes);
   return pdf.pages.flatMap((one) => one.items.map((item) => item.text)).join(" ");
 }
@@ -77,7 +79,9 @@ describe("payments", () => {
     await amount.fill("40.00");
     await page.getByRole("button", { name: texts.payments.save, exact: true }).click();
     await expect.poll(() => shown(page, "payment-sums")).toBe("Paid CHF 40.00 · open CHF 60.00");
-    expect((await requests("POST", `/billing/invoices/${id}/payments`)).map((entry) => entry.body)).toEqual([{ date: today, amount: 4000 }]);
+    expect((await requests("POST", `/billing/invoices/${id}/payments`)).map((entry) => entry.body)).toEqual([
+      { date: today, amount: 4000 },
+    ]);
 
     const [payment] = (await call("GET", "/billing/payments")) as unknown as { id: string }[];
     await page.getByRole("button", { name: /^Cancel the payment of / }).click();
@@ -106,7 +110,9 @@ describe("reminders", () => {
     await page.getByRole("button", { name: "Reminder 2", exact: true }).click();
     await page.getByRole("button", { name: "Record reminder 2" }).click();
     await page.getByTestId("reminder-2").waitFor();
-    expect((await requests("POST", `/billing/invoices/${id}/reminders`)).map((entry) => entry.body)).toEqual([{ date: today, dueDate: dayOffset(10) }]);
+    expect((await requests("POST", `/billing/invoices/${id}/reminders`)).map((entry) => entry.body)).toEqual([
+      { date: today, dueDate: dayOffset(10) },
+    ]);
 
     await page.getByTestId("reminder-2").getByRole("button", { name: texts.pdf.button }).click();
     await page.getByTestId("reminder-2").getByText(texts.pdfSaved).waitFor();
@@ -117,7 +123,8 @@ describe("reminders", () => {
 
   it("offers no fourth reminder once the third deadline has passed, and says what follows", async () => {
     const { id } = await issuedInvoice();
-    for (const days of [-9, -6, -3]) await call("POST", `/billing/invoices/${id}/reminders`, { date: dayOffset(days), dueDate: dayOffset(days + 2) });
+    for (const days of [-9, -6, -3])
+      await call("POST", `/billing/invoices/${id}/reminders`, { date: dayOffset(days), dueDate: dayOffset(days + 2) });
     const page = await openInvoice(id);
     await page.getByText(texts.reminder.lastPassed).waitFor();
     expect(await page.getByRole("button", { name: /^Reminder \d$/ }).count()).toBe(0);
@@ -130,13 +137,22 @@ describe("reminders", () => {
     const page = await openInvoice(id);
     await page.getByTestId("reminder-1").getByRole("button", { name: texts.mail.button }).click();
     const composer = page.getByRole("region", { name: "Send reminder 1 by email" });
-    expect(await composer.getByLabel(texts.mail.subjectLabel).inputValue()).toBe(`Payment reminder: invoice ${number} – Alpenblick Schreinerei GmbH`);
+    expect(await composer.getByLabel(texts.mail.subjectLabel).inputValue()).toBe(
+      `Payment reminder: invoice ${number} – Alpenblick Schreinerei GmbH`,
+    );
     await composer.getByRole("button", { name: texts.mail.send }).click();
     await page.getByTestId("reminder-1").getByText(texts.mail.done).waitFor();
 
     const [sent] = await requests("POST", `/billing/invoices/${id}/send`);
-    expect(sent.body).toMatchObject({ to: ["info@niesen.example"], cc: [], reminder: 1, attachment: { name: `Payment reminder – invoice ${number} Bergbahn Niesen AG.pdf` } });
-    expect(await pdfText((sent.body!.attachment as { data: string }).data)).toContain(`Payment reminder – invoice ${number}`);
+    expect(sent.body).toMatchObject({
+      to: ["info@niesen.example"],
+      cc: [],
+      reminder: 1,
+      attachment: { name: `Payment reminder – invoice ${number} Bergbahn Niesen AG.pdf` },
+    });
+    expect(await pdfText((sent.body!.attachment as { data: string }).data)).toContain(
+      `Payment reminder – invoice ${number}`,
+    );
     await page.getByText("(Reminder 1)").waitFor();
   });
 });
@@ -169,12 +185,21 @@ describe("e-mail", () => {
     expect(body).not.toHaveProperty("reminder");
     expect(body.text).toMatch(/^Hello,\n\nPlease find attached our invoice /);
     expect(await pdfText(body.attachment.data)).toContain(`Invoice ${number}`);
-    await page.getByText(/, by Anna Keller, to info@niesen\.example, buchhaltung@niesen\.example, anna\.keller@alpenblick\.example$/).waitFor();
+    await page
+      .getByText(
+        /, by Anna Keller, to info@niesen\.example, buchhaltung@niesen\.example, anna\.keller@alpenblick\.example$/,
+      )
+      .waitFor();
   });
 
   it("shows the service's refusal and lets the e-mail be sent again", async () => {
     const { id } = await issuedInvoice();
-    await service.control("POST", "script", { method: "POST", path: `/v1/billing/invoices/${id}/send`, status: 502, body: { error: "billing.mailFailed" } });
+    await service.control("POST", "script", {
+      method: "POST",
+      path: `/v1/billing/invoices/${id}/send`,
+      status: 502,
+      body: { error: "billing.mailFailed" },
+    });
     const page = await openInvoice(id);
     await page.getByRole("button", { name: texts.mail.button }).click();
     const composer = page.getByRole("region", { name: texts.mail.title });
@@ -194,15 +219,20 @@ describe("e-mail", () => {
     ["reminder 1's", texts.mail.subjectLabel, " 2026"],
   ])("sends nothing on Enter in %s composer's %s (typed: %j)", async (composerOf, label, typed) => {
     const { id } = await issuedInvoice();
-    if (composerOf !== "the invoice's") await call("POST", `/billing/invoices/${id}/reminders`, { date: dayOffset(-9), dueDate: dayOffset(-2) });
+    if (composerOf !== "the invoice's")
+      await call("POST", `/billing/invoices/${id}/reminders`, { date: dayOffset(-9), dueDate: dayOffset(-2) });
     const page = await openInvoice(id);
     // Without a reminder the page has one Email button, the invoice's.
     const opener = composerOf === "the invoice's" ? page : page.getByTestId("reminder-1");
     await opener.getByRole("button", { name: texts.mail.button, exact: true }).click();
-    const composer = page.getByRole("region", { name: composerOf === "the invoice's" ? texts.mail.title : "Send reminder 1 by email" });
+    const composer = page.getByRole("region", {
+      name: composerOf === "the invoice's" ? texts.mail.title : "Send reminder 1 by email",
+    });
     // The message's name holds its text too: the first field whose label starts so is the one.
     const field = composer.getByLabel(label).first();
-    await expect.poll(() => composer.getByLabel(texts.mail.to, { exact: true }).inputValue()).toBe("info@niesen.example");
+    await expect
+      .poll(() => composer.getByLabel(texts.mail.to, { exact: true }).inputValue())
+      .toBe("info@niesen.example");
     await field.click();
     await page.keyboard.press("End");
     await page.keyboard.type(typed);
@@ -221,7 +251,9 @@ describe("e-mail", () => {
     const page = await openInvoice(id);
     await page.getByRole("button", { name: texts.mail.button }).click();
     const composer = page.getByRole("region", { name: texts.mail.title });
-    await expect.poll(() => composer.getByLabel(texts.mail.to, { exact: true }).inputValue()).toBe("info@niesen.example");
+    await expect
+      .poll(() => composer.getByLabel(texts.mail.to, { exact: true }).inputValue())
+      .toBe("info@niesen.example");
     await composer.getByRole("button", { name: texts.mail.send }).focus();
     await page.keyboard.press(key);
     await page.getByRole("heading", { name: texts.mail.history }).waitFor();
@@ -233,7 +265,9 @@ describe("e-mail", () => {
     const page = await openInvoice(id);
     await page.getByRole("button", { name: texts.mail.button }).click();
     const composer = page.getByRole("region", { name: texts.mail.title });
-    await expect.poll(() => composer.getByLabel(texts.mail.to, { exact: true }).inputValue()).toBe("info@niesen.example");
+    await expect
+      .poll(() => composer.getByLabel(texts.mail.to, { exact: true }).inputValue())
+      .toBe("info@niesen.example");
     await composer.getByRole("button", { name: en.common.cancel }).focus();
     await page.keyboard.press(key);
     await expect.poll(() => composer.count()).toBe(0);

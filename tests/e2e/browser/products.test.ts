@@ -40,7 +40,9 @@ async function openProducts(): Promise<Page> {
 type Logged = { method: string; path: string; body?: Record<string, unknown> };
 
 async function bodiesOf(method: string, path: string): Promise<(Record<string, unknown> | undefined)[]> {
-  return ((await service.log()) as Logged[]).filter((entry) => entry.method === method && entry.path === path).map((entry) => entry.body);
+  return ((await service.log()) as Logged[])
+    .filter((entry) => entry.method === method && entry.path === path)
+    .map((entry) => entry.body);
 }
 
 const row = (page: Page, name: string) => page.getByTestId("product-row").filter({ hasText: name });
@@ -76,7 +78,9 @@ describe("the product list", () => {
     await page.keyboard.press("Escape");
     await edit.getByRole("button", { name: en.common.save }).click();
     await row(page, "Montage").waitFor();
-    expect(await bodiesOf("POST", "/v1/billing/products")).toEqual([{ name: "Montage", unitPrice: 9550, vatRate: 260, account: "3400" }]);
+    expect(await bodiesOf("POST", "/v1/billing/products")).toEqual([
+      { name: "Montage", unitPrice: 9550, vatRate: 260, account: "3400" },
+    ]);
     expect(await editRow(page).count()).toBe(0);
     await page.close();
   });
@@ -90,14 +94,18 @@ describe("the product list", () => {
     await vat.fill("");
     await editRow(page).getByRole("button", { name: en.common.save }).click();
     await row(page, "Altholz").getByText("0 %").waitFor();
-    expect(await bodiesOf("PUT", "/v1/billing/products/p-2")).toEqual([{ name: "Altholz", unitPrice: 500, vatRate: 0, account: null, revision: 1 }]);
+    expect(await bodiesOf("PUT", "/v1/billing/products/p-2")).toEqual([
+      { name: "Altholz", unitPrice: 500, vatRate: 0, account: null, revision: 1 },
+    ]);
 
     await row(page, "Stuhl").getByRole("button", { name: billing.edit }).click();
     expect(await editRow(page).getByLabel(billing.unitPrice).inputValue()).toBe("120.00");
     await editRow(page).getByLabel(billing.account).fill("");
     await editRow(page).getByRole("button", { name: en.common.save }).click();
     await row(page, "Stuhl").getByText(billing.defaultIncome).waitFor();
-    expect(await bodiesOf("PUT", "/v1/billing/products/p-1")).toEqual([{ name: "Stuhl", unitPrice: 12000, vatRate: 810, account: null, revision: 2 }]);
+    expect(await bodiesOf("PUT", "/v1/billing/products/p-1")).toEqual([
+      { name: "Stuhl", unitPrice: 12000, vatRate: 810, account: null, revision: 2 },
+    ]);
     await page.close();
   });
 
@@ -116,7 +124,12 @@ describe("the product list", () => {
     expect(await bodiesOf("POST", "/v1/billing/products")).toEqual([]);
     expect(await bodiesOf("PUT", "/v1/billing/products/p-2")).toEqual([]);
 
-    await service.call("token-beat", "PUT", "/billing/products/p-2", { name: "Altholz roh", unitPrice: 400, vatRate: 770, revision: 1 });
+    await service.call("token-beat", "PUT", "/billing/products/p-2", {
+      name: "Altholz roh",
+      unitPrice: 400,
+      vatRate: 770,
+      revision: 1,
+    });
     await editRow(page).getByLabel(billing.vatRate).fill("7.7");
     await editRow(page).getByRole("button", { name: en.common.save }).click();
     await page.getByRole("button", { name: en.common.modifiedSince.reload }).click();
@@ -136,8 +149,15 @@ describe("the product list", () => {
     await row(page, "Stuhl").getByRole("button", { name: billing.delete }).click();
     await page.getByRole("alertdialog").getByRole("button", { name: billing.delete }).click();
     // The row gives way to a line of what was done, and the question to the same: nothing moves up.
-    await row(page, "Stuhl").getByRole("status").getByText(billing.productDeleted.replace("{{name}}", "Stuhl")).waitFor();
-    await page.getByRole("status").filter({ hasText: billing.productDeleted.replace("{{name}}", "Stuhl") }).first().waitFor();
+    await row(page, "Stuhl")
+      .getByRole("status")
+      .getByText(billing.productDeleted.replace("{{name}}", "Stuhl"))
+      .waitFor();
+    await page
+      .getByRole("status")
+      .filter({ hasText: billing.productDeleted.replace("{{name}}", "Stuhl") })
+      .first()
+      .waitFor();
     expect(await row(page, "Stuhl").getByRole("button").count()).toBe(0);
     expect(await bodiesOf("DELETE", "/v1/billing/products/p-1")).toEqual([undefined]);
     await page.close();

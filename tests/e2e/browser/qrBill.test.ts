@@ -45,35 +45,39 @@ beforeEach(async () => {
 
 describe("a QR-IBAN company", () => {
   // Settings, an issued invoice, its PDF and the decoder in one flow: slow on a loaded machine.
-  it("types its IBAN in lower case, issues an invoice and gets a QR-bill with a valid QR reference", { timeout: 120_000 }, async () => {
-    const settings = await openPage("/settings");
-    const iban = settings.getByTestId("company-settings").getByLabel(en.settings.company.iban, { exact: true });
-    await iban.fill("ch44 3199 9123 0008 8901 2");
-    await settings.getByText(en.settings.company.iban_qrr).waitFor();
-    await settings.getByRole("button", { name: en.common.save }).click();
-    await settings.getByText(en.common.saved, { exact: true }).waitFor();
-    expect(await iban.inputValue()).toBe("CH44 3199 9123 0008 8901 2");
-    await settings.close();
+  it(
+    "types its IBAN in lower case, issues an invoice and gets a QR-bill with a valid QR reference",
+    { timeout: 120_000 },
+    async () => {
+      const settings = await openPage("/settings");
+      const iban = settings.getByTestId("company-settings").getByLabel(en.settings.company.iban, { exact: true });
+      await iban.fill("ch44 3199 9123 0008 8901 2");
+      await settings.getByText(en.settings.company.iban_qrr).waitFor();
+      await settings.getByRole("button", { name: en.common.save }).click();
+      await settings.getByText(en.common.saved, { exact: true }).waitFor();
+      expect(await iban.inputValue()).toBe("CH44 3199 9123 0008 8901 2");
+      await settings.close();
 
-    const id = await draftInvoice();
-    const page = await openPage(`/billing/invoices/${id}`);
-    await page.getByTestId("invoice-page").waitFor();
-    await page.getByRole("button", { name: texts.issue, exact: true }).click();
-    await page.getByTestId("invoice-confirm").getByRole("button", { name: texts.issue, exact: true }).click();
-    await page.getByRole("button", { name: texts.pdf.button }).waitFor();
-    const issued = await call("GET", `/billing/invoices/${id}`);
-    expect(issued.payment).toMatchObject({ iban: "CH4431999123000889012", referenceType: "QRR" });
-    expect(await page.getByTestId("qr-missing").count()).toBe(0);
+      const id = await draftInvoice();
+      const page = await openPage(`/billing/invoices/${id}`);
+      await page.getByTestId("invoice-page").waitFor();
+      await page.getByRole("button", { name: texts.issue, exact: true }).click();
+      await page.getByTestId("invoice-confirm").getByRole("button", { name: texts.issue, exact: true }).click();
+      await page.getByRole("button", { name: texts.pdf.button }).waitFor();
+      const issued = await call("GET", `/billing/invoices/${id}`);
+      expect(issued.payment).toMatchObject({ iban: "CH4431999123000889012", referenceType: "QRR" });
+      expect(await page.getByTestId("qr-missing").count()).toBe(0);
 
-    await page.getByRole("button", { name: texts.pdf.button }).click();
-    await page.getByText(texts.pdfSaved).waitFor();
-    const [saved] = await savedFiles(page);
-    const [code] = decodeQrCodes(saved.bytes, "qr-iban-flow");
-    const elements = code.codes[0].split("\n");
-    expect(elements[3]).toBe("CH4431999123000889012");
-    expect(elements.slice(27, 29)).toEqual(["QRR", (issued.payment as { reference: string }).reference]);
-    expect(code).toMatchObject({ ibanValid: true, qrIban: true, referenceValid: true });
-  });
+      await page.getByRole("button", { name: texts.pdf.button }).click();
+      await page.getByText(texts.pdfSaved).waitFor();
+      const [saved] = await savedFiles(page);
+      const [code] = decodeQrCodes(saved.bytes, "qr-iban-flow");
+      const elements = code.codes[0].split("\n");
+      expect(elements[3]).toBe("CH4431999123000889012");
+      expect(elements.slice(27, 29)).toEqual(["QRR", (issued.payment as { reference: string }).reference]);
+      expect(code).toMatchObject({ ibanValid: true, qrIban: true, referenceValid: true });
+    },
+  );
 });
 
 describe("a customer's name beyond the Windows code page", () => {
@@ -84,13 +88,25 @@ describe("a customer's name beyond the Windows code page", () => {
       ...contact,
       name: nfd("Bäckerei Petrović-Šimić"),
       nameAddition: "Nōki",
-      address: { recipient: "c/o Łukasz Żółkiewski", street: "Strada Ștefan", houseNumber: "7", postalCode: "3713", city: nfd("Zürich"), country: "CH" },
+      address: {
+        recipient: "c/o Łukasz Żółkiewski",
+        street: "Strada Ștefan",
+        houseNumber: "7",
+        postalCode: "3713",
+        city: nfd("Zürich"),
+        country: "CH",
+      },
     });
     const id = await draftInvoice();
     await call("POST", `/billing/invoices/${id}/issue`);
     const page = await openPage(`/billing/invoices/${id}`);
     const fontLoads = () =>
-      page.evaluate(() => performance.getEntriesByType("resource").map((entry) => new URL(entry.name).pathname).filter((path) => /^\/fonts\/|fontkit/.test(path)));
+      page.evaluate(() =>
+        performance
+          .getEntriesByType("resource")
+          .map((entry) => new URL(entry.name).pathname)
+          .filter((path) => /^\/fonts\/|fontkit/.test(path)),
+      );
     await page.getByRole("button", { name: texts.pdf.button }).waitFor();
     // The font and fontkit come with the first document, not with the page.
     expect(await fontLoads()).toEqual([]);
@@ -103,17 +119,36 @@ describe("a customer's name beyond the Windows code page", () => {
     ]);
     const [saved] = await savedFiles(page);
     const text = pdfToText(writeTemp("names-browser.pdf", saved.bytes));
-    for (const printed of ["Bäckerei Petrović-Šimić", "Nōki", "c/o Łukasz Żółkiewski", "Strada Ștefan 7", "3713 Zürich"]) expect(text).toContain(printed);
+    for (const printed of [
+      "Bäckerei Petrović-Šimić",
+      "Nōki",
+      "c/o Łukasz Żółkiewski",
+      "Strada Ștefan 7",
+      "3713 Zürich",
+    ])
+      expect(text).toContain(printed);
     expect(text).not.toContain("?");
     const [code] = decodeQrCodes(saved.bytes, "names-browser");
-    expect(code.codes[0].split("\n").slice(20, 27)).toEqual(["S", "Bäckerei Petrović-Šimić", "Strada Ștefan", "7", "3713", "Zürich", "CH"]);
+    expect(code.codes[0].split("\n").slice(20, 27)).toEqual([
+      "S",
+      "Bäckerei Petrović-Šimić",
+      "Strada Ștefan",
+      "7",
+      "3713",
+      "Zürich",
+      "CH",
+    ]);
   });
 });
 
 describe("an invoice without a QR-bill", () => {
   it.each([
     ["the company had no IBAN", { iban: "" }, texts.qrMissing.noIban],
-    ["a German account", { iban: "DE89370400440532013000" }, texts.qrMissing.foreignIban.replace("{{iban}}", "DE89 3704 0044 0532 0130 00")],
+    [
+      "a German account",
+      { iban: "DE89370400440532013000" },
+      texts.qrMissing.foreignIban.replace("{{iban}}", "DE89 3704 0044 0532 0130 00"),
+    ],
   ])("says so on its page when %s", async (_name, change, text) => {
     const tenant = (await call("GET", "/core/me")).tenant as { company: Record<string, unknown> };
     await call("PUT", "/core/tenant/settings", { company: { ...tenant.company, ...change } });

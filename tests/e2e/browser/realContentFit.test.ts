@@ -30,36 +30,75 @@ const QR_INVOICE = "inv-qr";
 /** Sales of the farm shop on each of the last days, so that the bank's ledger is longer than a window of rows. */
 const shopSales = (first: number, today: string) =>
   Array.from({ length: 150 }, (_, index) => ({
-    id: `e-shop-${index}`, number: first + index, date: addDays(today, -150 + index), description: `Barverkauf Hofladen Tageseinnahmen ${index + 1}`,
-    postings: [{ account: "1020", unit: "CHF", debit: 1_250_000 + index * 1_035, credit: 0 }, { account: "3200", unit: "CHF", debit: 0, credit: 1_250_000 + index * 1_035 }],
+    id: `e-shop-${index}`,
+    number: first + index,
+    date: addDays(today, -150 + index),
+    description: `Barverkauf Hofladen Tageseinnahmen ${index + 1}`,
+    postings: [
+      { account: "1020", unit: "CHF", debit: 1_250_000 + index * 1_035, credit: 0 },
+      { account: "3200", unit: "CHF", debit: 0, credit: 1_250_000 + index * 1_035 },
+    ],
   }));
 
 function realContentFixture(): Fixture {
   const fixture = demoCompany();
   const company = fixture.tenants[0];
   const today = todayDate();
-  company.tenant = { ...company.tenant, name: COOPERATIVE, company: { ...(company.tenant.company as JsonObject), iban: QR_IBAN, email: LONG_EMAIL } };
+  company.tenant = {
+    ...company.tenant,
+    name: COOPERATIVE,
+    company: { ...(company.tenant.company as JsonObject), iban: QR_IBAN, email: LONG_EMAIL },
+  };
   const records = company.records!;
   const accounts = records.accounts as { id: string; number: string; parentId?: string }[];
   const liquid = accounts.find((account) => account.number === "1020")!.parentId;
-  accounts.push({ id: "a-1025", number: "1025", name: "Bank EUR (Fremdwährungskonto Zürcher Kantonalbank)", group: false, parentId: liquid, revision: 1 } as never);
-  records.bankAccounts!.push({ id: "iban-eur", iban: EUR_IBAN, account: "1025", currency: "EUR", name: "Zürcher Kantonalbank Fremdwährungskonto" } as never);
+  accounts.push({
+    id: "a-1025",
+    number: "1025",
+    name: "Bank EUR (Fremdwährungskonto Zürcher Kantonalbank)",
+    group: false,
+    parentId: liquid,
+    revision: 1,
+  } as never);
+  records.bankAccounts!.push({
+    id: "iban-eur",
+    iban: EUR_IBAN,
+    account: "1025",
+    currency: "EUR",
+    name: "Zürcher Kantonalbank Fremdwährungskonto",
+  } as never);
   // The statement's balance in the hundreds of millions; the EUR account overdrawn.
   const statement = records.bankStatements![0] as { opening: number; closing: number };
   statement.opening += 12_500_000_000 - statement.closing + 12_529_250_590;
   statement.closing = 12_529_250_590;
   records.bankStatements!.push({
-    id: "stmt-eur", iban: EUR_IBAN, currency: "EUR", from: addDays(today, -30), to: addDays(today, -1), opening: -379_180_724, closing: -379_180_724, transactions: [],
+    id: "stmt-eur",
+    iban: EUR_IBAN,
+    currency: "EUR",
+    from: addDays(today, -30),
+    to: addDays(today, -1),
+    opening: -379_180_724,
+    closing: -379_180_724,
+    transactions: [],
   } as never);
   const entries = records.entries as { id: string; number: number }[];
   const next = Math.max(...entries.map((entry) => entry.number)) + 1;
   entries.push(
     {
-      id: "e-capital", number: next, date: addDays(today, -200), description: "Kapitalerhöhung Genossenschaftsanteile",
-      postings: [{ account: "1020", unit: "CHF", debit: 12_500_000_000, credit: 0 }, { account: "2800", unit: "CHF", debit: 0, credit: 12_500_000_000 }],
+      id: "e-capital",
+      number: next,
+      date: addDays(today, -200),
+      description: "Kapitalerhöhung Genossenschaftsanteile",
+      postings: [
+        { account: "1020", unit: "CHF", debit: 12_500_000_000, credit: 0 },
+        { account: "2800", unit: "CHF", debit: 0, credit: 12_500_000_000 },
+      ],
     } as never,
     {
-      id: PAYROLL, number: next + 1, date: addDays(today, -3), description: "Lohnzahlung Dezember",
+      id: PAYROLL,
+      number: next + 1,
+      date: addDays(today, -3),
+      description: "Lohnzahlung Dezember",
       postings: [
         { account: "5000", unit: "CHF", debit: 360_000_000, credit: 0 },
         { account: "5700", unit: "CHF", debit: 54_000_000, credit: 0 },
@@ -69,21 +108,91 @@ function realContentFixture(): Fixture {
   );
   entries.push(...(shopSales(next + 2, today) as never[]));
   records.contacts!.push(
-    { id: "c-coop", number: 90, type: "company", name: COOPERATIVE, address: { street: "Lenkstrasse", houseNumber: "2", postalCode: "3770", city: "Zweisimmen", country: "CH" }, email: LONG_EMAIL, phone: "+41 33 722 40 10", language: "de", revision: 1 } as never,
-    { id: "c-ti", number: 91, type: "company", name: "Società cooperativa agricola ticinese di Lugano e del Mendrisiotto", address: { street: "Via Cantonale", houseNumber: "14", postalCode: "6900", city: "Lugano", country: "CH" }, email: "amministrazione.contabilita@cooperativa-ticinese.example", phone: "+41 91 922 12 34", language: "it", revision: 1 } as never,
-    { id: "c-li", number: 92, type: "person", firstName: "Žaneta", lastName: "Wohlwend-Ospelt", address: { street: "Städtle", houseNumber: "35", postalCode: "9490", city: "Vaduz", country: "LI" }, email: "zaneta.wohlwend-ospelt@treuhand-vaduz.example", mobile: "+423 792 45 67", language: "de", revision: 1 } as never,
+    {
+      id: "c-coop",
+      number: 90,
+      type: "company",
+      name: COOPERATIVE,
+      address: { street: "Lenkstrasse", houseNumber: "2", postalCode: "3770", city: "Zweisimmen", country: "CH" },
+      email: LONG_EMAIL,
+      phone: "+41 33 722 40 10",
+      language: "de",
+      revision: 1,
+    } as never,
+    {
+      id: "c-ti",
+      number: 91,
+      type: "company",
+      name: "Società cooperativa agricola ticinese di Lugano e del Mendrisiotto",
+      address: { street: "Via Cantonale", houseNumber: "14", postalCode: "6900", city: "Lugano", country: "CH" },
+      email: "amministrazione.contabilita@cooperativa-ticinese.example",
+      phone: "+41 91 922 12 34",
+      language: "it",
+      revision: 1,
+    } as never,
+    {
+      id: "c-li",
+      number: 92,
+      type: "person",
+      firstName: "Žaneta",
+      lastName: "Wohlwend-Ospelt",
+      address: { street: "Städtle", houseNumber: "35", postalCode: "9490", city: "Vaduz", country: "LI" },
+      email: "zaneta.wohlwend-ospelt@treuhand-vaduz.example",
+      mobile: "+423 792 45 67",
+      language: "de",
+      revision: 1,
+    } as never,
   );
-  records.products!.push({ id: "p-long", name: LONG_PRODUCT, unitPrice: 1_249_000, vatRate: 810, account: "3400", revision: 1 } as never);
+  records.products!.push({
+    id: "p-long",
+    name: LONG_PRODUCT,
+    unitPrice: 1_249_000,
+    vatRate: 810,
+    account: "3400",
+    revision: 1,
+  } as never);
   records.units = [{ id: "u-gold", code: "ZKBGOLD", name: "ZKB Gold ETF AA CHF", scale: 3, revision: 1 }] as never;
-  const customer = { number: 90, name: COOPERATIVE, address: { street: "Lenkstrasse", houseNumber: "2", postalCode: "3770", city: "Zweisimmen", country: "CH" } };
+  const customer = {
+    number: 90,
+    name: COOPERATIVE,
+    address: { street: "Lenkstrasse", houseNumber: "2", postalCode: "3770", city: "Zweisimmen", country: "CH" },
+  };
   const gross = 777_560_590;
   records.invoices!.push({
-    id: QR_INVOICE, number: "2026-118", status: "issued", customerId: "c-coop", customer, date: addDays(today, -60), dueDate: addDays(today, -30), currency: "CHF", language: "fr",
-    lines: [{ description: "Getreidetrocknungsanlage Ersatzteile", quantity: 1, unitPrice: 719_300_000, vatRate: 810, account: "3400", net: 719_300_000 }],
-    totals: { netTotal: 719_300_000, vatTotal: 58_263_300, rounding: -2710, grossTotal: gross, vatByRate: [{ rate: 810, base: 719_300_000, amount: 58_263_300 }] },
-    creditor: { name: COOPERATIVE, address: { street: "Lenkstrasse", houseNumber: "2", postalCode: "3770", city: "Zweisimmen", country: "CH" }, email: LONG_EMAIL },
+    id: QR_INVOICE,
+    number: "2026-118",
+    status: "issued",
+    customerId: "c-coop",
+    customer,
+    date: addDays(today, -60),
+    dueDate: addDays(today, -30),
+    currency: "CHF",
+    language: "fr",
+    lines: [
+      {
+        description: "Getreidetrocknungsanlage Ersatzteile",
+        quantity: 1,
+        unitPrice: 719_300_000,
+        vatRate: 810,
+        account: "3400",
+        net: 719_300_000,
+      },
+    ],
+    totals: {
+      netTotal: 719_300_000,
+      vatTotal: 58_263_300,
+      rounding: -2710,
+      grossTotal: gross,
+      vatByRate: [{ rate: 810, base: 719_300_000, amount: 58_263_300 }],
+    },
+    creditor: {
+      name: COOPERATIVE,
+      address: { street: "Lenkstrasse", houseNumber: "2", postalCode: "3770", city: "Zweisimmen", country: "CH" },
+      email: LONG_EMAIL,
+    },
     payment: { iban: QR_IBAN, referenceType: "QRR", reference: "210000000003139471430009017" },
-    issuedAt: `${addDays(today, -60)}T09:00:00.000Z`, revision: 1,
+    issuedAt: `${addDays(today, -60)}T09:00:00.000Z`,
+    revision: 1,
   } as never);
   return fixture;
 }
@@ -91,11 +200,29 @@ function realContentFixture(): Fixture {
 /** A one-page payslip, stored as the application would and attached to the payroll entry. */
 async function attachPayslip(): Promise<void> {
   const document = await PDFDocument.create();
-  document.addPage(PageSizes.A4).drawText("Lohnabrechnung Dezember", { x: 40, y: 780, size: 14, font: await document.embedFont(StandardFonts.Helvetica) });
+  document
+    .addPage(PageSizes.A4)
+    .drawText("Lohnabrechnung Dezember", {
+      x: 40,
+      y: 780,
+      size: 14,
+      font: await document.embedFont(StandardFonts.Helvetica),
+    });
   const bytes = await document.save();
-  const file = { name: PAYSLIP, type: "application/pdf", size: bytes.length, sha256: createHash("sha256").update(bytes).digest("hex") };
-  const registered = (await service.call("token-anna", "POST", "/accounting/files", file)).body as { upload: { url: string; headers: Record<string, string> } };
-  await fetch(registered.upload.url, { method: "PUT", headers: registered.upload.headers, body: new Uint8Array(bytes) });
+  const file = {
+    name: PAYSLIP,
+    type: "application/pdf",
+    size: bytes.length,
+    sha256: createHash("sha256").update(bytes).digest("hex"),
+  };
+  const registered = (await service.call("token-anna", "POST", "/accounting/files", file)).body as {
+    upload: { url: string; headers: Record<string, string> };
+  };
+  await fetch(registered.upload.url, {
+    method: "PUT",
+    headers: registered.upload.headers,
+    body: new Uint8Array(bytes),
+  });
   await service.call("token-anna", "POST", `/accounting/entries/${PAYROLL}/attachments`, file);
 }
 
@@ -113,7 +240,12 @@ afterAll(async () => {
 });
 
 /** Where the screens are kept: of every case when VANTORIX_SCREENS names a folder, else of the cases that fail. */
-const SHOTS = { folder: process.env.VANTORIX_SCREENS ?? fileURLToPath(new URL("../../../build/layout-screens/real-content", import.meta.url)), all: process.env.VANTORIX_SCREENS !== undefined };
+const SHOTS = {
+  folder:
+    process.env.VANTORIX_SCREENS ??
+    fileURLToPath(new URL("../../../build/layout-screens/real-content", import.meta.url)),
+  all: process.env.VANTORIX_SCREENS !== undefined,
+};
 mkdirSync(SHOTS.folder, { recursive: true });
 
 const USUAL = { width: 1280, height: 800 } as const;
@@ -152,7 +284,7 @@ async function showAt(language: Language, path: string, size: Size): Promise<Pag
   }
   await page.evaluate(async (loading) => {
     const frames = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-    for (let before = ""; ; ) {
+    for (let before = ""; ;) {
       await frames();
       const now = document.body.innerText;
       if (!now.includes(loading) && now === before) return;
@@ -170,24 +302,28 @@ const tableFits = ({ table, key }: { table: string; key: string }): string[] => 
   const faults: string[] = [];
   const column = document.querySelector("[data-testid=main-column]")!;
   const columnRight = column.getBoundingClientRect().left + column.clientWidth;
-  if (column.scrollWidth > column.clientWidth + 1) faults.push(`the main column scrolls sideways: ${column.scrollWidth} px in ${column.clientWidth}`);
+  if (column.scrollWidth > column.clientWidth + 1)
+    faults.push(`the main column scrolls sideways: ${column.scrollWidth} px in ${column.clientWidth}`);
   const shown = document.querySelector(table);
   if (!shown) return [...faults, `no ${table}`];
   let box = shown.parentElement!;
   while (box !== column && getComputedStyle(box).overflowX === "visible") box = box.parentElement!;
   const tableRight = () => shown.getBoundingClientRect().right;
   if (box === column) {
-    if (tableRight() > columnRight + 1) faults.push(`${table} ends at ${Math.round(tableRight())}, beyond the column's ${Math.round(columnRight)}`);
+    if (tableRight() > columnRight + 1)
+      faults.push(`${table} ends at ${Math.round(tableRight())}, beyond the column's ${Math.round(columnRight)}`);
     return faults;
   }
   const view = box.getBoundingClientRect();
   const viewRight = view.left + box.clientWidth;
-  if (viewRight > columnRight + 1) faults.push(`${table}'s box ends at ${Math.round(viewRight)}, beyond the column's ${Math.round(columnRight)}`);
+  if (viewRight > columnRight + 1)
+    faults.push(`${table}'s box ends at ${Math.round(viewRight)}, beyond the column's ${Math.round(columnRight)}`);
   box.scrollLeft = box.scrollWidth;
   if (tableRight() > viewRight + 1) faults.push(`${table} cannot be scrolled to its end`);
   for (const cell of shown.querySelectorAll(key)) {
     const at = cell.getBoundingClientRect();
-    if (at.left < view.left - 1 || at.right > viewRight + 1) faults.push(`«${cell.textContent}» out of view with ${table} scrolled to its end`);
+    if (at.left < view.left - 1 || at.right > viewRight + 1)
+      faults.push(`«${cell.textContent}» out of view with ${table} scrolled to its end`);
   }
   box.scrollLeft = 0;
   return faults;
@@ -200,7 +336,11 @@ const insideCard = ({ element, card }: { element: string; card: string }): strin
     const holder = shown.closest(card)!.getBoundingClientRect();
     const whole = shown.scrollWidth <= shown.clientWidth + 1;
     const inside = at.left >= holder.left - 1 && at.right <= holder.right + 1;
-    return whole && inside ? [] : [`«${shown.textContent}» stands ${Math.round(Math.max(shown.scrollWidth - shown.clientWidth, at.right - holder.right))} px out of its card`];
+    return whole && inside
+      ? []
+      : [
+          `«${shown.textContent}» stands ${Math.round(Math.max(shown.scrollWidth - shown.clientWidth, at.right - holder.right))} px out of its card`,
+        ];
   });
 
 /** Each element that shows less than its text carries the whole text as its tooltip. */
@@ -213,24 +353,43 @@ const shortenedHaveTooltips = (element: string): string[] =>
 const fieldsShowWhole = (label: string): string[] => {
   const fields = [
     ...document.querySelectorAll<HTMLElement>(`[aria-label="${label}"]`),
-    ...[...document.querySelectorAll("label")].filter((around) => around.firstElementChild?.textContent?.trim() === label).map((around) => around.querySelector<HTMLElement>("input, select, textarea")),
+    ...[...document.querySelectorAll("label")]
+      .filter((around) => around.firstElementChild?.textContent?.trim() === label)
+      .map((around) => around.querySelector<HTMLElement>("input, select, textarea")),
   ].filter((field): field is HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement => !!field);
   if (fields.length === 0) return [`no field "${label}"`];
   const probe = document.createElement(fields[0] instanceof HTMLSelectElement ? "select" : "span");
-  probe.style.cssText = "position:absolute;left:-10000px;visibility:hidden;white-space:pre;width:auto;min-width:0;max-width:none";
+  probe.style.cssText =
+    "position:absolute;left:-10000px;visibility:hidden;white-space:pre;width:auto;min-width:0;max-width:none";
   document.body.appendChild(probe);
   const faults = fields.flatMap((field) => {
     const style = getComputedStyle(field);
     const width = field.getBoundingClientRect().width;
     if (field instanceof HTMLTextAreaElement) {
-      return field.scrollHeight > field.clientHeight + 1 ? [`"${label}" ${Math.round(width)} px wide shows ${field.clientHeight} of its ${field.scrollHeight} px`] : [];
+      return field.scrollHeight > field.clientHeight + 1
+        ? [`"${label}" ${Math.round(width)} px wide shows ${field.clientHeight} of its ${field.scrollHeight} px`]
+        : [];
     }
     probe.className = field.className;
-    for (const property of ["fontFamily", "fontSize", "fontWeight", "letterSpacing", "paddingLeft", "paddingRight", "borderLeftWidth", "borderRightWidth"] as const) probe.style[property] = style[property];
+    for (const property of [
+      "fontFamily",
+      "fontSize",
+      "fontWeight",
+      "letterSpacing",
+      "paddingLeft",
+      "paddingRight",
+      "borderLeftWidth",
+      "borderRightWidth",
+    ] as const)
+      probe.style[property] = style[property];
     if (field instanceof HTMLSelectElement) probe.replaceChildren(new Option(field.selectedOptions[0]?.text ?? ""));
     else probe.textContent = field.value;
     const needed = probe.getBoundingClientRect().width;
-    return needed > width + 1 ? [`"${label}" ${Math.round(width)} px wide, «${field instanceof HTMLSelectElement ? field.selectedOptions[0]?.text : field.value}» needs ${Math.round(needed)} px`] : [];
+    return needed > width + 1
+      ? [
+          `"${label}" ${Math.round(width)} px wide, «${field instanceof HTMLSelectElement ? field.selectedOptions[0]?.text : field.value}» needs ${Math.round(needed)} px`,
+        ]
+      : [];
   });
   probe.remove();
   return faults;
@@ -242,16 +401,23 @@ const selectInPlace = (label: string): string[] => {
   if (!select) return [`no select "${label}"`];
   const column = document.querySelector("[data-testid=main-column]")!;
   const place = select.parentElement!.getBoundingClientRect();
-  const faults = column.scrollWidth > column.clientWidth + 1 ? [`the main column scrolls sideways: ${column.scrollWidth} px in ${column.clientWidth}`] : [];
+  const faults =
+    column.scrollWidth > column.clientWidth + 1
+      ? [`the main column scrolls sideways: ${column.scrollWidth} px in ${column.clientWidth}`]
+      : [];
   const right = select.getBoundingClientRect().right;
-  return right > place.right + 1 ? [...faults, `"${label}" ends ${Math.round(right - place.right)} px beyond its place`] : faults;
+  return right > place.right + 1
+    ? [...faults, `"${label}" ends ${Math.round(right - place.right)} px beyond its place`]
+    : faults;
 };
 
 /** The element keeps the given width and height beside the text it stands with. */
 const keepsSize = ({ element, size }: { element: string; size: number }): string[] =>
   [...document.querySelectorAll(element)].flatMap((shown) => {
     const at = shown.getBoundingClientRect();
-    return Math.abs(at.width - size) > 0.5 || Math.abs(at.height - size) > 0.5 ? [`${element} drawn ${at.width.toFixed(1)} × ${at.height.toFixed(1)} px`] : [];
+    return Math.abs(at.width - size) > 0.5 || Math.abs(at.height - size) > 0.5
+      ? [`${element} drawn ${at.width.toFixed(1)} × ${at.height.toFixed(1)} px`]
+      : [];
   });
 
 /** The text of the element stays on one line. */
@@ -274,7 +440,10 @@ interface FitCase {
 
 const said = (language: Language, key: string) => text(language, { key });
 const click = (key: string) => async (page: Page, language: Language) => {
-  await page.getByRole("button", { name: said(language, key), exact: true }).first().click();
+  await page
+    .getByRole("button", { name: said(language, key), exact: true })
+    .first()
+    .click();
 };
 const payrollViewer = async (page: Page) => {
   await page.getByRole("button", { name: PAYSLIP }).click();
@@ -287,7 +456,11 @@ const CASES: FitCase[] = [
     path: "/accounting/bank",
     sizes: [SMALLEST, USUAL],
     languages: ["de", "fr", "it", "en"],
-    measure: (page) => page.evaluate(tableFits, { table: "[data-testid=bank-accounts]", key: "tbody tr[data-testid=bank-account] > td:first-child" }),
+    measure: (page) =>
+      page.evaluate(tableFits, {
+        table: "[data-testid=bank-accounts]",
+        key: "tbody tr[data-testid=bank-account] > td:first-child",
+      }),
   },
   {
     what: "the bank link editor stays in the box's view, its name field wider than before",
@@ -295,12 +468,19 @@ const CASES: FitCase[] = [
     sizes: [SMALLEST, USUAL],
     languages: ["de", "fr"],
     act: async (page, language) => {
-      await page.getByTestId("bank-account").first().getByRole("button", { name: said(language, "accounting.bank.change") }).click();
+      await page
+        .getByTestId("bank-account")
+        .first()
+        .getByRole("button", { name: said(language, "accounting.bank.change") })
+        .click();
       await page.getByLabel(said(language, "accounting.bank.name")).fill("Zürcher Kantonalbank Fremdwährungskonto EUR");
     },
     measure: async (page, language) => [
       ...(await page.evaluate(fieldsShowWhole, said(language, "accounting.bank.name"))),
-      ...(await page.evaluate(insideCard, { element: "[data-testid=bank-link-editor] button", card: "[data-testid=bank-accounts-box]" })),
+      ...(await page.evaluate(insideCard, {
+        element: "[data-testid=bank-link-editor] button",
+        card: "[data-testid=bank-accounts-box]",
+      })),
     ],
   },
   {
@@ -317,7 +497,11 @@ const CASES: FitCase[] = [
     languages: ["en", "fr", "de", "it"],
     act: async (page, language) => {
       await page.getByLabel(said(language, "accounting.valuation.valuedIn")).selectOption("CHF");
-      await page.getByRole("button", { name: text(language, { key: "accounting.valuation.value", values: { currency: "CHF" } }) }).waitFor();
+      await page
+        .getByRole("button", {
+          name: text(language, { key: "accounting.valuation.value", values: { currency: "CHF" } }),
+        })
+        .waitFor();
     },
     measure: (page) => page.evaluate(tableFits, { table: "table", key: "td:first-child" }),
   },
@@ -350,7 +534,10 @@ const CASES: FitCase[] = [
     path: `/billing/invoices/${QR_INVOICE}`,
     sizes: [SMALLEST, USUAL],
     languages: ["fr", "de", "it"],
-    measure: async (page) => [...(await page.evaluate(tableFits, { table: "[data-testid=invoice-facts]", key: "dt" })), ...(await page.evaluate(oneLine, "[data-testid=invoice-facts] dt"))],
+    measure: async (page) => [
+      ...(await page.evaluate(tableFits, { table: "[data-testid=invoice-facts]", key: "dt" })),
+      ...(await page.evaluate(oneLine, "[data-testid=invoice-facts] dt")),
+    ],
   },
   {
     what: "the postings table fits its half beside the attachment viewer, long names shortened with a tooltip",
@@ -359,7 +546,10 @@ const CASES: FitCase[] = [
     languages: ["de", "fr"],
     act: payrollViewer,
     measure: async (page) => [
-      ...(await page.evaluate(insideCard, { element: "[data-testid=entry-postings]", card: "[data-testid=entry-detail] > div" })),
+      ...(await page.evaluate(insideCard, {
+        element: "[data-testid=entry-postings]",
+        card: "[data-testid=entry-detail] > div",
+      })),
       ...(await page.evaluate(shortenedHaveTooltips, "[data-testid=entry-postings] td")),
     ],
   },
@@ -383,7 +573,10 @@ const CASES: FitCase[] = [
     sizes: [USUAL, SMALLEST],
     languages: ["de", "en", "fr"],
     measure: async (page) => [
-      ...(await page.evaluate(insideCard, { element: "[data-testid=card-value] > *", card: "[data-testid=summary-card]" })),
+      ...(await page.evaluate(insideCard, {
+        element: "[data-testid=card-value] > *",
+        card: "[data-testid=summary-card]",
+      })),
       ...(await page.evaluate(keepsSize, { element: "[data-testid=summary-card] svg", size: 16 })),
       ...(await page.evaluate(shortenedHaveTooltips, "[data-testid=late-invoices] .truncate")),
     ],
@@ -420,11 +613,16 @@ const CASES: FitCase[] = [
 ];
 
 describe.each(CASES.map((one) => [one.what, one] as const))("%s", (what, { path, sizes, languages, act, measure }) => {
-  it.each(sizes.flatMap((size) => languages.map((language) => [`${size.width}×${size.height}`, language, size] as const)))("at %s in %s", async (_, language, size) => {
+  it.each(
+    sizes.flatMap((size) => languages.map((language) => [`${size.width}×${size.height}`, language, size] as const)),
+  )("at %s in %s", async (_, language, size) => {
     const page = await showAt(language, path, size);
     await act?.(page, language);
     const faults = await measure(page, language);
-    if (faults.length > 0 || SHOTS.all) await page.screenshot({ path: join(SHOTS.folder, `${what.replace(/\W+/g, "-").slice(0, 60)}-${language}-${size.width}.png`) });
+    if (faults.length > 0 || SHOTS.all)
+      await page.screenshot({
+        path: join(SHOTS.folder, `${what.replace(/\W+/g, "-").slice(0, 60)}-${language}-${size.width}.png`),
+      });
     expect(faults).toEqual([]);
   });
 });

@@ -16,7 +16,14 @@ const texts = en.accounting.reconcile;
 const anna = "token-anna";
 const IBAN = "CH9300762011623852957";
 
-const account = (number: string, name: string, type: string, extra: object = {}) => ({ id: `a-${number}`, number, name, type, revision: 1, ...extra });
+const account = (number: string, name: string, type: string, extra: object = {}) => ({
+  id: `a-${number}`,
+  number,
+  name,
+  type,
+  revision: 1,
+  ...extra,
+});
 const line = (number: string, side: "debit" | "credit", amount: number) => ({ account: number, [side]: amount });
 
 // February: capital of 100.00 in the books and a deposit of 100.00 at the bank, so the books agree
@@ -26,8 +33,16 @@ const fixture = {
   tenants: [
     {
       id: "t-bank",
-      tenant: { name: "Alpenblick GmbH", country: "CH", accountingCurrency: "CHF", modules: ["accounting", "billing"], defaultLanguage: "en" },
-      users: [{ userId: "u-anna", email: "anna@alpenblick.example", givenName: "Anna", groups: ["admin"], tokens: [anna] }],
+      tenant: {
+        name: "Alpenblick GmbH",
+        country: "CH",
+        accountingCurrency: "CHF",
+        modules: ["accounting", "billing"],
+        defaultLanguage: "en",
+      },
+      users: [
+        { userId: "u-anna", email: "anna@alpenblick.example", givenName: "Anna", groups: ["admin"], tokens: [anna] },
+      ],
       records: {
         accounts: [
           account("1020", "Bank", "asset"),
@@ -38,31 +53,94 @@ const fixture = {
           account("6000", "Rent", "expense"),
         ],
         entries: [
-          { id: "e-1", number: 1, date: "2024-02-01", description: "Capital", postings: [line("1020", "debit", 10000), line("2800", "credit", 10000)] },
-          { id: "e-2", number: 2, date: "2024-03-02", description: "Swisscom · February", source: `import:bank:${IBAN}:T0`, postings: [line("6500", "debit", 4000), line("1020", "credit", 4000)] },
-          { id: "e-3", number: 3, date: "2024-03-05", description: "Rent March · Landlord", postings: [line("6000", "debit", 8000), line("1020", "credit", 8000)] },
-          { id: "e-4", number: 4, date: "2024-03-08", description: "Rent and phone", postings: [line("6000", "debit", 13000), line("1020", "credit", 13000)] },
+          {
+            id: "e-1",
+            number: 1,
+            date: "2024-02-01",
+            description: "Capital",
+            postings: [line("1020", "debit", 10000), line("2800", "credit", 10000)],
+          },
+          {
+            id: "e-2",
+            number: 2,
+            date: "2024-03-02",
+            description: "Swisscom · February",
+            source: `import:bank:${IBAN}:T0`,
+            postings: [line("6500", "debit", 4000), line("1020", "credit", 4000)],
+          },
+          {
+            id: "e-3",
+            number: 3,
+            date: "2024-03-05",
+            description: "Rent March · Landlord",
+            postings: [line("6000", "debit", 8000), line("1020", "credit", 8000)],
+          },
+          {
+            id: "e-4",
+            number: 4,
+            date: "2024-03-08",
+            description: "Rent and phone",
+            postings: [line("6000", "debit", 13000), line("1020", "credit", 13000)],
+          },
         ],
         bankAccounts: [{ id: "l-1", iban: IBAN, account: "1020", currency: "CHF", name: "Main account" }],
         bankStatements: [
           {
-            id: "s-feb", iban: IBAN, currency: "CHF", from: "2024-02-01", to: "2024-02-29", opening: 0, closing: 10000,
+            id: "s-feb",
+            iban: IBAN,
+            currency: "CHF",
+            from: "2024-02-01",
+            to: "2024-02-29",
+            opening: 0,
+            closing: 10000,
             transactions: [{ id: "TF", amount: 10000, bookingDate: "2024-02-28", info: "Deposit" }],
           },
           {
-            id: "s-mar", iban: IBAN, currency: "CHF", from: "2024-03-01", to: "2024-03-31", opening: 10000, closing: 5000,
+            id: "s-mar",
+            iban: IBAN,
+            currency: "CHF",
+            from: "2024-03-01",
+            to: "2024-03-31",
+            opening: 10000,
+            closing: 5000,
             transactions: [
-              { id: "T0", amount: -4000, bookingDate: "2024-03-02", info: "Direct debit", details: [{ party: "Swisscom" }] },
+              {
+                id: "T0",
+                amount: -4000,
+                bookingDate: "2024-03-02",
+                info: "Direct debit",
+                details: [{ party: "Swisscom" }],
+              },
               { id: "T1", amount: -8000, bookingDate: "2024-03-05", info: "Standing order" },
-              { id: "T2", amount: -5000, bookingDate: "2024-03-10", info: "Direct debit", details: [{ party: "SWISSCOM", message: "March" }] },
-              { id: "T3", amount: 12000, bookingDate: "2024-03-12", info: "Credit", details: [{ party: "Muster AG", reference: "RF18 5390 0754 7034", referenceType: "SCOR" }] },
+              {
+                id: "T2",
+                amount: -5000,
+                bookingDate: "2024-03-10",
+                info: "Direct debit",
+                details: [{ party: "SWISSCOM", message: "March" }],
+              },
+              {
+                id: "T3",
+                amount: 12000,
+                bookingDate: "2024-03-12",
+                info: "Credit",
+                details: [{ party: "Muster AG", reference: "RF18 5390 0754 7034", referenceType: "SCOR" }],
+              },
             ],
           },
         ],
         invoices: [
           {
-            id: "inv-1", number: "2024-001", status: "issued", customerId: "c-1", customer: { name: "Muster AG" }, currency: "CHF", lines: [],
-            totals: { grossTotal: 15000 }, payment: { iban: IBAN, referenceType: "SCOR", reference: "RF18539007547034" }, revision: 1,
+            id: "inv-1",
+            number: "2024-001",
+            status: "issued",
+            customerId: "c-1",
+            customer: { name: "Muster AG" },
+            currency: "CHF",
+            lines: [],
+            totals: { grossTotal: 15000 },
+            payment: { iban: IBAN, referenceType: "SCOR", reference: "RF18539007547034" },
+            revision: 1,
           },
         ],
       },
@@ -71,7 +149,11 @@ const fixture = {
 };
 
 /** The page with every transaction listed, reconciled ones too, unless only the open ones are wanted. */
-async function openReconciliation(only: "open" | "all" = "all", seeded: object = fixture, prepare?: (page: Page) => Promise<void>): Promise<Page> {
+async function openReconciliation(
+  only: "open" | "all" = "all",
+  seeded: object = fixture,
+  prepare?: (page: Page) => Promise<void>,
+): Promise<Page> {
   await service.control("POST", "seed", seeded);
   const page = await browser.context.newPage();
   await prepare?.(page);
@@ -97,7 +179,8 @@ async function redraw(page: Page): Promise<void> {
 }
 
 type Logged = { method: string; path: string; body?: unknown };
-const logged = async (method: string, path: string) => ((await service.log()) as Logged[]).filter((request) => request.method === method && request.path === path);
+const logged = async (method: string, path: string) =>
+  ((await service.log()) as Logged[]).filter((request) => request.method === method && request.path === path);
 
 describe("the reconciliation", () => {
   it("matches a transaction with its entry and undoes the match", async () => {
@@ -110,7 +193,9 @@ describe("the reconciliation", () => {
     await rent.getByRole("button", { name: texts.match, exact: true }).click();
     // With every row shown, the row stays and shows its new state.
     await rent.getByText(texts.matched).waitFor();
-    expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionId: "T1", entryId: "e-3" }]);
+    expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([
+      { iban: IBAN, transactionId: "T1", entryId: "e-3" },
+    ]);
     await page.getByText(texts.summary_other.replace("{{open}}", "3").replace("{{count}}", "5")).waitFor();
 
     await rent.getByRole("button", { name: texts.undo }).click();
@@ -129,14 +214,18 @@ describe("the reconciliation", () => {
     await row(page, "Standing order").getByText(texts.paymentsTogether_other.replace("{{count}}", "2")).waitFor();
     await row(page, "SWISSCOM").getByText(texts.paymentsTogether_other.replace("{{count}}", "2")).waitFor();
     expect(await box.count()).toBe(0);
-    expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionIds: ["T2", "T1"], entryId: "e-4" }]);
+    expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([
+      { iban: IBAN, transactionIds: ["T2", "T1"], entryId: "e-4" },
+    ]);
   });
 
   it("matches the obvious pair in one go", async () => {
     const page = await openReconciliation();
     await page.getByRole("button", { name: texts.matchObvious_one }).click();
     await row(page, "Standing order").getByText(texts.matched).waitFor();
-    expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([{ iban: IBAN, transactionId: "T1", entryId: "e-3" }]);
+    expect((await logged("POST", "/v1/accounting/bank-matches")).map((request) => request.body)).toEqual([
+      { iban: IBAN, transactionId: "T1", entryId: "e-3" },
+    ]);
     await expect.poll(() => page.getByRole("button", { name: texts.matchObvious_one }).count()).toBe(0);
   });
 
@@ -183,10 +272,15 @@ describe("the reconciliation", () => {
       { date: "2024-03-12", amount: 12000, bankTransaction: { iban: IBAN, id: "T3" } },
     ]);
     // The line stays while the list is drawn as it was; drawn anew, the row shows its entry once posted.
-    await expect.poll(async () => {
-      await redraw(page);
-      return credit.getByText(texts.booked).count();
-    }, { timeout: 20_000 }).toBe(1);
+    await expect
+      .poll(
+        async () => {
+          await redraw(page);
+          return credit.getByText(texts.booked).count();
+        },
+        { timeout: 20_000 },
+      )
+      .toBe(1);
   });
 
   it("sets the reconciled-until day only where the books agree with the bank", async () => {
@@ -203,13 +297,17 @@ describe("the reconciliation", () => {
     await editor.getByText(en.accounting.bank.agrees).waitFor();
     await save.click();
     await page.getByTestId("reconciled-until").getByText("29.02.2024").waitFor();
-    expect((await logged("PUT", `/v1/accounting/bank-accounts/${IBAN}/reconciled-until`)).map((request) => request.body)).toEqual([{ date: "2024-02-29" }]);
+    expect(
+      (await logged("PUT", `/v1/accounting/bank-accounts/${IBAN}/reconciled-until`)).map((request) => request.body),
+    ).toEqual([{ date: "2024-02-29" }]);
     await expect.poll(() => row(page, "Deposit").count()).toBe(0);
     await page.getByLabel(texts.onlyOpen).uncheck();
     await row(page, "Deposit").getByText(texts.earlier).waitFor();
     await page.getByRole("button", { name: texts.remove }).click();
     await page.getByText(texts.notSet).waitFor();
-    expect((await logged("PUT", `/v1/accounting/bank-accounts/${IBAN}/reconciled-until`)).map((request) => request.body)).toEqual([{ date: "2024-02-29" }, { date: null }]);
+    expect(
+      (await logged("PUT", `/v1/accounting/bank-accounts/${IBAN}/reconciled-until`)).map((request) => request.body),
+    ).toEqual([{ date: "2024-02-29" }, { date: null }]);
   });
 
   it("draws again only the row of a match, once the books are read again", async () => {
@@ -240,10 +338,15 @@ describe("the reconciliation", () => {
 describe("a second click at the same place", () => {
   const layout = (page: Page) =>
     page.evaluate(() => ({
-      columns: [...document.querySelectorAll("[data-testid=reconcile-rows] thead th")].map((cell) => Math.round(cell.getBoundingClientRect().left)),
-      rows: [...document.querySelectorAll("[data-testid=reconcile-row]")].map((body) => Math.round(body.getBoundingClientRect().top)),
+      columns: [...document.querySelectorAll("[data-testid=reconcile-rows] thead th")].map((cell) =>
+        Math.round(cell.getBoundingClientRect().left),
+      ),
+      rows: [...document.querySelectorAll("[data-testid=reconcile-row]")].map((body) =>
+        Math.round(body.getBoundingClientRect().top),
+      ),
     }));
-  const changes = async () => ((await service.log()) as Logged[]).filter((request) => !["GET", "OPTIONS"].includes(request.method)).length;
+  const changes = async () =>
+    ((await service.log()) as Logged[]).filter((request) => !["GET", "OPTIONS"].includes(request.method)).length;
 
   const selectTwo = async (page: Page) => {
     await page.getByLabel(texts.select.replace("{{date}}", "05.03.2024").replace("{{amount}}", "-80.00")).check();
@@ -252,8 +355,17 @@ describe("a second click at the same place", () => {
   };
 
   it.each([
-    ["matching a transaction with its entry", (page: Page) => row(page, "Standing order").getByRole("button", { name: texts.match, exact: true }), matchedWith(3)],
-    ["recording the payment of an invoice", (page: Page) => row(page, "Muster AG").getByRole("button", { name: texts.payInvoice.replace("{{number}}", "2024-001") }), texts.paymentRecorded.replace("{{number}}", "2024-001")],
+    [
+      "matching a transaction with its entry",
+      (page: Page) => row(page, "Standing order").getByRole("button", { name: texts.match, exact: true }),
+      matchedWith(3),
+    ],
+    [
+      "recording the payment of an invoice",
+      (page: Page) =>
+        row(page, "Muster AG").getByRole("button", { name: texts.payInvoice.replace("{{number}}", "2024-001") }),
+      texts.paymentRecorded.replace("{{number}}", "2024-001"),
+    ],
     ["matching two transactions together", selectTwo, matchedWith(4)],
   ])("after %s finds the line of what was done", async (_name, find, line) => {
     const page = await openReconciliation("open");
@@ -266,9 +378,13 @@ describe("a second click at the same place", () => {
     await page.getByRole("status").filter({ hasText: line }).first().waitFor();
     const sent = await changes();
     // The books read again: the transactions are no longer open, and their lines stay.
-    await page.getByText(texts.summary_other.replace("{{open}}", line === matchedWith(4) ? "2" : "3").replace("{{count}}", "5")).waitFor();
+    await page
+      .getByText(texts.summary_other.replace("{{open}}", line === matchedWith(4) ? "2" : "3").replace("{{count}}", "5"))
+      .waitFor();
     expect(await layout(page)).toEqual(before);
-    expect(await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.closest("button")?.textContent ?? null, point)).toBeNull();
+    expect(
+      await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.closest("button")?.textContent ?? null, point),
+    ).toBeNull();
     await page.mouse.click(point.x, point.y);
     expect(await changes()).toBe(sent);
     await page.close();
@@ -279,23 +395,65 @@ describe("a second click at the same place", () => {
 // references no invoice has, as another.
 const qr = (invoice: string) => `210000000003139471430009${invoice}`;
 const issued = (id: string, number: string, customer: string, grossTotal: number) => ({
-  id, number, status: "issued", date: "2026-03-20", dueDate: "2026-04-19", customerId: `c-${id}`, customer: { name: customer }, currency: "CHF", lines: [],
-  totals: { grossTotal }, payment: { iban: IBAN, referenceType: "QRR", reference: qr(number.slice(-3)) }, revision: 1,
+  id,
+  number,
+  status: "issued",
+  date: "2026-03-20",
+  dueDate: "2026-04-19",
+  customerId: `c-${id}`,
+  customer: { name: customer },
+  currency: "CHF",
+  lines: [],
+  totals: { grossTotal },
+  payment: { iban: IBAN, referenceType: "QRR", reference: qr(number.slice(-3)) },
+  revision: 1,
 });
-const qrPaid = (party: string, amount: number, reference: string) => ({ amount, party, reference, referenceType: "QRR" });
+const qrPaid = (party: string, amount: number, reference: string) => ({
+  amount,
+  party,
+  reference,
+  referenceType: "QRR",
+});
 const collectiveFixture = structuredClone(fixture);
 Object.assign(collectiveFixture.tenants[0].records, {
   entries: [],
   bankStatements: [
     {
-      id: "s-apr", iban: IBAN, currency: "CHF", from: "2026-04-14", to: "2026-04-14", opening: 0, closing: 146310,
+      id: "s-apr",
+      iban: IBAN,
+      currency: "CHF",
+      from: "2026-04-14",
+      to: "2026-04-14",
+      opening: 0,
+      closing: 146310,
       transactions: [
-        { id: "QR-1", amount: 125310, bookingDate: "2026-04-14", info: "Collective credit QR", details: [qrPaid("Buchhandlung Thun AG", 71885, qr("033")), qrPaid("Kaffeerösterei Aare GmbH", 43670, qr("036")), qrPaid("Verena Roth", 9755, qr("037"))] },
-        { id: "QR-2", amount: 21000, bookingDate: "2026-04-14", info: "Collective credit QR two", details: [qrPaid("Verena Roth", 1000, qr("038")), qrPaid("Unknown payer", 20000, qr("999"))] },
+        {
+          id: "QR-1",
+          amount: 125310,
+          bookingDate: "2026-04-14",
+          info: "Collective credit QR",
+          details: [
+            qrPaid("Buchhandlung Thun AG", 71885, qr("033")),
+            qrPaid("Kaffeerösterei Aare GmbH", 43670, qr("036")),
+            qrPaid("Verena Roth", 9755, qr("037")),
+          ],
+        },
+        {
+          id: "QR-2",
+          amount: 21000,
+          bookingDate: "2026-04-14",
+          info: "Collective credit QR two",
+          details: [qrPaid("Verena Roth", 1000, qr("038")), qrPaid("Unknown payer", 20000, qr("999"))],
+        },
       ],
     },
   ],
-  invoices: [issued("i33", "2026-033", "Buchhandlung Thun AG", 71885), issued("i36", "2026-036", "Kaffeerösterei Aare GmbH", 43670), issued("i37", "2026-037", "Verena Roth", 9755), issued("i38", "2026-038", "Verena Roth", 1000)],
+  invoices: [
+    issued("i33", "2026-033", "Buchhandlung Thun AG", 71885),
+    issued("i36", "2026-036", "Kaffeerösterei Aare GmbH", 43670),
+    issued("i37", "2026-037", "Verena Roth", 9755),
+    issued("i38", "2026-038", "Verena Roth", 1000),
+  ],
 });
 
 describe("a collective credit of QR-bills", () => {
@@ -324,42 +482,80 @@ describe("a collective credit of QR-bills", () => {
   // The bank's own file, read and imported through the bank screen: banks write the payments of a
   // collective credit in one NtryDtls, or in one NtryDtls each.
   const paid = (amount: string, name: string, invoice: string): CamtDetail => ({
-    amount, side: "CRDT", debtor: { name }, creditor: { name: "Alpenblick GmbH", iban: IBAN }, reference: { type: "QRR", ref: qr(invoice) },
+    amount,
+    side: "CRDT",
+    debtor: { name },
+    creditor: { name: "Alpenblick GmbH", iban: IBAN },
+    reference: { type: "QRR", ref: qr(invoice) },
   });
-  const payments = [paid("718.85", "Buchhandlung Thun AG", "033"), paid("436.70", "Kaffeerösterei Aare GmbH", "036"), paid("97.55", "Verena Roth", "037")];
+  const payments = [
+    paid("718.85", "Buchhandlung Thun AG", "033"),
+    paid("436.70", "Kaffeerösterei Aare GmbH", "036"),
+    paid("97.55", "Verena Roth", "037"),
+  ];
   const statementOf = (details: CamtDetail[][]) =>
     camtDocument("08", [
       {
-        id: "STMT-2026-04-14", sequence: 104, created: "2026-04-15T05:00:00", period: { from: "2026-04-14", to: "2026-04-14" }, iban: IBAN, currency: "CHF",
-        balances: [{ type: "OPBD", amount: "0.00", date: "2026-04-14" }, { type: "CLBD", amount: "1253.10", date: "2026-04-14" }],
-        entries: [{ amount: "1253.10", side: "CRDT", bookingDate: "2026-04-14", servicerRef: "QR-SAMMEL-1", info: "Collective credit QR", details }],
+        id: "STMT-2026-04-14",
+        sequence: 104,
+        created: "2026-04-15T05:00:00",
+        period: { from: "2026-04-14", to: "2026-04-14" },
+        iban: IBAN,
+        currency: "CHF",
+        balances: [
+          { type: "OPBD", amount: "0.00", date: "2026-04-14" },
+          { type: "CLBD", amount: "1253.10", date: "2026-04-14" },
+        ],
+        entries: [
+          {
+            amount: "1253.10",
+            side: "CRDT",
+            bookingDate: "2026-04-14",
+            servicerRef: "QR-SAMMEL-1",
+            info: "Collective credit QR",
+            details,
+          },
+        ],
       },
     ]);
 
   it.each([
     ["one NtryDtls", [payments]],
     ["one NtryDtls per payment", payments.map((payment) => [payment])],
-  ])("imported from the bank's file written in %s, lists each invoice with its own amount and pays none", async (_, details) => {
-    await service.control("POST", "seed", { tenants: [{ ...collectiveFixture.tenants[0], records: { ...collectiveFixture.tenants[0].records, bankStatements: [] } }] });
-    const page = await browser.context.newPage();
-    await installNativeFake(page, { token: anna, signedIn: true });
-    await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
-    await page.goto(`${inject("pageOrigin")}/accounting/bank`);
-    const bank = en.accounting.bank;
-    await page.getByLabel(bank.chooseFiles).setInputFiles({ name: "2026-04-14.xml", mimeType: "text/xml", buffer: Buffer.from(statementOf(details)) });
-    await page.getByRole("button", { name: bank.importButton_one.replace("{{count}}", "1") }).click();
-    await page.getByTestId("read-statements").getByText(bank.states.already).waitFor();
+  ])(
+    "imported from the bank's file written in %s, lists each invoice with its own amount and pays none",
+    async (_, details) => {
+      await service.control("POST", "seed", {
+        tenants: [
+          { ...collectiveFixture.tenants[0], records: { ...collectiveFixture.tenants[0].records, bankStatements: [] } },
+        ],
+      });
+      const page = await browser.context.newPage();
+      await installNativeFake(page, { token: anna, signedIn: true });
+      await page.addInitScript(() => localStorage.setItem("vantorix.language", "en"));
+      await page.goto(`${inject("pageOrigin")}/accounting/bank`);
+      const bank = en.accounting.bank;
+      await page
+        .getByLabel(bank.chooseFiles)
+        .setInputFiles({ name: "2026-04-14.xml", mimeType: "text/xml", buffer: Buffer.from(statementOf(details)) });
+      await page.getByRole("button", { name: bank.importButton_one.replace("{{count}}", "1") }).click();
+      await page.getByTestId("read-statements").getByText(bank.states.already).waitFor();
 
-    await page.goto(`${inject("pageOrigin")}/accounting/bank/${IBAN}`);
-    const collective = texts.collective;
-    const credit = row(page, "Collective credit QR");
-    await credit.getByText(collective.byInvoice).waitFor();
-    expect(await credit.getByTestId("collective-part").allInnerTexts()).toEqual([
-      `${collective.invoice.replace("{{number}}", "2026-033")} · Buchhandlung Thun AG · open 718.85 · ${collective.amount.replace("{{amount}}", "718.85")}`,
-      `${collective.invoice.replace("{{number}}", "2026-036")} · Kaffeerösterei Aare GmbH · open 436.70 · ${collective.amount.replace("{{amount}}", "436.70")}`,
-      `${collective.invoice.replace("{{number}}", "2026-037")} · Verena Roth · open 97.55 · ${collective.amount.replace("{{amount}}", "97.55")}`,
-    ]);
-    expect(await credit.getByRole("button", { name: /^Payment of invoice/ }).count()).toBe(0);
-    expect(((await service.log()) as Logged[]).filter((request) => request.method === "POST" && request.path.startsWith("/v1/billing/"))).toEqual([]);
-  });
+      await page.goto(`${inject("pageOrigin")}/accounting/bank/${IBAN}`);
+      const collective = texts.collective;
+      const credit = row(page, "Collective credit QR");
+      await credit.getByText(collective.byInvoice).waitFor();
+      expect(await credit.getByTestId("collective-part").allInnerTexts()).toEqual([
+        `${collective.invoice.replace("{{number}}", "2026-033")} · Buchhandlung Thun AG · open 718.85 · ${collective.amount.replace("{{amount}}", "718.85")}`,
+        `${collective.invoice.replace("{{number}}", "2026-036")} · Kaffeerösterei Aare GmbH · open 436.70 · ${collective.amount.replace("{{amount}}", "436.70")}`,
+        `${collective.invoice.replace("{{number}}", "2026-037")} · Verena Roth · open 97.55 · ${collective.amount.replace("{{amount}}", "97.55")}`,
+      ]);
+      expect(await credit.getByRole("button", { name: /^Payment of invoice/ }).count()).toBe(0);
+      expect(
+        ((await service.log()) as Logged[]).filter(
+          (request) => request.method === "POST" && request.path.startsWith("/v1/billing/"),
+        ),
+      ).toEqual([]);
+    },
+  );
 });

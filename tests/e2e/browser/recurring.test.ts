@@ -60,25 +60,38 @@ async function requests(method: string, path: string): Promise<Logged[]> {
 }
 
 const row = (page: Page, name: string) => page.getByTestId("recurring-row").filter({ hasText: name });
-const plural = (texts: { one: string; other: string }, count: number) => (count === 1 ? texts.one : texts.other).replace("{{count}}", String(count));
+const plural = (texts: { one: string; other: string }, count: number) =>
+  (count === 1 ? texts.one : texts.other).replace("{{count}}", String(count));
 
 describe("the recurring list", () => {
   it("shows each template's interval and next date, and makes a due draft once", async () => {
     const page = await open("/billing/recurring");
     await row(page, "Werkstatt").waitFor();
-    expect(await page.getByTestId("recurring-row").locator("td:first-child").allTextContents()).toEqual(["Garage", "Lager", "Werkstatt"]);
+    expect(await page.getByTestId("recurring-row").locator("td:first-child").allTextContents()).toEqual([
+      "Garage",
+      "Lager",
+      "Werkstatt",
+    ]);
     expect(await row(page, "Garage").textContent()).toContain("2 months");
     expect(await row(page, "Lager").textContent()).toContain(recurring.everyOptions["3"]);
-    await page.getByTestId("recurring-pending").getByText(plural({ one: recurring.pending_one, other: recurring.pending_other }, 1)).waitFor();
+    await page
+      .getByTestId("recurring-pending")
+      .getByText(plural({ one: recurring.pending_one, other: recurring.pending_other }, 1))
+      .waitFor();
     expect(await row(page, "Lager").getByRole("button").count()).toBe(0);
 
     await page.getByRole("button", { name: recurring.makeAll_one, exact: true }).click();
     await page.getByText(plural({ one: recurring.made_one, other: recurring.made_other }, 1)).waitFor();
     await expect.poll(() => page.getByTestId("recurring-pending").count()).toBe(0);
     expect(await row(page, "Werkstatt").getByRole("button").count()).toBe(0);
-    expect((await requests("POST", "/v1/billing/recurring/rec-due/generate")).map((entry) => entry.body)).toEqual([undefined]);
+    expect((await requests("POST", "/v1/billing/recurring/rec-due/generate")).map((entry) => entry.body)).toEqual([
+      undefined,
+    ]);
 
-    const drafts = (await service.call("token-anna", "GET", "/billing/invoices")).body as { date: string; lines: { description: string }[] }[];
+    const drafts = (await service.call("token-anna", "GET", "/billing/invoices")).body as {
+      date: string;
+      lines: { description: string }[];
+    }[];
     expect(drafts).toHaveLength(1);
     expect(drafts[0].date).toBe(thisMonth);
     expect(drafts[0].lines[0].description).toBe(`Miete ${thisMonth.slice(5, 7)}.${thisMonth.slice(0, 4)}`);
@@ -89,10 +102,24 @@ describe("the recurring list", () => {
 
   it("still reports the drafts made before a failure stops the run", async () => {
     const fixture = structuredClone(demo) as unknown as Fixture;
-    fixture.tenants[0].records!.recurring = [template("rec-a", { name: "A", startDate: thisMonth }), template("rec-b", { name: "B", startDate: thisMonth }), template("rec-c", { name: "C", startDate: thisMonth })];
+    fixture.tenants[0].records!.recurring = [
+      template("rec-a", { name: "A", startDate: thisMonth }),
+      template("rec-b", { name: "B", startDate: thisMonth }),
+      template("rec-c", { name: "C", startDate: thisMonth }),
+    ];
     await service.control("POST", "seed", fixture);
-    await service.control("POST", "script", { method: "POST", path: "/v1/billing/recurring/rec-a/generate", status: 200, body: { invoices: [{ id: "x-1" }, { id: "x-2" }], more: true } });
-    await service.control("POST", "script", { method: "POST", path: "/v1/billing/recurring/rec-b/generate", status: 400, body: { error: "billing.customerUnknown" } });
+    await service.control("POST", "script", {
+      method: "POST",
+      path: "/v1/billing/recurring/rec-a/generate",
+      status: 200,
+      body: { invoices: [{ id: "x-1" }, { id: "x-2" }], more: true },
+    });
+    await service.control("POST", "script", {
+      method: "POST",
+      path: "/v1/billing/recurring/rec-b/generate",
+      status: 400,
+      body: { error: "billing.customerUnknown" },
+    });
     const page = await open("/billing/recurring");
     await page.getByRole("button", { name: recurring.makeAll_other.replace("{{count}}", "3") }).click();
     await page.getByText(en.errors.billing.customerUnknown).waitFor();
@@ -128,7 +155,10 @@ describe("the recurring editor", () => {
     await page.getByLabel(line("linePrice", 1), { exact: true }).fill("1500");
     await page.getByLabel(recurring.every).selectOption("3");
     await page.getByLabel(recurring.paymentDays).fill("010");
-    await page.getByTestId("next-draft").getByText(/“Miete \d\d\.\d{4}–\d\d\.\d{4}”/).waitFor();
+    await page
+      .getByTestId("next-draft")
+      .getByText(/“Miete \d\d\.\d{4}–\d\d\.\d{4}”/)
+      .waitFor();
     await page.getByRole("button", { name: recurring.save }).click();
 
     await expect.poll(() => page.url()).toMatch(/\/billing\/recurring$/);
@@ -161,7 +191,14 @@ describe("the recurring editor", () => {
     await page.getByRole("button", { name: recurring.save }).click();
     await expect.poll(() => page.url()).toMatch(/\/billing\/recurring$/);
     const [put] = await requests("PUT", "/v1/billing/recurring/rec-later");
-    expect(put.body).toMatchObject({ endDate: null, language: null, notes: null, every: 3, paymentDays: 20, revision: 1 });
+    expect(put.body).toMatchObject({
+      endDate: null,
+      language: null,
+      notes: null,
+      every: 3,
+      paymentDays: 20,
+      revision: 1,
+    });
 
     await page.goto(`${inject("pageOrigin")}/billing/recurring/rec-odd`);
     const every = page.getByLabel(recurring.every);

@@ -16,15 +16,35 @@ const browser = useSuiteBrowser();
 const texts = en.accounting;
 
 const typeOf: Record<string, string> = {
-  "1020": "asset", "1021": "asset", "1100": "asset", "1400": "asset",
-  "1401": "equity", "2000": "liability", "2200": "liability", "2800": "equity", "2801": "equity",
-  "3200": "income", "6950": "income", "4000": "expense", "6000": "expense", "6940": "expense",
+  "1020": "asset",
+  "1021": "asset",
+  "1100": "asset",
+  "1400": "asset",
+  "1401": "equity",
+  "2000": "liability",
+  "2200": "liability",
+  "2800": "equity",
+  "2801": "equity",
+  "3200": "income",
+  "6950": "income",
+  "4000": "expense",
+  "6000": "expense",
+  "6940": "expense",
 };
-const groupOf: Record<string, string> = { "1020": "a-1", "1021": "a-1", "1100": "a-1", "1400": "a-1", "2000": "a-2", "2200": "a-2" };
+const groupOf: Record<string, string> = {
+  "1020": "a-1",
+  "1021": "a-1",
+  "1100": "a-1",
+  "1400": "a-1",
+  "2000": "a-2",
+  "2200": "a-2",
+};
 
 /** The books fixture with a typed chart: the current assets and the creditors in a group each. */
 function typedBooks(): Fixture {
-  const fixture = JSON.parse(readFileSync(new URL("../../stand-ins/service/fixtures/books.json", import.meta.url), "utf8")) as Fixture;
+  const fixture = JSON.parse(
+    readFileSync(new URL("../../stand-ins/service/fixtures/books.json", import.meta.url), "utf8"),
+  ) as Fixture;
   const records = fixture.tenants[0].records!;
   records.accounts = [
     { id: "a-1", number: "1", name: "Umlaufvermögen", group: true, revision: 1 },
@@ -41,7 +61,11 @@ beforeEach(async () => {
   await service.control("POST", "seed", typedBooks());
 });
 
-async function openPage(address: string, answers: Record<string, NativeAnswer> = {}, before?: (page: Page) => Promise<void>): Promise<Page> {
+async function openPage(
+  address: string,
+  answers: Record<string, NativeAnswer> = {},
+  before?: (page: Page) => Promise<void>,
+): Promise<Page> {
   const page = await browser.context.newPage();
   await before?.(page);
   await installNativeFake(page, { token: "token-anna", signedIn: true, answers });
@@ -54,10 +78,13 @@ async function openPage(address: string, answers: Record<string, NativeAnswer> =
 const plain = (text: string) => text.replace(/\u2212/g, "-").replace(/[^\d.-]/g, "");
 
 /** A report table by its heading, each row as its label and its values. */
-const reportTable = (page: Page, heading: string) => page.locator("table").filter({ has: page.getByRole("columnheader", { name: heading, exact: true }) });
+const reportTable = (page: Page, heading: string) =>
+  page.locator("table").filter({ has: page.getByRole("columnheader", { name: heading, exact: true }) });
 
 async function tableRows(table: Locator): Promise<string[][]> {
-  const rows = await table.getByTestId("report-row").evaluateAll((trs) => trs.map((tr) => [...tr.querySelectorAll("td")].map((td) => td.textContent ?? "")));
+  const rows = await table
+    .getByTestId("report-row")
+    .evaluateAll((trs) => trs.map((tr) => [...tr.querySelectorAll("td")].map((td) => td.textContent ?? "")));
   return rows.map(([label, ...values]) => [label, ...values.map(plain)]);
 }
 
@@ -73,7 +100,9 @@ function pdfTextsAfterTitle(pdf: Awaited<ReturnType<typeof readPdf>>, title: str
 }
 
 const reportPaths = async (path: string) =>
-  (await service.log()).filter((entry) => entry.method === "GET" && entry.path.startsWith(path)).map((entry) => entry.path);
+  (await service.log())
+    .filter((entry) => entry.method === "GET" && entry.path.startsWith(path))
+    .map((entry) => entry.path);
 
 describe("the balance sheet", () => {
   it("shows the day beside the close of the fiscal year before, the earlier loss unallocated, both sides balancing", async () => {
@@ -117,7 +146,9 @@ describe("the balance sheet", () => {
     // Four slots: the page's other reads wait behind these four.
     await expect.poll(() => reads.sent.length).toBe(4);
     await page.waitForTimeout(200);
-    expect([...reads.sent].sort()).toEqual(["/accounting/currencies", "/accounting/fiscal-years", current, "/accounting/units"].sort());
+    expect([...reads.sent].sort()).toEqual(
+      ["/accounting/currencies", "/accounting/fiscal-years", current, "/accounting/units"].sort(),
+    );
     await reads.release("/accounting/fiscal-years");
     await expect.poll(() => reads.sent.length).toBe(5);
     expect(reads.sent[4]).toBe("/accounting/reports/balance-sheet?at=2024-12-31&valuedIn=CHF&valuation=booked");
@@ -136,9 +167,13 @@ describe("the balance sheet", () => {
     await expect.poll(() => columnTitles(assets)).toEqual(["30.06.2025"]);
 
     await assets.getByRole("link", { name: "1020 Bank" }).click();
-    await expect.poll(() => new URL(page.url()).pathname + new URL(page.url()).search).toBe("/accounting/ledger/1020?from=2025-01-01&to=2025-06-30&back=balance-sheet");
+    await expect
+      .poll(() => new URL(page.url()).pathname + new URL(page.url()).search)
+      .toBe("/accounting/ledger/1020?from=2025-01-01&to=2025-06-30&back=balance-sheet");
     await page.getByTestId("ledger-total").waitFor();
-    expect(await page.locator("a[href='/accounting/balance-sheet?at=2025-06-30']").textContent()).toBe(en.accounting.nav.balanceSheet);
+    expect(await page.locator("a[href='/accounting/balance-sheet?at=2025-06-30']").textContent()).toBe(
+      en.accounting.nav.balanceSheet,
+    );
   });
 
   it("at the day's rate, lists each column's holdings that have no price on its day", async () => {
@@ -147,8 +182,13 @@ describe("the balance sheet", () => {
     await page.getByLabel(texts.valuation.basis).selectOption("closing");
     const notices = page.getByTestId("unvalued-notice");
     await expect.poll(() => notices.count()).toBe(2);
-    expect(await notices.first().locator("p").textContent()).toBe(texts.valuation.unvaluedHelp.replace("{{date}}", "30.06.2025"));
-    const held = await notices.first().locator("tbody tr").evaluateAll((trs) => trs.map((tr) => [...tr.querySelectorAll("td")].map((td) => td.textContent ?? "")));
+    expect(await notices.first().locator("p").textContent()).toBe(
+      texts.valuation.unvaluedHelp.replace("{{date}}", "30.06.2025"),
+    );
+    const held = await notices
+      .first()
+      .locator("tbody tr")
+      .evaluateAll((trs) => trs.map((tr) => [...tr.querySelectorAll("td")].map((td) => td.textContent ?? "")));
     expect(held.map(([account, quantity, unit]) => [account, plain(quantity), unit])).toEqual([
       ["1021", "6500.50", "EUR"],
       ["2801", "-8000.00", "EUR"],
@@ -156,7 +196,9 @@ describe("the balance sheet", () => {
       ["1400", "75.000", "GOLD"],
       ["1401", "-75.000", "GOLD"],
     ]);
-    expect(await notices.nth(1).locator("p").textContent()).toBe(texts.valuation.unvaluedHelp.replace("{{date}}", "31.12.2024"));
+    expect(await notices.nth(1).locator("p").textContent()).toBe(
+      texts.valuation.unvaluedHelp.replace("{{date}}", "31.12.2024"),
+    );
   });
 
   it("saves its PDF through the native save command, says nothing when cancelled and shows a failure", async () => {
@@ -170,7 +212,14 @@ describe("the balance sheet", () => {
     expect(String.fromCharCode(...saved.bytes.slice(0, 5))).toBe("%PDF-");
     const pdf = await readPdf(saved.bytes);
     expect(pdf.title).toBe("Balance sheet · Alpenblick Schreinerei GmbH");
-    expect(pdfTextsAfterTitle(pdf, "Balance sheet", 6)).toEqual(["At 30.06.2025", "Amounts in CHF", texts.valuation.booked, texts.balanceSheet.assets, "30.06.2025", "31.12.2024"]);
+    expect(pdfTextsAfterTitle(pdf, "Balance sheet", 6)).toEqual([
+      "At 30.06.2025",
+      "Amounts in CHF",
+      texts.valuation.booked,
+      texts.balanceSheet.assets,
+      "30.06.2025",
+      "31.12.2024",
+    ]);
 
     await setAnswer(page, "save_file", { value: false });
     await button.click();
@@ -180,13 +229,17 @@ describe("the balance sheet", () => {
 
     await setAnswer(page, "save_file", { reject: "No space left on device (os error 28)" });
     await button.click();
-    await page.getByText(en.errors.common.saveFailed.replace("{{reason}}", "No space left on device (os error 28)")).waitFor();
+    await page
+      .getByText(en.errors.common.saveFailed.replace("{{reason}}", "No space left on device (os error 28)"))
+      .waitFor();
   });
 });
 
 describe("the income statement", () => {
   it("compares a fiscal year with the one before, accounts of the earlier year after the current ones", async () => {
-    const page = await openPage("/accounting/income-statement?from=2025-01-01&to=2025-12-31", { save_file: { value: true } });
+    const page = await openPage("/accounting/income-statement?from=2025-01-01&to=2025-12-31", {
+      save_file: { value: true },
+    });
     const income = reportTable(page, texts.incomeStatement.income);
     await income.waitFor();
     expect(await page.getByLabel(texts.fiscalYears.year).inputValue()).toBe("2025-01-01");
@@ -208,7 +261,11 @@ describe("the income statement", () => {
     const [saved] = await savedFiles(page);
     expect(saved.name).toBe("Income statement 2025-01-01 2025-12-31.pdf");
     const pdf = await readPdf(saved.bytes);
-    expect(pdfTextsAfterTitle(pdf, "Income statement", 3)).toEqual(["From 01.01.2025 to 31.12.2025", "Amounts in CHF", texts.incomeStatement.income]);
+    expect(pdfTextsAfterTitle(pdf, "Income statement", 3)).toEqual([
+      "From 01.01.2025 to 31.12.2025",
+      "Amounts in CHF",
+      texts.incomeStatement.income,
+    ]);
 
     await reportTable(page, texts.incomeStatement.expenses).getByRole("link", { name: "6940 Bankspesen" }).click();
     await expect.poll(() => new URL(page.url()).search).toBe("?from=2025-01-01&to=2025-12-31&back=income-statement");
@@ -223,19 +280,28 @@ describe("the income statement", () => {
     await page.getByLabel(texts.fiscalYears.year).selectOption({ label: "01.07.2023 – 31.12.2024" });
     await expect.poll(() => new URL(page.url()).search).toBe("?from=2023-07-01&to=2024-12-31");
     // the first fiscal year compares with the same dates a year earlier, which hold nothing
-    await expect.poll(() => columnTitles(reportTable(page, texts.incomeStatement.income))).toEqual(["01.07.2023 – 31.12.2024", "01.07.2022 – 31.12.2023"]);
-    expect(await tableRows(reportTable(page, texts.incomeStatement.expenses))).toContainEqual([texts.result.loss, "5302.66", "0.00"]);
+    await expect
+      .poll(() => columnTitles(reportTable(page, texts.incomeStatement.income)))
+      .toEqual(["01.07.2023 – 31.12.2024", "01.07.2022 – 31.12.2023"]);
+    expect(await tableRows(reportTable(page, texts.incomeStatement.expenses))).toContainEqual([
+      texts.result.loss,
+      "5302.66",
+      "0.00",
+    ]);
   });
 });
 
 describe("the trial balance", () => {
   const lines = (page: Page) => page.getByTestId("trial-balance-line");
-  const cells = (page: Page) => lines(page).evaluateAll((trs) => trs.map((tr) => [...tr.querySelectorAll("td")].map((td) => td.textContent ?? "")));
+  const cells = (page: Page) =>
+    lines(page).evaluateAll((trs) => trs.map((tr) => [...tr.querySelectorAll("td")].map((td) => td.textContent ?? "")));
 
   it("lists each account's movements per unit over the period, and its value once a currency is chosen", async () => {
     const page = await openPage("/accounting/trial-balance?from=2025-01-01&to=2025-12-31");
     await lines(page).first().waitFor();
-    expect((await cells(page)).map(([account, name, unit, ...amounts]) => [account, name, unit, ...amounts.map(plain)])).toEqual([
+    expect(
+      (await cells(page)).map(([account, name, unit, ...amounts]) => [account, name, unit, ...amounts.map(plain)]),
+    ).toEqual([
       ["1020", "Bank", "CHF", "0.00", "7.00", "-7.00"],
       ["1021", "Bank EUR", "EUR", "1000.50", "0.00", "1000.50"],
       ["1400", "Gold", "GOLD", "0.000", "50.000", "-50.000"],
@@ -247,18 +313,36 @@ describe("the trial balance", () => {
 
     await page.getByLabel(texts.valuation.valuedIn).selectOption("CHF");
     await page.getByRole("columnheader", { name: texts.valuation.value.replace("{{currency}}", "CHF") }).waitFor();
-    expect((await cells(page)).map((row) => plain(row[6]))).toEqual(["-7.00", "940.47", "-3150.00", "3150.00", "-940.47", "7.00"]);
+    expect((await cells(page)).map((row) => plain(row[6]))).toEqual([
+      "-7.00",
+      "940.47",
+      "-3150.00",
+      "3150.00",
+      "-940.47",
+      "7.00",
+    ]);
 
     // at the day's rate neither EUR nor gold has a price: those lines end the list either way
     await page.getByLabel(texts.valuation.basis).selectOption("closing");
     await page.getByTestId("unvalued-units").waitFor();
-    expect(await page.getByTestId("unvalued-units").textContent()).toBe(texts.valuation.unvaluedUnits.replace("{{date}}", "31.12.2025").replace("{{units}}", "EUR, GOLD"));
+    expect(await page.getByTestId("unvalued-units").textContent()).toBe(
+      texts.valuation.unvaluedUnits.replace("{{date}}", "31.12.2025").replace("{{units}}", "EUR, GOLD"),
+    );
     const valueHeader = page.getByRole("button", { name: texts.valuation.value.replace("{{currency}}", "CHF") });
     await valueHeader.click();
     await valueHeader.click();
-    await expect.poll(async () => (await cells(page)).map((row) => row[0])).toEqual(["6940", "1020", "3200", "1021", "1400", "1401"]);
+    await expect
+      .poll(async () => (await cells(page)).map((row) => row[0]))
+      .toEqual(["6940", "1020", "3200", "1021", "1400", "1401"]);
     const noPrice = texts.valuation.noPrice;
-    expect((await cells(page)).map((row) => (row[6] === noPrice ? row[6] : plain(row[6])))).toEqual(["7.00", "-7.00", "-940.47", noPrice, noPrice, noPrice]);
+    expect((await cells(page)).map((row) => (row[6] === noPrice ? row[6] : plain(row[6])))).toEqual([
+      "7.00",
+      "-7.00",
+      "-940.47",
+      noPrice,
+      noPrice,
+      noPrice,
+    ]);
     expect(await reportPaths("/v1/accounting/trial-balance")).toEqual([
       "/v1/accounting/trial-balance?from=2025-01-01&to=2025-12-31",
       "/v1/accounting/trial-balance?from=2025-01-01&to=2025-12-31&valuedIn=CHF&valuation=booked",
@@ -269,12 +353,20 @@ describe("the trial balance", () => {
   it("opens a line's ledger in its unit over the period", async () => {
     const page = await openPage("/accounting/trial-balance?to=2025-12-31");
     await lines(page).filter({ hasText: "Gold Gegenkonto" }).click();
-    await expect.poll(() => new URL(page.url()).pathname + new URL(page.url()).search).toBe("/accounting/ledger/1401?unit=GOLD&to=2025-12-31");
+    await expect
+      .poll(() => new URL(page.url()).pathname + new URL(page.url()).search)
+      .toBe("/accounting/ledger/1401?unit=GOLD&to=2025-12-31");
     await page.getByTestId("ledger-total").waitFor();
   });
 
   it("shows a failed load in place of the table", async () => {
-    await service.control("POST", "script", { count: 10, method: "GET", path: "/v1/accounting/trial-balance", status: 403, body: { error: "common.forbidden" } });
+    await service.control("POST", "script", {
+      count: 10,
+      method: "GET",
+      path: "/v1/accounting/trial-balance",
+      status: 403,
+      body: { error: "common.forbidden" },
+    });
     const page = await openPage("/accounting/trial-balance");
     await page.getByText(en.errors.common.forbidden).waitFor();
     expect(await lines(page).count()).toBe(0);

@@ -56,7 +56,8 @@ export async function rowsDrawnBy(page: Page, selector: string, action: () => Pr
           if (!fiber) continue;
           pending.push(fiber.sibling);
           // The host element of a row; the fiber above it is the component that draws the row.
-          if (fiber.stateNode instanceof Element && fiber.stateNode.matches(rows)) props.push(fiber.return?.memoizedProps);
+          if (fiber.stateNode instanceof Element && fiber.stateNode.matches(rows))
+            props.push(fiber.return?.memoizedProps);
           else pending.push(fiber.child);
         }
         if (keep) {

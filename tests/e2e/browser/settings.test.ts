@@ -51,7 +51,12 @@ function pngOf(width: number, height: number): Buffer {
   header.set([8, 0, 0, 0, 0], 8);
   const row = Buffer.concat([Buffer.from([0]), Buffer.alloc(width, 0x88)]);
   const pixels = deflateSync(Buffer.concat(Array.from({ length: height }, () => row)));
-  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk("IHDR", header), chunk("IDAT", pixels), chunk("IEND", Buffer.alloc(0))]);
+  return Buffer.concat([
+    Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]),
+    chunk("IHDR", header),
+    chunk("IDAT", pixels),
+    chunk("IEND", Buffer.alloc(0)),
+  ]);
 }
 
 const field = (page: Page, label: string) => page.getByTestId("company-settings").getByLabel(label, { exact: true });
@@ -132,7 +137,10 @@ describe("the VAT registration", () => {
     await box.click();
     await facts.getByText(settings.vatYes, { exact: true }).waitFor();
     expect(await box.isChecked()).toBe(true);
-    expect((await requests("PUT", SETTINGS)).map((entry) => entry.body)).toEqual([{ vatRegistered: false }, { vatRegistered: true }]);
+    expect((await requests("PUT", SETTINGS)).map((entry) => entry.body)).toEqual([
+      { vatRegistered: false },
+      { vatRegistered: true },
+    ]);
   });
 });
 
@@ -149,7 +157,9 @@ describe("the company logo", () => {
     await chooser.setInputFiles({ name: "alpenblick.png", mimeType: "image/png", buffer: wide });
     await section.getByRole("button", { name: settings.logo.replace }).waitFor();
     expect(await preview.locator("img").getAttribute("src")).toBe(`data:image/png;base64,${wide.toString("base64")}`);
-    expect((await requests("PUT", LOGO)).map((entry) => entry.body)).toEqual([{ type: "image/png", data: wide.toString("base64") }]);
+    expect((await requests("PUT", LOGO)).map((entry) => entry.body)).toEqual([
+      { type: "image/png", data: wide.toString("base64") },
+    ]);
     expect(await page.getByText(settings.logo.small).count()).toBe(0);
 
     const small = { name: "klein.png", mimeType: "image/png", buffer: pngOf(300, 80) };
@@ -168,7 +178,9 @@ describe("the company logo", () => {
   it("refuses a file that is no SVG or PNG without asking the service", async () => {
     const page = await openSettings();
     await page.getByTestId("logo-preview").getByText(settings.logo.none).waitFor();
-    await page.getByTestId("logo-file").setInputFiles({ name: "logo.txt", mimeType: "text/plain", buffer: Buffer.from("logo") });
+    await page
+      .getByTestId("logo-file")
+      .setInputFiles({ name: "logo.txt", mimeType: "text/plain", buffer: Buffer.from("logo") });
     await page.getByTestId("logo-settings").getByText(en.errors.core.logoType).waitFor();
     expect(await requests("PUT", LOGO)).toHaveLength(0);
   });

@@ -21,14 +21,18 @@ async function openUnits(): Promise<Page> {
   return page;
 }
 
-const section = (page: Page, title: string) => page.locator("section", { has: page.getByRole("heading", { name: title, exact: true }) });
+const section = (page: Page, title: string) =>
+  page.locator("section", { has: page.getByRole("heading", { name: title, exact: true }) });
 const unitList = (page: Page) => section(page, units.units);
 const priceList = (page: Page) => section(page, prices.title);
 const row = (list: ReturnType<typeof section>, text: string) => list.locator("tbody tr").filter({ hasText: text });
 const priceField = (page: Page) => priceList(page).getByLabel(prices.price.replace("{{currency}}", "CHF"));
 
 type Logged = { method: string; path: string; body?: unknown };
-const sent = async (method: string) => ((await service.log()) as Logged[]).filter((entry) => entry.method === method).map(({ path, body }) => ({ path, body }));
+const sent = async (method: string) =>
+  ((await service.log()) as Logged[])
+    .filter((entry) => entry.method === method)
+    .map(({ path, body }) => ({ path, body }));
 
 async function addUnit(page: Page, code: string, name: string, scale?: string) {
   const list = unitList(page);
@@ -67,7 +71,9 @@ describe("the units", () => {
       { path: "/v1/accounting/units", body: { code: "NESN", name: "Nestlé SA", scale: 0 } },
       { path: "/v1/accounting/units", body: { code: "GOLD", name: "Gold, g", scale: 1 } },
     ]);
-    await expect.poll(() => priceList(page).getByLabel(en.accounting.unit).locator("option").allTextContents()).toEqual(["GOLD", "NESN", "EUR", "USD", "JPY"]);
+    await expect
+      .poll(() => priceList(page).getByLabel(en.accounting.unit).locator("option").allTextContents())
+      .toEqual(["GOLD", "NESN", "EUR", "USD", "JPY"]);
 
     await row(list, "NESN").getByRole("button", { name: en.accounting.archive }).click();
     await expect.poll(() => row(list, "NESN").count()).toBe(0);
@@ -94,7 +100,11 @@ describe("the prices", () => {
   it("enters a price with a decimal comma, keeps unit and day, changes it and lists the newest day first", async () => {
     const page = await openUnits();
     const list = priceList(page);
-    expect(await list.getByLabel(en.accounting.unit).locator("option").allTextContents()).toEqual(["EUR", "USD", "JPY"]);
+    expect(await list.getByLabel(en.accounting.unit).locator("option").allTextContents()).toEqual([
+      "EUR",
+      "USD",
+      "JPY",
+    ]);
     await enterPrice(page, "USD", "2024-05-04", "0,93");
     await row(list, "USD").getByText("0.93").waitFor();
     expect(await priceField(page).inputValue()).toBe("");
@@ -107,7 +117,9 @@ describe("the prices", () => {
     expect(await row(list, "USD").count()).toBe(1);
     await enterPrice(page, "USD", "2024-05-06", "0.97");
     await enterPrice(page, "EUR", "2024-05-05", "0.96");
-    await expect.poll(() => list.locator("tbody tr td:nth-child(3)").allTextContents()).toEqual(["0.96", "0.97", "0.95"]);
+    await expect
+      .poll(() => list.locator("tbody tr td:nth-child(3)").allTextContents())
+      .toEqual(["0.96", "0.97", "0.95"]);
     expect(await sent("PUT")).toEqual([
       { path: "/v1/accounting/prices/USD/2024-05-04", body: { price: "0.93" } },
       { path: "/v1/accounting/prices/USD/2024-05-04", body: { price: "0.95" } },

@@ -63,7 +63,11 @@ describe("the update banner", () => {
   });
 
   it("asks the close question first when a change is typed, and installs only after Close anyway has released the edit lock", async () => {
-    const page = await openApp({ check_update: { value: "0.3.0" }, install_update: { hold: true } }, true, "/crm/contacts/c-1/edit");
+    const page = await openApp(
+      { check_update: { value: "0.3.0" }, install_update: { hold: true } },
+      true,
+      "/crm/contacts/c-1/edit",
+    );
     const email = page.getByLabel(en.crm.fields.email, { exact: true });
     await expect.poll(() => email.inputValue()).toBe("info@niesen.example");
     await email.fill("buchhaltung@niesen.example");
@@ -84,7 +88,10 @@ describe("the update banner", () => {
   });
 
   it("keeps only the failure text after a failed installation, until the page is loaded anew", async () => {
-    const page = await openApp({ check_update: { value: "0.3.0" }, install_update: { reject: "the release's signature does not match" } });
+    const page = await openApp({
+      check_update: { value: "0.3.0" },
+      install_update: { reject: "the release's signature does not match" },
+    });
     await banner(page).getByRole("button", { name: en.update.install }).click();
     await expect.poll(() => banner(page).textContent()).toBe(en.update.failed);
     expect(await banner(page).getByRole("button").count()).toBe(0);

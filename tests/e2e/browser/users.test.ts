@@ -33,7 +33,10 @@ const userRow = (page: Page, text: string) => page.getByTestId("user-row").filte
 const right = (page: Page, user: string, name: string) => userRow(page, user).getByLabel(name, { exact: true });
 
 type Logged = { method: string; path: string; body?: unknown };
-const sent = async (method: string) => ((await service.log()) as Logged[]).filter((entry) => entry.method === method).map(({ path, body }) => ({ path, body }));
+const sent = async (method: string) =>
+  ((await service.log()) as Logged[])
+    .filter((entry) => entry.method === method)
+    .map(({ path, body }) => ({ path, body }));
 
 async function userIdOf(email: string): Promise<string | undefined> {
   const answer = await service.call("token-anna", "GET", "/core/users");
@@ -46,7 +49,9 @@ describe("inviting a user", () => {
     await page.getByRole("button", { name: users.invite }).click();
     const form = page.getByTestId("invite-form");
     expect(await form.getByLabel(users.language).inputValue()).toBe("de");
-    expect(await form.getByRole("checkbox").evaluateAll((boxes) => boxes.map((box) => box.parentElement?.textContent))).toEqual(rights);
+    expect(
+      await form.getByRole("checkbox").evaluateAll((boxes) => boxes.map((box) => box.parentElement?.textContent)),
+    ).toEqual(rights);
     await form.getByLabel(users.email, { exact: true }).fill("carla.meier@alpenblick.example");
     await form.getByLabel(users.givenName).fill("Carla");
     await form.getByLabel(users.familyName).fill("Meier");
@@ -60,12 +65,24 @@ describe("inviting a user", () => {
     const carla = userRow(page, "Carla Meier");
     await carla.getByText(users.invited).waitFor();
     expect(await sent("POST")).toEqual([
-      { path: "/v1/core/users", body: { email: "carla.meier@alpenblick.example", givenName: "Carla", familyName: "Meier", groups: ["accounting", "crm"], language: "it" } },
+      {
+        path: "/v1/core/users",
+        body: {
+          email: "carla.meier@alpenblick.example",
+          givenName: "Carla",
+          familyName: "Meier",
+          groups: ["accounting", "crm"],
+          language: "it",
+        },
+      },
     ]);
 
     await carla.getByRole("button", { name: users.resend }).click();
     await carla.getByText(users.resent).waitFor();
-    expect((await sent("POST")).map((request) => request.path)).toEqual(["/v1/core/users", `/v1/core/users/${await userIdOf("carla.meier@alpenblick.example")}/invite`]);
+    expect((await sent("POST")).map((request) => request.path)).toEqual([
+      "/v1/core/users",
+      `/v1/core/users/${await userIdOf("carla.meier@alpenblick.example")}/invite`,
+    ]);
   });
 
   it("sends no rights as an empty list, and keeps the form open with a refusal", async () => {
@@ -77,7 +94,16 @@ describe("inviting a user", () => {
     await form.getByRole("button", { name: users.send }).click();
     await form.getByText(en.errors.core.userExists).waitFor();
     expect(await sent("POST")).toEqual([
-      { path: "/v1/core/users", body: { email: "anna.keller@alpenblick.example", givenName: "Anna", familyName: "", groups: [], language: "de" } },
+      {
+        path: "/v1/core/users",
+        body: {
+          email: "anna.keller@alpenblick.example",
+          givenName: "Anna",
+          familyName: "",
+          groups: [],
+          language: "de",
+        },
+      },
     ]);
     await form.getByRole("button", { name: en.common.cancel }).click();
     expect(await page.getByTestId("invite-form").count()).toBe(0);
@@ -98,7 +124,9 @@ describe("a user's rights, names and state", () => {
     ]);
     // After each change the list and the users cache read again; the two reads, in flight
     // together, share one request.
-    await expect.poll(async () => (await sent("GET")).filter((request) => request.path === "/v1/core/users").length).toBe(2);
+    await expect
+      .poll(async () => (await sent("GET")).filter((request) => request.path === "/v1/core/users").length)
+      .toBe(2);
   });
 
   it("corrects a user's names", async () => {
@@ -109,7 +137,9 @@ describe("a user's rights, names and state", () => {
     await beat.getByLabel(users.familyName).fill("Roth-Keller");
     await beat.getByRole("button", { name: en.common.save }).click();
     await userRow(page, "Beat Roth-Keller").getByRole("button", { name: en.common.edit }).waitFor();
-    expect(await sent("PUT")).toEqual([{ path: "/v1/core/users/u-beat", body: { givenName: "Beat", familyName: "Roth-Keller" } }]);
+    expect(await sent("PUT")).toEqual([
+      { path: "/v1/core/users/u-beat", body: { givenName: "Beat", familyName: "Roth-Keller" } },
+    ]);
   });
 
   it("disables a user, whose rights then stay as they are, and enables them again", async () => {
@@ -144,7 +174,12 @@ describe("a user's rights, names and state", () => {
 
   it("shows a refused change under the user's name and changes nothing", async () => {
     const page = await openUsers();
-    await service.control("POST", "script", { method: "PUT", path: "/v1/core/users/u-beat", status: 400, body: { error: "core.invalidUser.groups" } });
+    await service.control("POST", "script", {
+      method: "PUT",
+      path: "/v1/core/users/u-beat",
+      status: 400,
+      body: { error: "core.invalidUser.groups" },
+    });
     await right(page, "Beat Roth", en.layout.modules.accounting).click();
     await userRow(page, "Beat Roth").locator("td").first().getByText(en.errors.core.invalidUser.groups).waitFor();
     expect(await right(page, "Beat Roth", en.layout.modules.accounting).isChecked()).toBe(false);

@@ -34,11 +34,18 @@ async function showQuarter(page: Page, n: number): Promise<void> {
 }
 
 const money = (page: Page, amount: number) =>
-  page.evaluate((value) => new Intl.NumberFormat("en-CH", { minimumFractionDigits: 2, maximumFractionDigits: 2 }).format(value), amount / 100);
+  page.evaluate(
+    (value) => new Intl.NumberFormat("en-CH", { minimumFractionDigits: 2, maximumFractionDigits: 2 }).format(value),
+    amount / 100,
+  );
 const figureRow = (page: Page, figure: string) => page.getByTestId(`vat-figure-${figure}`);
 const logged = async () => (await service.log()) as LoggedRequest[];
-const posted = async (path: string) => (await logged()).filter((entry) => ["POST", "PUT"].includes(entry.method) && entry.path === `/v1${path}`).map((entry) => entry.body);
-const submitQ = (period: { from: string; to: string }, payable: number) => service.call("token-anna", "POST", "/accounting/vat/returns", { ...period, payable });
+const posted = async (path: string) =>
+  (await logged())
+    .filter((entry) => ["POST", "PUT"].includes(entry.method) && entry.path === `/v1${path}`)
+    .map((entry) => entry.body);
+const submitQ = (period: { from: string; to: string }, payable: number) =>
+  service.call("token-anna", "POST", "/accounting/vat/returns", { ...period, payable });
 
 describe("the VAT return", () => {
   it("shows a period's figures by section with the checks beside them", async () => {
@@ -58,7 +65,9 @@ describe("the VAT return", () => {
     for (const [figure, label, amount] of rows) {
       const cells = figureRow(page, figure).locator("td");
       expect(await cells.nth(1).textContent()).toBe(label);
-      expect(await cells.nth(figure === "200" || figure === "220" || figure === "299" ? 2 : 3).textContent()).toBe(await money(page, amount));
+      expect(await cells.nth(figure === "200" || figure === "220" || figure === "299" ? 2 : 3).textContent()).toBe(
+        await money(page, amount),
+      );
     }
     expect(await figureRow(page, "303").locator("td").nth(2).textContent()).toBe(await money(page, 100000));
     expect(await figureRow(page, "510").count()).toBe(0);
@@ -71,15 +80,27 @@ describe("the VAT return", () => {
       .replace("{{computed}}", await money(page, 8360))
       .replace("{{difference}}", await money(page, 1));
     expect(await page.getByTestId("vat-difference").textContent()).toBe(difference);
-    expect((await logged()).some((entry) => entry.path === "/v1/accounting/vat/return?from=2025-01-01&to=2025-03-31")).toBe(true);
+    expect(
+      (await logged()).some((entry) => entry.path === "/v1/accounting/vat/return?from=2025-01-01&to=2025-03-31"),
+    ).toBe(true);
   });
 
   it("marks a taxed line whose rate Switzerland doesn't have", async () => {
-    const sale = { date: "2025-05-02", description: "Alter Satz", postings: [{ account: "1020", debit: 10800 }, { account: "3000", credit: 10000, vat: { code: "standard", rate: 800 } }, { account: "2200", credit: 800 }] };
+    const sale = {
+      date: "2025-05-02",
+      description: "Alter Satz",
+      postings: [
+        { account: "1020", debit: 10800 },
+        { account: "3000", credit: 10000, vat: { code: "standard", rate: 800 } },
+        { account: "2200", credit: 800 },
+      ],
+    };
     expect((await service.call("token-anna", "POST", "/accounting/entries", sale)).status).toBe(200);
     const page = await openVat();
     await showQuarter(page, 2);
-    expect(await figureRow(page, "?").locator("td").nth(1).textContent()).toBe(`${en.accounting.vatCodes.standard} 8\u00a0%`);
+    expect(await figureRow(page, "?").locator("td").nth(1).textContent()).toBe(
+      `${en.accounting.vatCodes.standard} 8\u00a0%`,
+    );
     await page.getByTestId("vat-checks").getByText(texts.unknownRate).waitFor();
   });
 
@@ -111,16 +132,26 @@ describe("the VAT return", () => {
     await page.goto(`${inject("pageOrigin")}/accounting/journal/new`);
     await page.getByLabel(en.accounting.journal.date, { exact: true }).fill("31.03.2025");
     await page.getByLabel(en.accounting.journal.description, { exact: true }).fill("Spätere Rechnung");
-    const lines: [string, "debit" | "credit", string][] = [["1020", "debit", "10.81"], ["3000", "credit", "10.00"], ["2200", "credit", "0.81"]];
+    const lines: [string, "debit" | "credit", string][] = [
+      ["1020", "debit", "10.81"],
+      ["3000", "credit", "10.00"],
+      ["2200", "credit", "0.81"],
+    ];
     for (const [index, [account, side, amount]] of lines.entries()) {
       if (index === 2) await page.getByRole("button", { name: manual.addLine }).click();
       const picker = page.getByRole("combobox", { name: manual.accountOf.replace("{{line}}", String(index + 1)) });
       await picker.fill(account);
       await picker.press("Escape");
-      await page.getByLabel((side === "debit" ? manual.debitOf : manual.creditOf).replace("{{line}}", String(index + 1)), { exact: true }).fill(amount);
+      await page
+        .getByLabel((side === "debit" ? manual.debitOf : manual.creditOf).replace("{{line}}", String(index + 1)), {
+          exact: true,
+        })
+        .fill(amount);
     }
     await page.getByRole("button", { name: manual.book }).click();
-    await page.getByText(en.errors.accounting.vatPeriodLocked.replace("{{from}}", "01.01.2025").replace("{{to}}", "31.03.2025")).waitFor();
+    await page
+      .getByText(en.errors.accounting.vatPeriodLocked.replace("{{from}}", "01.01.2025").replace("{{to}}", "31.03.2025"))
+      .waitFor();
   });
 
   it("reopens the latest return with the reason typed, which then stands in the history", async () => {

@@ -15,10 +15,21 @@ const viewer = de.accounting.viewer;
 /** Puts bytes into the store as the application would and answers their SHA-256. */
 async function store(bytes: Uint8Array, type = "application/pdf"): Promise<string> {
   const sha256 = createHash("sha256").update(bytes).digest("hex");
-  const registered = (await service.call("token-anna", "POST", "/accounting/files", { name: "Beleg.pdf", type, size: bytes.length, sha256 })).body as {
+  const registered = (
+    await service.call("token-anna", "POST", "/accounting/files", {
+      name: "Beleg.pdf",
+      type,
+      size: bytes.length,
+      sha256,
+    })
+  ).body as {
     upload: { url: string; headers: Record<string, string> };
   };
-  const put = await fetch(registered.upload.url, { method: "PUT", headers: registered.upload.headers, body: new Uint8Array(bytes) });
+  const put = await fetch(registered.upload.url, {
+    method: "PUT",
+    headers: registered.upload.headers,
+    body: new Uint8Array(bytes),
+  });
   expect(put.status).toBe(200);
   return sha256;
 }

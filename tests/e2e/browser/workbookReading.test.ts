@@ -15,20 +15,83 @@ import { harnessUrl, launchBrowser } from "./browser";
 
 type Cell = string | number | { date: string };
 
-const FRENCH = ["ID", "Date", "Référence", "Débit", "Crédit", "Description", "Montant", "Monnaie d’écriture", "Montant dans la monnaie de base"];
-const GERMAN = ["Id", "Datum", "Referenz", "Soll", "Haben", "Beschreibung", "Betrag", "Buchungswährung", "Betrag in Basiswährung", "Umrechnungsfaktor", "MWST"];
+const FRENCH = [
+  "ID",
+  "Date",
+  "Référence",
+  "Débit",
+  "Crédit",
+  "Description",
+  "Montant",
+  "Monnaie d’écriture",
+  "Montant dans la monnaie de base",
+];
+const GERMAN = [
+  "Id",
+  "Datum",
+  "Referenz",
+  "Soll",
+  "Haben",
+  "Beschreibung",
+  "Betrag",
+  "Buchungswährung",
+  "Betrag in Basiswährung",
+  "Umrechnungsfaktor",
+  "MWST",
+];
 
 const journal = (titles: string[]): Cell[][] => [
   titles,
-  [1001, { date: "2025-01-01" }, "Eröffnung", "1020 - Bank ZKB", "9100 - Eröffnungsbilanz", "Eröffnung Bank", 45000, "CHF", 45000],
-  [1010, { date: "2025-02-14" }, "RE-2025-001", "1100 - Forderungen", "3400 - Dienstleistungsertrag", "Buchführung Januar", 4200, "CHF", 4200],
-  [1011, { date: "2025-02-14" }, "RE-2025-001", "1100 - Forderungen", "2200 - Geschuldete MWST", "MWST 8.1 %", 340.2, "CHF", 340.2],
-  [1030, { date: "2025-09-15" }, "RE-2025-003", "1100 - Forderungen", "3400 - Dienstleistungsertrag", "Beratung Lyon – Société Générale", 3000, "EUR", 2820.35],
+  [
+    1001,
+    { date: "2025-01-01" },
+    "Eröffnung",
+    "1020 - Bank ZKB",
+    "9100 - Eröffnungsbilanz",
+    "Eröffnung Bank",
+    45000,
+    "CHF",
+    45000,
+  ],
+  [
+    1010,
+    { date: "2025-02-14" },
+    "RE-2025-001",
+    "1100 - Forderungen",
+    "3400 - Dienstleistungsertrag",
+    "Buchführung Januar",
+    4200,
+    "CHF",
+    4200,
+  ],
+  [
+    1011,
+    { date: "2025-02-14" },
+    "RE-2025-001",
+    "1100 - Forderungen",
+    "2200 - Geschuldete MWST",
+    "MWST 8.1 %",
+    340.2,
+    "CHF",
+    340.2,
+  ],
+  [
+    1030,
+    { date: "2025-09-15" },
+    "RE-2025-003",
+    "1100 - Forderungen",
+    "3400 - Dienstleistungsertrag",
+    "Beratung Lyon – Société Générale",
+    3000,
+    "EUR",
+    2820.35,
+  ],
   [1046, { date: "2025-12-20" }, "M-2025-12", "1000 - Kasse", "1020 - Bank ZKB", "Bareinzahlung", -500, "CHF", -500],
 ];
 
 const DAY_MS = 86_400_000;
-const daySerial = (date: string) => String(Date.UTC(+date.slice(0, 4), +date.slice(5, 7) - 1, +date.slice(8, 10)) / DAY_MS + 25_569);
+const daySerial = (date: string) =>
+  String(Date.UTC(+date.slice(0, 4), +date.slice(5, 7) - 1, +date.slice(8, 10)) / DAY_MS + 25_569);
 const asText = (cell: Cell) => (typeof cell === "object" ? daySerial(cell.date) : String(cell).trim());
 /** A row as the reader answers it: texts, without the empty cells a writer may leave out at its end. */
 const trimmedRow = (row: string[]) => {
@@ -43,14 +106,20 @@ const writeScript = fileURLToPath(new URL("./oracles/write_workbooks.py", import
 
 /** Debian's writers: /usr/bin/python3 is the interpreter its python3-* packages belong to. */
 function debianWorkbooks(rows: Cell[][], name: string): Record<string, Buffer> {
-  const out = { openpyxl: join(folder, `${name}-openpyxl.xlsx`), xlsxwriter: join(folder, `${name}-xlsxwriter.xlsx`), xlsxwriterConstantMemory: join(folder, `${name}-constant.xlsx`) };
+  const out = {
+    openpyxl: join(folder, `${name}-openpyxl.xlsx`),
+    xlsxwriter: join(folder, `${name}-xlsxwriter.xlsx`),
+    xlsxwriterConstantMemory: join(folder, `${name}-constant.xlsx`),
+  };
   execFileSync("/usr/bin/python3", [writeScript], { input: JSON.stringify({ rows, out }) });
   return Object.fromEntries(Object.entries(out).map(([writer, path]) => [writer, readFileSync(path)]));
 }
 
 /** SheetJS without a shared-string table: texts as t="str", members stored. */
 function sheetJsWorkbook(rows: Cell[][]): Buffer {
-  const sheet = XLSX.utils.aoa_to_sheet(rows.map((row) => row.map((cell) => (typeof cell === "object" ? Number(daySerial(cell.date)) : cell))));
+  const sheet = XLSX.utils.aoa_to_sheet(
+    rows.map((row) => row.map((cell) => (typeof cell === "object" ? Number(daySerial(cell.date)) : cell))),
+  );
   const book = XLSX.utils.book_new();
   XLSX.utils.book_append_sheet(book, sheet, "Journal");
   return XLSX.write(book, { type: "buffer", bookType: "xlsx", bookSST: false, compression: false }) as Buffer;
@@ -77,10 +146,17 @@ print(base64.b64encode(out.getvalue()).decode())
 `;
 
 /** An archive of hand-written members (a number stands for that many blanks), zipped by Python's zipfile. */
-const zipOf = (members: Record<string, string | number>) => Buffer.from(execFileSync("python3", ["-c", ZIP_PROGRAM], { input: JSON.stringify(members), maxBuffer: 1 << 26 }).toString().trim(), "base64");
+const zipOf = (members: Record<string, string | number>) =>
+  Buffer.from(
+    execFileSync("python3", ["-c", ZIP_PROGRAM], { input: JSON.stringify(members), maxBuffer: 1 << 26 })
+      .toString()
+      .trim(),
+    "base64",
+  );
 
 const MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const worksheet = (rows: string) => `<?xml version="1.0" encoding="UTF-8"?><x:worksheet xmlns:x="${MAIN}"><x:sheetData>${rows}</x:sheetData></x:worksheet>`;
+const worksheet = (rows: string) =>
+  `<?xml version="1.0" encoding="UTF-8"?><x:worksheet xmlns:x="${MAIN}"><x:sheetData>${rows}</x:sheetData></x:worksheet>`;
 
 let page: Page;
 let close: () => Promise<void>;
@@ -96,7 +172,8 @@ afterAll(async () => {
   rmSync(folder, { recursive: true, force: true });
 });
 
-const read = (bytes: Buffer) => page.evaluate((base64) => window.workbookReading!.read(base64), bytes.toString("base64"));
+const read = (bytes: Buffer) =>
+  page.evaluate((base64) => window.workbookReading!.read(base64), bytes.toString("base64"));
 const readRows = async (bytes: Buffer) => {
   const answer = await read(bytes);
   if ("failure" in answer) throw new Error(`refused: ${answer.failure}`);
@@ -104,7 +181,10 @@ const readRows = async (bytes: Buffer) => {
 };
 
 describe("readXlsxSheet on workbooks of independent writers", () => {
-  for (const [language, titles] of [["French", FRENCH], ["German", GERMAN]] as const) {
+  for (const [language, titles] of [
+    ["French", FRENCH],
+    ["German", GERMAN],
+  ] as const) {
     it(`reads back the rows each Debian writer was given, ${language} titles`, async () => {
       const rows = journal(titles);
       for (const [writer, bytes] of Object.entries(debianWorkbooks(rows, language))) {
@@ -128,7 +208,15 @@ describe("readXlsxSheet on workbooks of independent writers", () => {
     const rows = journal(FRENCH);
     const debian = debianWorkbooks(rows, "listing");
     const inside = (bytes: Buffer, member: string) =>
-      execFileSync("python3", ["-c", "import io, sys, zipfile; print(zipfile.ZipFile(io.BytesIO(sys.stdin.buffer.read())).read(sys.argv[1]).decode())", member], { input: bytes }).toString();
+      execFileSync(
+        "python3",
+        [
+          "-c",
+          "import io, sys, zipfile; print(zipfile.ZipFile(io.BytesIO(sys.stdin.buffer.read())).read(sys.argv[1]).decode())",
+          member,
+        ],
+        { input: bytes },
+      ).toString();
     expect(inside(debian.openpyxl, "xl/_rels/workbook.xml.rels")).toContain('Target="/xl/worksheets/sheet1.xml"');
     expect(inside(debian.openpyxl, "xl/worksheets/sheet1.xml")).toContain('t="inlineStr"');
     expect(inside(debian.xlsxwriter, "xl/sharedStrings.xml")).toMatch(/<si><r>.*<\/r><r>/);
@@ -155,15 +243,33 @@ describe("readXlsxSheet by the rules of the format", () => {
   it("reads a shared string's runs joined, and an index without string as empty", async () => {
     const strings = `<sst xmlns="${MAIN}"><si><r><t>Mon</t></r><r><rPr><b/></rPr><t xml:space="preserve">tant </t></r></si></sst>`;
     const rows = `<x:row><x:c r="A1" t="s"><x:v>0</x:v></x:c><x:c r="B1" t="s"><x:v>7</x:v></x:c><x:c r="C1" t="s"/></x:row>`;
-    expect(await readRows(zipOf({ "xl/sharedStrings.xml": strings, "xl/worksheets/sheet1.xml": worksheet(rows) }))).toEqual([["Montant"]]);
+    expect(
+      await readRows(zipOf({ "xl/sharedStrings.xml": strings, "xl/worksheets/sheet1.xml": worksheet(rows) })),
+    ).toEqual([["Montant"]]);
   });
 
   it.each([
     ["a CSV file renamed .xlsx", () => Buffer.from("ID;Date;Montant\n1;01.01.2025;10\n"), "not a zip file"],
-    ["a truncated workbook", () => debianWorkbooks(journal(FRENCH), "cut").openpyxl.subarray(0, 2000), "not a zip file"],
-    ["a member compressed with bzip2", () => rezippedWithBzip2(debianWorkbooks(journal(FRENCH), "bzip2").openpyxl), "unsupported compression"],
-    ["a member that inflates past the cap", () => zipOf({ "xl/worksheets/sheet1.xml": 49 * 1024 * 1024 }), "too large when unpacked"],
-    ["a cell beyond column XFD", () => zipOf({ "xl/worksheets/sheet1.xml": worksheet(`<x:row><x:c r="XFE1"><x:v>1</x:v></x:c></x:row>`) }), "damaged sheet"],
+    [
+      "a truncated workbook",
+      () => debianWorkbooks(journal(FRENCH), "cut").openpyxl.subarray(0, 2000),
+      "not a zip file",
+    ],
+    [
+      "a member compressed with bzip2",
+      () => rezippedWithBzip2(debianWorkbooks(journal(FRENCH), "bzip2").openpyxl),
+      "unsupported compression",
+    ],
+    [
+      "a member that inflates past the cap",
+      () => zipOf({ "xl/worksheets/sheet1.xml": 49 * 1024 * 1024 }),
+      "too large when unpacked",
+    ],
+    [
+      "a cell beyond column XFD",
+      () => zipOf({ "xl/worksheets/sheet1.xml": worksheet(`<x:row><x:c r="XFE1"><x:v>1</x:v></x:c></x:row>`) }),
+      "damaged sheet",
+    ],
     ["a sheet that is no XML", () => zipOf({ "xl/worksheets/sheet1.xml": "<x:worksheet" }), "damaged sheet"],
     ["an archive without the sheet", () => zipOf({ "xl/other.xml": "<a/>" }), "no sheet"],
   ])("refuses %s", async (_case, bytes, failure) => {

@@ -11,10 +11,25 @@ import { callText, connect } from "./mcpClient";
 import { keepSession, useStandIns } from "./standIns";
 import { waitFor } from "./webdriver";
 
-const totals = (netTotal: number, vatTotal: number) => ({ netTotal, vatTotal, grossTotal: netTotal + vatTotal, rounding: 0, vatByRate: [{ rate: 810, base: netTotal, amount: vatTotal }] });
+const totals = (netTotal: number, vatTotal: number) => ({
+  netTotal,
+  vatTotal,
+  grossTotal: netTotal + vatTotal,
+  rounding: 0,
+  vatByRate: [{ rate: 810, base: netTotal, amount: vatTotal }],
+});
 const invoice = (id: string, number: string, date: string, currency: string, netTotal: number, vatTotal: number) => ({
-  id, number, status: "issued", date, dueDate: date, customerId: "c-1", customer: { number: 1, name: "Bergbahn Niesen AG" }, currency,
-  lines: [{ description: "Sitzbank Lärche", quantity: 1, unitPrice: netTotal, vatRate: 810, net: netTotal }], totals: totals(netTotal, vatTotal), revision: 1,
+  id,
+  number,
+  status: "issued",
+  date,
+  dueDate: date,
+  customerId: "c-1",
+  customer: { number: 1, name: "Bergbahn Niesen AG" },
+  currency,
+  lines: [{ description: "Sitzbank Lärche", quantity: 1, unitPrice: netTotal, vatRate: 810, net: netTotal }],
+  totals: totals(netTotal, vatTotal),
+  revision: 1,
 });
 
 const fixture: Fixture = {
@@ -22,8 +37,14 @@ const fixture: Fixture = {
     {
       id: "t-alpenblick",
       tenant: {
-        name: "Alpenblick Schreinerei GmbH", country: "CH", currency: "CHF", accountingCurrency: "CHF", vatRegistered: true, assistant: true,
-        modules: ["crm", "billing", "accounting"], defaultLanguage: "en",
+        name: "Alpenblick Schreinerei GmbH",
+        country: "CH",
+        currency: "CHF",
+        accountingCurrency: "CHF",
+        vatRegistered: true,
+        assistant: true,
+        modules: ["crm", "billing", "accounting"],
+        defaultLanguage: "en",
       },
       logo: null,
       users: [
@@ -56,18 +77,26 @@ afterEach(async () => {
 
 type Logged = { method: string; path: string };
 const control = (method: string, path: string) => fetch(`${standIns.service.apiUrl}/__control/${path}`, { method });
-const requestLog = async () => ((await (await control("GET", "log")).json()) as Logged[]).map((entry) => `${entry.method} ${entry.path}`);
+const requestLog = async () =>
+  ((await (await control("GET", "log")).json()) as Logged[]).map((entry) => `${entry.method} ${entry.path}`);
 
 /** The window signed in as the user, the assistant switched on, and an MCP client connected to it. */
 async function assistantOf(email: string): Promise<Client> {
   standIns.identity.seed([{ email, userId: `id-${email}`, password: "Correct-horse-9" }]);
   app = await startApp({ prepare: (folder) => keepSession(folder, standIns.identity.issueRefreshToken(email)) });
   const { session, dataFolder } = app;
-  const sideBar = async () => ((await session.execute<boolean>("return !!document.querySelector('[data-testid=side-bar]')")) ? true : undefined);
+  const sideBar = async () =>
+    (await session.execute<boolean>("return !!document.querySelector('[data-testid=side-bar]')")) ? true : undefined;
   await waitFor("the side bar", sideBar, 30_000);
-  await session.execute("localStorage.setItem('vantorix.language', 'en'); localStorage.setItem('vantorix.assistant', 'on'); location.reload();");
+  await session.execute(
+    "localStorage.setItem('vantorix.language', 'en'); localStorage.setItem('vantorix.assistant', 'on'); location.reload();",
+  );
   await waitFor("the side bar after the reload", sideBar, 30_000);
-  await waitFor("the assistant's rendezvous file", async () => (existsSync(join(dataFolder, "assistant.json")) ? true : undefined), 30_000);
+  await waitFor(
+    "the assistant's rendezvous file",
+    async () => (existsSync(join(dataFolder, "assistant.json")) ? true : undefined),
+    30_000,
+  );
   return connect(app.dataHome);
 }
 
@@ -86,9 +115,14 @@ describe("the assistant's tools in the real window", () => {
     client = await assistantOf("beat@example.ch");
     const { text, isError } = await callText(client, "invoices", { status: "issued" });
     expect(isError).toBe(false);
-    const answer = JSON.parse(text) as { found: number; invoices: { number: string; currency: string; net: string; total: string }[] };
+    const answer = JSON.parse(text) as {
+      found: number;
+      invoices: { number: string; currency: string; net: string; total: string }[];
+    };
     expect(answer.found).toBe(4);
-    expect(answer.invoices.map(({ number, currency, net, total }) => ({ number, currency, net, total }))).toEqual(eachInItsCurrency);
+    expect(answer.invoices.map(({ number, currency, net, total }) => ({ number, currency, net, total }))).toEqual(
+      eachInItsCurrency,
+    );
     // the service refused the clerk the scales, so the currencies' own decimals were taken
     expect(await requestLog()).toContain("GET /v1/accounting/currencies");
   });
@@ -98,13 +132,23 @@ describe("the assistant's tools in the real window", () => {
     const { text, isError } = await callText(client, "invoices", {});
     expect(isError).toBe(false);
     const answer = JSON.parse(text) as { invoices: { number: string; currency: string; net: string; total: string }[] };
-    expect(answer.invoices.map(({ number, currency, net, total }) => ({ number, currency, net, total }))).toEqual(eachInItsCurrency);
-    expect(JSON.parse((await callText(client, "invoices", { id: "i-4" })).text)).toMatchObject({ currency: "KWD", total: "1334.567", lines: [{ unitPrice: "1234.567" }] });
+    expect(answer.invoices.map(({ number, currency, net, total }) => ({ number, currency, net, total }))).toEqual(
+      eachInItsCurrency,
+    );
+    expect(JSON.parse((await callText(client, "invoices", { id: "i-4" })).text)).toMatchObject({
+      currency: "KWD",
+      total: "1334.567",
+      lines: [{ unitPrice: "1234.567" }],
+    });
   });
 
   it("refuse ids that are dot segments as unknown records, without a request for them", async () => {
     client = await assistantOf("anna@example.ch");
-    expect(JSON.parse((await callText(client, "invoices", { id: "i-2" })).text)).toMatchObject({ currency: "EUR", total: "1297.20", lines: [{ unitPrice: "1200.00" }] });
+    expect(JSON.parse((await callText(client, "invoices", { id: "i-2" })).text)).toMatchObject({
+      currency: "EUR",
+      total: "1297.20",
+      lines: [{ unitPrice: "1200.00" }],
+    });
     await control("DELETE", "log");
     const calls: [string, string, string][] = [
       ["contact", ".", notFound],
@@ -114,9 +158,15 @@ describe("the assistant's tools in the real window", () => {
       ["invoices", ".", notFound],
       ["invoices", "..", notFound],
     ];
-    for (const [tool, id, text] of calls) expect(await callText(client, tool, { id }), `${tool} ${id}`).toEqual({ text, isError: true });
+    for (const [tool, id, text] of calls)
+      expect(await callText(client, tool, { id }), `${tool} ${id}`).toEqual({ text, isError: true });
     // Only the scales and the names that an invoice needs before its id are read.
-    const shared = ["GET /v1/accounting/currencies", "GET /v1/accounting/units", "GET /v1/accounting/units?deleted=true", "GET /v1/crm/contacts"];
+    const shared = [
+      "GET /v1/accounting/currencies",
+      "GET /v1/accounting/units",
+      "GET /v1/accounting/units?deleted=true",
+      "GET /v1/crm/contacts",
+    ];
     expect((await requestLog()).filter((request) => !shared.includes(request))).toEqual([]);
   });
 });

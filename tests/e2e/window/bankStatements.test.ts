@@ -74,24 +74,42 @@ describe("bank statements in the window", () => {
     await clickButton(session, texts.importButton_other.replace("{{count}}", "2"));
     await showing(session, texts.states.already);
 
-    const response = await fetch(`${standIns.service.apiUrl}/v1/accounting/bank-statements`, { headers: { Authorization: "Bearer token-anna" } });
+    const response = await fetch(`${standIns.service.apiUrl}/v1/accounting/bank-statements`, {
+      headers: { Authorization: "Bearer token-anna" },
+    });
     const stored = (await response.json()) as { transactions: { id: string; details: { party?: string }[] }[] }[];
     expect(stored.map(({ transactions: [transaction] }) => [transaction.id, transaction.details[0].party])).toEqual([
       ["2026-03-03:1", "Zürcher Kantonalbank"],
       ["2026-03-04:1", "Bäckerei Müller AG"],
     ]);
 
-    await chooseFiles(session, pagesOfMarch5().map((text, index) => ({ name: `2026-03-05-${index + 1}.xml`, bytes: Buffer.from(text) })));
+    await chooseFiles(
+      session,
+      pagesOfMarch5().map((text, index) => ({ name: `2026-03-05-${index + 1}.xml`, bytes: Buffer.from(text) })),
+    );
     await clickButton(session, texts.importButton_one.replace("{{count}}", "1"));
     await showing(session, texts.states.already);
-    const statements = (await (await fetch(`${standIns.service.apiUrl}/v1/accounting/bank-statements`, { headers: { Authorization: "Bearer token-anna" } })).json()) as {
+    const statements = (await (
+      await fetch(`${standIns.service.apiUrl}/v1/accounting/bank-statements`, {
+        headers: { Authorization: "Bearer token-anna" },
+      })
+    ).json()) as {
       from: string;
       opening: number;
       closing: number;
       transactions: { id: string; details: { party?: string; amount?: number }[] }[];
     }[];
     const fifth = statements.filter((statement) => statement.from === "2026-03-05");
-    expect(fifth.map(({ opening, closing, transactions }) => ({ opening, closing, transactions: transactions.map(({ id, details }) => [id, details.map(({ party, amount }) => `${party} ${amount}`)]) }))).toEqual([
+    expect(
+      fifth.map(({ opening, closing, transactions }) => ({
+        opening,
+        closing,
+        transactions: transactions.map(({ id, details }) => [
+          id,
+          details.map(({ party, amount }) => `${party} ${amount}`),
+        ]),
+      })),
+    ).toEqual([
       {
         opening: 22000,
         closing: 22000 + 125310 + 120000,
@@ -107,13 +125,52 @@ describe("bank statements in the window", () => {
 /** 5 March over two messages: a collective credit of three QR-bills on page 1, a returned supplier payment (a reversing credit naming the company as debtor) on page 2. */
 function pagesOfMarch5(): string[] {
   const company = { name: "Alpenblick GmbH", iban: IBAN };
-  const paid = (amount: string, name: string, ref: string): CamtDetail => ({ amount, side: "CRDT", debtor: { name }, creditor: company, reference: { type: "QRR", ref } });
-  const collective = [paid("718.85", "Buchhandlung Thun AG", "210000000003139471430009017"), paid("436.70", "Kaffeerösterei Aare GmbH", "210000000003139471430009025"), paid("97.55", "Verena Roth", "210000000003139471430009033")];
-  const returned: CamtDetail = { amount: "1200.00", side: "CRDT", debtor: company, creditor: { name: "Holzbau Brunner AG", iban: "CH5604835012345678009" } };
-  const base = { id: "STMT-2026-03-05", sequence: 64, created: "2026-03-06T05:00:00", period: { from: "2026-03-05", to: "2026-03-05" }, iban: IBAN, currency: "CHF" };
+  const paid = (amount: string, name: string, ref: string): CamtDetail => ({
+    amount,
+    side: "CRDT",
+    debtor: { name },
+    creditor: company,
+    reference: { type: "QRR", ref },
+  });
+  const collective = [
+    paid("718.85", "Buchhandlung Thun AG", "210000000003139471430009017"),
+    paid("436.70", "Kaffeerösterei Aare GmbH", "210000000003139471430009025"),
+    paid("97.55", "Verena Roth", "210000000003139471430009033"),
+  ];
+  const returned: CamtDetail = {
+    amount: "1200.00",
+    side: "CRDT",
+    debtor: company,
+    creditor: { name: "Holzbau Brunner AG", iban: "CH5604835012345678009" },
+  };
+  const base = {
+    id: "STMT-2026-03-05",
+    sequence: 64,
+    created: "2026-03-06T05:00:00",
+    period: { from: "2026-03-05", to: "2026-03-05" },
+    iban: IBAN,
+    currency: "CHF",
+  };
   const pages = paginatedDay(base, 22000, [
-    [{ amount: "1253.10", side: "CRDT", bookingDate: "2026-03-05", servicerRef: "QR-1", details: collective.map((one) => [one]) }],
-    [{ amount: "1200.00", side: "CRDT", reversal: true, bookingDate: "2026-03-05", servicerRef: "RT-1", details: [[returned]] }],
+    [
+      {
+        amount: "1253.10",
+        side: "CRDT",
+        bookingDate: "2026-03-05",
+        servicerRef: "QR-1",
+        details: collective.map((one) => [one]),
+      },
+    ],
+    [
+      {
+        amount: "1200.00",
+        side: "CRDT",
+        reversal: true,
+        bookingDate: "2026-03-05",
+        servicerRef: "RT-1",
+        details: [[returned]],
+      },
+    ],
   ]);
   return pages.map((page, index) => camtDocument("04", [page], `MSG-0305-${index + 1}`));
 }

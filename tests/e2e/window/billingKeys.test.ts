@@ -25,7 +25,9 @@ function company(): Fixture {
   const fixture = structuredClone(demo) as unknown as Fixture;
   const [tenant] = fixture.tenants;
   tenant.tenant = { ...tenant.tenant, defaultLanguage: "en" };
-  tenant.users = tenant.users.map((user) => (user.userId === "u-anna" ? { ...user, email: EMAIL, language: "en" } : user));
+  tenant.users = tenant.users.map((user) =>
+    user.userId === "u-anna" ? { ...user, email: EMAIL, language: "en" } : user,
+  );
   tenant.records!.products = [{ id: "p-1", name: "Stuhl", unitPrice: 12000, vatRate: 810, revision: 1 }];
   return fixture;
 }
@@ -87,7 +89,8 @@ const buttonNamed = (session: Session, name: string) =>
     return found ? Object.values(found)[0] : undefined;
   });
 
-const focusedLabel = (session: Session) => session.execute<string>("return document.activeElement?.getAttribute('aria-label') ?? ''");
+const focusedLabel = (session: Session) =>
+  session.execute<string>("return document.activeElement?.getAttribute('aria-label') ?? ''");
 
 /** Gives a send or save the time it would take to be asked, and answers what was written. */
 async function writtenAfterAWhile(): Promise<Logged[]> {
@@ -96,8 +99,10 @@ async function writtenAfterAWhile(): Promise<Logged[]> {
 }
 
 const field = (n: string) => `[aria-label="${n}"]`;
-const lineField = (key: "lineDescription" | "lineQuantity" | "linePrice" | "lineDiscount" | "lineDiscountKind" | "lineVat", n = 1) =>
-  billing[key].replace("{{n}}", String(n));
+const lineField = (
+  key: "lineDescription" | "lineQuantity" | "linePrice" | "lineDiscount" | "lineDiscountKind" | "lineVat",
+  n = 1,
+) => billing[key].replace("{{n}}", String(n));
 
 const composer = `section[aria-label="${billing.mail.title}"]`;
 
@@ -139,12 +144,13 @@ describe("the e-mail composer in the window", () => {
     const { session } = app;
     await openComposer(session);
     await session.sendKeys(await buttonNamed(session, billing.mail.send), ENTER);
-    await waitFor("the e-mail sent", async () => ((await written()).some((entry) => entry.path === `/v1/billing/invoices/${invoiceId}/send`) ? true : undefined));
+    await waitFor("the e-mail sent", async () =>
+      (await written()).some((entry) => entry.path === `/v1/billing/invoices/${invoiceId}/send`) ? true : undefined,
+    );
   });
 });
 
 describe("the invoice editor in the window", () => {
-
   async function openFilled(session: Session): Promise<void> {
     // From the list, so that the editor opens anew; the draft of the case before is kept, and
     // discarded, so that the form starts anew.
@@ -152,8 +158,11 @@ describe("the invoice editor in the window", () => {
     await element(session, "[data-testid=invoice-row]");
     await go(session, "/billing/invoices/new?customer=c-1");
     await element(session, field(lineField("lineDescription")));
-    if ((await session.findElements("[data-testid=kept-notice]")).length) await clickButton(session, en.common.kept.discard);
-    await waitFor("the form anew", async () => ((await session.findElements("[data-testid=kept-notice]")).length === 0 ? true : undefined));
+    if ((await session.findElements("[data-testid=kept-notice]")).length)
+      await clickButton(session, en.common.kept.discard);
+    await waitFor("the form anew", async () =>
+      (await session.findElements("[data-testid=kept-notice]")).length === 0 ? true : undefined,
+    );
     await session.sendKeys(await element(session, field(lineField("lineDescription"))), "Hobelbank");
     await session.sendKeys(await element(session, field(lineField("linePrice"))), "300");
   }
@@ -182,25 +191,27 @@ describe("the invoice editor in the window", () => {
   it.each([
     [900, 600, 2],
     [1280, 800, 1],
-  ])("keeps the line columns' widths at %i x %i while the longest figures are typed, each shown whole, a line on %i row(s)", async (windowWidth, windowHeight, rows) => {
-    const { session } = app;
-    const [width, height] = await session.execute<[number, number]>("return [outerWidth, outerHeight]");
-    await session.setWindowSize(windowWidth, windowHeight);
-    try {
-      await openFilled(session);
-      // Each cell's width, and whether a figure in it (a field's number, the amount) is cut; the
-      // description may scroll inside its field.
-      const cells = () =>
-        session.execute<[number, boolean][]>(
-          `return [...document.querySelector('[data-testid=invoice-line]').children].map((cell) =>
+  ])(
+    "keeps the line columns' widths at %i x %i while the longest figures are typed, each shown whole, a line on %i row(s)",
+    async (windowWidth, windowHeight, rows) => {
+      const { session } = app;
+      const [width, height] = await session.execute<[number, number]>("return [outerWidth, outerHeight]");
+      await session.setWindowSize(windowWidth, windowHeight);
+      try {
+        await openFilled(session);
+        // Each cell's width, and whether a figure in it (a field's number, the amount) is cut; the
+        // description may scroll inside its field.
+        const cells = () =>
+          session.execute<[number, boolean][]>(
+            `return [...document.querySelector('[data-testid=invoice-line]').children].map((cell) =>
              [Math.round(cell.getBoundingClientRect().width), [cell, ...cell.querySelectorAll('input')].every((part) => part.getAttribute('aria-label') === arguments[0] || part.scrollWidth <= part.clientWidth)])`,
-          [lineField("lineDescription")],
-        );
-      // The grid rows that the line's cells stand in, whether its fields lie inside its box, and
-      // whether the VAT select is as wide as the engine draws its chosen rate.
-      const layout = () =>
-        session.execute<{ rows: number; outside: string[]; vatFits: boolean }>(
-          `const row = document.querySelector('[data-testid=invoice-line]');
+            [lineField("lineDescription")],
+          );
+        // The grid rows that the line's cells stand in, whether its fields lie inside its box, and
+        // whether the VAT select is as wide as the engine draws its chosen rate.
+        const layout = () =>
+          session.execute<{ rows: number; outside: string[]; vatFits: boolean }>(
+            `const row = document.querySelector('[data-testid=invoice-line]');
            const box = row.getBoundingClientRect();
            const outside = [...row.querySelectorAll('input, select, button, [data-testid=line-net]')]
              .filter((part) => {
@@ -216,46 +227,56 @@ describe("the invoice editor in the window", () => {
            const vatFits = probe.getBoundingClientRect().width <= vat.getBoundingClientRect().width + 1;
            probe.remove();
            return { rows: new Set([...row.children].map((cell) => Math.round(cell.getBoundingClientRect().top))).size, outside, vatFits };`,
-          [lineField("lineVat")],
-        );
-      expect(await layout()).toEqual({ rows, outside: [], vatFits: true });
-      const before = await cells();
-      // The quantity is 1 again before the price, so that the amount is the price's.
-      for (const [label, value] of [
-        [lineField("lineQuantity"), "1'000.25"],
-        [lineField("lineQuantity"), "0.3333"],
-        [lineField("lineQuantity"), "1"],
-        [lineField("linePrice"), "12'500'000.50"],
-        [lineField("lineDiscount"), "1'250.00"],
-      ]) {
-        const input = await element(session, field(label));
-        await session.clear(input);
-        await session.sendKeys(input, value);
-        await waitFor(`${label} holding ${value}`, async () =>
-          (await session.execute<string>("return document.querySelector(arguments[0]).value", [field(label)])) === value ? true : undefined,
-        );
-        expect(await cells(), `${label}: ${value}`).toEqual(before.map(([cellWidth]) => [cellWidth, true]));
+            [lineField("lineVat")],
+          );
+        expect(await layout()).toEqual({ rows, outside: [], vatFits: true });
+        const before = await cells();
+        // The quantity is 1 again before the price, so that the amount is the price's.
+        for (const [label, value] of [
+          [lineField("lineQuantity"), "1'000.25"],
+          [lineField("lineQuantity"), "0.3333"],
+          [lineField("lineQuantity"), "1"],
+          [lineField("linePrice"), "12'500'000.50"],
+          [lineField("lineDiscount"), "1'250.00"],
+        ]) {
+          const input = await element(session, field(label));
+          await session.clear(input);
+          await session.sendKeys(input, value);
+          await waitFor(`${label} holding ${value}`, async () =>
+            (await session.execute<string>("return document.querySelector(arguments[0]).value", [field(label)])) ===
+            value
+              ? true
+              : undefined,
+          );
+          expect(await cells(), `${label}: ${value}`).toEqual(before.map(([cellWidth]) => [cellWidth, true]));
+        }
+        expect(await layout()).toEqual({ rows, outside: [], vatFits: true });
+      } finally {
+        await session.setWindowSize(width, height);
       }
-      expect(await layout()).toEqual({ rows, outside: [], vatFits: true });
-    } finally {
-      await session.setWindowSize(width, height);
-    }
-  });
+    },
+  );
 
-  it("adds no product browsed to with the arrow keys until Enter, then moves the focus into its line, and to \"Add a line\" once Enter removes all but one line", async () => {
+  it('adds no product browsed to with the arrow keys until Enter, then moves the focus into its line, and to "Add a line" once Enter removes all but one line', async () => {
     const { session } = app;
     await openFilled(session);
     const picker = await element(session, field(billing.addProduct));
     await session.sendKeys(picker, ARROW_DOWN);
-    await waitFor("the product shown", async () => ((await session.execute<string>("return document.activeElement.value")) === "p-1" ? true : undefined));
+    await waitFor("the product shown", async () =>
+      (await session.execute<string>("return document.activeElement.value")) === "p-1" ? true : undefined,
+    );
     expect(await focusedLabel(session)).toBe(billing.addProduct);
     expect(await session.findElements(field(lineField("lineDescription", 2)))).toEqual([]);
     await session.sendKeys(picker, ENTER);
-    await waitFor("the focus in the product's line", async () => ((await focusedLabel(session)) === lineField("lineDescription", 2) ? true : undefined));
+    await waitFor("the focus in the product's line", async () =>
+      (await focusedLabel(session)) === lineField("lineDescription", 2) ? true : undefined,
+    );
     expect(await session.execute<string>("return document.activeElement.value")).toBe("Stuhl");
     await session.sendKeys(await element(session, field(billing.removeLine.replace("{{n}}", "2"))), ENTER);
     await waitFor("the focus on the add button", async () =>
-      (await session.execute<string>("return document.activeElement?.textContent ?? ''")) === billing.addLine ? true : undefined,
+      (await session.execute<string>("return document.activeElement?.textContent ?? ''")) === billing.addLine
+        ? true
+        : undefined,
     );
     expect(await session.findElements(field(lineField("lineDescription", 2)))).toEqual([]);
   });
@@ -264,7 +285,11 @@ describe("the invoice editor in the window", () => {
     const { session } = app;
     await openFilled(session);
     await session.sendKeys(await buttonNamed(session, billing.saveDraft), ENTER);
-    await waitFor("the saved draft", async () => ((await written()).some((entry) => entry.method === "POST" && entry.path === "/v1/billing/invoices") ? true : undefined));
+    await waitFor("the saved draft", async () =>
+      (await written()).some((entry) => entry.method === "POST" && entry.path === "/v1/billing/invoices")
+        ? true
+        : undefined,
+    );
     await element(session, "[data-testid=invoice-page]");
   });
 });
@@ -272,15 +297,18 @@ describe("the invoice editor in the window", () => {
 describe("the VAT rate of a line in the window", () => {
   const vatLabel = lineField("lineVat");
   const vatField = field(vatLabel);
-  const focused = (session: Session) => session.execute<{ tag: string; label: string }>(
-    "return { tag: document.activeElement?.tagName ?? '', label: document.activeElement?.getAttribute('aria-label') ?? '' }",
-  );
+  const focused = (session: Session) =>
+    session.execute<{ tag: string; label: string }>(
+      "return { tag: document.activeElement?.tagName ?? '', label: document.activeElement?.getAttribute('aria-label') ?? '' }",
+    );
 
   /** Saves the draft with the focus moved on from the VAT field, and answers the rate that was sent. */
   async function savedRate(session: Session, method: string, path: string): Promise<number | undefined> {
     await session.sendKeys(await element(session, vatField), TAB);
     await session.click(await buttonNamed(session, billing.saveDraft));
-    const saved = await waitFor(`the ${method} of the draft`, async () => (await written()).find((entry) => entry.method === method && entry.path === `/v1${path}`));
+    const saved = await waitFor(`the ${method} of the draft`, async () =>
+      (await written()).find((entry) => entry.method === method && entry.path === `/v1${path}`),
+    );
     await element(session, "[data-testid=invoice-page]");
     return saved.body?.lines?.[0].vatRate;
   }
@@ -303,12 +331,15 @@ describe("the VAT rate of a line in the window", () => {
     await element(session, "[data-testid=invoice-row]");
     await go(session, "/billing/invoices/new?customer=c-1");
     await element(session, `select${vatField}`);
-    if ((await session.findElements("[data-testid=kept-notice]")).length) await clickButton(session, en.common.kept.discard);
+    if ((await session.findElements("[data-testid=kept-notice]")).length)
+      await clickButton(session, en.common.kept.discard);
     await session.sendKeys(await element(session, field(lineField("lineDescription"))), "Beratung Dezember 2023");
     await session.sendKeys(await element(session, field(lineField("linePrice"))), "150");
     // 8.1, 3.8, 2.6, 0, then the last choice.
     await session.sendKeys(await element(session, `select${vatField}`), ARROW_DOWN.repeat(4));
-    await waitFor("the focus in the text field", async () => ((await focused(session)).tag === "INPUT" ? true : undefined));
+    await waitFor("the focus in the text field", async () =>
+      (await focused(session)).tag === "INPUT" ? true : undefined,
+    );
     expect((await focused(session)).label).toBe(vatLabel);
     await session.sendKeys(await element(session, `input${vatField}`), "7.7");
     expect(await savedRate(session, "POST", "/billing/invoices")).toBe(770);

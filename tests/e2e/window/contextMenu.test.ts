@@ -41,7 +41,9 @@ describe("the context menu", () => {
   it("offers no navigation on text, Copy on a selection and the editing items in a field", async () => {
     app = await startApp({ env: { VANTORIX_LOG: "debug" } });
     const { session } = app;
-    await waitFor("the sign-in form", async () => ((await session.findElements("input[type=email]")).length ? true : undefined));
+    await waitFor("the sign-in form", async () =>
+      (await session.findElements("input[type=email]")).length ? true : undefined,
+    );
 
     expect(await rightClick(app, session, "return document.querySelector('h1');")).toBe("none shown");
 

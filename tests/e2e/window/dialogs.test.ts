@@ -23,7 +23,10 @@ function uncovered(main: Rect, dialog: Rect): { x: number; y: number } {
     { x: main.x + main.width - 5, y: main.y + main.height - 5 },
   ];
   const inside = (point: { x: number; y: number }) =>
-    point.x >= dialog.x && point.x < dialog.x + dialog.width && point.y >= dialog.y && point.y < dialog.y + dialog.height;
+    point.x >= dialog.x &&
+    point.x < dialog.x + dialog.width &&
+    point.y >= dialog.y &&
+    point.y < dialog.y + dialog.height;
   const free = corners.find((corner) => !inside(corner));
   if (!free) throw new Error("the dialog covers the whole window");
   return free;
@@ -48,7 +51,9 @@ describe("the save dialog", () => {
        window.__save("first.pdf");`,
     );
     const dialogsShown = async () => (await shownWindows(pid)).filter((window) => window !== main);
-    const [first] = await waitFor("the first dialog", async () => ((await dialogsShown()).length ? dialogsShown() : undefined));
+    const [first] = await waitFor("the first dialog", async () =>
+      (await dialogsShown()).length ? dialogsShown() : undefined,
+    );
     await session.execute(`window.__save("second.pdf");`);
     await pause(500);
     expect(await dialogsShown()).toEqual([first]);
@@ -72,7 +77,10 @@ describe("the save dialog", () => {
 
     await requestWindowClose(second);
     await waitFor("the second save to answer", async () => ((await saves(session)).length === 2 ? true : undefined));
-    expect(await saves(session)).toEqual([["first.pdf", false], ["second.pdf", false]]);
+    expect(await saves(session)).toEqual([
+      ["first.pdf", false],
+      ["second.pdf", false],
+    ]);
     // With no dialog open, the same click reaches the page.
     await waitFor("no dialog", async () => ((await dialogsShown()).length === 0 ? true : undefined));
     await clickAt(point.x, point.y);

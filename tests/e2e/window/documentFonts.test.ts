@@ -21,12 +21,21 @@ function company(): Fixture {
   const fixture = structuredClone(demo) as unknown as Fixture;
   const [tenant] = fixture.tenants;
   tenant.tenant = { ...tenant.tenant, defaultLanguage: "en" };
-  tenant.users = tenant.users.map((user) => (user.userId === "u-anna" ? { ...user, email: EMAIL, language: "en" } : user));
+  tenant.users = tenant.users.map((user) =>
+    user.userId === "u-anna" ? { ...user, email: EMAIL, language: "en" } : user,
+  );
   const [customer] = tenant.records!.contacts as Record<string, unknown>[];
   Object.assign(customer, {
     name: nfd("Bäckerei Petrović-Šimić"),
     nameAddition: "Nōki",
-    address: { recipient: "c/o Łukasz Żółkiewski", street: "Strada Ștefan", houseNumber: "7", postalCode: "3713", city: nfd("Zürich"), country: "CH" },
+    address: {
+      recipient: "c/o Łukasz Żółkiewski",
+      street: "Strada Ștefan",
+      houseNumber: "7",
+      postalCode: "3713",
+      city: nfd("Zürich"),
+      country: "CH",
+    },
   });
   return fixture;
 }
@@ -52,13 +61,16 @@ afterAll(async () => {
 });
 
 describe("an invoice's PDF in the window", () => {
-  it("loads the font with the first document and prints the customer's names as typed", { timeout: 120_000 }, async () => {
-    const { session } = app;
-    // The page's requests seen from here on (the engine's resource timing leaves out the
-    // application's own scheme), and the save command answered here: the bytes kept as Base64, the
-    // document taken as saved.
-    await session.execute(
-      `const pageFetch = window.fetch.bind(window);
+  it(
+    "loads the font with the first document and prints the customer's names as typed",
+    { timeout: 120_000 },
+    async () => {
+      const { session } = app;
+      // The page's requests seen from here on (the engine's resource timing leaves out the
+      // application's own scheme), and the save command answered here: the bytes kept as Base64, the
+      // document taken as saved.
+      await session.execute(
+        `const pageFetch = window.fetch.bind(window);
        window.__fetched = [];
        window.fetch = async (input, init) => {
          window.__fetched.push(new URL(String(input), location.href).pathname);
@@ -69,25 +81,44 @@ describe("an invoice's PDF in the window", () => {
          window.__savedPdf = btoa(binary);
          return new Response("true", { headers: { "Content-Type": "application/json" } });
        };`,
-    );
-    const fontkitLoaded = () => session.execute<boolean>("return typeof globalThis.fontkit !== 'undefined'");
-    const fontsFetched = () => session.execute<string[]>("return window.__fetched.filter((path) => path.startsWith('/fonts/')).sort()");
-    await go(session, `/billing/invoices/${invoiceId}`);
-    await waitFor("the invoice's page", () => session.findElement("[data-testid=invoice-page]").catch(() => undefined));
-    expect(await fontkitLoaded()).toBe(false);
+      );
+      const fontkitLoaded = () => session.execute<boolean>("return typeof globalThis.fontkit !== 'undefined'");
+      const fontsFetched = () =>
+        session.execute<string[]>("return window.__fetched.filter((path) => path.startsWith('/fonts/')).sort()");
+      await go(session, `/billing/invoices/${invoiceId}`);
+      await waitFor("the invoice's page", () =>
+        session.findElement("[data-testid=invoice-page]").catch(() => undefined),
+      );
+      expect(await fontkitLoaded()).toBe(false);
 
-    // The fonts are fetched once, with the first document: were they loaded at start, none would be now.
-    await clickButton(session, en.billing.pdf.button);
-    await showing(session, en.billing.pdfSaved);
-    expect(await fontkitLoaded()).toBe(true);
-    expect(await fontsFetched()).toEqual(["/fonts/LiberationSans-Bold.ttf", "/fonts/LiberationSans-Regular.ttf"]);
-    const bytes = Buffer.from(await session.execute<string>("return window.__savedPdf"), "base64");
-    const text = pdfToText(writeTemp("window-names.pdf", bytes));
-    for (const printed of ["Bäckerei Petrović-Šimić", "Nōki", "c/o Łukasz Żółkiewski", "Strada Ștefan 7", "3713 Zürich", "Traducere și redactare"]) {
-      expect(text).toContain(printed);
-    }
-    expect(text).not.toContain("?");
-    const [code] = decodeQrCodes(bytes, "window-names");
-    expect(code.codes[0].split("\n").slice(20, 27)).toEqual(["S", "Bäckerei Petrović-Šimić", "Strada Ștefan", "7", "3713", "Zürich", "CH"]);
-  });
+      // The fonts are fetched once, with the first document: were they loaded at start, none would be now.
+      await clickButton(session, en.billing.pdf.button);
+      await showing(session, en.billing.pdfSaved);
+      expect(await fontkitLoaded()).toBe(true);
+      expect(await fontsFetched()).toEqual(["/fonts/LiberationSans-Bold.ttf", "/fonts/LiberationSans-Regular.ttf"]);
+      const bytes = Buffer.from(await session.execute<string>("return window.__savedPdf"), "base64");
+      const text = pdfToText(writeTemp("window-names.pdf", bytes));
+      for (const printed of [
+        "Bäckerei Petrović-Šimić",
+        "Nōki",
+        "c/o Łukasz Żółkiewski",
+        "Strada Ștefan 7",
+        "3713 Zürich",
+        "Traducere și redactare",
+      ]) {
+        expect(text).toContain(printed);
+      }
+      expect(text).not.toContain("?");
+      const [code] = decodeQrCodes(bytes, "window-names");
+      expect(code.codes[0].split("\n").slice(20, 27)).toEqual([
+        "S",
+        "Bäckerei Petrović-Šimić",
+        "Strada Ștefan",
+        "7",
+        "3713",
+        "Zürich",
+        "CH",
+      ]);
+    },
+  );
 });

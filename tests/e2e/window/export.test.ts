@@ -4,7 +4,16 @@
 // stops it, so that the next company's export holds nothing of the first one's and nothing of the
 // first one's data is read after the sign-out.
 import { createHash } from "node:crypto";
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -26,9 +35,17 @@ const fixture: Fixture = {
   tenants: [
     {
       id: "t-alpenblick",
-      tenant: { name: "Alpenblick Schreinerei GmbH", country: "CH", currency: "CHF", modules: ["crm", "billing", "accounting"], defaultLanguage: "en" },
+      tenant: {
+        name: "Alpenblick Schreinerei GmbH",
+        country: "CH",
+        currency: "CHF",
+        modules: ["crm", "billing", "accounting"],
+        defaultLanguage: "en",
+      },
       logo: null,
-      users: [{ userId: "u-anna", email: ANNA, givenName: "Anna", groups: ["admin"], enabled: true, tokens: ["token-anna"] }],
+      users: [
+        { userId: "u-anna", email: ANNA, givenName: "Anna", groups: ["admin"], enabled: true, tokens: ["token-anna"] },
+      ],
       records: {
         accounts: [
           { id: "a-1", number: "1020", name: "Bank", type: "asset", revision: 1 },
@@ -57,18 +74,40 @@ let parent: string;
 let config: string;
 
 async function control(path: string, body: unknown): Promise<void> {
-  const response = await fetch(`${standIns.service.apiUrl}/__control/${path}`, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body) });
+  const response = await fetch(`${standIns.service.apiUrl}/__control/${path}`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify(body),
+  });
   if (!response.ok) throw new Error(`the stand-in refused ${path}: ${response.status}`);
 }
 
-const serviceLog = async () => (await (await fetch(`${standIns.service.apiUrl}/__control/log`)).json()) as LoggedRequest[];
+const serviceLog = async () =>
+  (await (await fetch(`${standIns.service.apiUrl}/__control/log`)).json()) as LoggedRequest[];
 
 /** Books an entry of Anna's with the receipt attached, its bytes in the file store. */
 async function bookReceipt(): Promise<void> {
-  const entry = { date: "2026-01-20", description: "Hobel", postings: [{ account: "6000", debit: 12000 }, { account: "1020", credit: 12000 }] };
+  const entry = {
+    date: "2026-01-20",
+    description: "Hobel",
+    postings: [
+      { account: "6000", debit: 12000 },
+      { account: "1020", credit: 12000 },
+    ],
+  };
   const { id } = await callService<{ id: string }>(standIns.service, "POST", "/accounting/entries", entry);
-  const file = { name: "Quittung Alpenblick Hobel.pdf", type: "application/pdf", size: RECEIPT.length, sha256: RECEIPT_SHA };
-  const { upload } = await callService<{ upload: { url: string; headers: Record<string, string> } }>(standIns.service, "POST", "/accounting/files", file);
+  const file = {
+    name: "Quittung Alpenblick Hobel.pdf",
+    type: "application/pdf",
+    size: RECEIPT.length,
+    sha256: RECEIPT_SHA,
+  };
+  const { upload } = await callService<{ upload: { url: string; headers: Record<string, string> } }>(
+    standIns.service,
+    "POST",
+    "/accounting/files",
+    file,
+  );
   const put = await fetch(upload.url, { method: "PUT", headers: upload.headers, body: RECEIPT });
   if (!put.ok) throw new Error(`the store refused the receipt: ${put.status}`);
   await callService(standIns.service, "POST", `/accounting/entries/${id}/attachments`, file);
@@ -78,7 +117,9 @@ async function bookReceipt(): Promise<void> {
 async function startExport(session: Session): Promise<void> {
   const main = (await shownWindows(app.pid()))[0];
   await clickButton(session, texts.start);
-  await waitFor("the folder dialog", async () => ((await shownWindows(app.pid())).some((window) => window !== main) ? true : undefined));
+  await waitFor("the folder dialog", async () =>
+    (await shownWindows(app.pid())).some((window) => window !== main) ? true : undefined,
+  );
   await pressKey(RETURN_KEYCODE);
   await showing(session, texts.running);
 }
@@ -132,79 +173,110 @@ afterAll(async () => {
 });
 
 describe("the data export in the window", () => {
-  it("belongs to the session: back in the settings the one run shows, and no second one starts until it ends", { timeout: 180_000 }, async () => {
-    const { session } = app;
-    await control("file-pace", { bytesPerSecond: 512 * 1024 });
-    await go(session, "/settings");
-    await startExport(session);
-    await showing(session, `${texts.step.files} 0 / 1`);
+  it(
+    "belongs to the session: back in the settings the one run shows, and no second one starts until it ends",
+    { timeout: 180_000 },
+    async () => {
+      const { session } = app;
+      await control("file-pace", { bytesPerSecond: 512 * 1024 });
+      await go(session, "/settings");
+      await startExport(session);
+      await showing(session, `${texts.step.files} 0 / 1`);
 
-    await go(session, "/crm/contacts");
-    await waitFor("the settings left", async () => ((await session.findElements("[data-testid=export-panel]")).length === 0 ? true : undefined));
-    await go(session, "/settings");
-    await showing(session, `${texts.step.files} 0 / 1`);
-    expect(await exportButton(session)).toEqual({ text: texts.running, disabled: true });
-    await session.execute("document.querySelector('[data-testid=export-panel] button').click()");
-    expect(exportFolders()).toHaveLength(1);
+      await go(session, "/crm/contacts");
+      await waitFor("the settings left", async () =>
+        (await session.findElements("[data-testid=export-panel]")).length === 0 ? true : undefined,
+      );
+      await go(session, "/settings");
+      await showing(session, `${texts.step.files} 0 / 1`);
+      expect(await exportButton(session)).toEqual({ text: texts.running, disabled: true });
+      await session.execute("document.querySelector('[data-testid=export-panel] button').click()");
+      expect(exportFolders()).toHaveLength(1);
 
-    const [folder] = exportFolders();
-    await showing(session, writtenIn(join(parent, folder)));
-    expect(await exportButton(session)).toEqual({ text: texts.start, disabled: false });
-    expect(exportFolders()).toHaveLength(1);
-    const files = filesIn(join(parent, folder));
-    expect(files[RECEIPT_PATH]).toBe(RECEIPT.length);
-    expect(files["errors.txt"]).toBeUndefined();
-    expect(readFileSync(join(parent, folder, "accounting", "attachments.csv"), "utf8")).toContain(RECEIPT_PATH);
-    rmSync(join(parent, folder), { recursive: true });
-  });
+      const [folder] = exportFolders();
+      await showing(session, writtenIn(join(parent, folder)));
+      expect(await exportButton(session)).toEqual({ text: texts.start, disabled: false });
+      expect(exportFolders()).toHaveLength(1);
+      const files = filesIn(join(parent, folder));
+      expect(files[RECEIPT_PATH]).toBe(RECEIPT.length);
+      expect(files["errors.txt"]).toBeUndefined();
+      expect(readFileSync(join(parent, folder, "accounting", "attachments.csv"), "utf8")).toContain(RECEIPT_PATH);
+      rmSync(join(parent, folder), { recursive: true });
+    },
+  );
 
-  it("stops at the sign-out: the next company's folder holds only its files, the first only whole files and errors.txt", { timeout: 180_000 }, async () => {
-    const { session } = app;
-    await control("file-pace", { bytesPerSecond: 256 * 1024 });
-    await go(session, "/settings");
-    await startExport(session);
-    await showing(session, `${texts.step.files} 0 / 1`);
-    const [alpenblick] = exportFolders();
+  it(
+    "stops at the sign-out: the next company's folder holds only its files, the first only whole files and errors.txt",
+    { timeout: 180_000 },
+    async () => {
+      const { session } = app;
+      await control("file-pace", { bytesPerSecond: 256 * 1024 });
+      await go(session, "/settings");
+      await startExport(session);
+      await showing(session, `${texts.step.files} 0 / 1`);
+      const [alpenblick] = exportFolders();
 
-    await clickButton(session, en.layout.logout);
-    await waitFor("the sign-in screen", async () => ((await session.findElements("form[data-step=signIn]")).length ? true : undefined), 30_000);
-    const signedOutAt = (await serviceLog()).length;
-    await control("file-pace", { bytesPerSecond: null });
+      await clickButton(session, en.layout.logout);
+      await waitFor(
+        "the sign-in screen",
+        async () => ((await session.findElements("form[data-step=signIn]")).length ? true : undefined),
+        30_000,
+      );
+      const signedOutAt = (await serviceLog()).length;
+      await control("file-pace", { bytesPerSecond: null });
 
-    const email = await session.findElement("input[autocomplete=username]");
-    await session.clear(email);
-    await session.sendKeys(email, CHIARA);
-    await session.sendKeys(await session.findElement("input[autocomplete=current-password]"), PASSWORD);
-    await session.click(await session.findElement("button[type=submit]"));
-    await waitFor("Chiara signed in", async () => ((await session.findElements("[data-testid=side-bar]")).length ? true : undefined), 30_000);
-    await go(session, "/settings");
-    await startExport(session);
-    const seeblick = exportFolders().find((name) => name !== alpenblick)!;
-    expect(seeblick).toMatch(/^Vantorix Seeblick Velos AG \d{4}-\d\d-\d\d$/);
-    await showing(session, writtenIn(join(parent, seeblick)));
+      const email = await session.findElement("input[autocomplete=username]");
+      await session.clear(email);
+      await session.sendKeys(email, CHIARA);
+      await session.sendKeys(await session.findElement("input[autocomplete=current-password]"), PASSWORD);
+      await session.click(await session.findElement("button[type=submit]"));
+      await waitFor(
+        "Chiara signed in",
+        async () => ((await session.findElements("[data-testid=side-bar]")).length ? true : undefined),
+        30_000,
+      );
+      await go(session, "/settings");
+      await startExport(session);
+      const seeblick = exportFolders().find((name) => name !== alpenblick)!;
+      expect(seeblick).toMatch(/^Vantorix Seeblick Velos AG \d{4}-\d\d-\d\d$/);
+      await showing(session, writtenIn(join(parent, seeblick)));
 
-    const chiaras = filesIn(join(parent, seeblick));
-    expect(Object.keys(chiaras).sort()).toEqual([
-      "README.txt", "company.json", "contacts/activities.json", "contacts/contacts.csv", "contacts/contacts.json",
-      "contacts/lists.json", "contacts/relations.json", "users.csv", "users.json",
-    ]);
-    expect(JSON.parse(readFileSync(join(parent, seeblick, "company.json"), "utf8"))).toMatchObject({ name: "Seeblick Velos AG", exportedBy: CHIARA });
+      const chiaras = filesIn(join(parent, seeblick));
+      expect(Object.keys(chiaras).sort()).toEqual([
+        "README.txt",
+        "company.json",
+        "contacts/activities.json",
+        "contacts/contacts.csv",
+        "contacts/contacts.json",
+        "contacts/lists.json",
+        "contacts/relations.json",
+        "users.csv",
+        "users.json",
+      ]);
+      expect(JSON.parse(readFileSync(join(parent, seeblick, "company.json"), "utf8"))).toMatchObject({
+        name: "Seeblick Velos AG",
+        exportedBy: CHIARA,
+      });
 
-    // Anna's folder: what was written whole, and errors.txt naming the receipt cut off.
-    const annas = filesIn(join(parent, alpenblick));
-    expect(annas[RECEIPT_PATH]).toBeUndefined();
-    expect(existsSync(join(parent, alpenblick, "accounting", "attachments.csv"))).toBe(false);
-    expect(readFileSync(join(parent, alpenblick, "errors.txt"), "utf8")).toBe(`${RECEIPT_PATH}: export.stopped\n`);
-    for (const path of Object.keys(annas).filter((name) => name.endsWith(".json"))) {
-      expect(() => JSON.parse(readFileSync(join(parent, alpenblick, path), "utf8")), path).not.toThrow();
-    }
+      // Anna's folder: what was written whole, and errors.txt naming the receipt cut off.
+      const annas = filesIn(join(parent, alpenblick));
+      expect(annas[RECEIPT_PATH]).toBeUndefined();
+      expect(existsSync(join(parent, alpenblick, "accounting", "attachments.csv"))).toBe(false);
+      expect(readFileSync(join(parent, alpenblick, "errors.txt"), "utf8")).toBe(`${RECEIPT_PATH}: export.stopped\n`);
+      for (const path of Object.keys(annas).filter((name) => name.endsWith(".json"))) {
+        expect(() => JSON.parse(readFileSync(join(parent, alpenblick, path), "utf8")), path).not.toThrow();
+      }
 
-    const after = (await serviceLog()).slice(signedOutAt);
-    expect(after.filter((request) => request.userId === "u-anna")).toEqual([]);
-    expect(after.filter((request) => request.path.includes(RECEIPT_SHA))).toEqual([]);
-    expect(after.some((request) => request.userId === "u-chiara")).toBe(true);
-    // The native side holds no run of Anna's any more (the second of this window): her folder is
-    // shown to nobody.
-    expect(await invokeFromPage(session, "export_reveal", { run: 2 })).toEqual({ ok: false, error: "export.revealFailed" });
-  });
+      const after = (await serviceLog()).slice(signedOutAt);
+      expect(after.filter((request) => request.userId === "u-anna")).toEqual([]);
+      expect(after.filter((request) => request.path.includes(RECEIPT_SHA))).toEqual([]);
+      expect(after.some((request) => request.userId === "u-chiara")).toBe(true);
+      // The native side holds no run of Anna's any more (the second of this window): her folder is
+      // shown to nobody.
+      expect(await invokeFromPage(session, "export_reveal", { run: 2 })).toEqual({
+        ok: false,
+        error: "export.revealFailed",
+      });
+    },
+  );
 });

@@ -30,17 +30,30 @@ function company(): Fixture {
   const fixture = structuredClone(demo) as unknown as Fixture;
   const [tenant] = fixture.tenants;
   tenant.tenant = { ...tenant.tenant, defaultLanguage: "en" };
-  tenant.users = tenant.users.map((user) => (user.userId === "u-anna" ? { ...user, email: EMAIL, language: "en" } : user));
+  tenant.users = tenant.users.map((user) =>
+    user.userId === "u-anna" ? { ...user, email: EMAIL, language: "en" } : user,
+  );
   const { fiscalYears, accounts, ...records } = structuredClone(books.tenants[0].records);
   // The roles that an issued invoice's entry books on.
   const roles: Record<string, string> = { "1100": "debtors", "2200": "vatDue", "3200": "defaultIncome" };
   Object.assign(tenant.records!, records, {
-    accounts: accounts.map((account) => (roles[account.number] ? { ...account, role: roles[account.number] } : account)),
-    fiscalYears: [...fiscalYears, { id: `${year}-01-01`, start: `${year}-01-01`, end: `${year}-12-31`, status: "open", history: [], closings: 0 }],
+    accounts: accounts.map((account) =>
+      roles[account.number] ? { ...account, role: roles[account.number] } : account,
+    ),
+    fiscalYears: [
+      ...fiscalYears,
+      { id: `${year}-01-01`, start: `${year}-01-01`, end: `${year}-12-31`, status: "open", history: [], closings: 0 },
+    ],
     bankAccounts: [{ id: "l-1", iban: IBAN, account: "1020", currency: "CHF", name: "Main account" }],
     bankStatements: [
       {
-        id: "s-1", iban: IBAN, currency: "CHF", from: `${year}-01-01`, to: `${year}-01-31`, opening: 0, closing: 25000,
+        id: "s-1",
+        iban: IBAN,
+        currency: "CHF",
+        from: `${year}-01-01`,
+        to: `${year}-01-31`,
+        opening: 0,
+        closing: 25000,
         transactions: [{ id: "T1", amount: 25000, bookingDate: `${year}-01-20`, info: "Credit" }],
       },
     ],
@@ -67,7 +80,9 @@ const control = (method: string, path: string) => fetch(`${standIns.service.apiU
 beforeEach(async () => {
   // From the home page, so that each form opens anew.
   await go(app.session, "/");
-  await waitFor("the home page", async () => ((await app.session.execute<string>("return location.pathname")) === "/" ? true : undefined));
+  await waitFor("the home page", async () =>
+    (await app.session.execute<string>("return location.pathname")) === "/" ? true : undefined,
+  );
 });
 
 type Logged = { method: string; path: string };
@@ -88,7 +103,8 @@ async function labelled(session: Session, label: string): Promise<string> {
 }
 
 const asElement = (element: string) => ({ "element-6066-11e4-a52e-4f735466cecf": element });
-const typeInto = async (session: Session, label: string, text: string) => session.sendKeys(await labelled(session, label), text);
+const typeInto = async (session: Session, label: string, text: string) =>
+  session.sendKeys(await labelled(session, label), text);
 
 interface Case {
   address: string | (() => string);
@@ -100,7 +116,11 @@ interface Case {
 
 const chart = en.accounting.chart;
 const cases: Record<string, Case> = {
-  "a new company's name": { address: "/crm/contacts/new?type=company", label: en.crm.fields.companyName, typed: "Sägerei Brügger AG" },
+  "a new company's name": {
+    address: "/crm/contacts/new?type=company",
+    label: en.crm.fields.companyName,
+    typed: "Sägerei Brügger AG",
+  },
   "the company's street": { address: "/settings", label: en.settings.company.street, typed: "Seestrasse" },
   "a new account's name": {
     address: "/accounting/chart",
@@ -111,7 +131,12 @@ const cases: Record<string, Case> = {
     label: chart.name,
     typed: "Bank USD",
   },
-  "a new unit's name": { address: "/accounting/units", prepare: (session) => typeInto(session, en.accounting.units.code, "NESN"), label: en.accounting.units.name, typed: "Nestlé N" },
+  "a new unit's name": {
+    address: "/accounting/units",
+    prepare: (session) => typeInto(session, en.accounting.units.code, "NESN"),
+    label: en.accounting.units.name,
+    typed: "Nestlé N",
+  },
   "a payment's amount": {
     address: () => `/billing/invoices/${invoiceId}`,
     prepare: (session) => clickButton(session, en.billing.payments.record),
@@ -131,7 +156,11 @@ describe("Enter in a field in the window", () => {
     // What the field held is selected, and typed over.
     await session.execute("arguments[0].select()", [asElement(field)]);
     await session.sendKeys(field, form.typed);
-    const page = () => session.execute<{ at: string; held: string }>("return { at: location.pathname + location.search, held: arguments[0].value }", [asElement(field)]);
+    const page = () =>
+      session.execute<{ at: string; held: string }>(
+        "return { at: location.pathname + location.search, held: arguments[0].value }",
+        [asElement(field)],
+      );
     const before = await page();
     expect(before.held).toBe(form.typed);
     await control("DELETE", "log");
@@ -155,7 +184,11 @@ describe("Enter in a field in the window", () => {
       return found ? Object.values(found)[0] : undefined;
     });
     await session.sendKeys(save, ENTER);
-    await waitFor("the contact saved", async () => ((await written()).some((entry) => entry.method === "PUT" && entry.path === "/v1/crm/contacts/c-1") ? true : undefined));
+    await waitFor("the contact saved", async () =>
+      (await written()).some((entry) => entry.method === "PUT" && entry.path === "/v1/crm/contacts/c-1")
+        ? true
+        : undefined,
+    );
   });
 });
 
@@ -167,43 +200,64 @@ describe("an account field in the window", () => {
     ["a credit note's line", () => `/billing/invoices/new?creditFor=${invoiceId}`, lineAccount],
     ["a product", "/billing/products", en.billing.account, (session) => clickButton(session, en.billing.newProduct)],
     ["a manual entry's line", "/accounting/journal/new", en.accounting.manualEntry.accountOf.replace("{{line}}", "1")],
-    ["the booking of a bank transaction", `/accounting/bank/${IBAN}`, en.accounting.account, (session) => clickButton(session, en.accounting.reconcile.book)],
+    [
+      "the booking of a bank transaction",
+      `/accounting/bank/${IBAN}`,
+      en.accounting.account,
+      (session) => clickButton(session, en.accounting.reconcile.book),
+    ],
   ];
 
-  it.each(accountFields)("of %s stays empty on a bare Enter, takes the entry browsed to and the number typed", async (_case, where, label, prepare) => {
-    const { session } = app;
-    await go(session, typeof where === "string" ? where : where());
-    await prepare?.(session);
-    const field = await waitFor(`the field ${label}`, () => session.findElement(`[role=combobox][aria-label="${label}"]`).catch(() => undefined));
-    const value = () => session.execute<string>("return arguments[0].value", [asElement(field)]);
-    // Enter's default (moving on) may take the focus away: each step sends its keys to the field again.
-    await session.sendKeys(field, ENTER);
-    expect(await value()).toBe("");
+  it.each(accountFields)(
+    "of %s stays empty on a bare Enter, takes the entry browsed to and the number typed",
+    async (_case, where, label, prepare) => {
+      const { session } = app;
+      await go(session, typeof where === "string" ? where : where());
+      await prepare?.(session);
+      const field = await waitFor(`the field ${label}`, () =>
+        session.findElement(`[role=combobox][aria-label="${label}"]`).catch(() => undefined),
+      );
+      const value = () => session.execute<string>("return arguments[0].value", [asElement(field)]);
+      // Enter's default (moving on) may take the focus away: each step sends its keys to the field again.
+      await session.sendKeys(field, ENTER);
+      expect(await value()).toBe("");
 
-    await session.sendKeys(field, ARROW_DOWN);
-    const browsed = await waitFor("the entry browsed to", () =>
-      session.execute<string | null>(
-        "const option = document.querySelector('[role=listbox] [role=option][aria-selected=true]'); return option && option === option.parentElement.children[1] ? option.firstChild.textContent + ' ' + option.lastChild.textContent : null",
-      ).then((found) => found ?? undefined),
-    );
-    await session.sendKeys(field, ENTER);
-    await waitFor(`the field holding ${browsed}`, async () => ((await value()) === browsed ? true : undefined));
+      await session.sendKeys(field, ARROW_DOWN);
+      const browsed = await waitFor("the entry browsed to", () =>
+        session
+          .execute<string | null>(
+            "const option = document.querySelector('[role=listbox] [role=option][aria-selected=true]'); return option && option === option.parentElement.children[1] ? option.firstChild.textContent + ' ' + option.lastChild.textContent : null",
+          )
+          .then((found) => found ?? undefined),
+      );
+      await session.sendKeys(field, ENTER);
+      await waitFor(`the field holding ${browsed}`, async () => ((await value()) === browsed ? true : undefined));
 
-    await session.sendKeys(field, `${CONTROL}a${CONTROL}${BACKSPACE}32${ENTER}`);
-    await waitFor("the field holding 3200", async () => ((await value()) === "3200 Handelserlöse" ? true : undefined));
-  });
+      await session.sendKeys(field, `${CONTROL}a${CONTROL}${BACKSPACE}32${ENTER}`);
+      await waitFor("the field holding 3200", async () =>
+        (await value()) === "3200 Handelserlöse" ? true : undefined,
+      );
+    },
+  );
 
   it("of an invoice line filled with Enter alone stays empty, and the issued invoice credits the default income account", async () => {
     const { session } = app;
     await go(session, "/billing/invoices/new?customer=c-1");
     const descriptionLabel = en.billing.lineDescription.replace("{{n}}", "1");
-    await waitFor("the line's description", () => session.findElement(`[aria-label="${descriptionLabel}"]`).catch(() => undefined));
+    await waitFor("the line's description", () =>
+      session.findElement(`[aria-label="${descriptionLabel}"]`).catch(() => undefined),
+    );
     // The account picked in the table above is kept with the customer's new invoice: the form starts anew.
-    if ((await session.findElements("[data-testid=kept-notice]")).length) await clickButton(session, en.common.kept.discard);
-    await waitFor("the form anew", async () => ((await session.findElements("[data-testid=kept-notice]")).length === 0 ? true : undefined));
+    if ((await session.findElements("[data-testid=kept-notice]")).length)
+      await clickButton(session, en.common.kept.discard);
+    await waitFor("the form anew", async () =>
+      (await session.findElements("[data-testid=kept-notice]")).length === 0 ? true : undefined,
+    );
     const description = await session.findElement(`[aria-label="${descriptionLabel}"]`);
-    const focused = async () => Object.values(await session.execute<Record<string, string>>("return document.activeElement"))[0];
-    const focusedLabel = () => session.execute<string>("return document.activeElement?.getAttribute('aria-label') ?? ''");
+    const focused = async () =>
+      Object.values(await session.execute<Record<string, string>>("return document.activeElement"))[0];
+    const focusedLabel = () =>
+      session.execute<string>("return document.activeElement?.getAttribute('aria-label') ?? ''");
     // Description, quantity (as it is), price, discount, its kind, VAT rate, and on into the account:
     // each Enter sent where the focus went, as a user's keys go.
     await session.sendKeys(description, `Einbauschrank${ENTER}`);
@@ -212,19 +266,33 @@ describe("an account field in the window", () => {
       await session.sendKeys(await focused(), `${typed}${ENTER}`);
       await waitFor(`the focus past ${before}`, async () => ((await focusedLabel()) !== before ? true : undefined));
     }
-    await waitFor("the focus in the line's account", async () => ((await focusedLabel()) === lineAccount ? true : undefined));
+    await waitFor("the focus in the line's account", async () =>
+      (await focusedLabel()) === lineAccount ? true : undefined,
+    );
     const account = await focused();
     await session.sendKeys(account, ENTER);
     expect(await session.execute<string>("return arguments[0].value", [asElement(account)])).toBe("");
 
     await clickButton(session, en.billing.saveDraft);
-    const id = await waitFor("the saved draft's page", async () => /\/billing\/invoices\/(inv-\d+)$/.exec(await session.execute<string>("return location.pathname"))?.[1]);
+    const id = await waitFor(
+      "the saved draft's page",
+      async () =>
+        /\/billing\/invoices\/(inv-\d+)$/.exec(await session.execute<string>("return location.pathname"))?.[1],
+    );
     const saved = await callService(standIns.service, "GET", `/billing/invoices/${id}`);
     expect(saved.lines).toEqual([expect.not.objectContaining({ account: expect.anything() })]);
     await callService(standIns.service, "POST", `/billing/invoices/${id}/issue`);
-    const entries = await callService<{ source?: string; postings: { account: string; credit: number }[] }[]>(standIns.service, "GET", "/accounting/entries");
-    const postings = entries.filter((entry) => entry.source === `billing:invoice:${id}`).flatMap((entry) => entry.postings);
-    expect(postings.filter((posting) => posting.credit > 0).map(({ account, credit }) => ({ account, credit }))).toEqual([
+    const entries = await callService<{ source?: string; postings: { account: string; credit: number }[] }[]>(
+      standIns.service,
+      "GET",
+      "/accounting/entries",
+    );
+    const postings = entries
+      .filter((entry) => entry.source === `billing:invoice:${id}`)
+      .flatMap((entry) => entry.postings);
+    expect(
+      postings.filter((posting) => posting.credit > 0).map(({ account, credit }) => ({ account, credit })),
+    ).toEqual([
       { account: "3200", credit: 250000 },
       { account: "2200", credit: 20250 },
     ]);

@@ -14,7 +14,9 @@ import { shownWindows, WHEEL_UP, wheelAt, windowRect } from "./xDisplay";
 const EMAIL = "anna@example.ch";
 const company = realCompany(undefined, EMAIL);
 type Entry = { id: string; number: number; date: string };
-const thisYear = (company.tenants[0].records!.entries as Entry[]).filter((entry) => entry.date.startsWith(todayDate().slice(0, 4)));
+const thisYear = (company.tenants[0].records!.entries as Entry[]).filter((entry) =>
+  entry.date.startsWith(todayDate().slice(0, 4)),
+);
 const oldestEntry = thisYear.sort((a, b) => a.date.localeCompare(b.date) || a.number - b.number)[0].id;
 
 const standIns = useStandIns(company);
@@ -22,7 +24,14 @@ let app: App | undefined;
 
 beforeAll(async () => {
   app = await startApp({ prepare: (folder) => keepSession(folder, standIns.identity.issueRefreshToken(EMAIL)) });
-  await waitFor("the side bar", async () => ((await app!.session.execute<boolean>("return !!document.querySelector('[data-testid=side-bar]')")) ? true : undefined), 30_000);
+  await waitFor(
+    "the side bar",
+    async () =>
+      (await app!.session.execute<boolean>("return !!document.querySelector('[data-testid=side-bar]')"))
+        ? true
+        : undefined,
+    30_000,
+  );
 }, 90_000);
 
 afterAll(async () => {
@@ -50,7 +59,9 @@ describe("the window's frame", () => {
   it("stays in place while the wheel scrolls the journal with an entry open to its end, and over the side bar", async () => {
     const { session } = app!;
     await go(session, `/accounting/journal?open=${oldestEntry}`);
-    await waitFor("the entry's detail", async () => ((await session.execute<boolean>("return !!document.querySelector('input[type=file]')")) ? true : undefined));
+    await waitFor("the entry's detail", async () =>
+      (await session.execute<boolean>("return !!document.querySelector('input[type=file]')")) ? true : undefined,
+    );
 
     const column = await middleOf(session, "main-column");
     await wheelAt(column.x, column.y, 200);

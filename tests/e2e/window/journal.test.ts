@@ -25,12 +25,20 @@ function booksFixture(): Fixture {
 const standIns = useStandIns(booksFixture());
 let app: App | undefined;
 
-const call = (method: string, path: string, body?: unknown) => callService<unknown>(standIns.service, method, path, body);
+const call = (method: string, path: string, body?: unknown) =>
+  callService<unknown>(standIns.service, method, path, body);
 
 /** Stores the bytes through the pre-signed upload and attaches them to the entry. */
 async function attach(entryId: string, name: string, bytes: Uint8Array): Promise<void> {
-  const metadata = { name, type: "application/pdf", size: bytes.length, sha256: createHash("sha256").update(bytes).digest("hex") };
-  const { upload } = (await call("POST", "/accounting/files", metadata)) as { upload: { url: string; headers: Record<string, string> } };
+  const metadata = {
+    name,
+    type: "application/pdf",
+    size: bytes.length,
+    sha256: createHash("sha256").update(bytes).digest("hex"),
+  };
+  const { upload } = (await call("POST", "/accounting/files", metadata)) as {
+    upload: { url: string; headers: Record<string, string> };
+  };
   const put = await fetch(upload.url, { method: "PUT", headers: upload.headers, body: new Uint8Array(bytes) });
   if (!put.ok) throw new Error(`the file store answered ${put.status}`);
   await call("POST", `/accounting/entries/${entryId}/attachments`, metadata);

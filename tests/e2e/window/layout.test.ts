@@ -30,7 +30,14 @@ beforeAll(async () => {
   await updates.listen(Number(new URL(localConfig.updates_url).port));
   updates.offer({ version: "0.3.0", program: "#!/bin/sh\n" });
   app = await startApp({ prepare: (folder) => keepSession(folder, standIns.identity.issueRefreshToken(EMAIL)) });
-  await waitFor("the side bar", async () => ((await app!.session.execute<boolean>("return !!document.querySelector('[data-testid=side-bar]')")) ? true : undefined), 30_000);
+  await waitFor(
+    "the side bar",
+    async () =>
+      (await app!.session.execute<boolean>("return !!document.querySelector('[data-testid=side-bar]')"))
+        ? true
+        : undefined,
+    30_000,
+  );
 }, 90_000);
 
 afterAll(async () => {
@@ -40,9 +47,12 @@ afterAll(async () => {
 
 const shots = layoutShots("window");
 
-const WINDOW_SCREENS = LAYOUT_SCREENS.filter((screen) => ["home", "invoice-edit", "manual-entry", "bank", "reconcile", "contact-edit", "contact-import"].includes(screen.name));
+const WINDOW_SCREENS = LAYOUT_SCREENS.filter((screen) =>
+  ["home", "invoice-edit", "manual-entry", "bank", "reconcile", "contact-edit", "contact-import"].includes(screen.name),
+);
 
-const go = (session: Session, address: string) => session.execute(`return (${showAddress.toString()})(arguments[0])`, [address]);
+const go = (session: Session, address: string) =>
+  session.execute(`return (${showAddress.toString()})(arguments[0])`, [address]);
 
 /** Until the screen has loaded what it asks for: no loading text, and the same page twice in a row. */
 async function settled(session: Session): Promise<void> {
@@ -57,9 +67,16 @@ async function settled(session: Session): Promise<void> {
 
 async function chooseLanguage(session: Session, language: string): Promise<void> {
   await session.execute("localStorage.setItem('vantorix.language', arguments[0]); location.reload();", [language]);
-  await waitFor("the side bar and the update banner", async () =>
-    (await session.execute<boolean>("return !!document.querySelector('[data-testid=side-bar]') && !!document.querySelector('[data-testid=update-banner]')")) ? true : undefined,
-  30_000);
+  await waitFor(
+    "the side bar and the update banner",
+    async () =>
+      (await session.execute<boolean>(
+        "return !!document.querySelector('[data-testid=side-bar]') && !!document.querySelector('[data-testid=update-banner]')",
+      ))
+        ? true
+        : undefined,
+    30_000,
+  );
   // The home the window opens on has drawn what it reads before another screen is asked for.
   await settled(session);
 }
@@ -70,10 +87,18 @@ async function faultsAtBothSizes(session: Session, shot: string): Promise<string
   for (const size of WINDOW_SIZES) {
     await session.setWindowSize(size.width, size.height);
     await settled(session);
-    const faults = await session.execute<{ kind: string; where: string; detail: string }[]>(`return (${layoutFaults.toString()})(arguments[0])`, [size]);
+    const faults = await session.execute<{ kind: string; where: string; detail: string }[]>(
+      `return (${layoutFaults.toString()})(arguments[0])`,
+      [size],
+    );
     const inner = await session.execute<string>("return innerWidth + 'x' + innerHeight");
-    if (shots.all || faults.length > 0) writeFileSync(join(shots.folder, `${shot}-${size.width}x${size.height}.png`), await session.screenshot());
-    found.push(...faults.map((fault) => `${size.width}x${size.height} (page ${inner}) ${fault.kind}: ${fault.where}: ${fault.detail}`));
+    if (shots.all || faults.length > 0)
+      writeFileSync(join(shots.folder, `${shot}-${size.width}x${size.height}.png`), await session.screenshot());
+    found.push(
+      ...faults.map(
+        (fault) => `${size.width}x${size.height} (page ${inner}) ${fault.kind}: ${fault.where}: ${fault.detail}`,
+      ),
+    );
   }
   return found;
 }
@@ -86,14 +111,23 @@ describe.each(["en", "fr", "de", "it"] as Language[])("the window in %s", (langu
     for (const screen of WINDOW_SCREENS) {
       await go(session, screen.path);
       await settled(session);
-      for (const button of screen.buttons ?? []) await session.execute(`return (${performStep.toString()})(arguments[0])`, [resolveStep({ click: button }, language)]);
-      found.push(...(await faultsAtBothSizes(session, `${screen.name}-${language}`)).map((fault) => `${screen.name} ${fault}`));
+      for (const button of screen.buttons ?? [])
+        await session.execute(`return (${performStep.toString()})(arguments[0])`, [
+          resolveStep({ click: button }, language),
+        ]);
+      found.push(
+        ...(await faultsAtBothSizes(session, `${screen.name}-${language}`)).map((fault) => `${screen.name} ${fault}`),
+      );
       for (const state of screen.states ?? []) {
         for (const step of state.steps) {
           await session.execute(`return (${performStep.toString()})(arguments[0])`, [resolveStep(step, language)]);
           await settled(session);
         }
-        found.push(...(await faultsAtBothSizes(session, `${screen.name}-${state.name}-${language}`)).map((fault) => `${screen.name} ${state.name} ${fault}`));
+        found.push(
+          ...(await faultsAtBothSizes(session, `${screen.name}-${state.name}-${language}`)).map(
+            (fault) => `${screen.name} ${state.name} ${fault}`,
+          ),
+        );
       }
     }
     expect(found).toEqual([]);

@@ -20,4 +20,3 @@ export async function callText(mcp: Client, name: string, args: Record<string, u
   const content = result.content as { type: string; text: string }[];
   return { text: content[0]?.text, isError: result.isError === true };
 }
-

@@ -49,7 +49,11 @@ async function dropConnections(): Promise<() => Promise<void>> {
  * the sign-in screen with its reason. The identity stand-in is back on its port afterwards; the
  * caller closes the app.
  */
-export async function startOffline(identity: IdentityStandIn, provider: OfflineProvider, executable?: string): Promise<OfflineStart> {
+export async function startOffline(
+  identity: IdentityStandIn,
+  provider: OfflineProvider,
+  executable?: string,
+): Promise<OfflineStart> {
   const kept = identity.issueRefreshToken("anna@example.ch");
   let restoreIdentity = async () => {};
   if (provider === "drops connections") {
@@ -65,11 +69,22 @@ export async function startOffline(identity: IdentityStandIn, provider: OfflineP
   try {
     const app = await startApp({ prepare: (folder) => keepSession(folder, kept), executable });
     const wait = ONE_WAIT_MS[provider] * 3;
-    await waitFor("the sign-in screen", async () => (await app.session.findElements("form[data-step=signIn]")).length > 0 || undefined, wait);
+    await waitFor(
+      "the sign-in screen",
+      async () => (await app.session.findElements("form[data-step=signIn]")).length > 0 || undefined,
+      wait,
+    );
     const alert = await waitFor("its reason", async () => (await app.session.findElements("[role=alert]"))[0], 5_000);
-    const reasonAtMs = await app.session.execute<number>(`return performance.getEntriesByName(${JSON.stringify(RESTORED_MARK)})[0].startTime;`);
+    const reasonAtMs = await app.session.execute<number>(
+      `return performance.getEntriesByName(${JSON.stringify(RESTORED_MARK)})[0].startTime;`,
+    );
     const log = readFileSync(join(app.dataFolder, "logs", "Vantorix.log"), "utf8");
-    return { app, reason: await app.session.elementText(alert), reasonAtMs, failedRefreshes: log.split("refresh failed: ").length - 1 };
+    return {
+      app,
+      reason: await app.session.elementText(alert),
+      reasonAtMs,
+      failedRefreshes: log.split("refresh failed: ").length - 1,
+    };
   } finally {
     await restoreIdentity();
   }

@@ -4,10 +4,17 @@ import { waitFor, type Session } from "./webdriver";
 
 /** Goes to an address of the application as a link inside it would. */
 export const go = (session: Session, address: string) =>
-  session.execute("history.pushState({ usr: null, key: 'test', idx: 1 }, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));", [address]);
+  session.execute(
+    "history.pushState({ usr: null, key: 'test', idx: 1 }, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));",
+    [address],
+  );
 
 export const showing = (session: Session, text: string) =>
-  waitFor(`the text "${text}"`, async () => ((await session.execute<boolean>("return document.body.innerText.includes(arguments[0])", [text])) ? true : undefined));
+  waitFor(`the text "${text}"`, async () =>
+    (await session.execute<boolean>("return document.body.innerText.includes(arguments[0])", [text]))
+      ? true
+      : undefined,
+  );
 
 /** Clicks the first button whose text is this, once it is there and enabled. */
 export const clickButton = (session: Session, text: string) =>

@@ -27,7 +27,9 @@ function flows(): string[] {
 describe("the session", () => {
   it("signs in with the password and keeps the refresh token in a private session.json", async () => {
     app = await startApp();
-    expect(await invokeFromPage(app.session, "sign_in", { email: " anna@example.ch ", password: "Correct-horse-1" })).toEqual({
+    expect(
+      await invokeFromPage(app.session, "sign_in", { email: " anna@example.ch ", password: "Correct-horse-1" }),
+    ).toEqual({
       ok: true,
       value: "done",
     });
@@ -57,13 +59,18 @@ describe("the session", () => {
   it("carries the new-password and one-time-code challenges from one command to the next", async () => {
     app = await startApp();
     const invoke = (command: string, args: unknown) => invokeFromPage(app!.session, command, args);
-    expect(await invoke("sign_in", { email: "new-mfa@example.ch", password: "Temporary-2" })).toEqual({ ok: true, value: "newPassword" });
+    expect(await invoke("sign_in", { email: "new-mfa@example.ch", password: "Temporary-2" })).toEqual({
+      ok: true,
+      value: "newPassword",
+    });
     expect(await invoke("sign_in_new_password", { password: "short" })).toEqual({ ok: false, error: "passwordPolicy" });
     expect(await invoke("sign_in_new_password", { password: "Brand-new-pass-2" })).toEqual({ ok: true, value: "mfa" });
     expect(await invoke("sign_in_mfa", { code: "000000" })).toEqual({ ok: false, error: "wrongCode" });
     expect(await invoke("sign_in_mfa", { code: " 654321 " })).toEqual({ ok: true, value: "done" });
     expect(await invoke("forgot_password", { email: "anna@example.ch" })).toEqual({ ok: true, value: "a***@e***" });
-    expect(await invoke("reset_password", { email: "anna@example.ch", code: "135790", password: "Other-pass-9" })).toEqual({
+    expect(
+      await invoke("reset_password", { email: "anna@example.ch", code: "135790", password: "Other-pass-9" }),
+    ).toEqual({
       ok: true,
       value: null,
     });
@@ -95,7 +102,10 @@ describe("the session", () => {
 
   it("answers a challenge step without a waiting challenge with sessionExpired", async () => {
     app = await startApp();
-    expect(await invokeFromPage(app.session, "sign_in_mfa", { code: "123456" })).toEqual({ ok: false, error: "sessionExpired" });
+    expect(await invokeFromPage(app.session, "sign_in_mfa", { code: "123456" })).toEqual({
+      ok: false,
+      error: "sessionExpired",
+    });
     expect(await invokeFromPage(app.session, "sign_in", { email: "anna@example.ch" })).toEqual({
       ok: false,
       error: "invalid args `password` for command `sign_in`: command sign_in missing required key password",

@@ -18,7 +18,16 @@ const fixture: Fixture = {
       logo: null,
       users: [{ userId: "u-anna", email: "anna@example.ch", givenName: "Anna", groups: ["admin"], enabled: true }],
       records: {
-        contacts: [{ id: "c-1", number: 1, type: "company", name: "Bergbahn Niesen AG", email: "info@niesen.example", revision: 3 }],
+        contacts: [
+          {
+            id: "c-1",
+            number: 1,
+            type: "company",
+            name: "Bergbahn Niesen AG",
+            email: "info@niesen.example",
+            revision: 3,
+          },
+        ],
       },
     },
   ],
@@ -63,7 +72,11 @@ describe("a refresh refused while a screen is open", () => {
     const { session } = app;
     await shown(session, "[data-testid=side-bar]");
     await session.click((await session.findElements("[data-testid=side-bar] a[href='/crm/contacts']"))[0]);
-    await waitFor("the contact list", async () => ((await session.execute<string>("return document.body.innerText")).includes("Bergbahn Niesen AG") ? true : undefined));
+    await waitFor("the contact list", async () =>
+      (await session.execute<string>("return document.body.innerText")).includes("Bergbahn Niesen AG")
+        ? true
+        : undefined,
+    );
 
     standIns.identity.reset(); // an administrator revoked the session: the provider refuses the refresh token
     // The screens go on reading until a read needs the refresh: the page keeps a token for 10 s.
@@ -82,7 +95,9 @@ describe("a refresh refused while a screen is open", () => {
     const alert = (await session.findElements("[role=alert]"))[0];
     expect(await session.elementText(alert)).toBe(en.errors.common.notLoggedIn);
     expect(readFileSync(join(app.dataFolder, "session.json"), "utf8")).toBe("{}");
-    const page = await session.execute<{ text: string; path: string }>("return { text: document.body.innerText, path: location.pathname }");
+    const page = await session.execute<{ text: string; path: string }>(
+      "return { text: document.body.innerText, path: location.pathname }",
+    );
     expect(page.path).toBe("/");
     for (const ofTheUser of ["Bergbahn Niesen AG", "Alpenblick", "Anna"]) expect(page.text).not.toContain(ofTheUser);
   });

@@ -17,9 +17,21 @@ const fixture: Fixture = {
   tenants: [
     {
       id: "t-alpenblick",
-      tenant: { name: "Alpenblick Schreinerei GmbH", country: "CH", currency: "CHF", modules: ["crm", "billing", "accounting"], defaultLanguage: "en" },
+      tenant: {
+        name: "Alpenblick Schreinerei GmbH",
+        country: "CH",
+        currency: "CHF",
+        modules: ["crm", "billing", "accounting"],
+        defaultLanguage: "en",
+      },
       logo: null,
-      users: ["anna", "new", "mfa", "reset"].map((name) => ({ userId: `u-${name}`, email: `${name}@example.ch`, givenName: name, groups: ["admin"], enabled: true })),
+      users: ["anna", "new", "mfa", "reset"].map((name) => ({
+        userId: `u-${name}`,
+        email: `${name}@example.ch`,
+        givenName: name,
+        groups: ["admin"],
+        enabled: true,
+      })),
     },
   ],
 };
@@ -88,10 +100,12 @@ describe("the language in the window", () => {
     await click(first.session, '[data-testid=side-bar] a[href="/settings"]');
     await click(first.session, "select option[value=de]");
     const homeLink = '[data-testid=side-bar] a[href="/"]';
-    expect(await waitFor("the German side bar", async () => {
-      const text = await first.session.elementText(await element(first.session, homeLink));
-      return text === de.layout.home ? text : undefined;
-    })).toBe(de.layout.home);
+    expect(
+      await waitFor("the German side bar", async () => {
+        const text = await first.session.elementText(await element(first.session, homeLink));
+        return text === de.layout.home ? text : undefined;
+      }),
+    ).toBe(de.layout.home);
     await quit(first);
 
     app = await startApp({ dataHome: first.dataHome });
@@ -118,7 +132,9 @@ describe("signing in from the window", () => {
     app = await startApp({ dataHome: first.dataHome });
     await step(app.session, "signIn");
     const email = await element(app.session, "input[autocomplete=username]");
-    expect(await app.session.execute("return arguments[0].value", [{ "element-6066-11e4-a52e-4f735466cecf": email }])).toBe("anna@example.ch");
+    expect(
+      await app.session.execute("return arguments[0].value", [{ "element-6066-11e4-a52e-4f735466cecf": email }]),
+    ).toBe("anna@example.ch");
   });
 
   it("replaces the temporary password, then signs in", async () => {
@@ -201,7 +217,10 @@ describe("an offline start with a stored session", () => {
 
 describe("the demo of make run", () => {
   async function seedService(seed: Fixture) {
-    const answer = await fetch(`${standIns.service.apiUrl}/__control/seed`, { method: "POST", body: JSON.stringify(seed) });
+    const answer = await fetch(`${standIns.service.apiUrl}/__control/seed`, {
+      method: "POST",
+      body: JSON.stringify(seed),
+    });
     expect(answer.status).toBe(204);
   }
 
@@ -220,7 +239,9 @@ describe("the demo of make run", () => {
 describe("closing the window", () => {
   const closeBar = "[role=alertdialog]";
   const closeBarGone = (session: Session) =>
-    waitFor("the close bar to go", async () => ((await session.findElements(closeBar)).length === 0 ? true : undefined));
+    waitFor("the close bar to go", async () =>
+      (await session.findElements(closeBar)).length === 0 ? true : undefined,
+    );
 
   it("with unsaved changes in a form is held until the user decides", async () => {
     app = await startApp();

@@ -64,7 +64,10 @@ describe("the window", () => {
   it("refuses a raw body above its cap after taking no more of it than the cap", async () => {
     app = await startApp({ env: { VANTORIX_LOG: "debug" } });
     // The page needs a while to hand the web view a body this large on a loaded machine.
-    await fetch(`${app.session.base}/session/${app.session.id}/timeouts`, { method: "POST", body: JSON.stringify({ script: 110_000 }) });
+    await fetch(`${app.session.base}/session/${app.session.id}/timeouts`, {
+      method: "POST",
+      body: JSON.stringify({ script: 110_000 }),
+    });
     const cap = 64 * 1024 * 1024;
     const answer = await app.session.executeAsync<{ ok: boolean; error?: unknown }>(
       `const done = arguments[arguments.length - 1];

@@ -7,7 +7,9 @@ import { IdentityStandIn } from "../../stand-ins/identity/server";
 import { startServiceStandIn, type RunningStandIn } from "../../stand-ins/service/server";
 import type { Fixture } from "../../stand-ins/service/store";
 
-export const localConfig = JSON.parse(readFileSync(new URL("../../../config/local.json", import.meta.url), "utf8")) as Record<string, string>;
+export const localConfig = JSON.parse(
+  readFileSync(new URL("../../../config/local.json", import.meta.url), "utf8"),
+) as Record<string, string>;
 
 const portOf = (url: string) => Number(new URL(url).port);
 
@@ -23,7 +25,11 @@ export function useStandIns(fixture: Fixture): StandIns {
   beforeAll(async () => {
     identity = new IdentityStandIn();
     await identity.listen(portOf(localConfig.identity_endpoint));
-    service = await startServiceStandIn({ apiPort: portOf(localConfig.api_url), filesPort: portOf(localConfig.documents_url), fixture });
+    service = await startServiceStandIn({
+      apiPort: portOf(localConfig.api_url),
+      filesPort: portOf(localConfig.documents_url),
+      fixture,
+    });
   });
   afterAll(async () => {
     await identity?.close();
@@ -50,7 +56,12 @@ export function keepSession(dataFolder: string, refreshToken: string): void {
 }
 
 /** A call to the service as Anna, the fixtures' administrator, for what a test sets up or reads back. */
-export async function callService<T = Record<string, unknown>>(service: RunningStandIn, method: string, path: string, body?: unknown): Promise<T> {
+export async function callService<T = Record<string, unknown>>(
+  service: RunningStandIn,
+  method: string,
+  path: string,
+  body?: unknown,
+): Promise<T> {
   const response = await fetch(`${service.apiUrl}/v1${path}`, {
     method,
     headers: { Authorization: "Bearer token-anna", "Content-Type": "application/json" },

@@ -71,38 +71,51 @@ describe("updates", () => {
   it.each([
     { runningFrom: "an application image", start: startWithOwnProgram, image: true },
     { runningFrom: "its own executable, without APPIMAGE", start: startFromOwnExecutable, image: false },
-  ])("offers the newer release, installs it over the program and starts it anew, running from $runningFrom", async ({ start, image }) => {
-    expect(process.env.APPIMAGE).toBeUndefined();
-    const marker = join(tmpdir(), `vantorix-restarted-${process.pid}`);
-    const newProgram = `#!/bin/sh\necho "$0|$APPIMAGE" > "${marker}"\n`;
-    updates.offer({ version: "0.3.0", program: newProgram });
-    const { app: running, program } = await start();
+  ])(
+    "offers the newer release, installs it over the program and starts it anew, running from $runningFrom",
+    async ({ start, image }) => {
+      expect(process.env.APPIMAGE).toBeUndefined();
+      const marker = join(tmpdir(), `vantorix-restarted-${process.pid}`);
+      const newProgram = `#!/bin/sh\necho "$0|$APPIMAGE" > "${marker}"\n`;
+      updates.offer({ version: "0.3.0", program: newProgram });
+      const { app: running, program } = await start();
 
-    await waitFor("the update banner", async () => ((await bannerText(running.session)) === `${offered}${en.update.install}` ? true : undefined));
-    await clickInstall(running.session);
+      await waitFor("the update banner", async () =>
+        (await bannerText(running.session)) === `${offered}${en.update.install}` ? true : undefined,
+      );
+      await clickInstall(running.session);
 
-    expect(await running.exitCode(20_000)).toBe(0);
-    expect(readFileSync(program, "utf8")).toBe(newProgram);
-    const restartedWith = await waitFor("the new program to run", async () => (existsSync(marker) ? readFileSync(marker, "utf8") : undefined));
-    rmSync(marker, { force: true });
-    expect(restartedWith.trim()).toBe(`${program}|${image ? program : ""}`);
-    expect(updates.log()).toEqual([
-      { method: "GET", path: "/latest.json" },
-      { method: "GET", path: "/release" },
-    ]);
-  });
+      expect(await running.exitCode(20_000)).toBe(0);
+      expect(readFileSync(program, "utf8")).toBe(newProgram);
+      const restartedWith = await waitFor("the new program to run", async () =>
+        existsSync(marker) ? readFileSync(marker, "utf8") : undefined,
+      );
+      rmSync(marker, { force: true });
+      expect(restartedWith.trim()).toBe(`${program}|${image ? program : ""}`);
+      expect(updates.log()).toEqual([
+        { method: "GET", path: "/latest.json" },
+        { method: "GET", path: "/release" },
+      ]);
+    },
+  );
 
   it("never installs a release whose signature does not hold, and needs a new check before another try", async () => {
     updates.offer({ version: "0.3.0", program: "#!/bin/sh\necho new\n" });
     updates.script({ alterDownload: true });
     const { app: running, program } = await startWithOwnProgram();
 
-    await waitFor("the update banner", async () => ((await bannerText(running.session)) === `${offered}${en.update.install}` ? true : undefined));
+    await waitFor("the update banner", async () =>
+      (await bannerText(running.session)) === `${offered}${en.update.install}` ? true : undefined,
+    );
     await clickInstall(running.session);
-    await waitFor("the failure", async () => ((await bannerText(running.session)) === en.update.failed ? true : undefined));
+    await waitFor("the failure", async () =>
+      (await bannerText(running.session)) === en.update.failed ? true : undefined,
+    );
 
     expect(readFileSync(program, "utf8")).toBe(OLD_PROGRAM);
-    expect(logOf(running)).toContain("[WARN][vantorix_desktop_lib] update install: the release's signature does not match");
+    expect(logOf(running)).toContain(
+      "[WARN][vantorix_desktop_lib] update install: the release's signature does not match",
+    );
     expect(await invokeFromPage(running.session, "install_update")).toEqual({ ok: false, error: "no update" });
   });
 
@@ -110,9 +123,14 @@ describe("updates", () => {
     await updates.close();
     try {
       const { app: running } = await startWithOwnProgram();
-      const record = await waitFor("the check's warning", async () => logOf(running).match(/^.*update check: .*$/gm) ?? undefined);
+      const record = await waitFor(
+        "the check's warning",
+        async () => logOf(running).match(/^.*update check: .*$/gm) ?? undefined,
+      );
       expect(record).toHaveLength(1);
-      expect(record[0]).toContain(`[WARN][vantorix_desktop_lib] update check: cannot reach ${localConfig.updates_url}/latest.json: `);
+      expect(record[0]).toContain(
+        `[WARN][vantorix_desktop_lib] update check: cannot reach ${localConfig.updates_url}/latest.json: `,
+      );
       expect(await bannerText(running.session)).toBeNull();
     } finally {
       await updates.listen(Number(new URL(localConfig.updates_url).port));

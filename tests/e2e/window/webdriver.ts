@@ -42,7 +42,10 @@ export class Session {
   }
 
   async findElements(css: string): Promise<string[]> {
-    const found = await this.command<Record<string, string>[]>("POST", "/elements", { using: "css selector", value: css });
+    const found = await this.command<Record<string, string>[]>("POST", "/elements", {
+      using: "css selector",
+      value: css,
+    });
     return found.map((element) => element[ELEMENT_KEY]);
   }
 

@@ -17,12 +17,26 @@ interface XTest {
 interface XClient {
   QueryTree(window: number, done: Callback<{ children: number[] }>): void;
   InternAtom(onlyIfExists: boolean, name: string, done: Callback<number>): void;
-  GetProperty(del: number, window: number, name: number, type: number, offset: number, length: number, done: Callback<{ data: Buffer }>): void;
+  GetProperty(
+    del: number,
+    window: number,
+    name: number,
+    type: number,
+    offset: number,
+    length: number,
+    done: Callback<{ data: Buffer }>,
+  ): void;
   SendEvent(destination: number, propagate: boolean, eventMask: number, event: Buffer): void;
   GetInputFocus(done: Callback<unknown>): void;
   GetWindowAttributes(window: number, done: Callback<{ mapState: number }>): void;
   GetGeometry(window: number, done: Callback<{ width: number; height: number }>): void;
-  TranslateCoordinates(source: number, destination: number, x: number, y: number, done: Callback<{ destX: number; destY: number }>): void;
+  TranslateCoordinates(
+    source: number,
+    destination: number,
+    x: number,
+    y: number,
+    done: Callback<{ destX: number; destY: number }>,
+  ): void;
   require(extension: "xtest", done: Callback<XTest>): void;
   terminate(): void;
   atoms: Record<string, number>;
@@ -57,7 +71,9 @@ export function shownWindows(pid: number): Promise<number[]> {
     const shown: number[] = [];
     const VIEWABLE = 2;
     for (const window of children) {
-      const property = await call<{ data: Buffer }>((done) => client.GetProperty(0, window, wmPid, client.atoms.CARDINAL, 0, 1, done));
+      const property = await call<{ data: Buffer }>((done) =>
+        client.GetProperty(0, window, wmPid, client.atoms.CARDINAL, 0, 1, done),
+      );
       if (property.data.length !== 4 || property.data.readUInt32LE(0) !== pid) continue;
       const { mapState } = await call<{ mapState: number }>((done) => client.GetWindowAttributes(window, done));
       if (mapState === VIEWABLE) shown.push(window);
@@ -76,7 +92,9 @@ export interface Rect {
 /** Where the window is on the screen. */
 export function windowRect(window: number): Promise<Rect> {
   return withDisplay(async (client, root) => {
-    const { destX, destY } = await call<{ destX: number; destY: number }>((done) => client.TranslateCoordinates(window, root, 0, 0, done));
+    const { destX, destY } = await call<{ destX: number; destY: number }>((done) =>
+      client.TranslateCoordinates(window, root, 0, 0, done),
+    );
     const { width, height } = await call<{ width: number; height: number }>((done) => client.GetGeometry(window, done));
     return { x: destX, y: destY, width, height };
   });

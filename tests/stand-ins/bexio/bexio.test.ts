@@ -16,20 +16,34 @@ async function get(path: string, init = signedIn): Promise<Response> {
   return fetch(standIn.url(path), init);
 }
 
-type Line = { id: number; date: string; debit_account_id: number; credit_account_id: number; amount: number; currency_id: number; base_currency_amount: number };
+type Line = {
+  id: number;
+  date: string;
+  debit_account_id: number;
+  credit_account_id: number;
+  amount: number;
+  currency_id: number;
+  base_currency_amount: number;
+};
 const journal = collections["/3.0/accounting/journal"] as Line[];
 
 describe("the bexio stand-in", () => {
   test("pages a collection by limit and offset, also after a query of its own", async () => {
-    expect(await (await get("/2.0/accounts?limit=2&offset=0")).json()).toEqual(collections["/2.0/accounts"].slice(0, 2));
-    expect(await (await get("/2.0/accounts?limit=2&offset=2")).json()).toEqual(collections["/2.0/accounts"].slice(2, 4));
+    expect(await (await get("/2.0/accounts?limit=2&offset=0")).json()).toEqual(
+      collections["/2.0/accounts"].slice(0, 2),
+    );
+    expect(await (await get("/2.0/accounts?limit=2&offset=2")).json()).toEqual(
+      collections["/2.0/accounts"].slice(2, 4),
+    );
     expect(await (await get("/2.0/accounts?limit=2000&offset=2000")).json()).toEqual([]);
     const listed = await (await get("/3.0/files?archived_state=all&limit=2000&offset=0")).json();
     expect(listed).toEqual(collections["/3.0/files?archived_state=all"]);
   });
 
   test("answers 401 to another token and 404 to an unknown path or a file without content", async () => {
-    expect((await get("/2.0/company_profile", { headers: { Authorization: "Bearer other", Accept: "*/*" } })).status).toBe(401);
+    expect(
+      (await get("/2.0/company_profile", { headers: { Authorization: "Bearer other", Accept: "*/*" } })).status,
+    ).toBe(401);
     expect((await get("/2.0/nothing_here")).status).toBe(404);
     expect((await get("/3.0/files/99/download")).status).toBe(404);
     expect((await get("/3.0/files/5005/download")).status).toBe(404);
@@ -55,13 +69,22 @@ describe("the bexio stand-in", () => {
     expect(slowed.headers.get("ratelimit-remaining")).toBe("2");
     expect((await get("/2.0/contact")).status).toBe(200);
     expect(standIn.log().map((r) => [r.path, r.accept, r.authorization])).toEqual(
-      Array.from({ length: 4 }, (_, i) => [i === 2 ? "/2.0/title" : "/2.0/contact", "application/json", `Bearer ${FIXTURE_TOKEN}`]),
+      Array.from({ length: 4 }, (_, i) => [
+        i === 2 ? "/2.0/title" : "/2.0/contact",
+        "application/json",
+        `Bearer ${FIXTURE_TOKEN}`,
+      ]),
     );
   });
 
   test("its company's 2026 opening carries the 2025 closing worth of each account, the year's result in 2970", () => {
     const cents = (amount: number) => Math.round(amount * 100);
-    const accounts = new Map((collections["/2.0/accounts"] as { id: number; account_no: string; account_type: number }[]).map((a) => [a.id, a]));
+    const accounts = new Map(
+      (collections["/2.0/accounts"] as { id: number; account_no: string; account_type: number }[]).map((a) => [
+        a.id,
+        a,
+      ]),
+    );
     // Income and expense (types 1 and 2) close into 2970; the closing accounts (type 5) hold no balance.
     const carriedTo = (id: number) => {
       const { account_no, account_type } = accounts.get(id)!;
@@ -70,7 +93,10 @@ describe("the bexio stand-in", () => {
     const sums = (year: string, opening: boolean) => {
       const found = new Map<string, number>();
       for (const line of journal.filter((one) => one.date.startsWith(opening ? `${year}-01-01` : year))) {
-        for (const [id, sign] of [[line.debit_account_id, 1], [line.credit_account_id, -1]] as const) {
+        for (const [id, sign] of [
+          [line.debit_account_id, 1],
+          [line.credit_account_id, -1],
+        ] as const) {
           const key = carriedTo(id);
           if (key) found.set(key, (found.get(key) ?? 0) + sign * cents(line.base_currency_amount));
         }

@@ -8,13 +8,21 @@ import { deflateSync } from "node:zlib";
 
 export const FIXTURE_TOKEN = "bexio-fixture-token";
 
-export const companyProfile = [{ id: 1, name: "Muster Treuhand AG", address: "Bahnhofstrasse 1", postcode: 8001, city: "Zürich", country_id: 1 }];
+export const companyProfile = [
+  { id: 1, name: "Muster Treuhand AG", address: "Bahnhofstrasse 1", postcode: 8001, city: "Zürich", country_id: 1 },
+];
 
 const CHF = 1;
 const EUR = 2;
 
 /** account_type: 1 income, 2 expense, 3 asset, 4 liability, 5 closing. */
-const account = (id: number, account_no: string, name: string, account_type: number, fibu_account_group_id: number) => ({
+const account = (
+  id: number,
+  account_no: string,
+  name: string,
+  account_type: number,
+  fibu_account_group_id: number,
+) => ({
   id,
   uuid: `acc-${id}`,
   account_no,
@@ -76,7 +84,15 @@ interface LineOptions {
 }
 
 /** One line of bexio's journal: one debit account, one credit account, one amount. */
-function line(id: number, date: string, debit: number, credit: number, amount: number, description: string, options: LineOptions = {}) {
+function line(
+  id: number,
+  date: string,
+  debit: number,
+  credit: number,
+  amount: number,
+  description: string,
+  options: LineOptions = {},
+) {
   const currency = options.currency ?? CHF;
   const base = options.base ?? amount;
   return {
@@ -180,7 +196,14 @@ const manualEntries = [
   manualEntry(614, "banking_transaction", "2026-03-31", "BT-26-03", [2021]),
 ];
 
-const invoice = (id: number, document_nr: string, title: string, contact_id: number, total: string, currency_id = CHF) => ({
+const invoice = (
+  id: number,
+  document_nr: string,
+  title: string,
+  contact_id: number,
+  total: string,
+  currency_id = CHF,
+) => ({
   id,
   document_nr,
   title,
@@ -245,8 +268,17 @@ function pngBytes(width: number, height: number): Buffer {
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
   header.set([8, 0, 0, 0, 0], 8); // 8-bit greyscale
-  const rows = Buffer.concat(Array.from({ length: height }, (_, y) => Buffer.from([0, ...Array.from({ length: width }, (_, x) => 160 + ((x + y) % 64))])));
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk("IHDR", header), chunk("IDAT", deflateSync(rows)), chunk("IEND", Buffer.alloc(0))]);
+  const rows = Buffer.concat(
+    Array.from({ length: height }, (_, y) =>
+      Buffer.from([0, ...Array.from({ length: width }, (_, x) => 160 + ((x + y) % 64))]),
+    ),
+  );
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk("IHDR", header),
+    chunk("IDAT", deflateSync(rows)),
+    chunk("IEND", Buffer.alloc(0)),
+  ]);
 }
 
 /** A small baseline JPEG: a receipt's photograph, much reduced. */
@@ -274,7 +306,15 @@ interface FixtureFile {
   content?: Buffer;
 }
 
-function file(id: number, name: string, extension: string, mime_type: string, usage: unknown[], content: Buffer | undefined, size = content?.length ?? 0): FixtureFile {
+function file(
+  id: number,
+  name: string,
+  extension: string,
+  mime_type: string,
+  usage: unknown[],
+  content: Buffer | undefined,
+  size = content?.length ?? 0,
+): FixtureFile {
   return {
     record: {
       id,
@@ -296,17 +336,51 @@ function file(id: number, name: string, extension: string, mime_type: string, us
   };
 }
 
-const usageOf = (ref_class: string, id: number, document_nr: string, title = "") => ({ ref_class, id, document_nr, title });
+const usageOf = (ref_class: string, id: number, document_nr: string, title = "") => ({
+  ref_class,
+  id,
+  document_nr,
+  title,
+});
 
 const fixtureFiles: FixtureFile[] = [
-  file(5001, "RE-2025-001.pdf", "pdf", "application/pdf", [usageOf("invoice", 1, "RE-2025-001")], pdfBytes("Rechnung RE-2025-001")),
-  file(5002, "Rahmenvertrag 2026", "PDF", "application/pdf", [usageOf("invoice", 4, "RE-2026-001"), usageOf("invoice", 5, "RE-2026-002")], pdfBytes("Rahmenvertrag 2026")),
+  file(
+    5001,
+    "RE-2025-001.pdf",
+    "pdf",
+    "application/pdf",
+    [usageOf("invoice", 1, "RE-2025-001")],
+    pdfBytes("Rechnung RE-2025-001"),
+  ),
+  file(
+    5002,
+    "Rahmenvertrag 2026",
+    "PDF",
+    "application/pdf",
+    [usageOf("invoice", 4, "RE-2026-001"), usageOf("invoice", 5, "RE-2026-002")],
+    pdfBytes("Rahmenvertrag 2026"),
+  ),
   file(5003, "Quittung Druckerpapier", "JPG", "image/jpeg", [usageOf("manual_entry", 602, "M-2025-11")], JPEG),
   file(5004, "Scan Mietvertrag.png", "png", "image/png", [usageOf("bill", 301, "LR-2025-014")], pngBytes(64, 48)),
   // Too large to attach: the import asks nothing about it.
-  file(5005, "Jahresabschluss 2025 Präsentation", "pdf", "application/pdf", [usageOf("invoice", 2, "RE-2025-002")], undefined, 21 * 1024 * 1024),
+  file(
+    5005,
+    "Jahresabschluss 2025 Präsentation",
+    "pdf",
+    "application/pdf",
+    [usageOf("invoice", 2, "RE-2025-002")],
+    undefined,
+    21 * 1024 * 1024,
+  ),
   // Used by an offer of 2024, whose journal is not in these books.
-  file(5006, "Offerte AN-2024-017.pdf", "pdf", "application/pdf", [usageOf("offer", 88, "AN-2024-017")], pdfBytes("Offerte AN-2024-017")),
+  file(
+    5006,
+    "Offerte AN-2024-017.pdf",
+    "pdf",
+    "application/pdf",
+    [usageOf("offer", 88, "AN-2024-017")],
+    pdfBytes("Offerte AN-2024-017"),
+  ),
   file(5007, "Notizen Jahresgespräch.pdf", "pdf", "application/pdf", [], pdfBytes("Notizen")),
 ];
 
@@ -314,24 +388,123 @@ export const collections: Record<string, unknown[]> = {
   "/2.0/accounts": accounts,
   "/2.0/account_groups": groups,
   "/3.0/taxes": [
-    { id: 20, uuid: "tax-20", name: "UN81", code: "UN81", digit: "303", type: "sales_tax", account_id: 22, tax_settlement_type: "agreed", value: 8.1, net_tax_value: null, start_year: 2024, end_year: null, is_active: true, display_name: "UN81 - 8.10%" },
-    { id: 21, uuid: "tax-21", name: "VM81", code: "VM81", digit: "400", type: "pre_tax_material", account_id: 15, tax_settlement_type: "agreed", value: 8.1, net_tax_value: null, start_year: 2024, end_year: null, is_active: true, display_name: "VM81 - 8.10%" },
+    {
+      id: 20,
+      uuid: "tax-20",
+      name: "UN81",
+      code: "UN81",
+      digit: "303",
+      type: "sales_tax",
+      account_id: 22,
+      tax_settlement_type: "agreed",
+      value: 8.1,
+      net_tax_value: null,
+      start_year: 2024,
+      end_year: null,
+      is_active: true,
+      display_name: "UN81 - 8.10%",
+    },
+    {
+      id: 21,
+      uuid: "tax-21",
+      name: "VM81",
+      code: "VM81",
+      digit: "400",
+      type: "pre_tax_material",
+      account_id: 15,
+      tax_settlement_type: "agreed",
+      value: 8.1,
+      net_tax_value: null,
+      start_year: 2024,
+      end_year: null,
+      is_active: true,
+      display_name: "VM81 - 8.10%",
+    },
   ],
   "/3.0/banking/accounts": [
-    { id: 4, name: "Geschäftskonto ZKB", owner: "Muster Treuhand AG", owner_address: "Bahnhofstrasse 1", owner_zip: "8001", owner_city: "Zürich", bc_nr: "700", bank_name: "Zürcher Kantonalbank", bank_nr: "", bank_account_nr: "", iban_nr: "CH9300762011623852957", currency_id: CHF, account_id: 12, remarks: "", type: "bank", invoice_mode: "", qr_invoice_iban: "", is_esr: false },
-    { id: 5, name: "Euro-Konto ZKB", owner: "Muster Treuhand AG", owner_address: "Bahnhofstrasse 1", owner_zip: "8001", owner_city: "Zürich", bc_nr: "700", bank_name: "Zürcher Kantonalbank", bank_nr: "", bank_account_nr: "", iban_nr: "CH5604835012345678009", currency_id: EUR, account_id: 13, remarks: "", type: "bank", invoice_mode: "", qr_invoice_iban: "", is_esr: false },
+    {
+      id: 4,
+      name: "Geschäftskonto ZKB",
+      owner: "Muster Treuhand AG",
+      owner_address: "Bahnhofstrasse 1",
+      owner_zip: "8001",
+      owner_city: "Zürich",
+      bc_nr: "700",
+      bank_name: "Zürcher Kantonalbank",
+      bank_nr: "",
+      bank_account_nr: "",
+      iban_nr: "CH9300762011623852957",
+      currency_id: CHF,
+      account_id: 12,
+      remarks: "",
+      type: "bank",
+      invoice_mode: "",
+      qr_invoice_iban: "",
+      is_esr: false,
+    },
+    {
+      id: 5,
+      name: "Euro-Konto ZKB",
+      owner: "Muster Treuhand AG",
+      owner_address: "Bahnhofstrasse 1",
+      owner_zip: "8001",
+      owner_city: "Zürich",
+      bc_nr: "700",
+      bank_name: "Zürcher Kantonalbank",
+      bank_nr: "",
+      bank_account_nr: "",
+      iban_nr: "CH5604835012345678009",
+      currency_id: EUR,
+      account_id: 13,
+      remarks: "",
+      type: "bank",
+      invoice_mode: "",
+      qr_invoice_iban: "",
+      is_esr: false,
+    },
   ],
   "/3.0/currencies": [
     { id: CHF, name: "CHF", round_factor: 0.05 },
     { id: EUR, name: "EUR", round_factor: 0.01 },
   ],
   "/2.0/contact": [
-    { id: 1, nr: "1", contact_type_id: 1, name_1: "Beispiel GmbH", name_2: null, street_name: "Seeweg", house_number: "4",
-      postcode: "3000", city: "Bern", country_id: 1, mail: "info@beispiel.ch", language_id: 1, contact_group_ids: "1", is_lead: false },
-    { id: 2, nr: "2", contact_type_id: 2, name_1: "Meier", name_2: "Anna", salutation_id: 1, address: "Dorfstrasse 12",
-      postcode: "8400", city: "Winterthur", country_id: 1, mail: "anna.meier@example.ch", language_id: 1, contact_group_ids: "", is_lead: false },
+    {
+      id: 1,
+      nr: "1",
+      contact_type_id: 1,
+      name_1: "Beispiel GmbH",
+      name_2: null,
+      street_name: "Seeweg",
+      house_number: "4",
+      postcode: "3000",
+      city: "Bern",
+      country_id: 1,
+      mail: "info@beispiel.ch",
+      language_id: 1,
+      contact_group_ids: "1",
+      is_lead: false,
+    },
+    {
+      id: 2,
+      nr: "2",
+      contact_type_id: 2,
+      name_1: "Meier",
+      name_2: "Anna",
+      salutation_id: 1,
+      address: "Dorfstrasse 12",
+      postcode: "8400",
+      city: "Winterthur",
+      country_id: 1,
+      mail: "anna.meier@example.ch",
+      language_id: 1,
+      contact_group_ids: "",
+      is_lead: false,
+    },
   ],
-  "/2.0/salutation": [{ id: 1, name: "Frau" }, { id: 2, name: "Herr" }],
+  "/2.0/salutation": [
+    { id: 1, name: "Frau" },
+    { id: 2, name: "Herr" },
+  ],
   "/2.0/title": [{ id: 1, name: "Dr." }],
   "/2.0/contact_group": [{ id: 1, name: "Kunden" }],
   "/2.0/country": [{ id: 1, name: "Schweiz", name_short: "CH", iso_3166_alpha2: "CH" }],
@@ -353,13 +526,24 @@ export interface FixtureOptions {
 
 const postageAccount = account(45, "6513", "Porti", 2, 7);
 const postageLines = Array.from({ length: 12 }, (_, month) =>
-  line(1060 + month, `2025-${String(month + 1).padStart(2, "0")}-28`, postageAccount.id, 11, 42.5, `Porti ${month + 1}/2025`),
+  line(
+    1060 + month,
+    `2025-${String(month + 1).padStart(2, "0")}-28`,
+    postageAccount.id,
+    11,
+    42.5,
+    `Porti ${month + 1}/2025`,
+  ),
 );
 
 /** The collections that the stand-in serves, with the options' additions. */
 export function collectionsWith(options: FixtureOptions): Record<string, unknown[]> {
   if (!options.postageAccount) return collections;
-  return { ...collections, "/2.0/accounts": [...accounts, postageAccount], "/3.0/accounting/journal": [...journal, ...postageLines] };
+  return {
+    ...collections,
+    "/2.0/accounts": [...accounts, postageAccount],
+    "/3.0/accounting/journal": [...journal, ...postageLines],
+  };
 }
 
 /** The usage and the content of each file, by file id (a file without content answers 404 to its download). */

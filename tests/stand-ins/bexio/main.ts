@@ -3,7 +3,10 @@
 import { readFileSync } from "node:fs";
 import { BexioStandIn } from "./server.ts";
 
-const config = JSON.parse(readFileSync(new URL("../../../config/local.json", import.meta.url), "utf8")) as Record<string, string>;
+const config = JSON.parse(readFileSync(new URL("../../../config/local.json", import.meta.url), "utf8")) as Record<
+  string,
+  string
+>;
 const at = process.argv.indexOf("--port");
 const port = at >= 0 ? Number(process.argv[at + 1]) : Number(new URL(config.bexio_endpoint).port);
 const standIn = new BexioStandIn();

@@ -45,5 +45,8 @@ export function bexioBalances(openingAccount: string): Record<string, number> {
     journal: collections["/3.0/accounting/journal"],
     openingAccount,
   });
-  return JSON.parse(execFileSync("python3", [oracle("bexio_balances.py")], { input }).toString()) as Record<string, number>;
+  return JSON.parse(execFileSync("python3", [oracle("bexio_balances.py")], { input }).toString()) as Record<
+    string,
+    number
+  >;
 }

@@ -123,7 +123,12 @@ function json(value: unknown): string {
   return JSON.stringify(value);
 }
 
-function send(response: http.ServerResponse, status: number, body: string | Buffer, headers: Record<string, string> = {}): void {
+function send(
+  response: http.ServerResponse,
+  status: number,
+  body: string | Buffer,
+  headers: Record<string, string> = {},
+): void {
   const type = Buffer.isBuffer(body) ? "application/octet-stream" : "application/json";
   response.writeHead(status, { "Content-Type": type, "Content-Length": Buffer.byteLength(body), ...headers });
   response.end(body);

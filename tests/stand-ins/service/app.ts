@@ -124,7 +124,8 @@ export function createServiceHandler(options: ServiceOptions) {
         controls.addScript(scriptOf(body));
         return { status: 204 };
       case "POST /__control/file-pace":
-        if (!isObject(body) || !(typeof body.bytesPerSecond === "number" || body.bytesPerSecond === null)) throw new ServiceError(400, "common.invalidBody");
+        if (!isObject(body) || !(typeof body.bytesPerSecond === "number" || body.bytesPerSecond === null))
+          throw new ServiceError(400, "common.invalidBody");
         controls.filePace = body.bytesPerSecond ?? undefined;
         return { status: 204 };
       case "POST /__control/release":
@@ -207,7 +208,8 @@ export function createServiceHandler(options: ServiceOptions) {
   }
 
   /** A request of a token's holder answered in process, as over HTTP (the demo company is built so). */
-  const request = (token: string, method: string, path: string, body?: Json): Reply => serve(token, method, new URL(path, "http://stand-in"), body);
+  const request = (token: string, method: string, path: string, body?: Json): Reply =>
+    serve(token, method, new URL(path, "http://stand-in"), body);
 
   return { handle, controls, request };
 }

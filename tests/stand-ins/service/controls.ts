@@ -41,7 +41,8 @@ export class Controls {
   /** The script that answers this request instead of the service, if any; it is used up by one. */
   take(method: string, path: string): Script | undefined {
     const script = this.scripts.find(
-      (candidate) => (!candidate.method || candidate.method === method) && (!candidate.path || path.startsWith(candidate.path)),
+      (candidate) =>
+        (!candidate.method || candidate.method === method) && (!candidate.path || path.startsWith(candidate.path)),
     );
     if (!script) return undefined;
     script.count -= 1;

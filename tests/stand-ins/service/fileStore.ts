@@ -26,7 +26,10 @@ export function storedFile(tenantId: string, sha256: string): boolean {
 export function presignUpload(documentsUrl: string, tenantId: string, sha256: string, type: string, size: number) {
   const signature = randomUUID();
   uploads.set(keyOf(tenantId, sha256), { type, size, signature });
-  return { url: `${documentsUrl}${pathOf(tenantId, sha256)}?signature=${signature}`, headers: { "Content-Type": type } };
+  return {
+    url: `${documentsUrl}${pathOf(tenantId, sha256)}?signature=${signature}`,
+    headers: { "Content-Type": type },
+  };
 }
 
 /** A signed download address of a stored file, or undefined when the store lacks it. */
@@ -41,7 +44,13 @@ export function clearFiles(): void {
 }
 
 /** Why an upload is refused, or undefined when the store takes it. */
-function uploadRefusal(request: IncomingMessage, upload: Upload | undefined, signature: string | null, sha256: string, bytes: Buffer) {
+function uploadRefusal(
+  request: IncomingMessage,
+  upload: Upload | undefined,
+  signature: string | null,
+  sha256: string,
+  bytes: Buffer,
+) {
   if (!upload || upload.signature !== signature) return "no pre-signed upload for this address";
   if (request.headers.authorization !== undefined) return "an upload carries no bearer token";
   if (request.headers["content-type"] !== upload.type) return `the Content-Type must be ${upload.type}`;
@@ -75,9 +84,18 @@ export function createFileStoreHandler(
   paceOf: () => number | undefined = () => undefined,
 ) {
   return async function handle(request: IncomingMessage, response: ServerResponse): Promise<void> {
-    const cors = { ...corsOf(request.headers.origin), "Access-Control-Allow-Methods": "GET, PUT", "Access-Control-Allow-Headers": "Content-Type" };
+    const cors = {
+      ...corsOf(request.headers.origin),
+      "Access-Control-Allow-Methods": "GET, PUT",
+      "Access-Control-Allow-Headers": "Content-Type",
+    };
     const url = new URL(request.url ?? "/", "http://files");
-    log({ method: request.method ?? "GET", path: url.pathname + url.search, origin: request.headers.origin, headers: loggedHeaders(request) });
+    log({
+      method: request.method ?? "GET",
+      path: url.pathname + url.search,
+      origin: request.headers.origin,
+      headers: loggedHeaders(request),
+    });
     const match = /^\/files\/([^/]+)\/([0-9a-f]{64})$/.exec(url.pathname);
     const bytes = await readBytes(request);
     if (request.method === "OPTIONS") {

@@ -92,7 +92,9 @@ export class Router {
       const params = Object.fromEntries(route.names.map((name, index) => [name, decodeURIComponent(found[index + 1])]));
       return { handler: route.handler, params };
     }
-    return pathKnown ? { handler: () => ({ status: 405, body: { error: "common.notImplemented" } }), params: {} } : undefined;
+    return pathKnown
+      ? { handler: () => ({ status: 405, body: { error: "common.notImplemented" } }), params: {} }
+      : undefined;
   }
 }
 

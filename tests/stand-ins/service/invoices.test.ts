@@ -13,14 +13,22 @@ const issued = {
   customerId: "c-1",
   date: "2024-05-02",
   lines: [{ description: "Tisch", quantity: 1, unitPrice: 100000, vatRate: 810, net: 100000 }],
-  totals: { netTotal: 100000, vatTotal: 8100, rounding: 0, grossTotal: 108100, vatByRate: [{ rate: 810, base: 100000, amount: 8100 }] },
+  totals: {
+    netTotal: 100000,
+    vatTotal: 8100,
+    rounding: 0,
+    grossTotal: 108100,
+    vatByRate: [{ rate: 810, base: 100000, amount: 8100 }],
+  },
   credited: 8100,
   revision: 2,
 };
 
 /** The demo company with an issued invoice and two products, one archived. */
 async function seed(tenantChanges: Record<string, unknown> = {}) {
-  const fixture = structuredClone(demo) as unknown as { tenants: { tenant: Record<string, unknown>; records: Record<string, unknown[]> }[] };
+  const fixture = structuredClone(demo) as unknown as {
+    tenants: { tenant: Record<string, unknown>; records: Record<string, unknown[]> }[];
+  };
   const company = fixture.tenants[0];
   Object.assign(company.tenant, tenantChanges);
   company.records.invoices = [structuredClone(issued)];
@@ -31,8 +39,19 @@ async function seed(tenantChanges: Record<string, unknown> = {}) {
   await call("POST", "/__control/seed", fixture);
 }
 
-const line = (changes: Record<string, unknown> = {}) => ({ description: "Arbeit", quantity: 1.5, unitPrice: 1999, vatRate: 810, ...changes });
-const draft = (changes: Record<string, unknown> = {}) => ({ customerId: "c-1", date: "2025-01-10", lines: [line()], ...changes });
+const line = (changes: Record<string, unknown> = {}) => ({
+  description: "Arbeit",
+  quantity: 1.5,
+  unitPrice: 1999,
+  vatRate: 810,
+  ...changes,
+});
+const draft = (changes: Record<string, unknown> = {}) => ({
+  customerId: "c-1",
+  date: "2025-01-10",
+  lines: [line()],
+  ...changes,
+});
 const post = (body: unknown, token?: string) => call("POST", "/v1/billing/invoices", body, token);
 
 beforeEach(async () => {
@@ -80,8 +99,16 @@ describe("invoice drafts", () => {
     ["a line without description", draft({ lines: [line({ description: " " })] }), "billing.lineInvalid"],
     ["a quantity of five decimals", draft({ lines: [line({ quantity: 1.23456 })] }), "billing.lineInvalid"],
     ["a price that is no integer", draft({ lines: [line({ unitPrice: 19.99 })] }), "billing.lineInvalid"],
-    ["a rate discount on a negative line", draft({ lines: [line({ unitPrice: -100, discount: { rate: 500 } })] }), "billing.discountInvalid"],
-    ["an amount discount above the line", draft({ lines: [line({ unitPrice: 1999, quantity: 1, discount: { amount: 2000 } })] }), "billing.discountInvalid"],
+    [
+      "a rate discount on a negative line",
+      draft({ lines: [line({ unitPrice: -100, discount: { rate: 500 } })] }),
+      "billing.discountInvalid",
+    ],
+    [
+      "an amount discount above the line",
+      draft({ lines: [line({ unitPrice: 1999, quantity: 1, discount: { amount: 2000 } })] }),
+      "billing.discountInvalid",
+    ],
     ["notes of 2001 characters", draft({ notes: "x".repeat(2001) }), "billing.notesInvalid"],
     ["a language that is none of the four", draft({ language: "es" }), "common.invalidBody"],
   ])("refuses %s", async (_name, body, code) => {
@@ -97,7 +124,13 @@ describe("invoice drafts", () => {
 
   it("changes a draft under its revision, clearing what is sent as null", async () => {
     const created = (await post(draft({ dueDate: "2025-02-09", language: "fr", notes: "Zuerst" }))).body;
-    const changed = await call("PUT", `/v1/billing/invoices/${created.id}`, { ...draft({ lines: [line({ quantity: 3 })] }), dueDate: null, language: null, notes: null, revision: 1 });
+    const changed = await call("PUT", `/v1/billing/invoices/${created.id}`, {
+      ...draft({ lines: [line({ quantity: 3 })] }),
+      dueDate: null,
+      language: null,
+      notes: null,
+      revision: 1,
+    });
     expect(changed.body).toMatchObject({ revision: 2, totals: { netTotal: 5997 } });
     for (const key of ["dueDate", "language", "notes"]) expect(changed.body).not.toHaveProperty(key);
     const stale = await call("PUT", `/v1/billing/invoices/${created.id}`, { ...draft(), revision: 1 }, "token-beat");
@@ -105,8 +138,13 @@ describe("invoice drafts", () => {
   });
 
   it("keeps an issued invoice as it is but for its notes", async () => {
-    expect(await call("PUT", "/v1/billing/invoices/inv-issued", { ...draft(), revision: 2 })).toMatchObject({ status: 409, body: { error: "billing.invoiceNotDraft" } });
-    expect((await call("PUT", "/v1/billing/invoices/inv-issued", { notes: "Telefonisch gemahnt", revision: 2 })).body).toMatchObject({
+    expect(await call("PUT", "/v1/billing/invoices/inv-issued", { ...draft(), revision: 2 })).toMatchObject({
+      status: 409,
+      body: { error: "billing.invoiceNotDraft" },
+    });
+    expect(
+      (await call("PUT", "/v1/billing/invoices/inv-issued", { notes: "Telefonisch gemahnt", revision: 2 })).body,
+    ).toMatchObject({
       notes: "Telefonisch gemahnt",
       totals: issued.totals,
       status: "issued",
@@ -129,7 +167,9 @@ describe("credit notes", () => {
     ["an invoice of another customer", { customerId: "c-2" }],
     ["an unknown invoice", { creditFor: "inv-99" }],
   ])("refuses to credit %s", async (_name, changes) => {
-    expect((await post(draft({ creditFor: "inv-issued", ...changes }))).body).toEqual({ error: "billing.creditForInvalid" });
+    expect((await post(draft({ creditFor: "inv-issued", ...changes }))).body).toEqual({
+      error: "billing.creditForInvalid",
+    });
   });
 
   it("refuses to credit a draft or another credit note", async () => {
@@ -141,7 +181,10 @@ describe("credit notes", () => {
 describe("products", () => {
   it("lists archived products too, marked by deletedAt", async () => {
     const products = (await call("GET", "/v1/billing/products")).body as { name: string; deletedAt?: string }[];
-    expect(products.map((product) => [product.name, product.deletedAt !== undefined])).toEqual([["Stuhl", false], ["Bank", true]]);
+    expect(products.map((product) => [product.name, product.deletedAt !== undefined])).toEqual([
+      ["Stuhl", false],
+      ["Bank", true],
+    ]);
   });
 });
 
@@ -175,8 +218,12 @@ describe("issuing, deleting and restoring", () => {
   });
 
   it("takes an issued credit note off the invoice it credits, never more than is left", async () => {
-    const fits = (await post(draft({ creditFor: "inv-issued", lines: [line({ quantity: 1, unitPrice: 50000, vatRate: 0 })] }))).body;
-    const tooMuch = (await post(draft({ creditFor: "inv-issued", lines: [line({ quantity: 1, unitPrice: 50010, vatRate: 0 })] }))).body;
+    const fits = (
+      await post(draft({ creditFor: "inv-issued", lines: [line({ quantity: 1, unitPrice: 50000, vatRate: 0 })] }))
+    ).body;
+    const tooMuch = (
+      await post(draft({ creditFor: "inv-issued", lines: [line({ quantity: 1, unitPrice: 50010, vatRate: 0 })] }))
+    ).body;
     expect((await issue(fits.id)).body).toMatchObject({ status: "issued", creditForNumber: "2024-001" });
     expect((await issue(fits.id)).body).not.toHaveProperty("payment");
     expect((await call("GET", "/v1/billing/invoices/inv-issued")).body).toMatchObject({ credited: 58100, revision: 3 });
@@ -184,8 +231,22 @@ describe("issuing, deleting and restoring", () => {
   });
 
   it.each([
-    ["a customer without address", () => call("PUT", "/v1/crm/contacts/c-1", { type: "company", name: "Bergbahn Niesen AG", address: null, revision: 3 }), "billing.customerAddressMissing"],
-    ["a company without address", () => seed({ company: { iban: "CH9300762011623852957" } }), "billing.companyAddressMissing"],
+    [
+      "a customer without address",
+      () =>
+        call("PUT", "/v1/crm/contacts/c-1", {
+          type: "company",
+          name: "Bergbahn Niesen AG",
+          address: null,
+          revision: 3,
+        }),
+      "billing.customerAddressMissing",
+    ],
+    [
+      "a company without address",
+      () => seed({ company: { iban: "CH9300762011623852957" } }),
+      "billing.companyAddressMissing",
+    ],
   ])("refuses to issue for %s", async (_name, change, code) => {
     await change();
     const created = (await post(draft())).body;
@@ -200,6 +261,9 @@ describe("issuing, deleting and restoring", () => {
     expect(await issue(created.id)).toMatchObject({ status: 409, body: { error: "common.deleted" } });
     expect((await call("POST", `/v1/billing/invoices/${created.id}/restore`)).status).toBe(204);
     expect((await call("GET", "/v1/billing/invoices")).body).toHaveLength(2);
-    expect(await call("DELETE", "/v1/billing/invoices/inv-issued")).toMatchObject({ status: 409, body: { error: "billing.invoiceNotDraft" } });
+    expect(await call("DELETE", "/v1/billing/invoices/inv-issued")).toMatchObject({
+      status: 409,
+      body: { error: "billing.invoiceNotDraft" },
+    });
   });
 });

@@ -19,10 +19,17 @@ async function seedCompany(iban: string) {
 }
 
 async function issuedPayment() {
-  const draft = { customerId: "c-1", date: "2025-03-04", lines: [{ description: "Arbeit", quantity: 1, unitPrice: 10000, vatRate: 810 }] };
+  const draft = {
+    customerId: "c-1",
+    date: "2025-03-04",
+    lines: [{ description: "Arbeit", quantity: 1, unitPrice: 10000, vatRate: 810 }],
+  };
   const created = (await call("POST", "/v1/billing/invoices", draft)).body;
   const issued = (await call("POST", `/v1/billing/invoices/${created.id}/issue`)).body;
-  return { number: issued.number as string, payment: issued.payment as { iban: string; referenceType: string; reference: string } };
+  return {
+    number: issued.number as string,
+    payment: issued.payment as { iban: string; referenceType: string; reference: string },
+  };
 }
 
 describe("QR reference", () => {
@@ -41,7 +48,13 @@ describe("issuing with the company's IBAN", () => {
   it.each([
     ["a QR-IBAN gives a QR reference", "CH44 3199 9123 0008 8901 2", "CH4431999123000889012", "QRR", "esr"],
     ["a QR-IBAN in lower case too", "ch4431999123000889012", "CH4431999123000889012", "QRR", "esr"],
-    ["an ordinary IBAN gives a creditor reference", "CH93 0076 2011 6238 5295 7", "CH9300762011623852957", "SCOR", "iso11649"],
+    [
+      "an ordinary IBAN gives a creditor reference",
+      "CH93 0076 2011 6238 5295 7",
+      "CH9300762011623852957",
+      "SCOR",
+      "iso11649",
+    ],
     ["an ordinary IBAN typed in lower case", "ch93 0076 2011 6238 5295 7", "CH9300762011623852957", "SCOR", "iso11649"],
   ] as const)("%s", async (_name, typed, iban, referenceType, check) => {
     await seedCompany(typed);

@@ -34,9 +34,11 @@ async function seed() {
   await call("POST", "/__control/seed", fixture);
 }
 
-const pay = (invoiceId: string, body: unknown, token?: string) => call("POST", `/v1/billing/invoices/${invoiceId}/payments`, body, token);
+const pay = (invoiceId: string, body: unknown, token?: string) =>
+  call("POST", `/v1/billing/invoices/${invoiceId}/payments`, body, token);
 const remind = (invoiceId: string, body: unknown) => call("POST", `/v1/billing/invoices/${invoiceId}/reminders`, body);
-const send = (body: Record<string, unknown>, invoiceId = "inv-due") => call("POST", `/v1/billing/invoices/${invoiceId}/send`, body);
+const send = (body: Record<string, unknown>, invoiceId = "inv-due") =>
+  call("POST", `/v1/billing/invoices/${invoiceId}/send`, body);
 const pdf = Buffer.from("%PDF-1.7\n%fake\n").toString("base64");
 const mail = (changes: Record<string, unknown> = {}) => ({
   to: ["info@niesen.example"],
@@ -53,7 +55,14 @@ describe("payments", () => {
   it("records a payment on an issued invoice with its invoice's number, customer and currency", async () => {
     const answer = await pay("inv-due", { date: today, amount: 4000 });
     expect(answer.status).toBe(200);
-    expect(answer.body).toMatchObject({ invoiceId: "inv-due", invoiceNumber: "2025-001", customerName: "Bergbahn Niesen AG", amount: 4000, currency: "CHF", date: today });
+    expect(answer.body).toMatchObject({
+      invoiceId: "inv-due",
+      invoiceNumber: "2025-001",
+      customerName: "Bergbahn Niesen AG",
+      amount: 4000,
+      currency: "CHF",
+      date: today,
+    });
     expect((await call("GET", "/v1/billing/payments")).body).toEqual([answer.body]);
   });
 
@@ -70,7 +79,9 @@ describe("payments", () => {
   });
 
   it("needs the billing right", async () => {
-    const fixture = structuredClone(demo) as unknown as { tenants: { users: { userId: string; groups: string[] }[]; records: Record<string, unknown[]> }[] };
+    const fixture = structuredClone(demo) as unknown as {
+      tenants: { users: { userId: string; groups: string[] }[]; records: Record<string, unknown[]> }[];
+    };
     fixture.tenants[0].records.invoices = [issued];
     fixture.tenants[0].users.find((user) => user.userId === "u-beat")!.groups = ["crm"];
     await call("POST", "/__control/seed", fixture);
@@ -80,7 +91,10 @@ describe("payments", () => {
   it("keeps a cancelled payment listed with deletedAt, and lets its bank transaction pay again", async () => {
     const bankTransaction = { iban: "CH9300762011623852957", id: "tx-1" };
     const first = (await pay("inv-due", { date: today, amount: 4000, bankTransaction })).body;
-    expect(await pay("inv-due", { date: today, amount: 4000, bankTransaction })).toEqual({ status: 409, body: { error: "billing.transactionUsed" } });
+    expect(await pay("inv-due", { date: today, amount: 4000, bankTransaction })).toEqual({
+      status: 409,
+      body: { error: "billing.transactionUsed" },
+    });
     expect((await call("DELETE", `/v1/billing/payments/${first.id}`)).status).toBe(204);
     const listed = (await call("GET", "/v1/billing/payments")).body;
     expect(listed).toHaveLength(1);
@@ -101,8 +115,14 @@ describe("reminders", () => {
 
   it("refuses the next level until the last reminder's deadline has passed", async () => {
     await remind("inv-due", reminder());
-    expect(await remind("inv-due", reminder())).toEqual({ status: 409, body: { error: "billing.reminderTooEarly", date: dayOffset(10) } });
-    expect(await remind("inv-later", reminder())).toEqual({ status: 409, body: { error: "billing.reminderTooEarly", date: today } });
+    expect(await remind("inv-due", reminder())).toEqual({
+      status: 409,
+      body: { error: "billing.reminderTooEarly", date: dayOffset(10) },
+    });
+    expect(await remind("inv-later", reminder())).toEqual({
+      status: 409,
+      body: { error: "billing.reminderTooEarly", date: today },
+    });
   });
 
   it("stops after three reminders", async () => {
@@ -132,7 +152,10 @@ describe("reminders", () => {
   });
 
   it("gives a credit note no reminder", async () => {
-    expect(await remind("inv-credit", reminder())).toEqual({ status: 409, body: { error: "billing.creditNoteNoReminder" } });
+    expect(await remind("inv-credit", reminder())).toEqual({
+      status: 409,
+      body: { error: "billing.creditNoteNoReminder" },
+    });
   });
 });
 
@@ -141,21 +164,60 @@ describe("e-mails", () => {
     await remind("inv-due", { date: today, dueDate: dayOffset(10) });
     const answer = await send(mail({ cc: ["anna@alpenblick.example"], reminder: 1 }));
     expect(answer.status).toBe(200);
-    expect(answer.body.sent).toEqual([{ at: expect.any(String), by: "u-anna", to: ["info@niesen.example"], cc: ["anna@alpenblick.example"], reminder: 1 }]);
-    const log = (await call("GET", "/__control/log")).body as { path: string; body: { attachment: { data: string } } }[];
-    expect(log.at(-1)).toMatchObject({ path: "/v1/billing/invoices/inv-due/send", body: { attachment: { data: pdf } } });
+    expect(answer.body.sent).toEqual([
+      {
+        at: expect.any(String),
+        by: "u-anna",
+        to: ["info@niesen.example"],
+        cc: ["anna@alpenblick.example"],
+        reminder: 1,
+      },
+    ]);
+    const log = (await call("GET", "/__control/log")).body as {
+      path: string;
+      body: { attachment: { data: string } };
+    }[];
+    expect(log.at(-1)).toMatchObject({
+      path: "/v1/billing/invoices/inv-due/send",
+      body: { attachment: { data: pdf } },
+    });
   });
 
   it.each([
     ["no recipient", { to: [] }, "billing.mailRecipientsInvalid", {}],
-    ["six recipients", { to: ["a@x.ch", "b@x.ch", "c@x.ch", "d@x.ch", "e@x.ch", "f@x.ch"] }, "billing.mailRecipientsInvalid", {}],
-    ["six in copy", { cc: ["a@x.ch", "b@x.ch", "c@x.ch", "d@x.ch", "e@x.ch", "f@x.ch"] }, "billing.mailRecipientsInvalid", {}],
-    ["an address in angle brackets", { cc: ["Anna <anna@x.ch>"] }, "billing.mailAddressInvalid", { address: "Anna <anna@x.ch>" }],
+    [
+      "six recipients",
+      { to: ["a@x.ch", "b@x.ch", "c@x.ch", "d@x.ch", "e@x.ch", "f@x.ch"] },
+      "billing.mailRecipientsInvalid",
+      {},
+    ],
+    [
+      "six in copy",
+      { cc: ["a@x.ch", "b@x.ch", "c@x.ch", "d@x.ch", "e@x.ch", "f@x.ch"] },
+      "billing.mailRecipientsInvalid",
+      {},
+    ],
+    [
+      "an address in angle brackets",
+      { cc: ["Anna <anna@x.ch>"] },
+      "billing.mailAddressInvalid",
+      { address: "Anna <anna@x.ch>" },
+    ],
     ["a blank subject", { subject: "  " }, "billing.mailTextInvalid", {}],
     ["a subject of 201 characters", { subject: "x".repeat(201) }, "billing.mailTextInvalid", {}],
     ["a message of 10001 characters", { text: "x".repeat(10001) }, "billing.mailTextInvalid", {}],
-    ["an attachment that is no PDF", { attachment: { name: "x.pdf", data: Buffer.from("hello").toString("base64") } }, "billing.mailAttachmentInvalid", {}],
-    ["an attachment that is no Base64", { attachment: { name: "x.pdf", data: "%PDF-1.7" } }, "billing.mailAttachmentInvalid", {}],
+    [
+      "an attachment that is no PDF",
+      { attachment: { name: "x.pdf", data: Buffer.from("hello").toString("base64") } },
+      "billing.mailAttachmentInvalid",
+      {},
+    ],
+    [
+      "an attachment that is no Base64",
+      { attachment: { name: "x.pdf", data: "%PDF-1.7" } },
+      "billing.mailAttachmentInvalid",
+      {},
+    ],
     ["no attachment", { attachment: undefined }, "billing.mailInvalid", {}],
     ["a reminder the invoice does not have", { reminder: 1 }, "billing.mailInvalid", {}],
   ])("refuses %s", async (_case, changes, code, details) => {

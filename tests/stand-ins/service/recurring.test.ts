@@ -19,11 +19,35 @@ describe("the schedule of a recurring invoice", () => {
   });
 
   it.each([
-    ["a start long past: every date since", { startDate: "2026-01-31", every: 1 }, "2026-05-15", ["2026-01-31", "2026-02-28", "2026-03-31", "2026-04-30"], "2026-05-31"],
-    ["dates already made are not due again", { startDate: "2026-01-01", every: 3, madeThrough: "2026-04-01" }, "2026-07-01", ["2026-07-01"], "2026-10-01"],
+    [
+      "a start long past: every date since",
+      { startDate: "2026-01-31", every: 1 },
+      "2026-05-15",
+      ["2026-01-31", "2026-02-28", "2026-03-31", "2026-04-30"],
+      "2026-05-31",
+    ],
+    [
+      "dates already made are not due again",
+      { startDate: "2026-01-01", every: 3, madeThrough: "2026-04-01" },
+      "2026-07-01",
+      ["2026-07-01"],
+      "2026-10-01",
+    ],
     ["a start to come: nothing due yet", { startDate: "2027-01-01", every: 1 }, "2026-12-15", [], "2027-01-01"],
-    ["the last date ends it", { startDate: "2026-01-01", every: 6, endDate: "2026-07-01" }, "2027-03-01", ["2026-01-01", "2026-07-01"], undefined],
-    ["a last date equal to the start makes one", { startDate: "2026-02-01", every: 1, endDate: "2026-02-01" }, "2026-02-01", ["2026-02-01"], undefined],
+    [
+      "the last date ends it",
+      { startDate: "2026-01-01", every: 6, endDate: "2026-07-01" },
+      "2027-03-01",
+      ["2026-01-01", "2026-07-01"],
+      undefined,
+    ],
+    [
+      "a last date equal to the start makes one",
+      { startDate: "2026-02-01", every: 1, endDate: "2026-02-01" },
+      "2026-02-01",
+      ["2026-02-01"],
+      undefined,
+    ],
   ])("%s", (_case, schedule, today, due, next) => {
     expect(dueDates(schedule, today)).toEqual(next === undefined ? { due } : { due, next });
   });
@@ -63,14 +87,24 @@ describe("recurring invoices", () => {
     expect(created.body).toMatchObject({ revision: 1, totals: { grossTotal: 150000 } });
     expect(created.body).not.toHaveProperty("endDate");
     const { id } = created.body;
-    expect((await call("GET", "/v1/billing/recurring/due")).body).toEqual([{ id, due: [thisMonth], next: scheduleDate(thisMonth, 1, 1) }]);
+    expect((await call("GET", "/v1/billing/recurring/due")).body).toEqual([
+      { id, due: [thisMonth], next: scheduleDate(thisMonth, 1, 1) },
+    ]);
 
     const first = await call("POST", `/v1/billing/recurring/${id}/generate`);
     expect(first.body.more).toBe(false);
     const period = periodLabel(1, thisMonth);
     const [draft] = first.body.invoices;
-    expect(draft).toMatchObject({ status: "draft", customerId: "c-1", date: thisMonth, language: "de", notes: `Miete ${period}` });
-    expect(draft.dueDate).toBe(new Date(Date.parse(`${thisMonth}T00:00:00Z`) + 10 * 86_400_000).toISOString().slice(0, 10));
+    expect(draft).toMatchObject({
+      status: "draft",
+      customerId: "c-1",
+      date: thisMonth,
+      language: "de",
+      notes: `Miete ${period}`,
+    });
+    expect(draft.dueDate).toBe(
+      new Date(Date.parse(`${thisMonth}T00:00:00Z`) + 10 * 86_400_000).toISOString().slice(0, 10),
+    );
     expect(draft.lines[0].description).toBe(`Miete ${period}`);
 
     expect((await call("POST", `/v1/billing/recurring/${id}/generate`)).body).toEqual({ invoices: [], more: false });
@@ -101,17 +135,25 @@ describe("recurring invoices", () => {
   });
 
   it("changes a template under its revision, clears what is sent as null, and archives it out of the due list", async () => {
-    const { id } = (await call("POST", "/v1/billing/recurring", template({ endDate: scheduleDate(thisMonth, 1, 5) }))).body;
+    const { id } = (await call("POST", "/v1/billing/recurring", template({ endDate: scheduleDate(thisMonth, 1, 5) })))
+      .body;
     const stale = await call("PUT", `/v1/billing/recurring/${id}`, { ...template(), revision: 0 });
     expect(stale.body.error).toBe("common.modifiedSince");
-    const changed = await call("PUT", `/v1/billing/recurring/${id}`, { ...template({ every: 3 }), endDate: null, notes: null, revision: 1 });
+    const changed = await call("PUT", `/v1/billing/recurring/${id}`, {
+      ...template({ every: 3 }),
+      endDate: null,
+      notes: null,
+      revision: 1,
+    });
     expect(changed.body).toMatchObject({ every: 3, revision: 2 });
     expect(changed.body).not.toHaveProperty("endDate");
     expect(changed.body).not.toHaveProperty("notes");
 
     expect((await call("DELETE", `/v1/billing/recurring/${id}`)).status).toBe(204);
     expect((await call("GET", "/v1/billing/recurring/due")).body).toEqual([]);
-    expect((await call("GET", "/v1/billing/recurring?deleted=true")).body.map((one: { id: string }) => one.id)).toEqual([id]);
+    expect((await call("GET", "/v1/billing/recurring?deleted=true")).body.map((one: { id: string }) => one.id)).toEqual(
+      [id],
+    );
     expect((await call("POST", `/v1/billing/recurring/${id}/generate`)).body.error).toBe("common.deleted");
     await call("POST", `/v1/billing/recurring/${id}/restore`);
     expect((await call("GET", "/v1/billing/recurring")).body).toHaveLength(1);
@@ -120,11 +162,25 @@ describe("recurring invoices", () => {
 
 describe("products", () => {
   it("creates, changes under its revision, archives and restores a product, listed with the archived ones", async () => {
-    const created = await call("POST", "/v1/billing/products", { name: "Stuhl", unitPrice: 12000, vatRate: 810, account: "3000" });
+    const created = await call("POST", "/v1/billing/products", {
+      name: "Stuhl",
+      unitPrice: 12000,
+      vatRate: 810,
+      account: "3000",
+    });
     expect(created.body).toMatchObject({ name: "Stuhl", revision: 1, account: "3000" });
     const { id } = created.body;
-    expect((await call("PUT", `/v1/billing/products/${id}`, { name: "Stuhl", unitPrice: 1, vatRate: 0, account: null })).body.error).toBe("common.revisionMissing");
-    const changed = await call("PUT", `/v1/billing/products/${id}`, { name: "Hocker", unitPrice: 9000, vatRate: 0, account: null, revision: 1 });
+    expect(
+      (await call("PUT", `/v1/billing/products/${id}`, { name: "Stuhl", unitPrice: 1, vatRate: 0, account: null })).body
+        .error,
+    ).toBe("common.revisionMissing");
+    const changed = await call("PUT", `/v1/billing/products/${id}`, {
+      name: "Hocker",
+      unitPrice: 9000,
+      vatRate: 0,
+      account: null,
+      revision: 1,
+    });
     expect(changed.body).toMatchObject({ name: "Hocker", unitPrice: 9000, revision: 2 });
     expect(changed.body).not.toHaveProperty("account");
 

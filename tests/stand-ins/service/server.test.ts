@@ -4,7 +4,8 @@ import { execFileSync } from "node:child_process";
 import { expect, it } from "vitest";
 import { startServiceStandIn } from "./server";
 
-const timeWaitOn = (port: number) => execFileSync("ss", ["-Htan", "state", "time-wait", `( sport = :${port} )`], { encoding: "utf8" }).trim() !== "";
+const timeWaitOn = (port: number) =>
+  execFileSync("ss", ["-Htan", "state", "time-wait", `( sport = :${port} )`], { encoding: "utf8" }).trim() !== "";
 
 it("starts again on a port whose last connection still waits in TIME_WAIT", async () => {
   const first = await startServiceStandIn({ apiPort: 0, filesPort: 0 });

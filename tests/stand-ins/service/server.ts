@@ -63,7 +63,11 @@ export async function startServiceStandIn(options: StandInOptions): Promise<Runn
     await closeServer(fileServer);
     throw error;
   });
-  return { apiUrl, documentsUrl, close: async () => void (await Promise.all([closeServer(api), closeServer(fileServer)])) };
+  return {
+    apiUrl,
+    documentsUrl,
+    close: async () => void (await Promise.all([closeServer(api), closeServer(fileServer)])),
+  };
 }
 
 function portOf(url: string): number {
@@ -71,7 +75,10 @@ function portOf(url: string): number {
 }
 
 if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
-  const config = JSON.parse(readFileSync(`${here}../../../config/local.json`, "utf8")) as { api_url: string; documents_url: string };
+  const config = JSON.parse(readFileSync(`${here}../../../config/local.json`, "utf8")) as {
+    api_url: string;
+    documents_url: string;
+  };
   const fixturePath = process.argv[2] ?? DEMO_FIXTURE;
   const extraOrigins = (process.env.VANTORIX_STANDIN_ORIGINS ?? "").split(",").filter(Boolean);
   const running = await startServiceStandIn({

@@ -23,8 +23,13 @@ beforeEach(async () => {
 
 describe("the service's conventions", () => {
   it("maps bearer tokens to users and refuses others", async () => {
-    expect((await call("GET", "/v1/core/me")).body).toMatchObject({ userId: "u-anna", tenant: { name: "Alpenblick Schreinerei GmbH" } });
-    expect((await call("GET", "/v1/core/me", undefined, { Authorization: "Bearer token-chiara" })).body).toMatchObject({ userId: "u-chiara" });
+    expect((await call("GET", "/v1/core/me")).body).toMatchObject({
+      userId: "u-anna",
+      tenant: { name: "Alpenblick Schreinerei GmbH" },
+    });
+    expect((await call("GET", "/v1/core/me", undefined, { Authorization: "Bearer token-chiara" })).body).toMatchObject({
+      userId: "u-chiara",
+    });
     expect(await call("GET", "/v1/core/me", undefined, { Authorization: "Bearer nobody" })).toMatchObject({
       status: 401,
       body: { error: "common.unauthorized" },
@@ -35,8 +40,13 @@ describe("the service's conventions", () => {
     const fresh = await call("PUT", "/v1/crm/contacts/c-1", { phone: "033 111", revision: 3 });
     expect(fresh.body).toMatchObject({ revision: 4, updatedBy: "u-anna" });
     const stale = await call("PUT", "/v1/crm/contacts/c-1", { phone: "033 222", revision: 3 });
-    expect(stale).toMatchObject({ status: 409, body: { error: "common.modifiedSince", updatedBy: "u-anna", updatedAt: fresh.body.updatedAt } });
-    expect((await call("PUT", "/v1/crm/contacts/c-1", { phone: "033 333" })).body).toEqual({ error: "common.revisionMissing" });
+    expect(stale).toMatchObject({
+      status: 409,
+      body: { error: "common.modifiedSince", updatedBy: "u-anna", updatedAt: fresh.body.updatedAt },
+    });
+    expect((await call("PUT", "/v1/crm/contacts/c-1", { phone: "033 333" })).body).toEqual({
+      error: "common.revisionMissing",
+    });
   });
 
   it("applies partial updates: null clears, absent keeps", async () => {
@@ -47,10 +57,13 @@ describe("the service's conventions", () => {
 
   it("soft-deletes: deleted=true answers only deleted records, restore brings them back", async () => {
     await call("DELETE", "/v1/crm/contacts/c-2");
-    const ids = async (query: string) => ((await call("GET", `/v1/crm/contacts${query}`)).body as { id: string }[]).map((c) => c.id);
+    const ids = async (query: string) =>
+      ((await call("GET", `/v1/crm/contacts${query}`)).body as { id: string }[]).map((c) => c.id);
     expect(await ids("?deleted=true")).toEqual(["c-2", "c-3"]);
     expect(await ids("")).toEqual(["c-1"]);
-    expect((await call("PUT", "/v1/crm/contacts/c-2", { firstName: "X", revision: 2 })).body).toEqual({ error: "common.deleted" });
+    expect((await call("PUT", "/v1/crm/contacts/c-2", { firstName: "X", revision: 2 })).body).toEqual({
+      error: "common.deleted",
+    });
     expect((await call("POST", "/v1/crm/contacts/c-1/erase")).body).toEqual({ error: "crm.eraseNotDeleted" });
     await call("POST", "/v1/crm/contacts/c-2/restore");
     expect(await ids("")).toEqual(["c-1", "c-2"]);
@@ -126,7 +139,13 @@ describe("the test controls", () => {
 
   it("seeds a company of the test's own", async () => {
     await control("seed", {
-      tenants: [{ id: "t", tenant: { name: "Solo", modules: [] }, users: [{ userId: "u", email: "u@x.ch", groups: [], tokens: ["token-anna"] }] }],
+      tenants: [
+        {
+          id: "t",
+          tenant: { name: "Solo", modules: [] },
+          users: [{ userId: "u", email: "u@x.ch", groups: [], tokens: ["token-anna"] }],
+        },
+      ],
     });
     expect((await call("GET", "/v1/core/me")).body).toMatchObject({ userId: "u", tenant: { name: "Solo" } });
     expect((await call("GET", "/v1/crm/contacts")).status).toBe(403);
@@ -141,7 +160,8 @@ describe("the CRM links", () => {
   it("lists a relation for either of its contacts, and all of them without a contact", async () => {
     const created = await call("POST", "/v1/crm/relations", relation);
     expect(created.body).toMatchObject({ ...relation, id: expect.any(String) });
-    for (const query of ["?contactId=c-1", "?contactId=c-2", ""]) expect(await relationIds(query)).toEqual([created.body.id]);
+    for (const query of ["?contactId=c-1", "?contactId=c-2", ""])
+      expect(await relationIds(query)).toEqual([created.body.id]);
     expect(await relationIds("?contactId=c-3")).toEqual([]);
     await call("DELETE", `/v1/crm/relations/${created.body.id}`);
     expect(await relationIds("")).toEqual([]);
@@ -154,13 +174,18 @@ describe("the CRM links", () => {
     ["an end before the start", { since: "2024-05-02", until: "2024-05-01" }, "crm.relationDatesInvalid"],
     ["a share above 100 %", { percentage: 10001 }, "crm.percentageInvalid"],
   ])("refuses %s", async (_case, change, code) => {
-    expect(await call("POST", "/v1/crm/relations", { ...relation, ...change })).toMatchObject({ status: 400, body: { error: code } });
+    expect(await call("POST", "/v1/crm/relations", { ...relation, ...change })).toMatchObject({
+      status: 400,
+      body: { error: code },
+    });
   });
 
   it("erases for administrators only, and with the contact the free text of its relations", async () => {
     const created = (await call("POST", "/v1/crm/relations", relation)).body;
     await call("DELETE", "/v1/crm/contacts/c-2");
-    expect(await call("POST", "/v1/crm/contacts/c-2/erase", undefined, { Authorization: "Bearer token-beat" })).toMatchObject({
+    expect(
+      await call("POST", "/v1/crm/contacts/c-2/erase", undefined, { Authorization: "Bearer token-beat" }),
+    ).toMatchObject({
       status: 403,
     });
     expect((await call("POST", "/v1/crm/contacts/c-2/erase")).status).toBe(204);

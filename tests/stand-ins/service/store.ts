@@ -86,7 +86,9 @@ export class Store {
         tenant: structuredClone(data.tenant),
         logo: data.logo ? structuredClone(data.logo) : null,
         users: [...data.users.values()].map((user) => {
-          const tokens = [...this.tokens].filter(([, known]) => known.tenantId === data.id && known.userId === user.userId).map(([token]) => token);
+          const tokens = [...this.tokens]
+            .filter(([, known]) => known.tenantId === data.id && known.userId === user.userId)
+            .map(([token]) => token);
           return { ...structuredClone(user), userId: String(user.userId), ...(tokens.length > 0 ? { tokens } : {}) };
         }),
         records: data.records(),

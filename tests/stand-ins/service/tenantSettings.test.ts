@@ -13,12 +13,24 @@ describe("the company settings", () => {
   it("switches the VAT registration and answers the whole tenant", async () => {
     const answer = await putSettings({ vatRegistered: false });
     expect(answer.status).toBe(200);
-    expect(answer.body).toMatchObject({ name: "Alpenblick Schreinerei GmbH", vatRegistered: false, modules: ["crm", "billing", "accounting"], company: { iban: "CH93 0076 2011 6238 5295 7" } });
+    expect(answer.body).toMatchObject({
+      name: "Alpenblick Schreinerei GmbH",
+      vatRegistered: false,
+      modules: ["crm", "billing", "accounting"],
+      company: { iban: "CH93 0076 2011 6238 5295 7" },
+    });
     expect((await call("GET", "/v1/core/me")).body.tenant).toEqual(answer.body);
   });
 
   it("replaces the company details whole", async () => {
-    const company = { address: { street: "Seestrasse", houseNumber: "", postalCode: "3700", city: "Spiez", country: "CH" }, vatNumber: "", iban: "CH44 3199 9123 0008 8901 2", email: "", phone: "", website: "" };
+    const company = {
+      address: { street: "Seestrasse", houseNumber: "", postalCode: "3700", city: "Spiez", country: "CH" },
+      vatNumber: "",
+      iban: "CH44 3199 9123 0008 8901 2",
+      email: "",
+      phone: "",
+      website: "",
+    };
     const answer = await putSettings({ company });
     expect(answer.status).toBe(200);
     expect(answer.body).toMatchObject({ name: "Alpenblick Schreinerei GmbH", vatRegistered: true, company });
@@ -30,11 +42,18 @@ describe("the company settings", () => {
     ["company details that are no object", { company: "Alpenblick" }, "core.invalidSetting.company"],
     ["a country that is no code", { company: { address: { country: "Schweiz" } } }, "core.invalidSetting.address"],
     ["a lower-case country", { company: { address: { country: "ch" } } }, "core.invalidSetting.address"],
-    ["an IBAN with a wrong check digit", { company: { iban: "CH94 0076 2011 6238 5295 7" } }, "core.invalidSetting.iban"],
+    [
+      "an IBAN with a wrong check digit",
+      { company: { iban: "CH94 0076 2011 6238 5295 7" } },
+      "core.invalidSetting.iban",
+    ],
     ["an IBAN that is no IBAN", { company: { iban: "12345" } }, "core.invalidSetting.iban"],
   ])("refuses %s and keeps the tenant", async (_name, body, code) => {
     expect(await putSettings(body)).toMatchObject({ status: 400, body: { error: code } });
-    expect((await call("GET", "/v1/core/me")).body.tenant).toMatchObject({ vatRegistered: true, company: { iban: "CH93 0076 2011 6238 5295 7", address: { country: "CH" } } });
+    expect((await call("GET", "/v1/core/me")).body.tenant).toMatchObject({
+      vatRegistered: true,
+      company: { iban: "CH93 0076 2011 6238 5295 7", address: { country: "CH" } },
+    });
   });
 
   it("takes foreign IBANs and empty values", async () => {
@@ -43,6 +62,9 @@ describe("the company settings", () => {
   });
 
   it("lets administrators only change them", async () => {
-    expect(await putSettings({ vatRegistered: false }, "token-beat")).toMatchObject({ status: 403, body: { error: "common.forbidden" } });
+    expect(await putSettings({ vatRegistered: false }, "token-beat")).toMatchObject({
+      status: 403,
+      body: { error: "common.forbidden" },
+    });
   });
 });

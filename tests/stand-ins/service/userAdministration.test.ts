@@ -3,10 +3,17 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { call } from "./testCall";
 
-const users = async () => (await call("GET", "/v1/core/users")).body as { userId: string; email: string; groups: string[]; enabled: boolean }[];
+const users = async () =>
+  (await call("GET", "/v1/core/users")).body as { userId: string; email: string; groups: string[]; enabled: boolean }[];
 const userById = async (userId: string) => (await users()).find((user) => user.userId === userId);
 
-const invitation = { email: "Carla.Meier@alpenblick.example", givenName: "Carla", familyName: "Meier", groups: ["accounting"], language: "it" };
+const invitation = {
+  email: "Carla.Meier@alpenblick.example",
+  givenName: "Carla",
+  familyName: "Meier",
+  groups: ["accounting"],
+  language: "it",
+};
 
 beforeEach(async () => {
   await call("POST", "/__control/reset");
@@ -15,7 +22,16 @@ beforeEach(async () => {
 describe("the users administration", () => {
   it("invites a user, who is enabled and invited until the first sign-in", async () => {
     const answer = await call("POST", "/v1/core/users", invitation);
-    expect(answer).toMatchObject({ status: 200, body: { email: "carla.meier@alpenblick.example", groups: ["accounting"], enabled: true, status: "invited", language: "it" } });
+    expect(answer).toMatchObject({
+      status: 200,
+      body: {
+        email: "carla.meier@alpenblick.example",
+        groups: ["accounting"],
+        enabled: true,
+        status: "invited",
+        language: "it",
+      },
+    });
     expect(await userById(answer.body.userId)).toEqual(answer.body);
     expect((await call("POST", `/v1/core/users/${answer.body.userId}/invite`)).status).toBe(204);
     expect((await call("POST", "/v1/core/users/u-beat/invite")).body).toEqual({ error: "core.userActive" });
@@ -35,10 +51,20 @@ describe("the users administration", () => {
 
   it("changes rights and names, each left as it was when not sent", async () => {
     expect((await call("PUT", "/v1/core/users/u-beat", { groups: ["crm", "accounting"] })).status).toBe(204);
-    expect((await call("PUT", "/v1/core/users/u-beat", { givenName: "Beat", familyName: "Roth-Keller" })).status).toBe(204);
-    expect(await userById("u-beat")).toMatchObject({ givenName: "Beat", familyName: "Roth-Keller", groups: ["crm", "accounting"] });
-    expect((await call("PUT", "/v1/core/users/u-beat", { groups: ["crm", "hr"] })).body).toEqual({ error: "core.invalidUser.groups" });
-    expect((await call("PUT", "/v1/core/users/u-beat", { givenName: "" })).body).toEqual({ error: "core.invalidUser.givenName" });
+    expect((await call("PUT", "/v1/core/users/u-beat", { givenName: "Beat", familyName: "Roth-Keller" })).status).toBe(
+      204,
+    );
+    expect(await userById("u-beat")).toMatchObject({
+      givenName: "Beat",
+      familyName: "Roth-Keller",
+      groups: ["crm", "accounting"],
+    });
+    expect((await call("PUT", "/v1/core/users/u-beat", { groups: ["crm", "hr"] })).body).toEqual({
+      error: "core.invalidUser.groups",
+    });
+    expect((await call("PUT", "/v1/core/users/u-beat", { givenName: "" })).body).toEqual({
+      error: "core.invalidUser.givenName",
+    });
     expect(await userById("u-beat")).toMatchObject({ givenName: "Beat", groups: ["crm", "accounting"] });
   });
 
@@ -51,7 +77,9 @@ describe("the users administration", () => {
   });
 
   it("refuses an administrator's own lock-out", async () => {
-    expect((await call("PUT", "/v1/core/users/u-anna", { groups: ["crm"] })).body).toEqual({ error: "core.selfLockout" });
+    expect((await call("PUT", "/v1/core/users/u-anna", { groups: ["crm"] })).body).toEqual({
+      error: "core.selfLockout",
+    });
     expect((await call("POST", "/v1/core/users/u-anna/disable")).body).toEqual({ error: "core.selfLockout" });
     expect(await userById("u-anna")).toMatchObject({ groups: ["admin"], enabled: true });
   });

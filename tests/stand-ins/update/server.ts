@@ -102,13 +102,16 @@ export class UpdateStandIn extends LoopbackServer {
     this.requests.push({ method: request.method ?? "", path });
     if (request.method !== "GET") return send(response, 405, "text/plain", "method not allowed");
     if (path === "/latest.json") {
-      if (this.faults.manifestStatus) return send(response, this.faults.manifestStatus, "text/plain", "scripted failure");
+      if (this.faults.manifestStatus)
+        return send(response, this.faults.manifestStatus, "text/plain", "scripted failure");
       if (!this.release) return send(response, 204, "text/plain", "");
       return send(response, 200, "application/json", JSON.stringify(this.manifest(this.release)));
     }
     if (path === "/release" && this.release) {
       if (this.faults.releaseStatus) return send(response, this.faults.releaseStatus, "text/plain", "scripted failure");
-      const program = this.faults.alterDownload ? Buffer.concat([this.release.program, Buffer.from("\n# altered\n")]) : this.release.program;
+      const program = this.faults.alterDownload
+        ? Buffer.concat([this.release.program, Buffer.from("\n# altered\n")])
+        : this.release.program;
       return send(response, 200, "application/octet-stream", program);
     }
     send(response, 404, "text/plain", "not found");

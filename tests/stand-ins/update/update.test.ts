@@ -7,7 +7,10 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { RELEASE_TARGET, UpdateStandIn } from "./server.ts";
 
-const config = JSON.parse(readFileSync(new URL("../../../config/local.json", import.meta.url), "utf8")) as Record<string, string>;
+const config = JSON.parse(readFileSync(new URL("../../../config/local.json", import.meta.url), "utf8")) as Record<
+  string,
+  string
+>;
 const standIn = new UpdateStandIn();
 
 before(() => standIn.listen(0));
@@ -26,7 +29,9 @@ function minisignAccepts(bytes: Buffer, signature: string): boolean {
     writeFileSync(join(folder, "release"), bytes);
     writeFileSync(join(folder, "release.minisig"), Buffer.from(signature, "base64"));
     writeFileSync(join(folder, "key.pub"), Buffer.from(config.updater_pubkey, "base64"));
-    execFileSync("minisign", ["-V", "-q", "-p", join(folder, "key.pub"), "-m", join(folder, "release")], { stdio: "ignore" });
+    execFileSync("minisign", ["-V", "-q", "-p", join(folder, "key.pub"), "-m", join(folder, "release")], {
+      stdio: "ignore",
+    });
     return true;
   } catch {
     return false;

@@ -11,8 +11,8 @@ using nlohmann::json;
 TEST(CommandNames, MatchExactlyByLengthAndBytes) {
   EXPECT_TRUE(is_command("api_url"));
   EXPECT_TRUE(is_command("assistant_command"));
-  for (const char* name : {"api_url ", "Api_url", "api-url", "API_URL", "", "api", "plugin:window|destroy",
-                           "a_name_longer_than_twenty"}) {
+  for (const char* name :
+       {"api_url ", "Api_url", "api-url", "API_URL", "", "api", "plugin:window|destroy", "a_name_longer_than_twenty"}) {
     EXPECT_FALSE(is_command(name)) << name;
   }
 }
@@ -37,7 +37,8 @@ TEST(CommandArgs, RejectsAValueOfTheWrongType) {
   const Case cases[] = {
       {{{"id", "7"}}, "invalid args `id` for command `assistant_reply`: invalid type: string \"7\", expected u64"},
       {{{"id", -7}}, "invalid args `id` for command `assistant_reply`: invalid value: integer `-7`, expected u64"},
-      {{{"id", 1.5}}, "invalid args `id` for command `assistant_reply`: invalid type: floating point `1.5`, expected u64"},
+      {{{"id", 1.5}},
+       "invalid args `id` for command `assistant_reply`: invalid type: floating point `1.5`, expected u64"},
       {{{"id", nullptr}}, "invalid args `id` for command `assistant_reply`: invalid type: null, expected u64"},
   };
   for (const auto& c : cases) {
@@ -61,8 +62,10 @@ TEST(CommandArgs, ARefusedBodyRejectsEveryKeyWithTheReason) {
   shell::Invocation invocation;
   invocation.payload = shell::RefusedBody{"the request body is larger than 10 bytes"};
   const CommandArgs args("bexio_get", invocation);
-  EXPECT_EQ(args.text("path").error(), "invalid args `path` for command `bexio_get`: the request body is larger than 10 bytes");
-  EXPECT_EQ(args.u64("id").error(), "invalid args `id` for command `bexio_get`: the request body is larger than 10 bytes");
+  EXPECT_EQ(args.text("path").error(),
+            "invalid args `path` for command `bexio_get`: the request body is larger than 10 bytes");
+  EXPECT_EQ(args.u64("id").error(),
+            "invalid args `id` for command `bexio_get`: the request body is larger than 10 bytes");
   EXPECT_EQ(args.header_text("name").error(),
             "invalid args `name` for command `bexio_get`: the request body is larger than 10 bytes");
   invocation.payload = json{{"path", "/2.0/contact"}};

@@ -15,7 +15,8 @@ std::optional<std::string> file_extension(std::string_view name) {
 
 shell::SaveDialogRequest save_dialog_request(std::string name) {
   shell::SaveDialogRequest request{.suggested_name = std::move(name), .filter = std::nullopt};
-  if (auto extension = file_extension(request.suggested_name)) request.filter = shell::FileFilter{*extension, *extension};
+  if (auto extension = file_extension(request.suggested_name))
+    request.filter = shell::FileFilter{*extension, *extension};
   return request;
 }
 

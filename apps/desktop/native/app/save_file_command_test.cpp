@@ -29,11 +29,11 @@ TEST(SaveFileTest, OffersTheFilterOfTheLastExtension) {
     std::optional<std::string> extension;
   };
   for (const auto& [name, extension] : std::vector<Case>{{"invoice-2026-014.pdf", "pdf"},
-                                                        {"backup.tar.gz", "gz"},
-                                                        {".pdf", "pdf"},
-                                                        {"README", std::nullopt},
-                                                        {"report.", std::nullopt},
-                                                        {"", std::nullopt}}) {
+                                                         {"backup.tar.gz", "gz"},
+                                                         {".pdf", "pdf"},
+                                                         {"README", std::nullopt},
+                                                         {"report.", std::nullopt},
+                                                         {"", std::nullopt}}) {
     const auto request = save_dialog_request(std::string(name));
     EXPECT_EQ(request.suggested_name, name);
     ASSERT_EQ(request.filter.has_value(), extension.has_value()) << name;
@@ -54,7 +54,8 @@ class SaveFileBodyTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(folder_); }
 
   CommandResult save(std::string name, std::string_view content, shell::SaveDialogResult answer) {
-    SavePathChooser dialog = [this, answer](shell::SaveDialogRequest request) -> asio::awaitable<shell::SaveDialogResult> {
+    SavePathChooser dialog = [this,
+                              answer](shell::SaveDialogRequest request) -> asio::awaitable<shell::SaveDialogResult> {
       asked_ = std::move(request);
       co_return answer;
     };
@@ -174,13 +175,15 @@ TEST_F(SaveFileBodyTest, RejectsWithTheErrorWhenTheFileCannotBeWritten) {
   const auto target = folder_ / "missing" / "report.pdf";
   EXPECT_EQ(answer_text(save("report.pdf", "x", target)),
             "rejected: cannot write " + target.string() + ": No such file or directory");
-  EXPECT_EQ(answer_text(save("report.pdf", "x", folder_)), "rejected: cannot write " + folder_.string() + ": Is a directory");
+  EXPECT_EQ(answer_text(save("report.pdf", "x", folder_)),
+            "rejected: cannot write " + folder_.string() + ": Is a directory");
 }
 
 TEST_F(SaveFileBodyTest, RefusesAFifoOrADeviceWithoutWaitingOnIt) {
   const auto fifo = folder_ / "report.pdf";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  EXPECT_EQ(answer_text(save("report.pdf", "x", fifo)), "rejected: cannot write " + fifo.string() + ": not a regular file");
+  EXPECT_EQ(answer_text(save("report.pdf", "x", fifo)),
+            "rejected: cannot write " + fifo.string() + ": not a regular file");
   EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
   EXPECT_EQ(names_in_folder(), std::vector<std::string>{"report.pdf"});
   const auto link_to_fifo = folder_ / "link.pdf";

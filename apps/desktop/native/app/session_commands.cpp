@@ -110,8 +110,7 @@ asio::awaitable<std::optional<Tokens>> tokens_or_stored(std::optional<Tokens> to
 // signs the user in again instead of showing the sign-in screen for good.
 bool ends_stored_session(const auth::AuthError& error) {
   static constexpr std::array<std::string_view, 4> kRefusals = {
-      "NotAuthorizedException", "UserNotFoundException", "UserNotConfirmedException",
-      "PasswordResetRequiredException"};
+      "NotAuthorizedException", "UserNotFoundException", "UserNotConfirmedException", "PasswordResetRequiredException"};
   if (std::holds_alternative<auth::NotLoggedIn>(error)) return true;
   const auto* service = std::get_if<auth::ServiceError>(&error);
   return service != nullptr && std::find(kRefusals.begin(), kRefusals.end(), service->type) != kRefusals.end();

@@ -33,8 +33,11 @@ using nlohmann::json;
 using namespace std::chrono_literals;
 
 Config local_config() {
-  return Config{.domain = "127.0.0.1", .client_id = "local-desktop-client", .api_url = "http://127.0.0.1:17102",
-                .user_pool_id = "eu-central-2_LocalPool", .callback_port = 17110};
+  return Config{.domain = "127.0.0.1",
+                .client_id = "local-desktop-client",
+                .api_url = "http://127.0.0.1:17102",
+                .user_pool_id = "eu-central-2_LocalPool",
+                .callback_port = 17110};
 }
 
 // The session bodies against the identity stand-in, with a data folder of their own.
@@ -155,9 +158,9 @@ class SessionTest : public ::testing::Test {
 
   asio::io_context io;
   auth::CurlTransport transport{{.connect = 1s, .whole_request = 2s}};
-  auth::CognitoClient identity{{.client_id = "local-desktop-client", .user_pool_id = "eu-central-2_LocalPool",
-                                .endpoint = stand_in->endpoint()},
-                               transport};
+  auth::CognitoClient identity{
+      {.client_id = "local-desktop-client", .user_pool_id = "eu-central-2_LocalPool", .endpoint = stand_in->endpoint()},
+      transport};
   fs::path folder;
   BexioState bexio;
   ExportState exports;
@@ -185,9 +188,10 @@ TEST_F(SessionTest, SignInEndsInTokensAndStoresTheRefreshTokenPrivately) {
 
 TEST_F(SessionTest, TokensWithoutARefreshTokenLeaveTheStoredSessionAsItWas) {
   store_file(R"({"refresh_token": "earlier"})");
-  stand_in->script({{"operation", "RespondToAuthChallenge"},
-                    {"status", 200},
-                    {"body", {{"AuthenticationResult", {{"AccessToken", "a"}, {"IdToken", "i"}, {"ExpiresIn", 3600}}}}}});
+  stand_in->script(
+      {{"operation", "RespondToAuthChallenge"},
+       {"status", 200},
+       {"body", {{"AuthenticationResult", {{"AccessToken", "a"}, {"IdToken", "i"}, {"ExpiresIn", 3600}}}}}});
   EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), R"("done")");
   EXPECT_EQ(text_of(session_file()), R"({"refresh_token": "earlier"})");
   EXPECT_EQ(token(), R"("i")");
@@ -281,11 +285,13 @@ TEST_F(SessionTest, EachProviderErrorTypeReachesItsKey) {
   };
   for (const auto& c : cases) {
     stand_in->script({{"operation", "InitiateAuth"}, {"body", {{"__type", c.type}, {"message", c.message}}}});
-    EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), std::string("rejected: ") + c.key) << c.type << " " << c.message;
+    EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), std::string("rejected: ") + c.key)
+        << c.type << " " << c.message;
   }
   stand_in->script({{"operation", "InitiateAuth"}, {"status", 502}, {"rawBody", "<html>bad gateway</html>"}});
   EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), "rejected: failed");
-  stand_in->script({{"operation", "RespondToAuthChallenge"}, {"status", 200}, {"body", {{"ChallengeName", "SMS_MFA"}}}});
+  stand_in->script(
+      {{"operation", "RespondToAuthChallenge"}, {"status", 200}, {"body", {{"ChallengeName", "SMS_MFA"}}}});
   EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), "rejected: unsupported");
   stand_in->script({{"operation", "InitiateAuth"}, {"status", 200}, {"body", {{"ChallengeName", "CUSTOM_CHALLENGE"}}}});
   EXPECT_EQ(sign_in("anna@example.ch", "Correct-horse-1"), "rejected: unsupported");
@@ -299,9 +305,8 @@ TEST_F(SessionTest, AStallAnswersUnreachableWithinTheTimeOut) {
 }
 
 TEST_F(SessionTest, AConfigurationWithoutPoolFailsEveryStepWithoutARequest) {
-  auth::CognitoClient no_pool({.client_id = "local-desktop-client", .user_pool_id = std::nullopt,
-                               .endpoint = stand_in->endpoint()},
-                              transport);
+  auth::CognitoClient no_pool(
+      {.client_id = "local-desktop-client", .user_pool_id = std::nullopt, .endpoint = stand_in->endpoint()}, transport);
   SessionServices broken{no_pool, *store};
   EXPECT_EQ(answer_text(drive(vantorix::sign_in(*state, broken, "anna@example.ch", "x"))), "rejected: failed");
   EXPECT_EQ(answer_text(drive(forgot_password(broken, "anna@example.ch"))), "rejected: failed");
@@ -424,7 +429,8 @@ TEST_F(SessionTest, ARefreshThatJustFailedAnswersTheWaitingAndTheNextCallsWithou
   // The start's refresh and the page's first reads, asked while it is on its way.
   auto started = asio::co_spawn(io, refresh_stored_session(*state, services()), asio::use_future);
   std::vector<std::future<CommandResult>> waiting;
-  for (int read = 0; read < 3; ++read) waiting.push_back(asio::co_spawn(io, api_token(*state, services()), asio::use_future));
+  for (int read = 0; read < 3; ++read)
+    waiting.push_back(asio::co_spawn(io, api_token(*state, services()), asio::use_future));
   io.restart();
   io.run();
   started.get();
@@ -597,9 +603,12 @@ TEST_F(SessionTest, FailuresAreLoggedWithTheirContextButNoSecret) {
   stand_in->reset();  // the refresh token is unknown now
   EXPECT_EQ(token(), "rejected: notLoggedIn");
   std::string log = text_of(log_folder / "vantorix.log");
-  EXPECT_THAT(log, ::testing::HasSubstr(
-                       "[WARN][vantorix_desktop_lib] sign-in: Cognito: NotAuthorizedException: Incorrect username or password."));
-  EXPECT_THAT(log, ::testing::HasSubstr("[WARN][vantorix_desktop_lib] refresh failed: Cognito: NotAuthorizedException"));
+  EXPECT_THAT(
+      log,
+      ::testing::HasSubstr(
+          "[WARN][vantorix_desktop_lib] sign-in: Cognito: NotAuthorizedException: Incorrect username or password."));
+  EXPECT_THAT(log,
+              ::testing::HasSubstr("[WARN][vantorix_desktop_lib] refresh failed: Cognito: NotAuthorizedException"));
   for (const std::string& secret : {std::string("Correct-horse-1"), std::string("Wrong-horse-1"), std::string("000000"),
                                     tokens.id_token, tokens.access_token, *tokens.refresh_token})
     EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr(secret)));

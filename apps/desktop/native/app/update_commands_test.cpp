@@ -68,8 +68,9 @@ class UpdateServer {
         std::lock_guard guard(mutex_);
         if (auto it = answers_.find(request_line); it != answers_.end()) canned = it->second;
       }
-      const std::string reply = "HTTP/1.1 " + std::to_string(canned.status) + " X\r\nContent-Length: " +
-                                std::to_string(canned.body.size()) + "\r\nConnection: close\r\n\r\n" + canned.body;
+      const std::string reply = "HTTP/1.1 " + std::to_string(canned.status) +
+                                " X\r\nContent-Length: " + std::to_string(canned.body.size()) +
+                                "\r\nConnection: close\r\n\r\n" + canned.body;
       asio::write(socket, asio::buffer(reply), error);
     }
   }
@@ -96,7 +97,8 @@ class UpdateTest : public ::testing::Test {
   }
 
   shell::Updater updater() const {
-    auto built = shell::Updater::build({.endpoints = {server_.url("/latest.json")}, .public_key = key_->public_key()}, "0.2.3");
+    auto built =
+        shell::Updater::build({.endpoints = {server_.url("/latest.json")}, .public_key = key_->public_key()}, "0.2.3");
     EXPECT_TRUE(built) << built.error();
     return std::move(built).value();
   }
@@ -106,9 +108,11 @@ class UpdateTest : public ::testing::Test {
     const auto file = *folder_ / "program.bin";
     std::ofstream(file, std::ios::binary | std::ios::trunc) << program;
     if (!signature) signature = base64_of(key_->sign(file, *folder_ / "program.bin.minisig"));
-    nlohmann::json manifest = {{"version", version}, {"notes", "n"}, {"pub_date", "2026-12-01T10:00:00Z"},
-                               {"platforms", {{shell::release_target(), {{"url", server_.url("/release")},
-                                                                         {"signature", *signature}}}}}};
+    nlohmann::json manifest = {
+        {"version", version},
+        {"notes", "n"},
+        {"pub_date", "2026-12-01T10:00:00Z"},
+        {"platforms", {{shell::release_target(), {{"url", server_.url("/release")}, {"signature", *signature}}}}}};
     server_.answer("/latest.json", {200, manifest.dump()});
     server_.answer("/release", {200, std::string(program)});
   }
@@ -163,7 +167,8 @@ TEST_F(UpdateTest, AFailedCheckAnswersNullAndLogsAWarning) {
                                      " answered with status 500"),
             std::string::npos)
       << read_file(log_file);
-  auto unreachable = shell::Updater::build({.endpoints = {"http://127.0.0.1:1/latest.json"}, .public_key = key_->public_key()}, "0.2.3");
+  auto unreachable = shell::Updater::build(
+      {.endpoints = {"http://127.0.0.1:1/latest.json"}, .public_key = key_->public_key()}, "0.2.3");
   EXPECT_EQ(answer_text(run_to_end(io_, check_update(pending_, *unreachable))), "null");
   EXPECT_NE(read_file(log_file).find("update check: cannot reach http://127.0.0.1:1/latest.json: "), std::string::npos);
   EXPECT_FALSE(run_to_end(io_, take_kept_update(pending_)));
@@ -196,7 +201,9 @@ TEST_F(UpdateTest, NothingUnverifiedIsInstalled) {
   const std::vector<Case> cases = {
       {"altered download", {200, "new program, altered"}, good_signature, "the release's signature does not match"},
       {"no signature file", {200, "new program"}, base64_of("nothing"), "the signature is no minisign signature file"},
-      {"download refused", {404, "gone"}, good_signature,
+      {"download refused",
+       {404, "gone"},
+       good_signature,
        "the download of " + server_.url("/release") + " answered with status 404"},
   };
   for (const auto& [name, release, signature, reason] : cases) {
@@ -215,12 +222,14 @@ TEST(UpdaterBuildTest, RefusesSettingsItCannotWorkWith) {
   const std::string key =
       "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgRTI5RDc0MEE3MDcxQzc4NgpSV1NHeDNGd0NuU2Q0dWtudDdnRC9sM3VYMD"
       "h2S1pPNlJWMit5Zld4VWNjQWlsTXBueTFDaGIzbgo=";
-  EXPECT_EQ(shell::Updater::build({.endpoints = {}, .public_key = key}, "0.2.3").error(), "the updater has no endpoint");
+  EXPECT_EQ(shell::Updater::build({.endpoints = {}, .public_key = key}, "0.2.3").error(),
+            "the updater has no endpoint");
   EXPECT_EQ(shell::Updater::build({.endpoints = {"ftp://u/latest.json"}, .public_key = key}, "0.2.3").error(),
             "the update endpoint is not http or https: ftp://u/latest.json");
-  EXPECT_EQ(shell::Updater::build({.endpoints = {"https://u/latest.json"}, .public_key = "the Base64 of the key"}, "0.2.3")
-                .error(),
-            "the updater's public key is not Base64");
+  EXPECT_EQ(
+      shell::Updater::build({.endpoints = {"https://u/latest.json"}, .public_key = "the Base64 of the key"}, "0.2.3")
+          .error(),
+      "the updater's public key is not Base64");
   EXPECT_TRUE(shell::Updater::build({.endpoints = {"https://u/latest.json"}, .public_key = key}, "0.2.3"));
 }
 

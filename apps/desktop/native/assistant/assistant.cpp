@@ -86,8 +86,8 @@ asio::awaitable<std::expected<void, std::string>> assistant_start(AssistantState
     log::warn(log::kAssistant, "assistant: writing the rendezvous file: " + written.error());
     co_return std::unexpected(written.error());
   }
-  *server = BridgeServer::start(std::move(strand), std::move(*listener), port, std::move(*secret), sink, state,
-                                executor);
+  *server =
+      BridgeServer::start(std::move(strand), std::move(*listener), port, std::move(*secret), sink, state, executor);
   co_return std::expected<void, std::string>{};
 }
 

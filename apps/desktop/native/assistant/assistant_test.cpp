@@ -157,7 +157,7 @@ class BridgeServerTest : public ::testing::Test {
 
 TEST_F(BridgeServerTest, StartWritesTheRendezvousFileForTheUserAlone) {
   start();
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(::stat(rendezvous_file().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   const auto first = rendezvous();

@@ -80,8 +80,10 @@ asio::awaitable<http::IoResult<Request>> read_request(tcp::socket& socket) {
   const auto first_blank = line.find(' ');
   if (first_blank == std::string_view::npos) co_return std::unexpected(http::invalid_data("request line"));
   const std::string_view after_method = line.substr(first_blank + 1);
-  Request request{std::string(line.substr(0, first_blank)), std::string(after_method.substr(0, after_method.find(' '))),
-                  std::move(head->headers), {}};
+  Request request{std::string(line.substr(0, first_blank)),
+                  std::string(after_method.substr(0, after_method.find(' '))),
+                  std::move(head->headers),
+                  {}};
   auto body = co_await http::read_body(socket, request.headers, std::move(head->rest));
   if (!body) co_return std::unexpected(body.error());
   request.body = std::move(*body);
@@ -179,8 +181,7 @@ asio::awaitable<void> accept_assistant_connections(tcp::acceptor& listener, std:
       });
     }
     auto connection_executor = connection->get_executor();
-    asio::co_spawn(connection_executor, handle_assistant_connection(std::move(connection), place, run),
-                   asio::detached);
+    asio::co_spawn(connection_executor, handle_assistant_connection(std::move(connection), place, run), asio::detached);
   }
 }
 

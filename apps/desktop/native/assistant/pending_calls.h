@@ -54,7 +54,6 @@ class PendingCalls {
    private:
     void close();
 
-
    private:
     std::shared_ptr<Channel> channel_;
   };

@@ -152,7 +152,10 @@ class CheckingReader {
  public:
   CheckingReader(JsonDocument& document, std::string_view text, const std::vector<NumberToken>& numbers,
                  std::initializer_list<std::string_view> unique_fields)
-      : document_(document), builder_(document.value, false), text_(text), numbers_(numbers),
+      : document_(document),
+        builder_(document.value, false),
+        text_(text),
+        numbers_(numbers),
         unique_fields_(unique_fields) {}
 
   bool null() { return builder_.null(); }
@@ -240,7 +243,8 @@ std::optional<JsonDocument> read_json_document(std::string_view text,
   const std::string_view readable = all_fit ? text : std::string_view(rewritten);
   JsonDocument document;
   CheckingReader reader(document, text, numbers, unique_fields);
-  if (!json::sax_parse(readable.begin(), readable.end(), &reader, json::input_format_t::json, true)) return std::nullopt;
+  if (!json::sax_parse(readable.begin(), readable.end(), &reader, json::input_format_t::json, true))
+    return std::nullopt;
   return document;
 }
 

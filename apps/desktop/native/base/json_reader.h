@@ -37,6 +37,7 @@ std::optional<JsonDocument> read_json_document(std::string_view text,
                                                std::initializer_list<std::string_view> unique_fields = {});
 
 // The value of read_json_document.
-std::optional<nlohmann::json> read_json(std::string_view text, std::initializer_list<std::string_view> unique_fields = {});
+std::optional<nlohmann::json> read_json(std::string_view text,
+                                        std::initializer_list<std::string_view> unique_fields = {});
 
 }  // namespace vantorix

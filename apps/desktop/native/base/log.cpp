@@ -71,8 +71,7 @@ Level log_level_from_env() {
   return level_from_text(std::string_view(value));
 }
 
-std::string format_line(std::int64_t unix_seconds, Level level, std::string_view target,
-                        std::string_view message) {
+std::string format_line(std::int64_t unix_seconds, Level level, std::string_view target, std::string_view message) {
   const auto time = static_cast<std::time_t>(unix_seconds);
   std::tm utc{};
   gmtime_r(&time, &utc);
@@ -133,9 +132,8 @@ bool enabled(Level level) {
 
 void write(Level level, std::string_view target, std::string_view message) {
   if (!enabled(level)) return;
-  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
+  const auto now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   const auto line = format_line(now, level, target, message);
   auto& state = logger();
   std::lock_guard guard(state.mutex);

@@ -27,8 +27,7 @@ Level log_level_from_env();
 Level level_from_text(std::optional<std::string_view> value);
 
 // "[2026-12-16][04:46:51][WARN][target] message"
-std::string format_line(std::int64_t unix_seconds, Level level, std::string_view target,
-                        std::string_view message);
+std::string format_line(std::int64_t unix_seconds, Level level, std::string_view target, std::string_view message);
 
 // The file target with its size rule: a write that would take a non-empty file past the limit
 // starts the file anew, and a file already at the limit is replaced when opened.

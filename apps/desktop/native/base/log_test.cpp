@@ -14,9 +14,9 @@ TEST(LogLevel, FromTheVariable) {
     Level level;
   };
   const Case cases[] = {
-      {std::nullopt, Level::Warn}, {"debug", Level::Debug}, {"DeBuG", Level::Debug}, {"off", Level::Off},
-      {"OFF", Level::Off},         {"trace", Level::Trace}, {"error", Level::Error}, {"info", Level::Info},
-      {"", Level::Warn},           {"verbose", Level::Warn}, {"warning", Level::Warn}, {"2", Level::Warn},
+      {std::nullopt, Level::Warn}, {"debug", Level::Debug},   {"DeBuG", Level::Debug},  {"off", Level::Off},
+      {"OFF", Level::Off},         {"trace", Level::Trace},   {"error", Level::Error},  {"info", Level::Info},
+      {"", Level::Warn},           {"verbose", Level::Warn},  {"warning", Level::Warn}, {"2", Level::Warn},
       {" warn", Level::Warn},      {"\xFF\xFE", Level::Warn},
   };
   for (const auto& c : cases) {

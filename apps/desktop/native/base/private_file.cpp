@@ -76,8 +76,8 @@ std::expected<Temporary, std::string> create_temporary(const fs::path& target, m
 
 // Writes a temporary beside the target, syncs it and renames it over the target; exact_mode, when
 // given, is set before a byte is written. On failure the temporary is removed.
-std::expected<void, std::string> write_and_rename(const fs::path& target, std::string_view content,
-                                                  mode_t create_mode, std::optional<mode_t> exact_mode) {
+std::expected<void, std::string> write_and_rename(const fs::path& target, std::string_view content, mode_t create_mode,
+                                                  std::optional<mode_t> exact_mode) {
   auto temporary = create_temporary(target, create_mode);
   if (!temporary) return std::unexpected(temporary.error());
   const int fd = temporary->fd;
@@ -140,7 +140,8 @@ std::expected<void, std::string> write_private_file(const fs::path& target, std:
   return replace_file_atomically(target, content, 0600);
 }
 
-std::expected<void, std::string> replace_file_atomically(const fs::path& target, std::string_view content, mode_t mode) {
+std::expected<void, std::string> replace_file_atomically(const fs::path& target, std::string_view content,
+                                                         mode_t mode) {
   return write_and_rename(target, content, 0600, mode);
 }
 

@@ -56,7 +56,9 @@ class BexioCommands : public ::testing::Test {
   std::string base() const { return stand_in_->origin(); }
 
   // The answer as text: the JSON, the bytes' text or "rejected: " and the key.
-  std::string connect(std::string token) { return text_of(run_to_end(io_, bexio_connect(state_, base(), std::move(token)))); }
+  std::string connect(std::string token) {
+    return text_of(run_to_end(io_, bexio_connect(state_, base(), std::move(token))));
+  }
   std::string get(std::string path) { return text_of(run_to_end(io_, bexio_get(state_, base(), std::move(path)))); }
   std::string download(std::string path) {
     return text_of(run_to_end(io_, bexio_download(state_, base(), std::move(path))));
@@ -188,7 +190,8 @@ TEST_F(BexioCommands, ARequestThatCannotGoOutIsANetworkFailure) {
   closed.close();
   connection().token = kToken;
   EXPECT_EQ(text_of(run_to_end(io_, bexio_get(state_, nobody, "/2.0/contact"))), "rejected: bexio.network");
-  EXPECT_EQ(text_of(run_to_end(io_, bexio_download(state_, nobody, "/3.0/files/5/download"))), "rejected: bexio.network");
+  EXPECT_EQ(text_of(run_to_end(io_, bexio_download(state_, nobody, "/3.0/files/5/download"))),
+            "rejected: bexio.network");
   // A token that would end the header early never reaches a request.
   const std::string smuggling = "abc\r\nX-Injected: yes";
   connection().token = smuggling;

@@ -8,24 +8,58 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(BexioPathRule, AdmitsThePathsTheImportAsks) {
-  for (std::string_view path : {"/2.0/company_profile", "/2.0/accounts?limit=2000&offset=0",
-                                "/3.0/accounting/manual_entries?limit=2000&offset=4000",
-                                "/3.0/files?archived_state=all&limit=2000&offset=2000", "/3.0/files/17/usage",
-                                "/3.0/files/17/download", "/4.0/some_thing-else.json", "/2.0/"}) {
+  for (std::string_view path :
+       {"/2.0/company_profile", "/2.0/accounts?limit=2000&offset=0",
+        "/3.0/accounting/manual_entries?limit=2000&offset=4000", "/3.0/files?archived_state=all&limit=2000&offset=2000",
+        "/3.0/files/17/usage", "/3.0/files/17/download", "/4.0/some_thing-else.json", "/2.0/"}) {
     EXPECT_TRUE(is_allowed_bexio_path(path)) << path;
   }
 }
 
 TEST(BexioPathRule, RefusesWhatCouldLeaveTheApiOrChangeTheRequest) {
-  for (std::string_view path : std::initializer_list<std::string_view>{
-           "", "/", "2.0/accounts", "/2.0", "/1.0/accounts", "/5.0/accounts", "/2.0accounts", "/2.1/accounts",
-           "/2.0/../admin", "/2.0/a/..", "/3.0/files/..%2fsecret", "/3.0/..", "/2.0/a..b",
-           "/2.0/%2e%2e/x", "/2.0/%2E%2E/x", "/2.0/a%20b", "/2.0/a b", "/2.0/a+b", "/2.0/a#b", "/2.0/a,b", "/2.0/a:b",
-           "/2.0/a\\b", "/2.0/a@evil.example", "/2.0/contact\r\nHost: evil.example", "/2.0/contact\n",
-           "/2.0/a\tb", std::string_view("/2.0/a\0b", 8), "/2.0/zürich", "/2.0/\xC3\xA9", "/2.0/A\xE2\x80\xAE",
-           "https://evil.example/2.0/x", "//evil.example/2.0/x", "/2.0//evil.example@x", "http://127.0.0.1/2.0/",
-           "/2.0/accounts?limit=1;drop", "/2.0/x?next=https://evil.example", "/2.0/x?a=%26b",
-           "/2.0/accounts\x7f", "/2.0/a'b", "/2.0/a\"b", "/2.0/a<b>", "/2.0/a*b", "/2.0/a~b"}) {
+  for (std::string_view path : std::initializer_list<std::string_view>{"",
+                                                                       "/",
+                                                                       "2.0/accounts",
+                                                                       "/2.0",
+                                                                       "/1.0/accounts",
+                                                                       "/5.0/accounts",
+                                                                       "/2.0accounts",
+                                                                       "/2.1/accounts",
+                                                                       "/2.0/../admin",
+                                                                       "/2.0/a/..",
+                                                                       "/3.0/files/..%2fsecret",
+                                                                       "/3.0/..",
+                                                                       "/2.0/a..b",
+                                                                       "/2.0/%2e%2e/x",
+                                                                       "/2.0/%2E%2E/x",
+                                                                       "/2.0/a%20b",
+                                                                       "/2.0/a b",
+                                                                       "/2.0/a+b",
+                                                                       "/2.0/a#b",
+                                                                       "/2.0/a,b",
+                                                                       "/2.0/a:b",
+                                                                       "/2.0/a\\b",
+                                                                       "/2.0/a@evil.example",
+                                                                       "/2.0/contact\r\nHost: evil.example",
+                                                                       "/2.0/contact\n",
+                                                                       "/2.0/a\tb",
+                                                                       std::string_view("/2.0/a\0b", 8),
+                                                                       "/2.0/zürich",
+                                                                       "/2.0/\xC3\xA9",
+                                                                       "/2.0/A\xE2\x80\xAE",
+                                                                       "https://evil.example/2.0/x",
+                                                                       "//evil.example/2.0/x",
+                                                                       "/2.0//evil.example@x",
+                                                                       "http://127.0.0.1/2.0/",
+                                                                       "/2.0/accounts?limit=1;drop",
+                                                                       "/2.0/x?next=https://evil.example",
+                                                                       "/2.0/x?a=%26b",
+                                                                       "/2.0/accounts\x7f",
+                                                                       "/2.0/a'b",
+                                                                       "/2.0/a\"b",
+                                                                       "/2.0/a<b>",
+                                                                       "/2.0/a*b",
+                                                                       "/2.0/a~b"}) {
     EXPECT_FALSE(is_allowed_bexio_path(path)) << path;
   }
 }

@@ -68,9 +68,8 @@ asio::awaitable<http::IoResult<void>> connect(tcp::socket& socket, std::uint16_t
 }
 
 std::string request_head(const Rendezvous& rendezvous, std::size_t body_length) {
-  return "POST /call HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(rendezvous.port) +
-         "\r\nAuthorization: Bearer " + rendezvous.secret +
-         "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body_length) +
+  return "POST /call HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(rendezvous.port) + "\r\nAuthorization: Bearer " +
+         rendezvous.secret + "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body_length) +
          "\r\nConnection: close\r\n\r\n";
 }
 
@@ -87,8 +86,8 @@ http::IoResult<std::uint16_t> status_of(std::string_view status_line) {
 
 // Writes the request and reads the whole response; answers the status and the body.
 asio::awaitable<http::IoResult<std::pair<std::uint16_t, std::string>>> post(tcp::socket& socket,
-                                                                             const std::string& head,
-                                                                             const std::string& body) {
+                                                                            const std::string& head,
+                                                                            const std::string& body) {
   asio::error_code error;
   co_await asio::async_write(socket, asio::buffer(head), asio::redirect_error(asio::use_awaitable, error));
   if (!error) co_await asio::async_write(socket, asio::buffer(body), asio::redirect_error(asio::use_awaitable, error));

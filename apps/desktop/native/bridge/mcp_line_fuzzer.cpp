@@ -23,7 +23,8 @@ void check_answer(std::string_view line) {
   line.remove_suffix(1);
   const auto answer = read_json_document(line);
   if (!answer || !answer->value.is_object() || answer->value.value("jsonrpc", "") != "2.0") std::abort();
-  if (!answer->value.contains("id") || answer->value.contains("result") == answer->value.contains("error")) std::abort();
+  if (!answer->value.contains("id") || answer->value.contains("result") == answer->value.contains("error"))
+    std::abort();
   fuzzing::check_read_back(line, answer->value);
   // Compact with sorted keys throughout; only a numeric id keeps its own spelling.
   if (!answer->member_number_texts.contains("id") && json_text(answer->value) != line) std::abort();

@@ -130,8 +130,8 @@ json call_tool(asio::io_context& runtime, const std::filesystem::path& rendezvou
   if (!is_listed_tool(name)) return tool_result("Unknown tool: " + name, true);
   json arguments = json::object();
   if (params.is_object() && params.contains("arguments")) arguments = params.at("arguments");
-  auto pending = asio::co_spawn(runtime, forward_tool_call(rendezvous_file, name, std::move(arguments)),
-                                asio::use_future);
+  auto pending =
+      asio::co_spawn(runtime, forward_tool_call(rendezvous_file, name, std::move(arguments)), asio::use_future);
   runtime.restart();
   runtime.run();
   const Reply reply = pending.get();

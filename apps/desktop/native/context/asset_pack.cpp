@@ -24,8 +24,8 @@ std::vector<std::uint8_t> read_file(const fs::path& path) {
 std::vector<std::uint8_t> compress(const std::vector<std::uint8_t>& input) {
   std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(input.size()) + 16);
   std::size_t size = out.size();
-  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, input.size(),
-                             input.data(), &size, out.data())) {
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, input.size(), input.data(),
+                             &size, out.data())) {
     std::fprintf(stderr, "asset_pack: brotli failed\n");
     std::exit(1);
   }
@@ -95,8 +95,10 @@ int main(int argc, char** argv) {
                    "    .global vantorix_assets_blob\n"
                    "    .balign 16\n"
                    "vantorix_assets_blob:\n"
-                   "    .incbin \"" + (out / "assets.blob").string() + "\"\n"
-                   "    .section .note.GNU-stack,\"\",@progbits\n");
+                   "    .incbin \"" +
+                       (out / "assets.blob").string() +
+                       "\"\n"
+                       "    .section .note.GNU-stack,\"\",@progbits\n");
   std::printf("asset_pack: %zu files, %zu bytes compressed\n", paths.size(), offset);
   return 0;
 }

@@ -70,8 +70,11 @@ TEST(AssetLookup, FallsBackThroughHtmlAndFolderIndexes) {
   const auto licence = compress("licence text");
   const auto cmap = compress(std::string_view("\xE0\x01\x02", 3));
   const EmbeddedAsset entries[] = {
-      {"/about.html", about}, {"/docs/index.html", guide}, {"/index.html", index},
-      {"/pdfjs/cmaps/Adobe-CNS1-0.bcmap", cmap}, {"/pdfjs/wasm/LICENSE_OPENJPEG", licence},
+      {"/about.html", about},
+      {"/docs/index.html", guide},
+      {"/index.html", index},
+      {"/pdfjs/cmaps/Adobe-CNS1-0.bcmap", cmap},
+      {"/pdfjs/wasm/LICENSE_OPENJPEG", licence},
       {"/pdfjs/wasm/openjpeg.wasm", wasm},
   };
   const AssetTable table(entries);

@@ -63,8 +63,9 @@ struct Field {
 };
 
 constexpr Field kFields[] = {
-    {"domain", Kind::Text},           {"client_id", Kind::Text},         {"api_url", Kind::Text},
-    {"user_pool_id", Kind::OptionalText}, {"callback_port", Kind::Port},
+    {"domain", Kind::Text},        {"client_id", Kind::Text},
+    {"api_url", Kind::Text},       {"user_pool_id", Kind::OptionalText},
+    {"callback_port", Kind::Port},
 };
 
 const Field* field_for(std::string_view key) {
@@ -80,9 +81,13 @@ class ConfigReader : public nlohmann::json_sax<json> {
  public:
   ConfigReader(std::string_view text, const std::size_t& consumed) : text_(text), consumed_(consumed) {}
 
-  bool null() override { return value("null", [&](const Field& f) { return f.kind == Kind::OptionalText; }); }
+  bool null() override {
+    return value("null", [&](const Field& f) { return f.kind == Kind::OptionalText; });
+  }
   bool boolean(bool) override { return value("a boolean", none); }
-  bool number_integer(number_integer_t n) override { return integer(n < 0 ? -1 : static_cast<std::int64_t>(n), "an integer"); }
+  bool number_integer(number_integer_t n) override {
+    return integer(n < 0 ? -1 : static_cast<std::int64_t>(n), "an integer");
+  }
   bool number_unsigned(number_unsigned_t n) override {
     return integer(n > static_cast<number_unsigned_t>(std::numeric_limits<std::int64_t>::max())
                        ? std::numeric_limits<std::int64_t>::max()
@@ -153,8 +158,8 @@ class ConfigReader : public nlohmann::json_sax<json> {
     if (field == nullptr) return true;
     if (field->kind != Kind::Port) return type_error(*field, what);
     if (n < 0 || n > 65535) {
-      return fail("invalid value for `" + key_ + "`: " + (n < 0 ? std::string("a negative number") : std::to_string(n)) +
-                  " is outside 0..65535");
+      return fail("invalid value for `" + key_ +
+                  "`: " + (n < 0 ? std::string("a negative number") : std::to_string(n)) + " is outside 0..65535");
     }
     config_.callback_port = static_cast<std::uint16_t>(n);
     return true;
@@ -183,7 +188,7 @@ class ConfigReader : public nlohmann::json_sax<json> {
   }
 
   bool type_error(const Field& field, std::string_view found) {
-    const char* expected = field.kind == Kind::Port ? "an integer 0..65535"
+    const char* expected = field.kind == Kind::Port   ? "an integer 0..65535"
                            : field.kind == Kind::Text ? "a string"
                                                       : "a string or null";
     return fail("invalid type for `" + std::string(field.key) + "`: found " + std::string(found) + ", expected " +

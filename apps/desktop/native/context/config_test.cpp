@@ -54,11 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Refused{"missing_port", "{\"api_url\":\"a\",\n\"client_id\":\"c\",\n\"domain\":\"d\"}",
                 "missing key `callback_port` at line 3 column 13"},
-        Refused{"port_out_of_range", "{\"api_url\":\"a\",\"client_id\":\"c\",\"domain\":\"d\",\n\"callback_port\":70000}",
+        Refused{"port_out_of_range",
+                "{\"api_url\":\"a\",\"client_id\":\"c\",\"domain\":\"d\",\n\"callback_port\":70000}",
                 "invalid value for `callback_port`: 70000 is outside 0..65535 at line 2 column 22"},
         Refused{"negative_port", "{\"api_url\":\"a\",\"client_id\":\"c\",\"domain\":\"d\",\"callback_port\":-1}",
                 "invalid value for `callback_port`: a negative number is outside 0..65535 at line 1 column 63"},
-        Refused{"api_url_twice", "{\"api_url\":\"a\",\n  \"api_url\":\"b\",\"client_id\":\"c\",\"domain\":\"d\",\"callback_port\":1}",
+        Refused{"api_url_twice",
+                "{\"api_url\":\"a\",\n  \"api_url\":\"b\",\"client_id\":\"c\",\"domain\":\"d\",\"callback_port\":1}",
                 "duplicate key `api_url` at line 2 column 11"},
         Refused{"wrong_type", "{\"api_url\":5,\"client_id\":\"c\",\"domain\":\"d\",\"callback_port\":1}",
                 "invalid type for `api_url`: found an integer, expected a string at line 1 column 13"},
@@ -73,9 +75,7 @@ TEST(ParseConfig, ReportsSyntaxErrorsWithTheirPosition) {
   EXPECT_EQ(config.error(), "parse error at line 2, column 3: syntax error while parsing object key - invalid literal");
 }
 
-TEST(ParseConfig, TheCompiledInConfigurationParses) {
-  EXPECT_TRUE(parse_config(compiled_config_text()));
-}
+TEST(ParseConfig, TheCompiledInConfigurationParses) { EXPECT_TRUE(parse_config(compiled_config_text())); }
 
 }  // namespace
 }  // namespace vantorix

@@ -63,9 +63,7 @@ std::string ended_run_text(std::uint64_t run) { return "the export run " + std::
 // Takes a file that an ended or failed run left unfinished away, so that the folder holds only
 // whole files; a failure to remove it is logged.
 asio::awaitable<void> remove_unfinished(const fs::path& folder, const fs::path& relative) {
-  auto remove = [folder, relative] {
-    return remove_export_file(folder, relative);
-  };
+  auto remove = [folder, relative] { return remove_export_file(folder, relative); };
   auto removed = co_await on_file_thread(std::move(remove));
   if (!removed) log::warn(log::kExport, "export: cannot remove an unfinished file: " + removed.error());
 }
@@ -192,7 +190,8 @@ asio::awaitable<CommandResult> export_write(ExportState& state, const shell::Inv
   auto written = co_await on_file_thread(std::move(write));
   const bool current = co_await finish_piece(state, *piece, started, written.has_value());
   if (!written) co_return reject(log_export_failure(kExportWriteFailed, written.error()));
-  if (!current && !piece->ends_file) co_return reject(log_export_failure(kExportWriteFailed, ended_run_text(piece->run)));
+  if (!current && !piece->ends_file)
+    co_return reject(log_export_failure(kExportWriteFailed, ended_run_text(piece->run)));
   co_return nlohmann::json(nullptr);
 }
 

@@ -46,8 +46,8 @@ shell::Invocation piece_request(std::string_view path, std::string offset, std::
 }
 
 // A piece of a file of that whole size.
-shell::Invocation sized_piece(std::string_view path, std::uint64_t offset, std::uint64_t size,
-                              std::string_view content, std::uint64_t run) {
+shell::Invocation sized_piece(std::string_view path, std::uint64_t offset, std::uint64_t size, std::string_view content,
+                              std::uint64_t run) {
   auto invocation = piece_request(path, std::to_string(offset), content, run);
   invocation.headers.emplace("size", std::to_string(size));
   return invocation;

@@ -39,7 +39,7 @@ class FolderHandle {
 // The folder that holds the file at the relative path, entered without following a link; created
 // on the way when asked.
 std::expected<FolderHandle, std::string> folder_of(const std::filesystem::path& folder,
-                                                  const std::filesystem::path& relative, bool create) {
+                                                   const std::filesystem::path& relative, bool create) {
   FolderHandle current(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (current.fd() < 0) return std::unexpected("cannot open " + folder.string() + ": " + os_error_text());
   for (const auto& component : relative.parent_path()) {

@@ -40,10 +40,7 @@ TEST_F(ExportFilesTest, NamesTheFolderByTheCleanedName) {
     std::string folder;
   };
   const std::vector<Case> cases{
-      {"Muster AG 2026", "Muster AG 2026"},
-      {"a/b:c", "a_b_c"},
-      {" ... ", "Vantorix"},
-      {"", "Vantorix"},
+      {"Muster AG 2026", "Muster AG 2026"},           {"a/b:c", "a_b_c"}, {" ... ", "Vantorix"}, {"", "Vantorix"},
       {std::string(200, 'z'), std::string(120, 'z')},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {

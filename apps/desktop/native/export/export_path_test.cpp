@@ -29,10 +29,23 @@ TEST(ExportPathTest, AcceptsCleanRelativePaths) {
 
 TEST(ExportPathTest, RefusesPathsThatCouldLeaveTheFolderOrAreNotClean) {
   const std::vector<std::string> hostile{
-      "../x", "/x", "/etc/x", "a/../../x", "a/./b", "..", ".", "%2E%2E/x", "%2Fetc%2Fx",
-      "a//b", "a/", "", "a/ b", "a. ", "a.", "a\\b", "C:x", "a%5Cb", "a%3Ab",
-      std::string("a\0b", 3), "a%00b", "a\nb", "a%0Ab", "a%C2%85b", "x%2", "x%", "x%zz", "x%g0",
-      "a\tb", "caf\xC3\xA9", "%FF", "a*b", "a%3Fb", std::string(121, 'n'),
+      "../x",       "/x",
+      "/etc/x",     "a/../../x",
+      "a/./b",      "..",
+      ".",          "%2E%2E/x",
+      "%2Fetc%2Fx", "a//b",
+      "a/",         "",
+      "a/ b",       "a. ",
+      "a.",         "a\\b",
+      "C:x",        "a%5Cb",
+      "a%3Ab",      std::string("a\0b", 3),
+      "a%00b",      "a\nb",
+      "a%0Ab",      "a%C2%85b",
+      "x%2",        "x%",
+      "x%zz",       "x%g0",
+      "a\tb",       "caf\xC3\xA9",
+      "%FF",        "a*b",
+      "a%3Fb",      std::string(121, 'n'),
   };
   for (const auto& header : hostile) EXPECT_FALSE(export_relative_path(header)) << header;
 }

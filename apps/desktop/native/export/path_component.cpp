@@ -37,7 +37,8 @@ std::size_t extension_length(const std::vector<Character>& characters) {
   for (std::size_t length = 2; length <= most; ++length) {
     const char32_t code = characters[characters.size() - length].code;
     if (code == U'.') return length < characters.size() ? length : 0;
-    const bool ascii_alphanumeric = (code >= U'0' && code <= U'9') || (code >= U'A' && code <= U'Z') || (code >= U'a' && code <= U'z');
+    const bool ascii_alphanumeric =
+        (code >= U'0' && code <= U'9') || (code >= U'A' && code <= U'Z') || (code >= U'a' && code <= U'z');
     if (!ascii_alphanumeric) return 0;
   }
   return 0;

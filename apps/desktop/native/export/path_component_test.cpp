@@ -23,7 +23,7 @@ TEST(CleanPathComponentTest, MakesNamesSafeForAnyFileSystem) {
       {"del\x7F", "del_"},
       {"  Zürich GmbH  ", "Zürich GmbH"},
       {"\xC2\xA0\xE3\x80\x80wide\xE2\x80\x83", "wide"},  // no-break, ideographic and em spaces
-      {"report. . ", "report."},  // trimmed, points dropped, trimmed once more: no second round
+      {"report. . ", "report."},                         // trimmed, points dropped, trimmed once more: no second round
       {"trailing dots...", "trailing dots"},
       {".hidden", ".hidden"},
       {"", std::nullopt},
@@ -67,7 +67,7 @@ TEST(CleanPathComponentTest, FitsWithin255BytesAndKeepsTheExtension) {
       {"a1b2c3d4 " + repeated(cjk, 100) + ".pdf", "a1b2c3d4 " + repeated(cjk, 80) + ".pdf"},
       {std::string(130, 'x') + ".pdf", std::string(116, 'x') + ".pdf"},
       {std::string(130, 'x') + ".tail with blanks", std::string(120, 'x')},
-      {repeated(cjk, 83) + ".pdf", repeated(cjk, 83) + ".pdf"},  // 253 bytes: nothing to cut
+      {repeated(cjk, 83) + ".pdf", repeated(cjk, 83) + ".pdf"},      // 253 bytes: nothing to cut
       {repeated(emoji, 62) + ".pdf", repeated(emoji, 62) + ".pdf"},  // as the web application cut it
   };
   for (const auto& [name, cleaned] : cases) {

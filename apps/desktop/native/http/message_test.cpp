@@ -121,7 +121,8 @@ TEST_F(HttpMessageTest, JsonResponseWithItsReasonAndLength) {
     nlohmann::json body;
     std::string written;
   } cases[] = {
-      {403, {{"error", "refused"}},
+      {403,
+       {{"error", "refused"}},
        "HTTP/1.1 403 Forbidden\r\nContent-Type: application/json\r\nContent-Length: 19\r\nConnection: close\r\n\r\n"
        "{\"error\":\"refused\"}"},
       {500, nullptr,

@@ -10,12 +10,14 @@ namespace vantorix::shell {
 namespace {
 
 // The names that Mesa's software rasterisers give as GL_RENDERER.
-constexpr std::array<std::string_view, 4> kSoftwareRenderers = {"llvmpipe", "softpipe", "swrast", "software rasterizer"};
+constexpr std::array<std::string_view, 4> kSoftwareRenderers = {"llvmpipe", "softpipe", "swrast",
+                                                                "software rasterizer"};
 
 bool is_software(std::string_view renderer) {
   std::string lower(renderer);
   for (char& c : lower) c = g_ascii_tolower(c);
-  return std::ranges::any_of(kSoftwareRenderers, [&](std::string_view name) { return lower.find(name) != std::string::npos; });
+  return std::ranges::any_of(kSoftwareRenderers,
+                             [&](std::string_view name) { return lower.find(name) != std::string::npos; });
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ WebKitWebsiteDataManager* persistent_data_manager() {
   if (!folder) return webkit_website_data_manager_new_ephemeral();
   const auto base = (*folder / "webview").string();
   const auto cache = (*folder / "webview-cache").string();
-  return WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
-                                                  base.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+  return WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", base.c_str(),
+                                                  "base-cache-directory", cache.c_str(), nullptr));
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ TEST(IpcRequest, PayloadsAreReadStrictly) {
   const auto cut = invocation_payload(json_headers, bytes(R"({"name":"Caf\ud83d.pdf"})"), "save_file");
   EXPECT_EQ(std::get<nlohmann::json>(*cut), nlohmann::json({{"name", "Caf\uFFFD.pdf"}}));
   for (const std::string text : {"{\"email\":\"a\"}\0{}"s, "{"s, std::string(200, '[') + std::string(200, ']')}) {
-    EXPECT_EQ(invocation_payload(json_headers, bytes(text), "sign_in").error(), "invalid JSON payload for command sign_in");
+    EXPECT_EQ(invocation_payload(json_headers, bytes(text), "sign_in").error(),
+              "invalid JSON payload for command sign_in");
   }
   const std::map<std::string, std::string> raw_headers{{"content-type", "application/octet-stream"}};
   EXPECT_EQ(std::get<Bytes>(*invocation_payload(raw_headers, bytes("\0\xFF"s), "export_write")), bytes("\0\xFF"s));

@@ -29,9 +29,8 @@ asio::awaitable<Result> answer_from_main_thread(std::function<void(Answered<Resu
         Application::run_on_main([start = std::move(start), shared] {
           start([shared](Result result) {
             auto executor = asio::get_associated_executor(*shared);
-            asio::post(executor, [shared, result = std::move(result)]() mutable {
-              std::move (*shared)(std::move(result));
-            });
+            asio::post(executor,
+                       [shared, result = std::move(result)]() mutable { std::move (*shared)(std::move(result)); });
           });
         });
       },

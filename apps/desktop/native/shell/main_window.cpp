@@ -12,9 +12,7 @@
 namespace vantorix::shell {
 namespace {
 
-std::string origin_of_uri(const char* uri) {
-  return uri == nullptr ? std::string() : url_origin(uri);
-}
+std::string origin_of_uri(const char* uri) { return uri == nullptr ? std::string() : url_origin(uri); }
 
 WebKitUserContentManager* content_manager_with_transport() {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
@@ -26,15 +24,17 @@ WebKitUserContentManager* content_manager_with_transport() {
 
 GdkPixbuf* pixbuf_of(const WindowIcon& icon) {
   auto* pixels = static_cast<guchar*>(g_memdup2(icon.rgba.data(), icon.rgba.size()));
-  return gdk_pixbuf_new_from_data(pixels, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4,
-                                  [](guchar* data, gpointer) { g_free(data); }, nullptr);
+  return gdk_pixbuf_new_from_data(
+      pixels, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4,
+      [](guchar* data, gpointer) { g_free(data); }, nullptr);
 }
 
 // On a display whose GL is a software one, drawing the page without compositing is the faster.
 void set_acceleration_for_display(WebKitSettings* settings, GdkDisplay* display) {
   const std::optional<std::string> renderer = display_gl_renderer(display);
   const auto policy = acceleration_policy_for(renderer);
-  log::debug(log::kShell, "GL renderer: " + renderer.value_or("none") + (policy ? ", the page is drawn without compositing" : ""));
+  log::debug(log::kShell,
+             "GL renderer: " + renderer.value_or("none") + (policy ? ", the page is drawn without compositing" : ""));
   if (policy) webkit_settings_set_hardware_acceleration_policy(settings, *policy);
 }
 
@@ -90,7 +90,8 @@ MainWindow::MainWindow(WebKitWebContext* web_context, const WindowConfig& config
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), this);
 
-  const std::string start = std::string(kAppOrigin) + "/" + (config.start_page == "index.html" ? "" : config.start_page);
+  const std::string start =
+      std::string(kAppOrigin) + "/" + (config.start_page == "index.html" ? "" : config.start_page);
   webkit_web_view_load_uri(view_, start.c_str());
   gtk_widget_show_all(window_);
   gtk_window_present(GTK_WINDOW(window_));

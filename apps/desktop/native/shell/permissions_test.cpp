@@ -23,7 +23,8 @@ TEST(Permissions, TheOpenerOpensOnlyOutsideWebMailAndPhoneAddresses) {
   for (const char* url : {"https://example.com/a", "http://x", "mailto:a@b.ch", "tel:+41441234567"}) {
     EXPECT_TRUE(in_opener_scope(context.opener_scope, url)) << url;
   }
-  for (const char* url : {"file:///etc/passwd", "vantorix://localhost/", "javascript:alert(1)", "HTTPS://x", " https://x"}) {
+  for (const char* url :
+       {"file:///etc/passwd", "vantorix://localhost/", "javascript:alert(1)", "HTTPS://x", " https://x"}) {
     EXPECT_FALSE(in_opener_scope(context.opener_scope, url)) << url;
   }
 }

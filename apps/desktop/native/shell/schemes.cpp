@@ -72,17 +72,16 @@ std::map<std::string, std::string> request_headers(WebKitURISchemeRequest* reque
 // The responder completes the web view's request on the main thread, whichever thread answers.
 std::shared_ptr<Responder> responder_for(WebKitURISchemeRequest* request) {
   g_object_ref(request);
-  auto holder = std::shared_ptr<WebKitURISchemeRequest>(request, [](WebKitURISchemeRequest* r) {
-    Application::run_on_main([r] { g_object_unref(r); });
-  });
+  auto holder = std::shared_ptr<WebKitURISchemeRequest>(
+      request, [](WebKitURISchemeRequest* r) { Application::run_on_main([r] { g_object_unref(r); }); });
   return std::make_shared<Responder>([holder](CommandResult result) {
     Application::run_on_main([holder, result = std::move(result)] { finish(holder.get(), answer_response(result)); });
   });
 }
 
 // Only the application's own page in window "main" may invoke commands.
-bool from_app_page(Application::Impl& app, WebKitURISchemeRequest* request, const std::map<std::string, std::string>& headers,
-                   MainWindow*& window) {
+bool from_app_page(Application::Impl& app, WebKitURISchemeRequest* request,
+                   const std::map<std::string, std::string>& headers, MainWindow*& window) {
   window = app.window_of(webkit_uri_scheme_request_get_web_view(request));
   if (window == nullptr || window->label() != kMainWindow || !window->shows_app_page()) return false;
   auto origin = headers.find("origin");
@@ -123,7 +122,8 @@ void serve_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
   MainWindow* window = nullptr;
   const bool allowed = from_app_page(*app, request, headers, window);
   if (method != nullptr && g_ascii_strcasecmp(method, "OPTIONS") == 0) {
-    finish(request, SchemeResponse{allowed ? 204u : 403u, {}, {}, allowed ? cors_headers() : decltype(cors_headers()){}});
+    finish(request,
+           SchemeResponse{allowed ? 204u : 403u, {}, {}, allowed ? cors_headers() : decltype(cors_headers()){}});
     return;
   }
   const char* path = webkit_uri_scheme_request_get_path(request);

@@ -35,7 +35,6 @@ class StateRegistry {
     return *static_cast<T*>(it->second.get());
   }
 
-
  private:
   mutable std::mutex mutex_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> states_;

@@ -24,8 +24,8 @@ class Store : public std::enable_shared_from_this<Store> {
  public:
   // Reads the file (a missing one is an empty store); a file with permissions wider than 0600 is
   // narrowed first. The temporaries that an earlier process killed while saving left beside it
-  // (which may hold credentials) are removed first too. A file that is not a JSON object is an empty store (with a WARN record) until
-  // the next save replaces it. Fails with a description when it cannot be read or is no regular file.
+  // (which may hold credentials) are removed first too. A file that is not a JSON object is an empty store (with a WARN
+  // record) until the next save replaces it. Fails with a description when it cannot be read or is no regular file.
   static std::expected<std::shared_ptr<Store>, std::string> load(std::filesystem::path path,
                                                                  asio::any_io_executor executor,
                                                                  std::chrono::milliseconds auto_save);

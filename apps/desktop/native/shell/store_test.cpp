@@ -74,7 +74,8 @@ TEST_F(StoreTest, AWiderFileIsNarrowedBeforeItIsReadAndKeepsItsContent) {
 
 TEST_F(StoreTest, AFileThatIsNoJsonObjectIsAnEmptyStoreUntilASaveReplacesIt) {
   using namespace std::string_literals;
-  for (const std::string text : {"[1, 2]"s, "not json"s, "\"text\""s, "{\"refresh_token\": \"cu"s, "{}\0{\"a\":1}"s, ""s}) {
+  for (const std::string text :
+       {"[1, 2]"s, "not json"s, "\"text\""s, "{\"refresh_token\": \"cu"s, "{}\0{\"a\":1}"s, ""s}) {
     write(text, 0600);
     auto store = load();
     ASSERT_TRUE(store);

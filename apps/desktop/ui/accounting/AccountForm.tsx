@@ -28,7 +28,16 @@ export interface AccountFormProps {
   onStale: () => void;
 }
 
-export function AccountForm({ initial, account, tree, vatRegistered, pageError, onSaved, onClose, onStale }: AccountFormProps) {
+export function AccountForm({
+  initial,
+  account,
+  tree,
+  vatRegistered,
+  pageError,
+  onSaved,
+  onClose,
+  onStale,
+}: AccountFormProps) {
   const t = useText();
   const { form, restored, set, discard, forget } = useAccountFormState(initial);
   const [busy, setBusy] = useState(false);
@@ -55,15 +64,29 @@ export function AccountForm({ initial, account, tree, vatRegistered, pageError, 
   };
 
   return (
-    <div role="dialog" aria-label={t(account ? "accounting.chart.edit" : "accounting.chart.newAccount")} className="fixed inset-x-0 bottom-0 z-30 max-h-[60vh] overflow-y-auto border-t border-slate-300 bg-white p-4 shadow-lg">
+    <div
+      role="dialog"
+      aria-label={t(account ? "accounting.chart.edit" : "accounting.chart.newAccount")}
+      className="fixed inset-x-0 bottom-0 z-30 max-h-[60vh] overflow-y-auto border-t border-slate-300 bg-white p-4 shadow-lg"
+    >
       <form onKeyDown={enterSubmitsNothing} onSubmit={(event) => void save(event)} className="flex flex-col gap-3">
-        <h2 className="font-semibold">{account ? `${t("accounting.chart.edit")} ${account.number} ${account.name}` : t("accounting.chart.newAccount")}</h2>
+        <h2 className="font-semibold">
+          {account
+            ? `${t("accounting.chart.edit")} ${account.number} ${account.name}`
+            : t("accounting.chart.newAccount")}
+        </h2>
         <KeptNotice restored={restored} onDiscard={discard} />
         {pageError !== undefined && <ErrorNotice error={pageError} onReload={onStale} />}
         {error !== undefined && <ErrorNotice error={error} onReload={onStale} />}
         <div className="grid grid-cols-2 gap-3 md:grid-cols-4">
           <Field label={t("accounting.chart.number")}>
-            <input className={inputClass} placeholder="1020" value={form.number} disabled={form.id !== undefined} onChange={(e) => set({ number: e.target.value })} />
+            <input
+              className={inputClass}
+              placeholder="1020"
+              value={form.number}
+              disabled={form.id !== undefined}
+              onChange={(e) => set({ number: e.target.value })}
+            />
           </Field>
           <Field label={t("accounting.chart.name")}>
             <input className={inputClass} value={form.name} onChange={(e) => set({ name: e.target.value })} />
@@ -81,10 +104,16 @@ export function AccountForm({ initial, account, tree, vatRegistered, pageError, 
             </select>
           </Field>
           <Field label={t("accounting.chart.type")}>
-            <select className={inputClass} value={form.type} onChange={(e) => set({ type: e.target.value as AccountFormData["type"] })}>
+            <select
+              className={inputClass}
+              value={form.type}
+              onChange={(e) => set({ type: e.target.value as AccountFormData["type"] })}
+            >
               <option value="">{t("accounting.chart.typeFromGroup")}</option>
               {accountTypes.map((type) => (
-                <option key={type} value={type}>{t(`accounting.types.${type}`)}</option>
+                <option key={type} value={type}>
+                  {t(`accounting.types.${type}`)}
+                </option>
               ))}
             </select>
           </Field>
@@ -95,19 +124,28 @@ export function AccountForm({ initial, account, tree, vatRegistered, pageError, 
               <select className={inputClass} value={form.role} onChange={(e) => set({ role: e.target.value })}>
                 <option value="">—</option>
                 {roles.map((role) => (
-                  <option key={role} value={role}>{t(`accounting.roles.${role}`)}</option>
+                  <option key={role} value={role}>
+                    {t(`accounting.roles.${role}`)}
+                  </option>
                 ))}
               </select>
             </Field>
             <Field label={t("accounting.chart.units")}>
-              <input className={`${inputClass} font-mono`} placeholder="EUR" value={form.units} onChange={(e) => set({ units: e.target.value })} />
+              <input
+                className={`${inputClass} font-mono`}
+                placeholder="EUR"
+                value={form.units}
+                onChange={(e) => set({ units: e.target.value })}
+              />
             </Field>
             {(vatRegistered || initial.vatCode !== "") && (
               <Field label={t("accounting.chart.vatCode")}>
                 <select className={inputClass} value={form.vatCode} onChange={(e) => set({ vatCode: e.target.value })}>
                   <option value="">—</option>
                   {allVatCodes.map((code) => (
-                    <option key={code} value={code}>{t(`accounting.vatCodes.${code}`)}</option>
+                    <option key={code} value={code}>
+                      {t(`accounting.vatCodes.${code}`)}
+                    </option>
                   ))}
                 </select>
               </Field>
@@ -144,7 +182,9 @@ function useAccountFormState(initial: AccountFormData) {
   const keeps = initial.id === undefined;
   const form = keeps ? (kept.draft ?? initial) : own;
   const set = (changes: Partial<AccountFormData>) =>
-    keeps ? kept.edit((current) => ({ ...(current ?? initial), ...changes })) : setOwn((current) => ({ ...current, ...changes }));
+    keeps
+      ? kept.edit((current) => ({ ...(current ?? initial), ...changes }))
+      : setOwn((current) => ({ ...current, ...changes }));
   return {
     form,
     restored: keeps && kept.restored,

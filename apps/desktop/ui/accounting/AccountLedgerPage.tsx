@@ -59,7 +59,11 @@ export function AccountLedgerPage() {
         <DateField label={t("accounting.period.from")} value={from} onChange={(value) => change("from", value)} />
         <DateField label={t("accounting.period.to")} value={to} onChange={(value) => change("to", value)} />
         {ledger && ledger.units.length > 1 && (
-          <UnitSelect units={ledger.units} value={unit} onChange={(value) => change("unit", ledgerUnitParam(value, currency))} />
+          <UnitSelect
+            units={ledger.units}
+            value={unit}
+            onChange={(value) => change("unit", ledgerUnitParam(value, currency))}
+          />
         )}
       </div>
       {loadError !== undefined ? (
@@ -73,7 +77,15 @@ export function AccountLedgerPage() {
   );
 }
 
-function UnitSelect({ units, value, onChange }: { units: readonly string[]; value: string; onChange: (unit: string) => void }) {
+function UnitSelect({
+  units,
+  value,
+  onChange,
+}: {
+  units: readonly string[];
+  value: string;
+  onChange: (unit: string) => void;
+}) {
   const t = useText();
   // A unit named in the address that the account was never moved in still shows as chosen.
   const offered = units.includes(value) ? units : [...units, value].sort();
@@ -133,7 +145,17 @@ function LedgerTable({ ledger, unit, from, nameOf, scale }: LedgerTableProps) {
         )}
       </tbody>
       <WindowedBody rows={ledger.lines} rowKey={(line) => line.entry.id} columns={7}>
-        {(line) => <LedgerLineRow key={line.entry.id} line={line} scale={scale} locale={locale} nameOf={nameOf} openTitle={openTitle} onOpen={open} />}
+        {(line) => (
+          <LedgerLineRow
+            key={line.entry.id}
+            line={line}
+            scale={scale}
+            locale={locale}
+            nameOf={nameOf}
+            openTitle={openTitle}
+            onOpen={open}
+          />
+        )}
       </WindowedBody>
       <tbody>
         {ledger.lines.length === 0 && (
@@ -169,7 +191,14 @@ interface LedgerLineRowProps {
 
 // A line draws again only when what it shows changes; a busy account's ledger draws only the lines
 // in view, so that a year of bookings opens as fast as a month.
-const LedgerLineRow = memo(function LedgerLineRow({ line, scale, locale, nameOf, openTitle, onOpen }: LedgerLineRowProps) {
+const LedgerLineRow = memo(function LedgerLineRow({
+  line,
+  scale,
+  locale,
+  nameOf,
+  openTitle,
+  onOpen,
+}: LedgerLineRowProps) {
   const { entry, debit, credit, balance, others } = line;
   const side = (value: number) => (value === 0 ? "" : formatScaled(value, scale, locale));
   return (

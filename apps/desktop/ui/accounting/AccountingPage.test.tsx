@@ -16,7 +16,11 @@ const me = (vatRegistered?: boolean): Me => ({
   userId: "u-anna",
   email: "anna@example.ch",
   groups: ["admin"],
-  tenant: { name: "Alpenblick GmbH", modules: ["accounting"], ...(vatRegistered === undefined ? {} : { vatRegistered }) },
+  tenant: {
+    name: "Alpenblick GmbH",
+    modules: ["accounting"],
+    ...(vatRegistered === undefined ? {} : { vatRegistered }),
+  },
 });
 
 function page(at: string): string {
@@ -45,7 +49,9 @@ describe("AccountingPage", () => {
   it("marks the current screen's tab and shows the title with its actions", () => {
     signedIn.me = me();
     const html = page("/accounting/journal");
-    const active = [...html.matchAll(/<a [^>]*class="([^"]*)"[^>]*>([^<]*)<\/a>/g)].filter((match) => match[1].includes("border-crimson"));
+    const active = [...html.matchAll(/<a [^>]*class="([^"]*)"[^>]*>([^<]*)<\/a>/g)].filter((match) =>
+      match[1].includes("border-crimson"),
+    );
     expect(active.map((match) => match[2])).toEqual([en.accounting.nav.journal]);
     expect(html).toMatch(/<h1[^>]*>Journal<\/h1>.*New entry.*content/s);
   });
@@ -53,8 +59,12 @@ describe("AccountingPage", () => {
 
 describe("CurrencySelect", () => {
   it("offers the accounting currency, and quantities only when asked, before the list has loaded", () => {
-    const html = renderToStaticMarkup(<CurrencySelect label="Currency" value="" onChange={() => undefined} accounting="CHF" allowNone />);
-    expect([...html.matchAll(/<option value="([^"]*)"[^>]*>([^<]*)<\/option>/g)].map((match) => [match[1], match[2]])).toEqual([
+    const html = renderToStaticMarkup(
+      <CurrencySelect label="Currency" value="" onChange={() => undefined} accounting="CHF" allowNone />,
+    );
+    expect(
+      [...html.matchAll(/<option value="([^"]*)"[^>]*>([^<]*)<\/option>/g)].map((match) => [match[1], match[2]]),
+    ).toEqual([
       ["", en.accounting.valuation.none],
       ["CHF", "CHF"],
     ]);

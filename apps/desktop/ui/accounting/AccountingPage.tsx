@@ -6,7 +6,15 @@ import { TabbedPage } from "../kit";
 import { isVatRegistered } from "../records/helpers";
 import { moduleTabs } from "../screenPaths/moduleTabs";
 
-export function AccountingPage({ title, actions, children }: { title: ReactNode; actions?: ReactNode; children: ReactNode }) {
+export function AccountingPage({
+  title,
+  actions,
+  children,
+}: {
+  title: ReactNode;
+  actions?: ReactNode;
+  children: ReactNode;
+}) {
   const me = useMe();
   const tabs = moduleTabs.accounting.filter((tab) => !tab.vatOnly || !me || isVatRegistered(me.tenant));
   return (

@@ -24,9 +24,18 @@ export function AttachFilesInput({ busy = false, onChosen, onRefused }: AttachFi
   };
 
   return (
-    <label className={`${secondaryButton} relative inline-block text-sm ${busy ? "pointer-events-none opacity-50" : "cursor-pointer"}`}>
+    <label
+      className={`${secondaryButton} relative inline-block text-sm ${busy ? "pointer-events-none opacity-50" : "cursor-pointer"}`}
+    >
       {busy ? t("common.loading") : t("accounting.journal.attach")}
-      <input type="file" multiple accept={attachmentTypes.join(",")} className="sr-only" disabled={busy} onChange={choose} />
+      <input
+        type="file"
+        multiple
+        accept={attachmentTypes.join(",")}
+        className="sr-only"
+        disabled={busy}
+        onChange={choose}
+      />
     </label>
   );
 }

@@ -50,7 +50,11 @@ export function AttachmentViewer({ file, onClose }: { file: Attachment; onClose:
         <button type="button" className={secondaryButton} onClick={() => setZoom(zoomIn)}>
           {t("accounting.viewer.zoomIn")}
         </button>
-        <button type="button" className={secondaryButton} onClick={() => openStoredFile(file.sha256).catch(setOpenError)}>
+        <button
+          type="button"
+          className={secondaryButton}
+          onClick={() => openStoredFile(file.sha256).catch(setOpenError)}
+        >
           {t("accounting.viewer.openExternally")}
         </button>
         <button type="button" className={secondaryButton} onClick={onClose}>
@@ -62,7 +66,11 @@ export function AttachmentViewer({ file, onClose }: { file: Attachment; onClose:
         {loaded === undefined ? (
           <p>{t("common.loading")}</p>
         ) : loaded.bytes === undefined ? null : file.type === "application/pdf" ? (
-          <PdfPageView bytes={loaded.bytes} zoom={zoom} onError={(error) => setLoaded({ sha256: file.sha256, error })} />
+          <PdfPageView
+            bytes={loaded.bytes}
+            zoom={zoom}
+            onError={(error) => setLoaded({ sha256: file.sha256, error })}
+          />
         ) : (
           <ImageView bytes={loaded.bytes} type={file.type} zoom={zoom} />
         )}
@@ -81,7 +89,15 @@ export function ImageView({ bytes, type, zoom }: { bytes: Uint8Array; type: stri
   return url ? <img src={url} alt="" className="mx-auto block" style={{ width: `${zoom * 100}%` }} /> : null;
 }
 
-export function PdfPageView({ bytes, zoom, onError }: { bytes: Uint8Array; zoom: number; onError: (error: ApiError) => void }) {
+export function PdfPageView({
+  bytes,
+  zoom,
+  onError,
+}: {
+  bytes: Uint8Array;
+  zoom: number;
+  onError: (error: ApiError) => void;
+}) {
   const t = useText();
   const [document, setDocument] = useState<PDFDocumentProxy>();
   const [page, setPage] = useState(1);
@@ -101,7 +117,8 @@ export function PdfPageView({ bytes, zoom, onError }: { bytes: Uint8Array; zoom:
       destroy = () => void task.destroy();
       task.promise.then(
         (opened) => !left && setDocument(opened),
-        (error: unknown) => !left && reportError.current(new ApiError(0, "accounting.fileUnreadable", { cause: String(error) })),
+        (error: unknown) =>
+          !left && reportError.current(new ApiError(0, "accounting.fileUnreadable", { cause: String(error) })),
       );
     });
     return () => {
@@ -142,7 +159,12 @@ export function PdfPageView({ bytes, zoom, onError }: { bytes: Uint8Array; zoom:
             {t("accounting.viewer.previousPage")}
           </button>
           <span>{t("accounting.viewer.page", { page, count: document.numPages })}</span>
-          <button type="button" className={secondaryButton} disabled={page === document.numPages} onClick={() => setPage(page + 1)}>
+          <button
+            type="button"
+            className={secondaryButton}
+            disabled={page === document.numPages}
+            onClick={() => setPage(page + 1)}
+          >
             {t("accounting.viewer.nextPage")}
           </button>
         </div>

@@ -24,7 +24,12 @@ export function BalanceSheetPage() {
   const [valuedIn, setValuedIn] = useState(context.accountingCurrency);
   const [valuation, setValuation] = useState<Valuation>("booked");
   const comparisonDate = years.data && previousComparisonDate(at, years.data);
-  const { answers: shown, error, scale, scaleOf } = useReportAnswers<BalanceSheet>(
+  const {
+    answers: shown,
+    error,
+    scale,
+    scaleOf,
+  } = useReportAnswers<BalanceSheet>(
     context,
     balanceSheetPath({ at, valuedIn, valuation }),
     comparisonDate && balanceSheetPath({ at: comparisonDate, valuedIn, valuation }),
@@ -49,7 +54,10 @@ export function BalanceSheetPage() {
               ],
               columns,
               tables,
-              notes: [...(priorNote ? [priorNote] : []), ...unvaluedNotes(shown, (date) => t("accounting.valuation.unvaluedHelp", { date }), locale)],
+              notes: [
+                ...(priorNote ? [priorNote] : []),
+                ...unvaluedNotes(shown, (date) => t("accounting.valuation.unvaluedHelp", { date }), locale),
+              ],
             }),
         })
       : undefined;
@@ -57,8 +65,18 @@ export function BalanceSheetPage() {
   return (
     <AccountingPage title={t("accounting.balanceSheet.title")}>
       <div className="flex flex-wrap items-end gap-3">
-        <DateField neverBlank label={t("accounting.balanceSheet.at")} value={at} onChange={(value) => change("at", value)} />
-        <CurrencySelect label={t("accounting.valuation.valuedIn")} value={valuedIn} onChange={setValuedIn} accounting={context.accountingCurrency} />
+        <DateField
+          neverBlank
+          label={t("accounting.balanceSheet.at")}
+          value={at}
+          onChange={(value) => change("at", value)}
+        />
+        <CurrencySelect
+          label={t("accounting.valuation.valuedIn")}
+          value={valuedIn}
+          onChange={setValuedIn}
+          accounting={context.accountingCurrency}
+        />
         <ValuationSelect value={valuation} onChange={setValuation} />
         <ReportToolbar compare={context.compare} setCompare={context.setCompare} pdf={pdf} />
       </div>
@@ -94,5 +112,8 @@ export function BalanceSheetPage() {
 /** The results of earlier years that the service counted on an account without an entry. */
 function priorResultNote(answer: BalanceSheet, scale: number, { t, locale }: ReportContext): string | undefined {
   if (answer.priorResult === 0 || answer.priorResultAccount === null) return undefined;
-  return t("accounting.balanceSheet.priorResultIn", { account: answer.priorResultAccount, amount: formatScaled(-answer.priorResult, scale, locale) });
+  return t("accounting.balanceSheet.priorResultIn", {
+    account: answer.priorResultAccount,
+    amount: formatScaled(-answer.priorResult, scale, locale),
+  });
 }

@@ -74,7 +74,8 @@ export function ChartOfAccountsPage() {
   };
 
   const tree = accountTree(live.data ?? []);
-  const empty = live.data !== undefined && live.data.length === 0 && (archived.data === undefined || archived.data.length === 0);
+  const empty =
+    live.data !== undefined && live.data.length === 0 && (archived.data === undefined || archived.data.length === 0);
   const actions =
     live.data && live.data.length > 0 ? (
       <>
@@ -99,8 +100,19 @@ export function ChartOfAccountsPage() {
       ) : (
         <>
           {error !== undefined && editing === undefined && <ErrorNotice error={error} onReload={onStale} />}
-          <ChartTable tree={tree} vatRegistered={vatRegistered} editingId={editing?.account?.id} onEdit={(account) => setEditing({ form: accountToForm(account), account })} onArchive={(account) => void act("DELETE", accountsPaths.one(account.id))} />
-          {showArchived && <ArchivedAccounts accounts={archived.data} onRestore={(account) => void act("POST", accountsPaths.restore(account.id))} />}
+          <ChartTable
+            tree={tree}
+            vatRegistered={vatRegistered}
+            editingId={editing?.account?.id}
+            onEdit={(account) => setEditing({ form: accountToForm(account), account })}
+            onArchive={(account) => void act("DELETE", accountsPaths.one(account.id))}
+          />
+          {showArchived && (
+            <ArchivedAccounts
+              accounts={archived.data}
+              onRestore={(account) => void act("POST", accountsPaths.restore(account.id))}
+            />
+          )}
           {editing && <div className="h-80" />}
         </>
       )}
@@ -149,7 +161,11 @@ function ChartTable({ tree, vatRegistered, editingId, onEdit, onArchive }: Chart
       </thead>
       <tbody>
         {tree.map(({ account, depth, type, inherited }) => (
-          <tr key={account.id} id={`account-${account.id}`} className={`group border-t border-slate-100 ${account.group ? "font-medium" : ""} ${account.id === editingId ? "bg-amber-50" : ""}`}>
+          <tr
+            key={account.id}
+            id={`account-${account.id}`}
+            className={`group border-t border-slate-100 ${account.group ? "font-medium" : ""} ${account.id === editingId ? "bg-amber-50" : ""}`}
+          >
             <td className="py-1" style={indent(depth)}>
               <span className="mr-2 text-slate-500">{account.number}</span>
               {account.name}
@@ -159,10 +175,22 @@ function ChartTable({ tree, vatRegistered, editingId, onEdit, onArchive }: Chart
             <td className="font-mono">{(account.units ?? []).join(", ")}</td>
             {vatRegistered && <td>{account.vatCode ? t(`accounting.vatCodes.${account.vatCode}`) : ""}</td>}
             <td className="whitespace-nowrap text-right opacity-0 group-hover:opacity-100 focus-within:opacity-100">
-              <button type="button" className="p-1" title={t("accounting.chart.edit")} aria-label={t("accounting.chart.edit")} onClick={() => onEdit(account)}>
+              <button
+                type="button"
+                className="p-1"
+                title={t("accounting.chart.edit")}
+                aria-label={t("accounting.chart.edit")}
+                onClick={() => onEdit(account)}
+              >
                 <Pencil size={14} />
               </button>
-              <button type="button" className="p-1" title={t("accounting.archive")} aria-label={t("accounting.archive")} onClick={() => onArchive(account)}>
+              <button
+                type="button"
+                className="p-1"
+                title={t("accounting.archive")}
+                aria-label={t("accounting.archive")}
+                onClick={() => onArchive(account)}
+              >
                 <Archive size={14} />
               </button>
             </td>
@@ -173,7 +201,13 @@ function ChartTable({ tree, vatRegistered, editingId, onEdit, onArchive }: Chart
   );
 }
 
-function ArchivedAccounts({ accounts, onRestore }: { accounts: Account[] | undefined; onRestore: (account: Account) => void }) {
+function ArchivedAccounts({
+  accounts,
+  onRestore,
+}: {
+  accounts: Account[] | undefined;
+  onRestore: (account: Account) => void;
+}) {
   const t = useText();
   const rows = accountTree(accounts ?? []);
   return (

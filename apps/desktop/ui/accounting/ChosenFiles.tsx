@@ -24,7 +24,12 @@ export function ChosenFiles({ files, onChange, busy }: ChosenFilesProps) {
           {files.map((file, index) => (
             <li key={index} className="flex items-center justify-between gap-3">
               <span>{file.name}</span>
-              <button type="button" className="underline disabled:opacity-50" disabled={busy} onClick={() => onChange(files.filter((_, at) => at !== index))}>
+              <button
+                type="button"
+                className="underline disabled:opacity-50"
+                disabled={busy}
+                onClick={() => onChange(files.filter((_, at) => at !== index))}
+              >
                 {t("accounting.journal.detach")}
               </button>
             </li>

@@ -91,7 +91,11 @@ export function EntryFiles({ entryId, shown, onShow, onFilesChanged }: EntryFile
       )}
       <ErrorNotice error={error ?? files.error} />
       <div>
-        <AttachFilesInput busy={busy} onChosen={attach} onRefused={() => setError(new ApiError(400, "accounting.fileTooLarge"))} />
+        <AttachFilesInput
+          busy={busy}
+          onChosen={attach}
+          onRefused={() => setError(new ApiError(400, "accounting.fileTooLarge"))}
+        />
       </div>
     </section>
   );

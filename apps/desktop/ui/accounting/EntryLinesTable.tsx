@@ -33,7 +33,18 @@ export interface EntryLinesTableProps {
   onAccountFocus: (index: number) => void;
 }
 
-export function EntryLinesTable({ entry, accounts, check, tried, currency, units, vatRegistered, scaleOf, locale, onAccountFocus }: EntryLinesTableProps) {
+export function EntryLinesTable({
+  entry,
+  accounts,
+  check,
+  tried,
+  currency,
+  units,
+  vatRegistered,
+  scaleOf,
+  locale,
+  onAccountFocus,
+}: EntryLinesTableProps) {
   const t = useText();
   const { lines } = entry.form;
   const columns: LineColumns = {
@@ -111,7 +122,19 @@ interface LineRowProps {
   onAccountFocus: (index: number) => void;
 }
 
-function LineRow({ index, line, entry, accounts, columns, troubled, tried, currency, units, locale, onAccountFocus }: LineRowProps) {
+function LineRow({
+  index,
+  line,
+  entry,
+  accounts,
+  columns,
+  troubled,
+  tried,
+  currency,
+  units,
+  locale,
+  onAccountFocus,
+}: LineRowProps) {
   const t = useText();
   const number = { line: index + 1 };
   const rateBlank = (line.rate ?? "").trim() === "";
@@ -131,7 +154,13 @@ function LineRow({ index, line, entry, accounts, columns, troubled, tried, curre
               />
             </div>
             {columns.vat && (
-              <select className={`${sizedInput("w-auto")} max-w-full`} aria-label={t("accounting.manualEntry.vatOf", number)} title={t("accounting.manualEntry.vatHelp")} value={line.vat ?? ""} onChange={(event) => entry.setLine(index, { vat: event.target.value })}>
+              <select
+                className={`${sizedInput("w-auto")} max-w-full`}
+                aria-label={t("accounting.manualEntry.vatOf", number)}
+                title={t("accounting.manualEntry.vatHelp")}
+                value={line.vat ?? ""}
+                onChange={(event) => entry.setLine(index, { vat: event.target.value })}
+              >
                 <option value="">{t("accounting.manualEntry.vatFromAccount")}</option>
                 {turnoverVatCodes.map((code) => (
                   <option key={code} value={code}>
@@ -145,14 +174,31 @@ function LineRow({ index, line, entry, accounts, columns, troubled, tried, curre
       </tr>
       <tr>
         <td className="pb-1 pr-2">
-          <input className={`${inputClass} min-w-32 text-right`} inputMode="decimal" aria-label={t("accounting.manualEntry.debitOf", number)} value={line.debit} onChange={(event) => entry.setSide(index, "debit", event.target.value)} />
+          <input
+            className={`${inputClass} min-w-32 text-right`}
+            inputMode="decimal"
+            aria-label={t("accounting.manualEntry.debitOf", number)}
+            value={line.debit}
+            onChange={(event) => entry.setSide(index, "debit", event.target.value)}
+          />
         </td>
         <td className="pr-2">
-          <input className={`${inputClass} min-w-32 text-right`} inputMode="decimal" aria-label={t("accounting.manualEntry.creditOf", number)} value={line.credit} onChange={(event) => entry.setSide(index, "credit", event.target.value)} />
+          <input
+            className={`${inputClass} min-w-32 text-right`}
+            inputMode="decimal"
+            aria-label={t("accounting.manualEntry.creditOf", number)}
+            value={line.credit}
+            onChange={(event) => entry.setSide(index, "credit", event.target.value)}
+          />
         </td>
         {columns.unit && (
           <td className="pr-2">
-            <select className={sizedInput("w-auto")} aria-label={t("accounting.manualEntry.unitOf", number)} value={line.unit} onChange={(event) => entry.setUnit(index, event.target.value)}>
+            <select
+              className={sizedInput("w-auto")}
+              aria-label={t("accounting.manualEntry.unitOf", number)}
+              value={line.unit}
+              onChange={(event) => entry.setUnit(index, event.target.value)}
+            >
               <option value="">{currency}</option>
               {/* A copied line may be in a unit no longer offered (archived): it still shows as chosen. */}
               {(line.unit === "" || units.includes(line.unit) ? units : [line.unit, ...units]).map((code) => (
@@ -179,7 +225,13 @@ function LineRow({ index, line, entry, accounts, columns, troubled, tried, curre
         )}
         <td>
           {columns.remove && (
-            <button type="button" className="p-1" title={t("accounting.manualEntry.removeLine")} aria-label={t("accounting.manualEntry.removeLine")} onClick={() => entry.removeLine(index)}>
+            <button
+              type="button"
+              className="p-1"
+              title={t("accounting.manualEntry.removeLine")}
+              aria-label={t("accounting.manualEntry.removeLine")}
+              onClick={() => entry.removeLine(index)}
+            >
               <Trash2 size={14} />
             </button>
           )}
@@ -189,9 +241,20 @@ function LineRow({ index, line, entry, accounts, columns, troubled, tried, curre
   );
 }
 
-const vatChoiceLabel = (text: string, rate: number | undefined, locale: string) => (rate === undefined ? text : `${text} ${formatVatRate(rate, locale)}`);
+const vatChoiceLabel = (text: string, rate: number | undefined, locale: string) =>
+  rate === undefined ? text : `${text} ${formatVatRate(rate, locale)}`;
 
-function TotalRow({ total, scale, locale, columns }: { total: UnitTotal; scale: number; locale: string; columns: LineColumns }) {
+function TotalRow({
+  total,
+  scale,
+  locale,
+  columns,
+}: {
+  total: UnitTotal;
+  scale: number;
+  locale: string;
+  columns: LineColumns;
+}) {
   const t = useText();
   const difference = Math.abs(total.debit - total.credit);
   return (
@@ -204,7 +267,10 @@ function TotalRow({ total, scale, locale, columns }: { total: UnitTotal; scale: 
       <tr className="font-medium" data-testid={`total-${total.unit}`}>
         <td className="whitespace-nowrap pb-1 pr-2 text-right">{formatScaled(total.debit, scale, locale)}</td>
         <td className="whitespace-nowrap pr-2 text-right">{formatScaled(total.credit, scale, locale)}</td>
-        <td colSpan={columnCount(columns) - 2} className={`whitespace-nowrap ${difference === 0 ? "text-green-700" : "text-amber-700"}`}>
+        <td
+          colSpan={columnCount(columns) - 2}
+          className={`whitespace-nowrap ${difference === 0 ? "text-green-700" : "text-amber-700"}`}
+        >
           {difference === 0 ? t("accounting.manualEntry.balanced") : formatScaled(difference, scale, locale)}
         </td>
       </tr>

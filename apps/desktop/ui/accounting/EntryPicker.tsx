@@ -44,7 +44,9 @@ export function EntryPicker({ initialQuery = "", action, onPick, onCancel, busy,
                   <td className="pr-3">
                     <DescriptionLines text={entry.description} />
                   </td>
-                  <td className="whitespace-nowrap pr-3 text-right tabular-nums">{formatUnitAmount(amount, unit, scaleOf, loc)}</td>
+                  <td className="whitespace-nowrap pr-3 text-right tabular-nums">
+                    {formatUnitAmount(amount, unit, scaleOf, loc)}
+                  </td>
                   <td className="text-right">
                     <button type="button" className={primaryButton} disabled={busy} onClick={() => onPick(entry)}>
                       {action}

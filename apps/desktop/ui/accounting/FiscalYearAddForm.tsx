@@ -18,7 +18,11 @@ import { nextDay, today } from "../core/dates";
 export function FiscalYearAddForm({ years, onAdded }: { years: readonly FiscalYear[]; onAdded: () => void }) {
   const last = years.at(-1);
   // A new last year starts the form anew, with the last day that follows from it.
-  return last ? <NextYearForm key={last.end} lastEnd={last.end} onAdded={onAdded} /> : <FirstYearForm onAdded={onAdded} />;
+  return last ? (
+    <NextYearForm key={last.end} lastEnd={last.end} onAdded={onAdded} />
+  ) : (
+    <FirstYearForm onAdded={onAdded} />
+  );
 }
 
 function FirstYearForm({ onAdded }: { onAdded: () => void }) {
@@ -27,7 +31,12 @@ function FirstYearForm({ onAdded }: { onAdded: () => void }) {
   const [start, setStart] = useState(`${year}-01-01`);
   const [end, setEnd] = useState(`${year}-12-31`);
   return (
-    <AddForm body={{ start, end }} label={t("accounting.fiscalYears.addFirst")} help={t("accounting.fiscalYears.firstHelp")} onAdded={onAdded}>
+    <AddForm
+      body={{ start, end }}
+      label={t("accounting.fiscalYears.addFirst")}
+      help={t("accounting.fiscalYears.firstHelp")}
+      onAdded={onAdded}
+    >
       <DateField label={t("accounting.fiscalYears.firstDay")} value={start} onChange={setStart} />
       <DateField label={t("accounting.fiscalYears.lastDay")} value={end} onChange={setEnd} />
     </AddForm>
@@ -39,7 +48,12 @@ function NextYearForm({ lastEnd, onAdded }: { lastEnd: string; onAdded: () => vo
   const locale = useFormatLocale();
   const [end, setEnd] = useState(() => sameDayNextYear(lastEnd));
   return (
-    <AddForm body={{ end }} label={t("accounting.fiscalYears.addNext")} help={t("accounting.fiscalYears.nextHelp")} onAdded={onAdded}>
+    <AddForm
+      body={{ end }}
+      label={t("accounting.fiscalYears.addNext")}
+      help={t("accounting.fiscalYears.nextHelp")}
+      onAdded={onAdded}
+    >
       <div>
         <span className="mb-1 block text-xs text-slate-500">{t("accounting.fiscalYears.nextStart")}</span>
         <p className="py-1.5" data-testid="next-start">
@@ -62,7 +76,8 @@ interface AddFormProps {
 function AddForm({ body, label, help, onAdded, children }: AddFormProps) {
   const { busy, error, submit } = useSubmit();
   const box = useRef<HTMLDivElement>(null);
-  const add = () => datesReadable(box.current) && submit(() => apiRequest("POST", fiscalYearsPaths.list(), body), onAdded);
+  const add = () =>
+    datesReadable(box.current) && submit(() => apiRequest("POST", fiscalYearsPaths.list(), body), onAdded);
   return (
     <div ref={box} className="flex flex-col gap-2 rounded border border-slate-200 p-4">
       <div className="flex flex-wrap items-end gap-3">

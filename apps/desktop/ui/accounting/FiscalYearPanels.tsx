@@ -22,7 +22,8 @@ export function useActorName(): (userId: string | null | undefined) => string {
   const t = useText();
   const me = useMe();
   const { nameOf } = useUsers();
-  return (userId) => (me !== undefined && userId === me.userId ? t("accounting.fiscalYears.you") : (nameOf(userId) ?? userId ?? ""));
+  return (userId) =>
+    me !== undefined && userId === me.userId ? t("accounting.fiscalYears.you") : (nameOf(userId) ?? userId ?? "");
 }
 
 interface PanelProps {
@@ -40,7 +41,8 @@ function useAccountingAmounts(): { amount: (value: number | undefined) => string
   const currencies = useApiGet<Currency[]>(currenciesPath());
   const scale = currencies.data && scaleLookup(currencies.data)(currency);
   return {
-    amount: (value) => (value === undefined || scale === undefined ? "…" : `${formatScaled(value, scale, locale)} ${currency}`),
+    amount: (value) =>
+      value === undefined || scale === undefined ? "…" : `${formatScaled(value, scale, locale)} ${currency}`,
     error: currencies.error,
   };
 }
@@ -60,14 +62,25 @@ export function FiscalYearClosePanel({ year, onDone, onCancel }: PanelProps & { 
     <div className="flex flex-col gap-3">
       <h2 className="font-semibold">{t("accounting.fiscalYears.closingTitle", { year: label })}</h2>
       <dl className="grid grid-cols-[max-content_max-content] gap-x-6 gap-y-1" data-testid="closing-figures">
-        <DetailRow label={t(result !== undefined && result > 0 ? "accounting.result.loss" : "accounting.result.profit")} value={amount(result === undefined ? undefined : Math.abs(result))} />
+        <DetailRow
+          label={t(result !== undefined && result > 0 ? "accounting.result.loss" : "accounting.result.profit")}
+          value={amount(result === undefined ? undefined : Math.abs(result))}
+        />
         <DetailRow label={t("accounting.balanceSheet.totalAssets")} value={amount(balance.data?.totalAssets)} />
-        <DetailRow label={t("accounting.balanceSheet.totalLiabilities")} value={amount(balance.data === undefined ? undefined : -balance.data.totalLiabilities)} />
+        <DetailRow
+          label={t("accounting.balanceSheet.totalLiabilities")}
+          value={amount(balance.data === undefined ? undefined : -balance.data.totalLiabilities)}
+        />
       </dl>
       {loadError !== undefined && loadFailure(loadError)}
       <p className="text-sm text-slate-600">{t("accounting.fiscalYears.closeHelp")}</p>
       <div className="flex gap-2">
-        <button type="button" className={primaryButton} disabled={busy || !income.data || !balance.data} onClick={() => void close()}>
+        <button
+          type="button"
+          className={primaryButton}
+          disabled={busy || !income.data || !balance.data}
+          onClick={() => void close()}
+        >
           {t("accounting.fiscalYears.closeYear", { year: label })}
         </button>
         <button type="button" className={secondaryButton} onClick={onCancel}>
@@ -111,7 +124,10 @@ export function FiscalYearClosingCheck({ year, onClose }: { year: FiscalYear; on
           </p>
           {closing && (
             <dl className="grid grid-cols-[max-content_auto] gap-x-6 gap-y-1">
-              <DetailRow label={t("accounting.fiscalYears.closing")} value={`${formatDateTime(closing.closedAt, locale)} · ${actorName(closing.closedBy)}`} />
+              <DetailRow
+                label={t("accounting.fiscalYears.closing")}
+                value={`${formatDateTime(closing.closedAt, locale)} · ${actorName(closing.closedBy)}`}
+              />
               <DetailRow label={t("accounting.fiscalYears.entries")} value={String(closing.entryCount)} />
               <DetailRow
                 label={t("accounting.fiscalYears.fingerprint")}

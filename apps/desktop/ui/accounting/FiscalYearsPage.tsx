@@ -33,7 +33,12 @@ export function FiscalYearsPage() {
   const acted = useActedRows();
   const afterChange = (kind: PanelKind, year: FiscalYear) => {
     // The panel gives way to a line of what was done, as high as it was, until another one opens.
-    acted.keep(year.start, t(kind === "close" ? "accounting.fiscalYears.doneClosed" : "accounting.fiscalYears.doneReopened", { year: fiscalYearLabel(year, locale) }));
+    acted.keep(
+      year.start,
+      t(kind === "close" ? "accounting.fiscalYears.doneClosed" : "accounting.fiscalYears.doneReopened", {
+        year: fiscalYearLabel(year, locale),
+      }),
+    );
     setPanel(undefined);
     years.reload();
   };
@@ -55,7 +60,15 @@ export function FiscalYearsPage() {
           {years.data.length === 0 ? (
             <p className="text-slate-500">{t("common.empty")}</p>
           ) : (
-            <YearTable years={years.data} isAdmin={isAdmin} panel={panel} acted={acted} onOpen={openPanel} onClose={() => setPanel(undefined)} onChanged={afterChange} />
+            <YearTable
+              years={years.data}
+              isAdmin={isAdmin}
+              panel={panel}
+              acted={acted}
+              onOpen={openPanel}
+              onClose={() => setPanel(undefined)}
+              onChanged={afterChange}
+            />
           )}
         </>
       )}
@@ -86,7 +99,8 @@ function YearTable({ years, isAdmin, panel, acted, onOpen, onClose, onChanged }:
     </button>
   );
   const panelOf = (kind: PanelKind, year: FiscalYear) => {
-    if (kind === "close") return <FiscalYearClosePanel year={year} onDone={() => onChanged(kind, year)} onCancel={onClose} />;
+    if (kind === "close")
+      return <FiscalYearClosePanel year={year} onDone={() => onChanged(kind, year)} onCancel={onClose} />;
     if (kind === "reopen") return <FiscalYearReopenPanel year={year} onDone={() => onChanged(kind, year)} />;
     return <FiscalYearClosingCheck year={year} onClose={onClose} />;
   };
@@ -112,9 +126,21 @@ function YearTable({ years, isAdmin, panel, acted, onOpen, onClose, onChanged }:
                 <td className="pr-4">
                   <PeriodText text={`${formatDate(year.start, locale)} – ${formatDate(year.end, locale)}`} />
                 </td>
-                <td className="pr-4">{year.status === "closed" ? <Badge>{t("accounting.fiscalYears.closed")}</Badge> : <Badge tone="amber">{t("accounting.fiscalYears.open")}</Badge>}</td>
                 <td className="pr-4">
-                  {last && t(last.action === "closed" ? "accounting.fiscalYears.closedOn" : "accounting.fiscalYears.reopenedOn", { at: formatDateTime(last.at, locale), by: actorName(last.by) })}
+                  {year.status === "closed" ? (
+                    <Badge>{t("accounting.fiscalYears.closed")}</Badge>
+                  ) : (
+                    <Badge tone="amber">{t("accounting.fiscalYears.open")}</Badge>
+                  )}
+                </td>
+                <td className="pr-4">
+                  {last &&
+                    t(
+                      last.action === "closed"
+                        ? "accounting.fiscalYears.closedOn"
+                        : "accounting.fiscalYears.reopenedOn",
+                      { at: formatDateTime(last.at, locale), by: actorName(last.by) },
+                    )}
                   {last?.reason && <div className="text-xs text-slate-500">{`«${last.reason}»`}</div>}
                 </td>
                 <td className="whitespace-nowrap py-2 text-right">

@@ -38,7 +38,12 @@ export function IncomeStatementPage() {
   const [valuedIn, setValuedIn] = useState(context.accountingCurrency);
   const [valuation, setValuation] = useState<Valuation>("booked");
   const comparisonPeriod = years.data && previousComparisonPeriod(from, to, years.data);
-  const { answers: shown, error, scale, scaleOf } = useReportAnswers<IncomeStatement>(
+  const {
+    answers: shown,
+    error,
+    scale,
+    scaleOf,
+  } = useReportAnswers<IncomeStatement>(
     context,
     incomeStatementPath({ from, to, valuedIn, valuation }),
     comparisonPeriod && incomeStatementPath({ ...comparisonPeriod, valuedIn, valuation }),
@@ -46,7 +51,8 @@ export function IncomeStatementPage() {
   );
   const empty = shown !== undefined && incomeStatementIsEmpty(shown);
   const tables = shown && !empty ? incomeStatementTables(shown, (key) => t(key)) : undefined;
-  const columns = shown?.map((answer) => periodTitle({ from: answer.from, to: answer.at }, years.data ?? [], locale)) ?? [];
+  const columns =
+    shown?.map((answer) => periodTitle({ from: answer.from, to: answer.at }, years.data ?? [], locale)) ?? [];
   const exchangeHelp = t("accounting.incomeStatement.exchangeHelp");
 
   const pdf =
@@ -62,7 +68,10 @@ export function IncomeStatementPage() {
               ],
               columns,
               tables,
-              notes: [...unvaluedNotes(shown, (date) => t("accounting.valuation.unvaluedHelp", { date }), locale), exchangeHelp],
+              notes: [
+                ...unvaluedNotes(shown, (date) => t("accounting.valuation.unvaluedHelp", { date }), locale),
+                exchangeHelp,
+              ],
             }),
         })
       : undefined;
@@ -70,10 +79,27 @@ export function IncomeStatementPage() {
   return (
     <AccountingPage title={t("accounting.incomeStatement.title")}>
       <div className="flex flex-wrap items-end gap-3">
-        {years.data && years.data.length > 0 && <FiscalYearSelect years={years.data} period={period} onChoose={setPeriod} locale={locale} />}
-        <DateField neverBlank label={t("accounting.period.from")} value={from} onChange={(value) => setPeriod({ from: value, to })} />
-        <DateField neverBlank label={t("accounting.period.to")} value={to} onChange={(value) => setPeriod({ from, to: value })} />
-        <CurrencySelect label={t("accounting.valuation.valuedIn")} value={valuedIn} onChange={setValuedIn} accounting={context.accountingCurrency} />
+        {years.data && years.data.length > 0 && (
+          <FiscalYearSelect years={years.data} period={period} onChoose={setPeriod} locale={locale} />
+        )}
+        <DateField
+          neverBlank
+          label={t("accounting.period.from")}
+          value={from}
+          onChange={(value) => setPeriod({ from: value, to })}
+        />
+        <DateField
+          neverBlank
+          label={t("accounting.period.to")}
+          value={to}
+          onChange={(value) => setPeriod({ from, to: value })}
+        />
+        <CurrencySelect
+          label={t("accounting.valuation.valuedIn")}
+          value={valuedIn}
+          onChange={setValuedIn}
+          accounting={context.accountingCurrency}
+        />
         <ValuationSelect value={valuation} onChange={setValuation} />
         <ReportToolbar compare={context.compare} setCompare={context.setCompare} pdf={pdf} />
       </div>

@@ -39,11 +39,21 @@ interface Books {
   loc: string;
 }
 
-export function JournalEntryDetail({ entry, entries, loc, scaleOf, onFilesChanged, onBooked }: JournalEntryDetailProps) {
+export function JournalEntryDetail({
+  entry,
+  entries,
+  loc,
+  scaleOf,
+  onFilesChanged,
+  onBooked,
+}: JournalEntryDetailProps) {
   const me = useMe();
   const { nameOf } = useLiveAccountNames();
   const [shown, setShown] = useState<Attachment>();
-  const books = useMemo<Books>(() => ({ currency: me ? accountingCurrency(me.tenant) : "CHF", scaleOf, nameOf, loc }), [me, scaleOf, nameOf, loc]);
+  const books = useMemo<Books>(
+    () => ({ currency: me ? accountingCurrency(me.tenant) : "CHF", scaleOf, nameOf, loc }),
+    [me, scaleOf, nameOf, loc],
+  );
 
   return (
     // The viewer beside the postings where the window is wide, below them where it is not; either
@@ -83,7 +93,10 @@ function Reversal({ entry, entries, books, onBooked }: ReversalProps) {
   const note = reverses
     ? t("accounting.manualEntry.reverses", { number: reverses.number, date: formatDate(reverses.date, books.loc) })
     : reversedBy
-      ? t("accounting.manualEntry.reversedBy", { number: reversedBy.number, date: formatDate(reversedBy.date, books.loc) })
+      ? t("accounting.manualEntry.reversedBy", {
+          number: reversedBy.number,
+          date: formatDate(reversedBy.date, books.loc),
+        })
       : made && t("accounting.manualEntry.reversedNow", { number: made.number });
   const reversible = !entry.reversalOf && !reversedBy && !made;
 
@@ -139,14 +152,16 @@ function Reversal({ entry, entries, books, onBooked }: ReversalProps) {
 function valuation(posting: Posting, unit: string, books: Books, rateText: (rate: string) => string): string {
   if (unit === books.currency) return "";
   const parts: string[] = [];
-  if (posting.value !== undefined && posting.value !== null) parts.push(formatUnitAmount(posting.value, books.currency, books.scaleOf, books.loc));
+  if (posting.value !== undefined && posting.value !== null)
+    parts.push(formatUnitAmount(posting.value, books.currency, books.scaleOf, books.loc));
   if (posting.rate) parts.push(rateText(posting.rate));
   return parts.join(" · ");
 }
 
 function PostingsTable({ postings, books }: { postings: readonly Posting[]; books: Books }) {
   const t = useText();
-  const side = (amount: number | null | undefined, unit: string) => (amount ? formatScaled(amount, books.scaleOf(unit), books.loc) : "");
+  const side = (amount: number | null | undefined, unit: string) =>
+    amount ? formatScaled(amount, books.scaleOf(unit), books.loc) : "";
   return (
     <table className="w-full text-sm" data-testid="entry-postings">
       <thead className="text-left text-xs text-slate-500">
@@ -173,7 +188,9 @@ function PostingsTable({ postings, books }: { postings: readonly Posting[]; book
               <td className="pr-2 text-right tabular-nums">{side(posting.debit, unit)}</td>
               <td className="pr-2 text-right tabular-nums">{side(posting.credit, unit)}</td>
               <td className="pr-2">{unit}</td>
-              <td className="text-slate-500">{valuation(posting, unit, books, (rate) => t("accounting.valuation.rate", { rate }))}</td>
+              <td className="text-slate-500">
+                {valuation(posting, unit, books, (rate) => t("accounting.valuation.rate", { rate }))}
+              </td>
             </tr>
           );
         })}

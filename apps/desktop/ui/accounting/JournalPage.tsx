@@ -46,7 +46,10 @@ export function JournalPage() {
   // The counts sort only their own column: their answer, coming after the list, sorts nothing again.
   const sortCounts = sort.key === "files" ? search.counts : noCounts;
   const accessors = useMemo(() => journalSortAccessors(search.currency, sortCounts), [search.currency, sortCounts]);
-  const rows = useMemo(() => (search.matching ? apply(search.matching, accessors) : undefined), [search.matching, apply, accessors]);
+  const rows = useMemo(
+    () => (search.matching ? apply(search.matching, accessors) : undefined),
+    [search.matching, apply, accessors],
+  );
 
   const { limit, showMore } = useJournalPaging(rows, entryToOpen);
   const toggleOpen = useCallback((id: string) => setOpenId((current) => (current === id ? undefined : id)), []);
@@ -87,7 +90,14 @@ export function JournalPage() {
                 {header("number", t("accounting.journal.number"))}
                 {header("description", t("accounting.journal.description"))}
                 {header("amount", t("accounting.journal.amount"), true)}
-                <SortableHeader label={<Paperclip size={14} aria-hidden />} title={t("accounting.journal.files")} column="files" sort={sort} onSort={toggle} right />
+                <SortableHeader
+                  label={<Paperclip size={14} aria-hidden />}
+                  title={t("accounting.journal.files")}
+                  column="files"
+                  sort={sort}
+                  onSort={toggle}
+                  right
+                />
               </tr>
             </thead>
             <tbody>
@@ -145,7 +155,15 @@ interface JournalRowProps {
 }
 
 /** One entry's row; drawn again only when what it shows changes, not for every answer that comes in. */
-const JournalRow = memo(function JournalRow({ entry, files, open, currency, scaleOf, locale, onToggle }: JournalRowProps) {
+const JournalRow = memo(function JournalRow({
+  entry,
+  files,
+  open,
+  currency,
+  scaleOf,
+  locale,
+  onToggle,
+}: JournalRowProps) {
   const { amount, unit } = entryAmount(entry, currency);
   return (
     <tr

@@ -45,7 +45,11 @@ export function JournalSearchBar({ search, autoFocus }: { search: JournalSearch;
       </div>
       <div>
         <Field label={t("accounting.journal.files")}>
-          <select className={sizedInput("w-auto")} value={search.files} onChange={(event) => search.setFiles(event.target.value as FilesFilter)}>
+          <select
+            className={sizedInput("w-auto")}
+            value={search.files}
+            onChange={(event) => search.setFiles(event.target.value as FilesFilter)}
+          >
             {filesFilters.map((filter) => (
               <option key={filter.value} value={filter.value}>
                 {t(filter.label)}
@@ -54,7 +58,9 @@ export function JournalSearchBar({ search, autoFocus }: { search: JournalSearch;
           </select>
         </Field>
       </div>
-      {search.matching && <span className="pb-2 text-sm text-slate-500">{t("accounting.journal.found", {}, search.matching.length)}</span>}
+      {search.matching && (
+        <span className="pb-2 text-sm text-slate-500">{t("accounting.journal.found", {}, search.matching.length)}</span>
+      )}
     </div>
   );
 }

@@ -39,7 +39,10 @@ export function ManualEntryPage() {
     <AccountingPage title={t("accounting.manualEntry.title")}>
       {loadError !== undefined ? (
         <p className="text-red-700">{errorText(loadError)}</p>
-      ) : live.data === undefined || archived.data === undefined || years.data === undefined || scaleOf === undefined ? (
+      ) : live.data === undefined ||
+        archived.data === undefined ||
+        years.data === undefined ||
+        scaleOf === undefined ? (
         <p>{t("common.loading")}</p>
       ) : (
         <EntryEditor
@@ -91,11 +94,21 @@ function EntryEditor({ live, archived, years, scaleOf, currency, vatRegistered }
   };
 
   const context = useMemo(
-    () => ({ accounts: [...live, ...archived], archived: new Set(archived.map((account) => account.number)), currency, scaleOf, years }),
+    () => ({
+      accounts: [...live, ...archived],
+      archived: new Set(archived.map((account) => account.number)),
+      currency,
+      scaleOf,
+      years,
+    }),
     [live, archived, currency, scaleOf, years],
   );
   const check = useMemo(() => checkEntry(form, context), [form, context]);
-  const choices = unitChoices(currencies?.map((item) => item.code) ?? [], units?.map((unit) => unit.code) ?? [], currency);
+  const choices = unitChoices(
+    currencies?.map((item) => item.code) ?? [],
+    units?.map((unit) => unit.code) ?? [],
+    currency,
+  );
   const balancing = () => balancingLine(check, currency, (amount) => toPlainDecimal(amount, scaleOf(currency)));
 
   const takeBalance = (index: number) => {
@@ -182,7 +195,11 @@ function EntryEditor({ live, archived, years, scaleOf, currency, vatRegistered }
 function BookedNotice({ booked, locale }: { booked: BookedEntry; locale: string }) {
   const t = useText();
   return (
-    <div role="status" data-testid="booked-notice" className="flex flex-col gap-1 rounded border border-green-200 bg-green-50 px-3 py-2 text-sm text-green-900">
+    <div
+      role="status"
+      data-testid="booked-notice"
+      className="flex flex-col gap-1 rounded border border-green-200 bg-green-50 px-3 py-2 text-sm text-green-900"
+    >
       <p>
         {t("accounting.manualEntry.booked", { number: booked.number, date: formatDate(booked.date, locale) })}{" "}
         <Link to={journalEntryAddress(booked.id)} className="font-medium underline">

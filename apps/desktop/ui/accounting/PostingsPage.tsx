@@ -45,10 +45,22 @@ export function PostingsPage() {
       ) : (
         <>
           <Loaded list={invoices}>
-            {(items) => <InvoiceTable items={items} busy={busy} onPost={(item) => void post(postingsPaths.retryInvoice(item.invoiceId), invoices)} />}
+            {(items) => (
+              <InvoiceTable
+                items={items}
+                busy={busy}
+                onPost={(item) => void post(postingsPaths.retryInvoice(item.invoiceId), invoices)}
+              />
+            )}
           </Loaded>
           <Loaded list={payments}>
-            {(items) => <PaymentTable items={items} busy={busy} onPost={(item) => void post(postingsPaths.retryPayment(item.paymentId), payments)} />}
+            {(items) => (
+              <PaymentTable
+                items={items}
+                busy={busy}
+                onPost={(item) => void post(postingsPaths.retryPayment(item.paymentId), payments)}
+              />
+            )}
           </Loaded>
         </>
       )}

@@ -32,7 +32,10 @@ export function PriceList({ units }: { units: Unit[] | undefined }) {
   const codes = priceableCodes(units ?? [], currencies.data ?? [], currency, locale);
 
   return (
-    <Section title={t("accounting.prices.title")} actions={<ArchivedSwitch checked={showArchived} onChange={setShowArchived} />}>
+    <Section
+      title={t("accounting.prices.title")}
+      actions={<ArchivedSwitch checked={showArchived} onChange={setShowArchived} />}
+    >
       <div className="flex flex-col gap-3" data-testid="price-list">
         <p className="text-sm text-slate-500">{t("accounting.prices.help", { currency })}</p>
         <ErrorNotice
@@ -78,7 +81,13 @@ export function PriceList({ units }: { units: Unit[] | undefined }) {
           </table>
         )}
         {!showArchived && (
-          <PriceEntryRow codes={codes} currency={currency} onEnter={(unit, date, price) => run(() => apiRequest("PUT", pricesPaths.one(unit, date), { price: priceToSend(price) }))} />
+          <PriceEntryRow
+            codes={codes}
+            currency={currency}
+            onEnter={(unit, date, price) =>
+              run(() => apiRequest("PUT", pricesPaths.one(unit, date), { price: priceToSend(price) }))
+            }
+          />
         )}
       </div>
     </Section>
@@ -105,7 +114,11 @@ function PriceEntryRow({ codes, currency, onEnter }: PriceEntryRowProps) {
   };
   return (
     // The unit's column is as wide as its longest code.
-    <form className="grid grid-cols-[minmax(7rem,auto)_9rem_1fr_auto] items-end gap-2" onKeyDown={enterSubmitsNothing} onSubmit={(event) => void enter(event)}>
+    <form
+      className="grid grid-cols-[minmax(7rem,auto)_9rem_1fr_auto] items-end gap-2"
+      onKeyDown={enterSubmitsNothing}
+      onSubmit={(event) => void enter(event)}
+    >
       <Field label={t("accounting.unit")}>
         <select className={`${inputClass} font-mono`} value={unit} onChange={(event) => setChosen(event.target.value)}>
           {codes.map((code) => (
@@ -117,7 +130,13 @@ function PriceEntryRow({ codes, currency, onEnter }: PriceEntryRowProps) {
       </Field>
       <DateField label={t("accounting.prices.date")} value={date} onChange={setDate} />
       <Field label={t("accounting.prices.price", { currency })}>
-        <input className={`${inputClass} font-mono`} inputMode="decimal" placeholder="0.93" value={price} onChange={(event) => setPrice(event.target.value)} />
+        <input
+          className={`${inputClass} font-mono`}
+          inputMode="decimal"
+          placeholder="0.93"
+          value={price}
+          onChange={(event) => setPrice(event.target.value)}
+        />
       </Field>
       <button type="submit" className={primaryButton} disabled={!complete}>
         {t("accounting.prices.enter")}

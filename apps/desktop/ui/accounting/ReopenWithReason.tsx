@@ -27,7 +27,12 @@ export function ReopenWithReason({ help, reasonLabel, action, reopen, onDone, on
         <Field label={reasonLabel}>
           <input className={inputClass} value={reason} onChange={(event) => setReason(event.target.value)} />
         </Field>
-        <button type="button" className={primaryButton} disabled={busy || reason.trim() === ""} onClick={() => void submit(() => reopen(reason), onDone)}>
+        <button
+          type="button"
+          className={primaryButton}
+          disabled={busy || reason.trim() === ""}
+          onClick={() => void submit(() => reopen(reason), onDone)}
+        >
           {action}
         </button>
         {onCancel && (

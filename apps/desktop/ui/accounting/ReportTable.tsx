@@ -27,7 +27,11 @@ export function reportRowStyle(row: ReportRow): ReportRowStyle {
       return { row: "text-[0.8125rem] text-slate-600", cell: "py-0.5", number: "text-slate-400" };
     case "group":
       if (row.depth === 0) {
-        return { row: "text-xs font-bold uppercase text-midnight", cell: `border-b-2 border-midnight pb-1 ${row.first ? "pt-1" : "pt-5"}`, number: "" };
+        return {
+          row: "text-xs font-bold uppercase text-midnight",
+          cell: `border-b-2 border-midnight pb-1 ${row.first ? "pt-1" : "pt-5"}`,
+          number: "",
+        };
       }
       if (row.depth === 1) return { row: "bg-sand/50 font-semibold", cell: "py-1", number: "" };
       return { row: "font-medium text-slateblue", cell: "py-0.5", number: "" };
@@ -35,7 +39,9 @@ export function reportRowStyle(row: ReportRow): ReportRowStyle {
 }
 
 const labelIndent = (row: ReportRow) =>
-  row.kind === "group" || row.kind === "account" ? { paddingLeft: `${row.depth * 1.25 + 0.25}rem` } : { paddingLeft: "0.25rem" };
+  row.kind === "group" || row.kind === "account"
+    ? { paddingLeft: `${row.depth * 1.25 + 0.25}rem` }
+    : { paddingLeft: "0.25rem" };
 
 export interface ReportTableProps {
   table: ReportTableData;
@@ -62,7 +68,10 @@ export function ReportTable({ table, columns, scale, loc, accountLink }: ReportT
         <tr className="border-b border-slate-400">
           <th className="py-1 text-base font-semibold text-midnight">{table.heading}</th>
           {columns.map((title, i) => (
-            <th key={i} className={`py-1 pl-4 text-right text-sm font-semibold ${i === 0 ? "text-midnight" : "text-slate-400"}`}>
+            <th
+              key={i}
+              className={`py-1 pl-4 text-right text-sm font-semibold ${i === 0 ? "text-midnight" : "text-slate-400"}`}
+            >
               <PeriodText text={title} />
             </th>
           ))}
@@ -70,7 +79,14 @@ export function ReportTable({ table, columns, scale, loc, accountLink }: ReportT
       </thead>
       <tbody>
         {table.rows.map((row, index) => (
-          <ReportTableRow key={index} row={row} columns={columns.length} scale={scale} loc={loc} accountLink={accountLink} />
+          <ReportTableRow
+            key={index}
+            row={row}
+            columns={columns.length}
+            scale={scale}
+            loc={loc}
+            accountLink={accountLink}
+          />
         ))}
       </tbody>
     </table>
@@ -109,7 +125,10 @@ function ReportTableRow({ row, columns, scale, loc, accountLink }: ReportTableRo
       {Array.from({ length: columns }, (_, i) => {
         const value = row.values[i];
         return (
-          <td key={i} className={`${style.cell} whitespace-nowrap pl-4 text-right tabular-nums ${i > 0 ? "opacity-60" : ""}`}>
+          <td
+            key={i}
+            className={`${style.cell} whitespace-nowrap pl-4 text-right tabular-nums ${i > 0 ? "opacity-60" : ""}`}
+          >
             {value === null || value === undefined ? "" : formatScaled(value, scale, loc)}
           </td>
         );
@@ -132,7 +151,10 @@ export function UnvaluedNotice({ items, at, scaleOf, loc }: UnvaluedNoticeProps)
   if (items.length === 0) return null;
   if (!scaleOf) return <p>{t("common.loading")}</p>;
   return (
-    <div className="rounded border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900" data-testid="unvalued-notice">
+    <div
+      className="rounded border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900"
+      data-testid="unvalued-notice"
+    >
       <p>{t("accounting.valuation.unvaluedHelp", { date: formatDate(at, loc) })}</p>
       <table className="mt-2 text-left">
         <thead>
@@ -146,7 +168,9 @@ export function UnvaluedNotice({ items, at, scaleOf, loc }: UnvaluedNoticeProps)
           {items.map((item) => (
             <tr key={`${item.account} ${item.unit}`}>
               <td className="pr-4">{item.account}</td>
-              <td className="whitespace-nowrap pr-4 text-right tabular-nums">{formatScaled(item.quantity, scaleOf(item.unit), loc)}</td>
+              <td className="whitespace-nowrap pr-4 text-right tabular-nums">
+                {formatScaled(item.quantity, scaleOf(item.unit), loc)}
+              </td>
               <td>{item.unit}</td>
             </tr>
           ))}

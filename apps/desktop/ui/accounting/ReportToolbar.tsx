@@ -23,7 +23,8 @@ export interface ReportToolbarProps {
 type Outcome = { kind: "saved" } | { kind: "failed"; text: string };
 
 /** A service failure keeps its own text; anything else failed the saving. */
-const failureText = (failure: unknown, t: Translate) => (failure instanceof ApiError ? errorText(failure, t) : saveFailedText(failure, t));
+const failureText = (failure: unknown, t: Translate) =>
+  failure instanceof ApiError ? errorText(failure, t) : saveFailedText(failure, t);
 
 export function ReportToolbar({ compare, setCompare, pdf }: ReportToolbarProps) {
   const t = useText();
@@ -50,7 +51,12 @@ export function ReportToolbar({ compare, setCompare, pdf }: ReportToolbarProps) 
         <input type="checkbox" checked={compare} onChange={(event) => setCompare(event.target.checked)} />
         {t("accounting.report.compare")}
       </label>
-      <button type="button" className={`${secondaryButton} inline-flex items-center gap-1`} disabled={busy || !pdf} onClick={() => pdf && void save(pdf)}>
+      <button
+        type="button"
+        className={`${secondaryButton} inline-flex items-center gap-1`}
+        disabled={busy || !pdf}
+        onClick={() => pdf && void save(pdf)}
+      >
         <Download size={14} aria-hidden />
         {busy ? t("common.loading") : t("accounting.report.pdf")}
       </button>

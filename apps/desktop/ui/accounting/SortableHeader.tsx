@@ -24,8 +24,17 @@ export function SortableHeader({ label, title, column, sort, onSort, right, clas
     <ArrowDown size={12} aria-hidden />
   );
   return (
-    <th aria-sort={sorted ? (sort.dir === "asc" ? "ascending" : "descending") : "none"} className={`py-1 font-normal ${right ? "text-right" : ""} ${className}`}>
-      <button type="button" title={title} aria-label={title} className="inline-flex items-center gap-1 hover:text-slate-700" onClick={() => onSort(column)}>
+    <th
+      aria-sort={sorted ? (sort.dir === "asc" ? "ascending" : "descending") : "none"}
+      className={`py-1 font-normal ${right ? "text-right" : ""} ${className}`}
+    >
+      <button
+        type="button"
+        title={title}
+        aria-label={title}
+        className="inline-flex items-center gap-1 hover:text-slate-700"
+        onClick={() => onSort(column)}
+      >
         {right && icon}
         {label}
         {!right && icon}

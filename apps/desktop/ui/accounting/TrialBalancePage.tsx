@@ -47,7 +47,13 @@ export function TrialBalancePage() {
       <div className="flex flex-wrap items-end gap-3">
         <DateField label={t("accounting.period.from")} value={from} onChange={(value) => change("from", value)} />
         <DateField label={t("accounting.period.to")} value={to} onChange={(value) => change("to", value)} />
-        <CurrencySelect label={t("accounting.valuation.valuedIn")} value={valuedIn} onChange={setValuedIn} accounting={currency} allowNone />
+        <CurrencySelect
+          label={t("accounting.valuation.valuedIn")}
+          value={valuedIn}
+          onChange={setValuedIn}
+          accounting={currency}
+          allowNone
+        />
         {valuedIn && <ValuationSelect value={valuation} onChange={setValuation} />}
       </div>
       {error !== undefined ? (
@@ -59,8 +65,14 @@ export function TrialBalancePage() {
       ) : (
         <>
           {unvalued.length > 0 && (
-            <p className="rounded border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900" data-testid="unvalued-units">
-              {t("accounting.valuation.unvaluedUnits", { date: formatDate(balance.data.at ?? "", locale), units: unvalued.join(", ") })}
+            <p
+              className="rounded border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900"
+              data-testid="unvalued-units"
+            >
+              {t("accounting.valuation.unvaluedUnits", {
+                date: formatDate(balance.data.at ?? "", locale),
+                units: unvalued.join(", "),
+              })}
             </p>
           )}
           <TrialBalanceTable
@@ -87,10 +99,21 @@ function TrialBalanceTable({ answer, nameOf, scaleOf, lineLink }: TrialBalanceTa
   const locale = useFormatLocale();
   const navigate = useNavigate();
   const { sort, toggle, apply } = useSortState(trialBalanceInitialSort);
-  const lines = useMemo(() => apply(answer.lines, trialBalanceAccessors(nameOf, sort.dir)), [apply, answer.lines, nameOf, sort.dir]);
+  const lines = useMemo(
+    () => apply(answer.lines, trialBalanceAccessors(nameOf, sort.dir)),
+    [apply, answer.lines, nameOf, sort.dir],
+  );
   const valuedIn = answer.valuedIn;
   const header = (column: string, label: string, right = false, className = "") => (
-    <SortableHeader label={label} title={label} column={column} sort={sort} onSort={toggle} right={right} className={className} />
+    <SortableHeader
+      label={label}
+      title={label}
+      column={column}
+      sort={sort}
+      onSort={toggle}
+      right={right}
+      className={className}
+    />
   );
   return (
     // Columns of names and figures: below the widest window their text is smaller, so that the

@@ -28,7 +28,10 @@ export function UnitList({ live }: { live: ApiGet<Unit[]> }) {
   const rows = unitsByCode(shown.data ?? [], locale);
 
   return (
-    <Section title={t("accounting.units.units")} actions={<ArchivedSwitch checked={showArchived} onChange={setShowArchived} />}>
+    <Section
+      title={t("accounting.units.units")}
+      actions={<ArchivedSwitch checked={showArchived} onChange={setShowArchived} />}
+    >
       <div className="flex flex-col gap-3" data-testid="unit-list">
         <p className="text-sm text-slate-500">{t("accounting.units.help")}</p>
         <ErrorNotice
@@ -52,7 +55,11 @@ export function UnitList({ live }: { live: ApiGet<Unit[]> }) {
                   <td className="text-slate-500">{t("accounting.units.decimals", {}, unit.scale)}</td>
                   <td className="text-right">
                     {showArchived ? (
-                      <button type="button" className={secondaryButton} onClick={() => void run(() => apiRequest("POST", unitsPaths.restore(unit.id)))}>
+                      <button
+                        type="button"
+                        className={secondaryButton}
+                        onClick={() => void run(() => apiRequest("POST", unitsPaths.restore(unit.id)))}
+                      >
                         {t("accounting.restore")}
                       </button>
                     ) : (
@@ -98,15 +105,31 @@ function AddUnitRow({ onAdd }: { onAdd: (unit: NewUnit) => Promise<boolean> }) {
     setScale("0");
   };
   return (
-    <form className="grid grid-cols-[8rem_1fr_6rem_auto] items-end gap-2" onKeyDown={enterSubmitsNothing} onSubmit={(event) => void add(event)}>
+    <form
+      className="grid grid-cols-[8rem_1fr_6rem_auto] items-end gap-2"
+      onKeyDown={enterSubmitsNothing}
+      onSubmit={(event) => void add(event)}
+    >
       <Field label={t("accounting.units.code")}>
-        <input className={`${inputClass} font-mono`} placeholder="NESN" value={code} onChange={(event) => setCode(upperCasedInPlace(event.target))} />
+        <input
+          className={`${inputClass} font-mono`}
+          placeholder="NESN"
+          value={code}
+          onChange={(event) => setCode(upperCasedInPlace(event.target))}
+        />
       </Field>
       <Field label={t("accounting.units.name")}>
         <input className={inputClass} value={name} onChange={(event) => setName(event.target.value)} />
       </Field>
       <Field label={t("accounting.units.scale")}>
-        <input type="number" min={0} max={8} className={inputClass} value={scale} onChange={(event) => setScale(event.target.value)} />
+        <input
+          type="number"
+          min={0}
+          max={8}
+          className={inputClass}
+          value={scale}
+          onChange={(event) => setScale(event.target.value)}
+        />
       </Field>
       <button type="submit" className={primaryButton} disabled={!complete}>
         {t("accounting.add")}

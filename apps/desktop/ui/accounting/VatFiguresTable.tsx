@@ -35,7 +35,10 @@ function FigureRow({ figure, label, amount, tax, bold }: RowProps) {
 function SectionRow({ title }: { title: string }) {
   return (
     <tr>
-      <th colSpan={4} className="pt-4 pb-1 text-left text-sm font-semibold text-slate-600 [font-variant-caps:all-small-caps]">
+      <th
+        colSpan={4}
+        className="pt-4 pb-1 text-left text-sm font-semibold text-slate-600 [font-variant-caps:all-small-caps]"
+      >
         {title}
       </th>
     </tr>
@@ -47,9 +50,13 @@ export function VatFiguresTable({ r, loc, money }: VatFiguresTableProps) {
   const figure = (number: string) => money(r.figures[number] ?? 0);
   const label = (number: string) => t(`accounting.vat.figures.${number}`);
   /** A figure of section I, whose amounts are turnover. */
-  const turnoverRow = (number: string, bold = false) => <FigureRow key={number} figure={number} label={label(number)} amount={figure(number)} bold={bold} />;
+  const turnoverRow = (number: string, bold = false) => (
+    <FigureRow key={number} figure={number} label={label(number)} amount={figure(number)} bold={bold} />
+  );
   /** A figure of the later sections, whose amounts are tax. */
-  const taxRow = (number: string, bold = false) => <FigureRow key={number} figure={number} label={label(number)} tax={figure(number)} bold={bold} />;
+  const taxRow = (number: string, bold = false) => (
+    <FigureRow key={number} figure={number} label={label(number)} tax={figure(number)} bold={bold} />
+  );
   const taxed = taxedLines(r);
   const net = vatNetPayable(r.figures);
   return (

@@ -3,7 +3,14 @@ import { formatDate } from "../core/format";
 import { useText } from "../i18n";
 import { Field, inputClass } from "../kit";
 import { today } from "../core/dates";
-import { vatPeriodKind, vatPeriodKinds, vatPeriodNumber, vatPeriodsOfYear, type VatPeriod, type VatPeriodKind } from "./vat";
+import {
+  vatPeriodKind,
+  vatPeriodKinds,
+  vatPeriodNumber,
+  vatPeriodsOfYear,
+  type VatPeriod,
+  type VatPeriodKind,
+} from "./vat";
 import { periodInYear, periodOfKind, vatPeriodLabel, vatYearChoices } from "./vatReturn";
 
 export interface VatPeriodPickerProps {
@@ -21,7 +28,11 @@ export function VatPeriodPicker({ period, onChange, loc }: VatPeriodPickerProps)
   return (
     <div className="flex flex-wrap items-end gap-3">
       <Field label={t("accounting.vat.kind")}>
-        <select className={inputClass} value={kind} onChange={(event) => onChange(periodOfKind(event.target.value as VatPeriodKind, year, day))}>
+        <select
+          className={inputClass}
+          value={kind}
+          onChange={(event) => onChange(periodOfKind(event.target.value as VatPeriodKind, year, day))}
+        >
           {vatPeriodKinds.map((choice) => (
             <option key={choice} value={choice}>
               {t(`accounting.vat.kinds.${choice}`)}
@@ -30,7 +41,11 @@ export function VatPeriodPicker({ period, onChange, loc }: VatPeriodPickerProps)
         </select>
       </Field>
       <Field label={t("accounting.vat.year")}>
-        <select className={inputClass} value={year} onChange={(event) => onChange(periodInYear(period, Number(event.target.value)))}>
+        <select
+          className={inputClass}
+          value={year}
+          onChange={(event) => onChange(periodInYear(period, Number(event.target.value)))}
+        >
           {vatYearChoices(period, day).map((choice) => (
             <option key={choice} value={choice}>
               {choice}
@@ -40,7 +55,11 @@ export function VatPeriodPicker({ period, onChange, loc }: VatPeriodPickerProps)
       </Field>
       {kind !== "year" && (
         <Field label={t("accounting.vat.period")}>
-          <select className={inputClass} value={vatPeriodNumber(period) - 1} onChange={(event) => onChange(periods[Number(event.target.value)])}>
+          <select
+            className={inputClass}
+            value={vatPeriodNumber(period) - 1}
+            onChange={(event) => onChange(periods[Number(event.target.value)])}
+          >
             {periods.map((choice, index) => (
               <option key={choice.from} value={index}>
                 {vatPeriodLabel(choice, t, loc)}

@@ -51,7 +51,11 @@ export function VatReturnChecks({ r, money, accounts, onCoded }: VatReturnChecks
       {unknownRate && <p className={amberBox}>{t("accounting.vat.unknownRate")}</p>}
       {r.difference !== 0 && (
         <p data-testid="vat-difference">
-          {t("accounting.vat.difference", { booked: money(r.bookedDue), computed: money(r.figures["399"] ?? 0), difference: money(r.difference) })}
+          {t("accounting.vat.difference", {
+            booked: money(r.bookedDue),
+            computed: money(r.figures["399"] ?? 0),
+            difference: money(r.difference),
+          })}
         </p>
       )}
     </div>
@@ -72,7 +76,10 @@ export function VatCodeFixer({ number, amount, account, editable, onCoded }: Vat
   const [code, setCode] = useState("");
   const { busy, error, submit } = useSubmit();
   const save = (target: Account) =>
-    submit(() => apiRequest("PUT", accountsPaths.one(target.id), { revision: target.revision, vatCode: code }), onCoded);
+    submit(
+      () => apiRequest("PUT", accountsPaths.one(target.id), { revision: target.revision, vatCode: code }),
+      onCoded,
+    );
   return (
     <li className="flex flex-col gap-1">
       <div className="flex flex-wrap items-center gap-2">
@@ -81,7 +88,12 @@ export function VatCodeFixer({ number, amount, account, editable, onCoded }: Vat
         <span className="whitespace-nowrap tabular-nums">{amount}</span>
         {editable && account && (
           <>
-            <select className={sizedInput("w-auto")} aria-label={t("accounting.vat.codeOf", { account: number })} value={code} onChange={(event) => setCode(event.target.value)}>
+            <select
+              className={sizedInput("w-auto")}
+              aria-label={t("accounting.vat.codeOf", { account: number })}
+              value={code}
+              onChange={(event) => setCode(event.target.value)}
+            >
               <option value="">—</option>
               {fixerCodes.map((choice) => (
                 <option key={choice} value={choice}>
@@ -89,7 +101,12 @@ export function VatCodeFixer({ number, amount, account, editable, onCoded }: Vat
                 </option>
               ))}
             </select>
-            <button type="button" className={secondaryButton} disabled={busy || code === ""} onClick={() => void save(account)}>
+            <button
+              type="button"
+              className={secondaryButton}
+              disabled={busy || code === ""}
+              onClick={() => void save(account)}
+            >
               {t("accounting.vat.saveCode")}
             </button>
           </>

@@ -25,7 +25,11 @@ export function VatReturnPage() {
   const registered = me !== undefined && isVatRegistered(me.tenant);
   return (
     <AccountingPage title={t("accounting.vat.title")}>
-      {registered ? <VatReturnContent isAdmin={me.groups.includes("admin")} /> : <p className="text-slate-600">{t("accounting.vat.notRegistered")}</p>}
+      {registered ? (
+        <VatReturnContent isAdmin={me.groups.includes("admin")} />
+      ) : (
+        <p className="text-slate-600">{t("accounting.vat.notRegistered")}</p>
+      )}
     </AccountingPage>
   );
 }
@@ -67,7 +71,12 @@ function VatReturnContent({ isAdmin }: { isAdmin: boolean }) {
           <div key={`${r.from} ${r.to}`} className="flex min-w-72 flex-1 flex-col gap-4">
             <VatReturnChecks r={r} money={money} accounts={accounts.data} onCoded={afterCoding} />
             {r.submitted ? (
-              <VatReturnSubmittedPanel r={r} loc={loc} canReopen={isAdmin && latest?.from === r.submitted.from} onDone={afterChange} />
+              <VatReturnSubmittedPanel
+                r={r}
+                loc={loc}
+                canReopen={isAdmin && latest?.from === r.submitted.from}
+                onDone={afterChange}
+              />
             ) : (
               isAdmin && <VatReturnSubmitPanel r={r} loc={loc} money={money} onDone={afterChange} />
             )}

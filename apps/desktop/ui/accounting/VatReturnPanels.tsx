@@ -26,7 +26,8 @@ export function VatReturnSubmitPanel({ r, loc, money, onDone }: VatReturnSubmitP
   const { busy, error, submit } = useSubmit();
   const over = isPeriodOver(r, today());
   const payable = vatNetPayable(r.figures);
-  const send = () => submit(() => apiRequest("POST", vatReturnsPaths.list(), { from: r.from, to: r.to, payable }), onDone);
+  const send = () =>
+    submit(() => apiRequest("POST", vatReturnsPaths.list(), { from: r.from, to: r.to, payable }), onDone);
   return (
     <div className="flex flex-col gap-3 rounded border border-slate-200 p-4 text-sm" data-testid="vat-submit">
       {!over && <p className="text-amber-800">{t("accounting.vat.notOver")}</p>}
@@ -92,4 +93,3 @@ export function VatReturnSubmittedPanel({ r, loc, canReopen, onDone }: VatReturn
     </div>
   );
 }
-

@@ -28,7 +28,16 @@ describe("accountBody", () => {
   });
 
   it("sends an existing account with its revision instead of its number, the hidden fields of a group kept", () => {
-    const account: Account = { id: "a-1", number: "10", name: "Umlaufvermögen", group: true, type: "asset", role: "bank", units: ["EUR", "CHF"], revision: 4 };
+    const account: Account = {
+      id: "a-1",
+      number: "10",
+      name: "Umlaufvermögen",
+      group: true,
+      type: "asset",
+      role: "bank",
+      units: ["EUR", "CHF"],
+      revision: 4,
+    };
     const form = accountToForm(account);
     expect(form).toMatchObject({ units: "EUR, CHF", parentId: "", vatCode: "" });
     expect(accountBody(form)).toEqual({

@@ -17,7 +17,16 @@ export interface AccountFormData {
   vatCode: string;
 }
 
-export const emptyAccountForm = (): AccountFormData => ({ number: "", name: "", group: false, type: "", parentId: "", role: "", units: "", vatCode: "" });
+export const emptyAccountForm = (): AccountFormData => ({
+  number: "",
+  name: "",
+  group: false,
+  type: "",
+  parentId: "",
+  role: "",
+  units: "",
+  vatCode: "",
+});
 
 export function accountToForm(account: Account): AccountFormData {
   return {

@@ -21,7 +21,11 @@ export interface DateFieldProps {
 export function DateField({ label, value, onChange, neverBlank = false }: DateFieldProps) {
   return (
     <Field label={label}>
-      <DateInput value={value} onChange={(date) => (date !== "" || !neverBlank) && onChange(date)} className={inputClass} />
+      <DateInput
+        value={value}
+        onChange={(date) => (date !== "" || !neverBlank) && onChange(date)}
+        className={inputClass}
+      />
     </Field>
   );
 }

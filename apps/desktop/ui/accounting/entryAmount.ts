@@ -3,6 +3,8 @@ import type { Entry } from "../records/types";
 
 export function entryAmount(entry: Entry, currency: string): { amount: number; unit: string } {
   const unit = entry.postings[0]?.unit ?? currency;
-  const amount = entry.postings.filter((posting) => (posting.unit ?? currency) === unit).reduce((sum, posting) => sum + (posting.debit ?? 0), 0);
+  const amount = entry.postings
+    .filter((posting) => (posting.unit ?? currency) === unit)
+    .reduce((sum, posting) => sum + (posting.debit ?? 0), 0);
   return { amount, unit };
 }

@@ -4,12 +4,32 @@ import { emptyEntryLine, checkEntry, type EntryForm, type EntryLineForm } from "
 import { bookEntry, entryRequest } from "./entryBooking";
 
 const mocks = vi.hoisted(() => ({ apiRequest: vi.fn(), uploadFile: vi.fn(), attachFile: vi.fn() }));
-vi.mock("../core/api", async (original) => ({ ...(await original<typeof import("../core/api")>()), apiRequest: mocks.apiRequest }));
+vi.mock("../core/api", async (original) => ({
+  ...(await original<typeof import("../core/api")>()),
+  apiRequest: mocks.apiRequest,
+}));
 vi.mock("./files", () => ({ uploadFile: mocks.uploadFile, attachFile: mocks.attachFile }));
 
-const chart: Account[] = ["1020", "1021", "1400", "1401", "2000", "3200", "6000"].map((number) => ({ id: `a-${number}`, number, name: `Account ${number}`, revision: 1 }));
-const context = { accounts: chart, currency: "CHF", archived: new Set<string>(), scaleOf: (unit: string) => (unit === "GOLD" ? 3 : 2), years: [] };
-const line = (account: string, debit: string, credit: string, extra: Partial<EntryLineForm> = {}): EntryLineForm => ({ ...emptyEntryLine, account, debit, credit, ...extra });
+const chart: Account[] = ["1020", "1021", "1400", "1401", "2000", "3200", "6000"].map((number) => ({
+  id: `a-${number}`,
+  number,
+  name: `Account ${number}`,
+  revision: 1,
+}));
+const context = {
+  accounts: chart,
+  currency: "CHF",
+  archived: new Set<string>(),
+  scaleOf: (unit: string) => (unit === "GOLD" ? 3 : 2),
+  years: [],
+};
+const line = (account: string, debit: string, credit: string, extra: Partial<EntryLineForm> = {}): EntryLineForm => ({
+  ...emptyEntryLine,
+  account,
+  debit,
+  credit,
+  ...extra,
+});
 const form = (lines: EntryLineForm[]): EntryForm => ({ date: "2024-05-04", description: "  Miete Mai ", lines });
 
 describe("the body of a booking", () => {
@@ -17,11 +37,19 @@ describe("the body of a booking", () => {
     [
       "lines in the accounting currency carry neither unit nor rate; one side each",
       [line("6000 Raumaufwand", "1'500.00", ""), line("1020", "", "1500")],
-      [{ account: "6000", debit: 150000 }, { account: "1020", credit: 150000 }],
+      [
+        { account: "6000", debit: 150000 },
+        { account: "1020", credit: 150000 },
+      ],
     ],
     [
       "a foreign line names its unit and rate; a VAT code comes with its rate on the date",
-      [line("1021", "100", "", { unit: "EUR", rate: "0,94" }), line("2000", "", "100", { unit: "EUR", rate: "0.94" }), line("3200", "", "94", { vat: "standard" }), line("1020", "94", "", { vat: "exempt" })],
+      [
+        line("1021", "100", "", { unit: "EUR", rate: "0,94" }),
+        line("2000", "", "100", { unit: "EUR", rate: "0.94" }),
+        line("3200", "", "94", { vat: "standard" }),
+        line("1020", "94", "", { vat: "exempt" }),
+      ],
       [
         { account: "1021", unit: "EUR", rate: "0.94", debit: 10000 },
         { account: "2000", unit: "EUR", rate: "0.94", credit: 10000 },
@@ -29,13 +57,25 @@ describe("the body of a booking", () => {
         { account: "1020", debit: 9400, vat: { code: "exempt" } },
       ],
     ],
-    ["blank lines are left out", [line("1400", "1.5", "", { unit: "GOLD", rate: "80" }), line("", "", "", { unit: "GOLD" }), line("1401", "", "1.500", { unit: "GOLD", rate: "80" })], [
-      { account: "1400", unit: "GOLD", rate: "80", debit: 1500 },
-      { account: "1401", unit: "GOLD", rate: "80", credit: 1500 },
-    ]],
+    [
+      "blank lines are left out",
+      [
+        line("1400", "1.5", "", { unit: "GOLD", rate: "80" }),
+        line("", "", "", { unit: "GOLD" }),
+        line("1401", "", "1.500", { unit: "GOLD", rate: "80" }),
+      ],
+      [
+        { account: "1400", unit: "GOLD", rate: "80", debit: 1500 },
+        { account: "1401", unit: "GOLD", rate: "80", credit: 1500 },
+      ],
+    ],
   ])("%s", (_name, lines, postings) => {
     const entry = form(lines);
-    expect(entryRequest(entry, checkEntry(entry, context), "CHF")).toEqual({ date: "2024-05-04", description: "Miete Mai", postings });
+    expect(entryRequest(entry, checkEntry(entry, context), "CHF")).toEqual({
+      date: "2024-05-04",
+      description: "Miete Mai",
+      postings,
+    });
   });
 });
 
@@ -45,13 +85,23 @@ describe("booking with files", () => {
 
   beforeEach(() => {
     vi.resetAllMocks();
-    mocks.apiRequest.mockResolvedValue({ id: "e-7", number: 7, date: "2024-05-04", description: "Miete", postings: [] });
+    mocks.apiRequest.mockResolvedValue({
+      id: "e-7",
+      number: 7,
+      date: "2024-05-04",
+      description: "Miete",
+      postings: [],
+    });
     mocks.uploadFile.mockImplementation(async (file: File) => ({ name: file.name }));
   });
 
   it("attaches every file in order to the booked entry", async () => {
     expect(await bookEntry(request, files)).toEqual({ id: "e-7", number: 7, date: "2024-05-04" });
-    expect(mocks.attachFile.mock.calls.map(([id, metadata]) => [id, metadata.name])).toEqual([["e-7", "a.pdf"], ["e-7", "b.pdf"], ["e-7", "c.pdf"]]);
+    expect(mocks.attachFile.mock.calls.map(([id, metadata]) => [id, metadata.name])).toEqual([
+      ["e-7", "a.pdf"],
+      ["e-7", "b.pdf"],
+      ["e-7", "c.pdf"],
+    ]);
   });
 
   it("stops at the first failing file and reports it with the booked entry", async () => {

@@ -1,9 +1,23 @@
 import { describe, expect, it } from "vitest";
 import type { Account, Entry, FiscalYear } from "../records/types";
 import { toPlainDecimal } from "../core/amounts";
-import { balancingLine, checkEntry, emptyEntryLine, entryToDraft, type EntryCheckContext, type EntryForm, type EntryLineForm } from "./entryCheck";
+import {
+  balancingLine,
+  checkEntry,
+  emptyEntryLine,
+  entryToDraft,
+  type EntryCheckContext,
+  type EntryForm,
+  type EntryLineForm,
+} from "./entryCheck";
 
-const account = (number: string, extra: Partial<Account> = {}): Account => ({ id: `a-${number}`, number, name: `Account ${number}`, revision: 1, ...extra });
+const account = (number: string, extra: Partial<Account> = {}): Account => ({
+  id: `a-${number}`,
+  number,
+  name: `Account ${number}`,
+  revision: 1,
+  ...extra,
+});
 
 const chart: Account[] = [
   account("1", { group: true }),
@@ -28,11 +42,23 @@ const context = (extra: Partial<EntryCheckContext> = {}): EntryCheckContext => (
   ...extra,
 });
 
-const line = (account: string, debit = "", credit = "", extra: Partial<EntryLineForm> = {}): EntryLineForm => ({ ...emptyEntryLine, account, debit, credit, ...extra });
+const line = (account: string, debit = "", credit = "", extra: Partial<EntryLineForm> = {}): EntryLineForm => ({
+  ...emptyEntryLine,
+  account,
+  debit,
+  credit,
+  ...extra,
+});
 
-const form = (lines: EntryLineForm[], extra: Partial<EntryForm> = {}): EntryForm => ({ date: "2025-03-10", description: "Rent", lines, ...extra });
+const form = (lines: EntryLineForm[], extra: Partial<EntryForm> = {}): EntryForm => ({
+  date: "2025-03-10",
+  description: "Rent",
+  lines,
+  ...extra,
+});
 
-const codes = (draft: EntryForm, ctx = context()) => checkEntry(draft, ctx).problems.map((problem) => [problem.code, problem.line]);
+const codes = (draft: EntryForm, ctx = context()) =>
+  checkEntry(draft, ctx).problems.map((problem) => [problem.code, problem.line]);
 
 describe("checkEntry problems, in their fixed order", () => {
   it.each([
@@ -40,35 +66,79 @@ describe("checkEntry problems, in their fixed order", () => {
     [
       "an empty description, one line and an empty one",
       form([line("1000", "100"), line("")], { description: "  " }),
-      [["descriptionMissing", undefined], ["linesMissing", undefined], ["notBalanced", undefined]],
+      [
+        ["descriptionMissing", undefined],
+        ["linesMissing", undefined],
+        ["notBalanced", undefined],
+      ],
     ],
     [
       "one problem of each account kind, in line order",
       form([line("4711", "1"), line("1", "1"), line("1090", "1"), line("1021", "", "3")]),
-      [["accountUnknown", 0], ["accountIsGroup", 1], ["accountArchived", 2], ["unitNotAllowed", 3]],
+      [
+        ["accountUnknown", 0],
+        ["accountIsGroup", 1],
+        ["accountArchived", 2],
+        ["unitNotAllowed", 3],
+      ],
     ],
     [
       "amount problems make no posting",
-      form([line("1000", "1.234"), line("1000", "5", "5"), line("1000", "0", ""), line("3200", "", "1"), line("1020", "1")]),
-      [["amountInvalid", 0], ["bothSides", 1], ["amountMissing", 2]],
+      form([
+        line("1000", "1.234"),
+        line("1000", "5", "5"),
+        line("1000", "0", ""),
+        line("3200", "", "1"),
+        line("1020", "1"),
+      ]),
+      [
+        ["amountInvalid", 0],
+        ["bothSides", 1],
+        ["amountMissing", 2],
+      ],
     ],
     [
       "a line with an amount but no account, and negative amounts on either side",
       form([line("", "100"), line("1000", "-50"), line("3200", "", "\u221250.00"), line("3200", "", "-x")]),
-      [["accountMissing", 0], ["amountNegative", 1], ["amountNegative", 2], ["amountInvalid", 3], ["linesMissing", undefined], ["notBalanced", undefined]],
+      [
+        ["accountMissing", 0],
+        ["amountNegative", 1],
+        ["amountNegative", 2],
+        ["amountInvalid", 3],
+        ["linesMissing", undefined],
+        ["notBalanced", undefined],
+      ],
     ],
     [
       "an account problem before the VAT and the amount of the same line",
       form([line("4711", "x", "", { vat: "standard" }), line("3200", "", "1")], { date: "2017-05-01" }),
-      [["accountUnknown", 0], ["vatRateUnknown", 0], ["amountInvalid", 0], ["linesMissing", undefined], ["notBalanced", undefined], ["noFiscalYear", undefined]],
+      [
+        ["accountUnknown", 0],
+        ["vatRateUnknown", 0],
+        ["amountInvalid", 0],
+        ["linesMissing", undefined],
+        ["notBalanced", undefined],
+        ["noFiscalYear", undefined],
+      ],
     ],
     [
       "a line in another currency without a rate, and one with an unreadable rate",
       form([line("1000", "10", "", { unit: "EUR" }), line("1020", "", "10", { unit: "EUR", rate: "-0.9" })]),
-      [["rateMissing", 0], ["rateInvalid", 1]],
+      [
+        ["rateMissing", 0],
+        ["rateInvalid", 1],
+      ],
     ],
-    ["a date in a closed year", form([line("1000", "1"), line("3200", "", "1")], { date: "2023-06-30" }), [["yearClosed", undefined]]],
-    ["a date between two years", form([line("1000", "1"), line("3200", "", "1")], { date: "2024-06-30" }), [["noFiscalYear", undefined]]],
+    [
+      "a date in a closed year",
+      form([line("1000", "1"), line("3200", "", "1")], { date: "2023-06-30" }),
+      [["yearClosed", undefined]],
+    ],
+    [
+      "a date between two years",
+      form([line("1000", "1"), line("3200", "", "1")], { date: "2024-06-30" }),
+      [["noFiscalYear", undefined]],
+    ],
     [
       "lines with only a unit, a rate or a VAT code count as empty",
       form([line("", "", "", { unit: "EUR", rate: "1", vat: "standard" }), line("1000", "1"), line("3200", "", "1")]),
@@ -79,11 +149,16 @@ describe("checkEntry problems, in their fixed order", () => {
   });
 
   it("passes any date without fiscal years", () => {
-    expect(codes(form([line("1000", "1"), line("3200", "", "1")], { date: "1999-01-01" }), context({ years: [] }))).toEqual([]);
+    expect(
+      codes(form([line("1000", "1"), line("3200", "", "1")], { date: "1999-01-01" }), context({ years: [] })),
+    ).toEqual([]);
   });
 
   it("reports a rated code on an empty date as a VAT rate unknown", () => {
-    const check = checkEntry(form([line("3200", "", "1", { vat: "standard" }), line("1000", "1")], { date: "" }), context());
+    const check = checkEntry(
+      form([line("3200", "", "1", { vat: "standard" }), line("1000", "1")], { date: "" }),
+      context(),
+    );
     expect(check.problems).toEqual([{ code: "vatRateUnknown", line: 0 }]);
     expect(check.postings[0].vat).toBeUndefined();
   });
@@ -153,7 +228,12 @@ describe("entryToDraft", () => {
         { account: "1020", unit: "CHF", credit: 0, debit: 0 },
       ],
     };
-    const draft = entryToDraft(entry, "CHF", (amount, unit) => `${toPlainDecimal(amount, 2)} ${unit}`, (number) => (number === "4000" ? "Purchases" : undefined));
+    const draft = entryToDraft(
+      entry,
+      "CHF",
+      (amount, unit) => `${toPlainDecimal(amount, 2)} ${unit}`,
+      (number) => (number === "4000" ? "Purchases" : undefined),
+    );
     expect(draft).toEqual({
       date: "2025-02-03",
       description: "Goods from Milano",

@@ -91,13 +91,19 @@ export interface EntryCheck {
 
 const blank = (text: string | undefined) => (text ?? "").trim() === "";
 
-function accountProblem(number: string, unit: string, line: number, context: EntryCheckContext): EntryProblemFound | undefined {
+function accountProblem(
+  number: string,
+  unit: string,
+  line: number,
+  context: EntryCheckContext,
+): EntryProblemFound | undefined {
   if (number === "") return { code: "accountMissing", line };
   const account = context.accounts.find((candidate) => candidate.number === number);
   if (!account) return { code: "accountUnknown", line, account: number };
   if (account.group) return { code: "accountIsGroup", line, account: number };
   if (context.archived.has(number)) return { code: "accountArchived", line, account: number };
-  if (account.units?.length && !account.units.includes(unit)) return { code: "unitNotAllowed", line, account: number, unit };
+  if (account.units?.length && !account.units.includes(unit))
+    return { code: "unitNotAllowed", line, account: number, unit };
   return undefined;
 }
 
@@ -117,9 +123,15 @@ function readAmount(text: string, scale: number): number | undefined {
 }
 
 // A sign in front of an amount that reads otherwise: the entry has a column for each side.
-const isNegative = (text: string, scale: number) => /^[-\u2212]/u.test(text.trim()) && parseScaledAmount(text.trim().slice(1), scale) !== undefined;
+const isNegative = (text: string, scale: number) =>
+  /^[-\u2212]/u.test(text.trim()) && parseScaledAmount(text.trim().slice(1), scale) !== undefined;
 
-function amountProblem(line: EntryLineForm, scale: number, debit: number | undefined, credit: number | undefined): EntryProblem | undefined {
+function amountProblem(
+  line: EntryLineForm,
+  scale: number,
+  debit: number | undefined,
+  credit: number | undefined,
+): EntryProblem | undefined {
   if (isNegative(line.debit, scale) || isNegative(line.credit, scale)) return "amountNegative";
   if (debit === undefined || credit === undefined) return "amountInvalid";
   if (debit > 0 && credit > 0) return "bothSides";
@@ -127,7 +139,12 @@ function amountProblem(line: EntryLineForm, scale: number, debit: number | undef
   return undefined;
 }
 
-function checkLine(form: EntryForm, index: number, context: EntryCheckContext, problems: EntryProblemFound[]): CheckedPosting | undefined {
+function checkLine(
+  form: EntryForm,
+  index: number,
+  context: EntryCheckContext,
+  problems: EntryProblemFound[],
+): CheckedPosting | undefined {
   const line = form.lines[index];
   if (blank(line.account) && blank(line.debit) && blank(line.credit)) return undefined;
   const account = firstWord(line.account);
@@ -185,7 +202,8 @@ export function checkEntry(form: EntryForm, context: EntryCheckContext): EntryCh
   const totals = totalsOf(postings);
   if (postings.length < 2) problems.push({ code: "linesMissing" });
   for (const total of totals) {
-    if (total.debit !== total.credit) problems.push({ code: "notBalanced", unit: total.unit, difference: total.debit - total.credit });
+    if (total.debit !== total.credit)
+      problems.push({ code: "notBalanced", unit: total.unit, difference: total.debit - total.credit });
   }
   const year = yearProblem(form.date, context.years);
   if (year) problems.push({ code: year });
@@ -197,7 +215,9 @@ export function balancingLine(check: EntryCheck, currency: string, format: (amou
   const total = check.totals.find((candidate) => candidate.unit === currency);
   const difference = (total?.debit ?? 0) - (total?.credit ?? 0);
   if (difference === 0) return { ...emptyEntryLine };
-  return difference > 0 ? { ...emptyEntryLine, credit: format(difference) } : { ...emptyEntryLine, debit: format(-difference) };
+  return difference > 0
+    ? { ...emptyEntryLine, credit: format(difference) }
+    : { ...emptyEntryLine, debit: format(-difference) };
 }
 
 /** A booked entry as a new form: its date, description and one line per posting. */

@@ -1,13 +1,30 @@
 import { describe, expect, it } from "vitest";
 import { emptyEntryLine, type EntryForm, type EntryLineForm } from "./entryCheck";
-import { newEntryDraft, rateRequestsAfterDate, unitChoices, withDate, withSide, withSuggestedRate, type RateRequest } from "./entryDraft";
+import {
+  newEntryDraft,
+  rateRequestsAfterDate,
+  unitChoices,
+  withDate,
+  withSide,
+  withSuggestedRate,
+  type RateRequest,
+} from "./entryDraft";
 
-const line = (extra: Partial<EntryLineForm>): EntryLineForm => ({ ...emptyEntryLine, account: "1021", debit: "100", ...extra });
+const line = (extra: Partial<EntryLineForm>): EntryLineForm => ({
+  ...emptyEntryLine,
+  account: "1021",
+  debit: "100",
+  ...extra,
+});
 const form = (lines: EntryLineForm[], date = "2024-05-04"): EntryForm => ({ date, description: "Kauf", lines });
 
 describe("a new entry form", () => {
   it("has the date, no description and two empty lines", () => {
-    expect(newEntryDraft("2024-05-04")).toEqual({ date: "2024-05-04", description: "", lines: [emptyEntryLine, emptyEntryLine] });
+    expect(newEntryDraft("2024-05-04")).toEqual({
+      date: "2024-05-04",
+      description: "",
+      lines: [emptyEntryLine, emptyEntryLine],
+    });
   });
 });
 
@@ -23,7 +40,13 @@ describe("debit and credit", () => {
 
 describe("the unit choices after the accounting currency", () => {
   it.each([
-    ["usual currencies, then units, then the rest by code", ["USD", "AUD", "CHF", "EUR", "JPY", "CAD"], ["GOLD", "SILVER"], "CHF", ["EUR", "USD", "JPY", "GOLD", "SILVER", "AUD", "CAD"]],
+    [
+      "usual currencies, then units, then the rest by code",
+      ["USD", "AUD", "CHF", "EUR", "JPY", "CAD"],
+      ["GOLD", "SILVER"],
+      "CHF",
+      ["EUR", "USD", "JPY", "GOLD", "SILVER", "AUD", "CAD"],
+    ],
     ["the accounting currency left out when it is another one", ["CHF", "EUR", "USD"], [], "EUR", ["CHF", "USD"]],
     ["units alone", [], ["GOLD"], "CHF", ["GOLD"]],
   ])("%s", (_name, currencies, units, currency, expected) => {
@@ -36,7 +59,11 @@ describe("a proposed rate that arrives late", () => {
   const asked = form([line({ unit: "EUR", rate: "", suggested: "" })]);
   it.each([
     ["applies to the line as it was asked", asked, "0.94"],
-    ["replaces an earlier proposal still untouched", form([line({ unit: "EUR", rate: "0.9", suggested: "0.9" })]), "0.94"],
+    [
+      "replaces an earlier proposal still untouched",
+      form([line({ unit: "EUR", rate: "0.9", suggested: "0.9" })]),
+      "0.94",
+    ],
     ["is dropped once the date changed", form([line({ unit: "EUR" })], "2024-05-05"), undefined],
     ["is dropped once the unit changed", form([line({ unit: "USD" })]), undefined],
     ["is dropped over a rate the user typed", form([line({ unit: "EUR", rate: "0.95", suggested: "" })]), "0.95"],
@@ -58,7 +85,12 @@ describe("a change of the date", () => {
 
   it("keeps typed rates, drops untouched proposals and asks anew for those lines", () => {
     const after = withDate(before, "2024-06-01", "CHF");
-    expect(after.lines.map((each) => [each.rate ?? "", each.suggested ?? ""])).toEqual([["", ""], ["0.95", "0.93"], ["", ""], ["", ""]]);
+    expect(after.lines.map((each) => [each.rate ?? "", each.suggested ?? ""])).toEqual([
+      ["", ""],
+      ["0.95", "0.93"],
+      ["", ""],
+      ["", ""],
+    ]);
     expect(rateRequestsAfterDate(after, "CHF")).toEqual([
       { line: 0, unit: "EUR", date: "2024-06-01" },
       { line: 3, unit: "GOLD", date: "2024-06-01" },

@@ -42,7 +42,9 @@ export function withDate(form: EntryForm, date: DateString, currency: string): E
   return {
     ...form,
     date,
-    lines: form.lines.map((line) => (isForeign(line, currency) && rateUntouched(line) ? { ...line, rate: "", suggested: "" } : line)),
+    lines: form.lines.map((line) =>
+      isForeign(line, currency) && rateUntouched(line) ? { ...line, rate: "", suggested: "" } : line,
+    ),
   };
 }
 

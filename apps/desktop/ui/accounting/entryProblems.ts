@@ -31,5 +31,7 @@ export function problemText(problem: EntryProblemFound, { t, currency, scaleOf, 
     difference: formatScaled(Math.abs(difference), scaleOf(unit), locale),
     side: t(difference > 0 ? "accounting.manualEntry.moreDebit" : "accounting.manualEntry.moreCredit"),
   });
-  return problem.line === undefined ? text : `${t("accounting.manualEntry.lineNo", { line: problem.line + 1 })} · ${text}`;
+  return problem.line === undefined
+    ? text
+    : `${t("accounting.manualEntry.lineNo", { line: problem.line + 1 })} · ${text}`;
 }

@@ -8,7 +8,10 @@ import { ApiError, apiRequest } from "../core/api";
 import { openUrl } from "../core/native";
 import { attachFile, cleanFileName, fileMimeType, openStoredFile, sha256Hex, uploadFile } from "./files";
 
-vi.mock("../core/api", async (original) => ({ ...(await original<typeof import("../core/api")>()), apiRequest: vi.fn() }));
+vi.mock("../core/api", async (original) => ({
+  ...(await original<typeof import("../core/api")>()),
+  apiRequest: vi.fn(),
+}));
 vi.mock("../core/native", () => ({ openUrl: vi.fn() }));
 
 const request = vi.mocked(apiRequest);
@@ -90,8 +93,18 @@ describe("uploadFile", () => {
   });
 
   it.each([
-    ["a store that cannot be reached", () => fetchStub.mockRejectedValueOnce(new TypeError("Failed to fetch")), 0, "common.unreachable"],
-    ["a refusal of the store", () => fetchStub.mockResolvedValueOnce(new Response("no", { status: 403 })), 403, "accounting.fileNotUploaded"],
+    [
+      "a store that cannot be reached",
+      () => fetchStub.mockRejectedValueOnce(new TypeError("Failed to fetch")),
+      0,
+      "common.unreachable",
+    ],
+    [
+      "a refusal of the store",
+      () => fetchStub.mockResolvedValueOnce(new Response("no", { status: 403 })),
+      403,
+      "accounting.fileNotUploaded",
+    ],
   ])("turns %s into an ApiError", async (_case, answer, status, code) => {
     request.mockResolvedValueOnce({ stored: false, upload });
     answer();
@@ -107,8 +120,16 @@ describe("attachFile and openStoredFile", () => {
     await attachFile("e-1", metadata);
     await attachFile("e-1", metadata, "import:bexio:file:7");
     expect(request.mock.calls).toEqual([
-      ["POST", "/accounting/entries/e-1/attachments", { name: "a.pdf", type: "application/pdf", size: 3, sha256: metadata.sha256 }],
-      ["POST", "/accounting/entries/e-1/attachments", { name: "a.pdf", type: "application/pdf", size: 3, sha256: metadata.sha256, source: "import:bexio:file:7" }],
+      [
+        "POST",
+        "/accounting/entries/e-1/attachments",
+        { name: "a.pdf", type: "application/pdf", size: 3, sha256: metadata.sha256 },
+      ],
+      [
+        "POST",
+        "/accounting/entries/e-1/attachments",
+        { name: "a.pdf", type: "application/pdf", size: 3, sha256: metadata.sha256, source: "import:bexio:file:7" },
+      ],
     ]);
   });
 

@@ -56,7 +56,12 @@ async function putBytes(file: Blob, upload: NonNullable<StoredFile["upload"]>): 
 
 /** Registers the file with the store and uploads its bytes unless the store has them already. */
 export async function uploadFile(file: File): Promise<FileMetadata> {
-  const metadata = { name: cleanFileName(file.name), type: fileMimeType(file), size: file.size, sha256: await sha256Hex(file) };
+  const metadata = {
+    name: cleanFileName(file.name),
+    type: fileMimeType(file),
+    size: file.size,
+    sha256: await sha256Hex(file),
+  };
   const stored = await apiRequest<StoredFile>("POST", filesPaths.register(), metadata);
   if (!stored.stored && stored.upload) await putBytes(file, stored.upload);
   return metadata;
@@ -64,7 +69,13 @@ export async function uploadFile(file: File): Promise<FileMetadata> {
 
 export async function attachFile(entryId: string, metadata: FileMetadata, source?: string): Promise<void> {
   const { type, size, sha256 } = metadata;
-  await apiRequest("POST", entriesPaths.attachments(entryId), { name: cleanFileName(metadata.name), type, size, sha256, ...(source === undefined ? {} : { source }) });
+  await apiRequest("POST", entriesPaths.attachments(entryId), {
+    name: cleanFileName(metadata.name),
+    type,
+    size,
+    sha256,
+    ...(source === undefined ? {} : { source }),
+  });
 }
 
 export async function detachFile(entryId: string, sha256: string): Promise<void> {
@@ -84,6 +95,7 @@ export async function fetchStoredFile(sha256: string, signal?: AbortSignal): Pro
 /** Opens the stored file with the desktop's viewer; only an https address leaves the application. */
 export async function openStoredFile(sha256: string): Promise<void> {
   const { url } = await apiRequest<StoredFileLink>("GET", filesPaths.one(sha256));
-  if (new URL(url).protocol !== "https:") throw new ApiError(0, "common.internal", { cause: "the file's address is not https" });
+  if (new URL(url).protocol !== "https:")
+    throw new ApiError(0, "common.internal", { cause: "the file's address is not https" });
   await openUrl(url);
 }

@@ -17,7 +17,8 @@ const entry = (number: number, date: string, debit: number, unit = "CHF"): Entry
 describe("the journal's sort values", () => {
   const entries = [entry(9, "2024-03-12", 500), entry(10, "2024-03-12", 40), entry(2, "2024-03-13", 7000)];
   const accessors = journalSortAccessors("CHF", new Map([["e-9", 3]]));
-  const numbers = (key: string, dir: "asc" | "desc") => sortRows(entries, { key, dir }, accessors).map((found) => found.number);
+  const numbers = (key: string, dir: "asc" | "desc") =>
+    sortRows(entries, { key, dir }, accessors).map((found) => found.number);
 
   it("sorts one day's entries by their number, not the number's text", () => {
     expect(numbers(journalInitialSort.key, journalInitialSort.dir)).toEqual([2, 10, 9]);

@@ -98,7 +98,10 @@ describe("entryMatchesQuery", () => {
   });
 
   it("finds an account's decomposed name by its composed form", () => {
-    const named = { ...context, accountName: (number: string) => (number === "6000" ? "Gebäudeunterhalt".normalize("NFD") : undefined) };
+    const named = {
+      ...context,
+      accountName: (number: string) => (number === "6000" ? "Gebäudeunterhalt".normalize("NFD") : undefined),
+    };
     expect(entryMatchesQuery(entry, parseJournalQuery("gebäude"), named)).toBe(true);
   });
 

@@ -62,7 +62,11 @@ function hasAmount(entry: Entry, amount: number, context: JournalMatchContext): 
   });
 }
 
-export function entryMatchesQuery(entry: Entry, words: readonly JournalQueryWord[], context: JournalMatchContext): boolean {
+export function entryMatchesQuery(
+  entry: Entry,
+  words: readonly JournalQueryWord[],
+  context: JournalMatchContext,
+): boolean {
   if (words.length === 0) return true;
   let text: string | undefined;
   return words.every((word) => {

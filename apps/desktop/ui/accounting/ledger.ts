@@ -29,7 +29,12 @@ export interface LedgerPeriod {
 
 const byDateThenNumber = (a: Entry, b: Entry) => (a.date < b.date ? -1 : a.date > b.date ? 1 : a.number - b.number);
 
-export function accountLedger(entries: readonly Entry[], account: string, unit: string, period: LedgerPeriod = {}): LedgerResult {
+export function accountLedger(
+  entries: readonly Entry[],
+  account: string,
+  unit: string,
+  period: LedgerPeriod = {},
+): LedgerResult {
   const units = new Set<string>();
   let opening = 0;
   const moved: Omit<LedgerLine, "balance">[] = [];
@@ -42,7 +47,9 @@ export function accountLedger(entries: readonly Entry[], account: string, unit: 
     const credit = inUnit.reduce((sum, posting) => sum + (posting.credit ?? 0), 0);
     if (period.from !== undefined && entry.date < period.from) opening += debit - credit;
     else if (period.to === undefined || entry.date <= period.to) {
-      const others = [...new Set(entry.postings.filter((posting) => posting.account !== account).map((posting) => posting.account))];
+      const others = [
+        ...new Set(entry.postings.filter((posting) => posting.account !== account).map((posting) => posting.account)),
+      ];
       moved.push({ entry, debit, credit, others });
     }
   }

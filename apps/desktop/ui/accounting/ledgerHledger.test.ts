@@ -12,18 +12,25 @@ import { toPlainDecimal } from "../core/amounts";
 import { accountLedger, type LedgerPeriod } from "./ledger";
 
 const fixturePath = fileURLToPath(new URL("../../../../tests/stand-ins/service/fixtures/books.json", import.meta.url));
-const { records } = JSON.parse(readFileSync(fixturePath, "utf8")).tenants[0] as { records: { entries: Entry[]; units: Unit[] } };
+const { records } = JSON.parse(readFileSync(fixturePath, "utf8")).tenants[0] as {
+  records: { entries: Entry[]; units: Unit[] };
+};
 const entries = records.entries;
 const scaleOf = (unit: string) => records.units.find((u) => u.code === unit)?.scale ?? 2;
 
 /** Amounts as hledger reads them: the decimal value and the unit after it. */
-const amount = (minor: number, unit: string) => `${minor < 0 ? "-" : ""}${toPlainDecimal(minor, scaleOf(unit))} ${unit}`;
+const amount = (minor: number, unit: string) =>
+  `${minor < 0 ? "-" : ""}${toPlainDecimal(minor, scaleOf(unit))} ${unit}`;
 
 function hledgerJournal(): string {
   const units = [...new Set(entries.flatMap((e) => e.postings.map((p) => p.unit!)))];
-  const declarations = units.map((unit) => `commodity ${toPlainDecimal(1000 * 10 ** scaleOf(unit), scaleOf(unit))} ${unit}\n`);
+  const declarations = units.map(
+    (unit) => `commodity ${toPlainDecimal(1000 * 10 ** scaleOf(unit), scaleOf(unit))} ${unit}\n`,
+  );
   const transactions = entries.map((entry) => {
-    const lines = entry.postings.map((p) => `    a${p.account}  ${amount((p.debit ?? 0) - (p.credit ?? 0), p.unit!)}\n`);
+    const lines = entry.postings.map(
+      (p) => `    a${p.account}  ${amount((p.debit ?? 0) - (p.credit ?? 0), p.unit!)}\n`,
+    );
     return `${entry.date} (${entry.number}) ${entry.description}\n${lines.join("")}`;
   });
   return [...declarations, "", ...transactions].join("\n");
@@ -36,7 +43,11 @@ afterAll(() => rmSync(folder, { recursive: true, force: true }));
 
 function hledger(...args: string[]): string[][] {
   const csv = execFileSync("hledger", ["-f", journalFile, ...args, "-O", "csv"], { encoding: "utf8" });
-  return csv.trim().split("\n").slice(1).map((row) => JSON.parse(`[${row}]`) as string[]);
+  return csv
+    .trim()
+    .split("\n")
+    .slice(1)
+    .map((row) => JSON.parse(`[${row}]`) as string[]);
 }
 
 /** A sum as hledger prints it ("-1'250.00 CHF", "0") in minor units of the unit. */
@@ -64,7 +75,9 @@ function runningBalances(account: string, unit: string, period: LedgerPeriod): [
   return [...byTransaction];
 }
 
-const pairs = [...new Set(entries.flatMap((e) => e.postings.map((p) => `${p.account} ${p.unit}`)))].map((pair) => pair.split(" ") as [string, string]);
+const pairs = [...new Set(entries.flatMap((e) => e.postings.map((p) => `${p.account} ${p.unit}`)))].map(
+  (pair) => pair.split(" ") as [string, string],
+);
 const periods: [string, LedgerPeriod][] = [
   ["the whole journal", {}],
   ["2024", { from: "2024-01-01", to: "2024-12-31" }],

@@ -1,8 +1,25 @@
 import { describe, expect, it } from "vitest";
 import "../../../../tests/support/documentFonts";
 import { newPdfDocument } from "../pdf/pdfLib";
-import { fitLabel, parseHexColour, renderReportPdf, reportPalette, type ReportDocument, type ReportRow } from "./reportPdf";
-import { contentStreams, documentFontFaults, imagePlacement, pdfFonts, pdfToText, qpdfCheck, readPdf, writeTemp, type PageText } from "../../../../tests/support/pdfInspect";
+import {
+  fitLabel,
+  parseHexColour,
+  renderReportPdf,
+  reportPalette,
+  type ReportDocument,
+  type ReportRow,
+} from "./reportPdf";
+import {
+  contentStreams,
+  documentFontFaults,
+  imagePlacement,
+  pdfFonts,
+  pdfToText,
+  qpdfCheck,
+  readPdf,
+  writeTemp,
+  type PageText,
+} from "../../../../tests/support/pdfInspect";
 import { solidPng } from "../../../../tests/support/pngFixture";
 
 const money = (value: number) => (value / 100).toFixed(2);
@@ -75,7 +92,12 @@ describe("renderReportPdf", () => {
 
   it("moves a table that would start low to a new page and repeats its heading on continuation pages", async () => {
     const rows: ReportRow[] = Array.from({ length: 120 }, (_, i) => ({
-      kind: "account", depth: 1, first: false, number: String(3000 + i), label: `Account ${i}`, values: [i * 100, null],
+      kind: "account",
+      depth: 1,
+      first: false,
+      number: String(3000 + i),
+      label: `Account ${i}`,
+      values: [i * 100, null],
     }));
     const doc = report({
       tables: [

@@ -93,20 +93,58 @@ interface RowStyle {
 function rowStyle(row: ReportRow, palette: Palette): RowStyle {
   switch (row.kind) {
     case "total":
-      return { bold: true, size: 10, colour: palette.midnight, before: 4, advance: 16, band: { colour: palette.sand, opacity: 1 }, indented: false };
+      return {
+        bold: true,
+        size: 10,
+        colour: palette.midnight,
+        before: 4,
+        advance: 16,
+        band: { colour: palette.sand, opacity: 1 },
+        indented: false,
+      };
     case "line":
-      return { bold: false, size: 9.5, colour: greyOf(0.1), before: 0, advance: 14, indented: false, rule: { thickness: 0.25, colour: palette.light } };
+      return {
+        bold: false,
+        size: 9.5,
+        colour: greyOf(0.1),
+        before: 0,
+        advance: 14,
+        indented: false,
+        rule: { thickness: 0.25, colour: palette.light },
+      };
     case "account":
-      return { bold: false, size: 8.5, colour: palette.grey, before: 0, advance: 12, indented: true, rule: { thickness: 0.25, colour: palette.light } };
+      return {
+        bold: false,
+        size: 8.5,
+        colour: palette.grey,
+        before: 0,
+        advance: 12,
+        indented: true,
+        rule: { thickness: 0.25, colour: palette.light },
+      };
     case "group":
       if (row.depth === 0) {
         return {
-          bold: true, size: 9.5, colour: palette.midnight, before: row.first ? 0 : 10, advance: 15,
-          capitals: true, indented: true, rule: { thickness: 1.25, colour: palette.midnight },
+          bold: true,
+          size: 9.5,
+          colour: palette.midnight,
+          before: row.first ? 0 : 10,
+          advance: 15,
+          capitals: true,
+          indented: true,
+          rule: { thickness: 1.25, colour: palette.midnight },
         };
       }
       if (row.depth === 1) {
-        return { bold: true, size: 9.5, colour: palette.midnight, before: 2, advance: 15, band: { colour: palette.sand, opacity: 0.5 }, indented: true };
+        return {
+          bold: true,
+          size: 9.5,
+          colour: palette.midnight,
+          before: 2,
+          advance: 15,
+          band: { colour: palette.sand, opacity: 0.5 },
+          indented: true,
+        };
       }
       return { bold: false, size: 9.5, colour: palette.slateblue, before: 0, advance: 14, indented: true };
   }
@@ -155,7 +193,15 @@ class ReportWriter {
     return cleanForFont(text, this.regular);
   }
 
-  private text(text: string, x: number, y: number, font: PDFFont, size: number, colour: RGB, align: "left" | "right" = "left") {
+  private text(
+    text: string,
+    x: number,
+    y: number,
+    font: PDFFont,
+    size: number,
+    colour: RGB,
+    align: "left" | "right" = "left",
+  ) {
     const cleaned = this.clean(text);
     const left = align === "right" ? x - widthOf(cleaned, font, size) : x;
     this.page.drawText(cleaned, { x: left, y, size, font, color: colour });
@@ -193,12 +239,21 @@ class ReportWriter {
 
   private tableHeading(table: ReportTable): void {
     const { palette } = this;
-    const titlesLeft = this.columnRight[0] - Math.max(...this.columnTitles[0].map((line) => widthOf(line, this.bold, 9)));
+    const titlesLeft =
+      this.columnRight[0] - Math.max(...this.columnTitles[0].map((line) => widthOf(line, this.bold, 9)));
     const heading = fitLabel(this.clean(table.heading), this.bold, 12, titlesLeft - gap - margin);
     this.text(heading, margin, this.y, this.bold, 12, palette.midnight);
     this.columnTitles.forEach((lines, i) => {
       lines.forEach((line, n) => {
-        this.text(line, this.columnRight[i], this.y - titlePitch * n, this.bold, 9, i === 0 ? palette.midnight : palette.grey, "right");
+        this.text(
+          line,
+          this.columnRight[i],
+          this.y - titlePitch * n,
+          this.bold,
+          9,
+          i === 0 ? palette.midnight : palette.grey,
+          "right",
+        );
       });
     });
     this.y -= titlePitch * (Math.max(...this.columnTitles.map((lines) => lines.length)) - 1) + 6;
@@ -235,12 +290,19 @@ class ReportWriter {
     const style = rowStyle(row, this.palette);
     const font = style.bold ? this.bold : this.regular;
     const values = row.values
-      .map((value, i) => (value === null || value === undefined || i >= this.columnRight.length ? undefined : { text: this.clean(this.report.format(value)), i }))
+      .map((value, i) =>
+        value === null || value === undefined || i >= this.columnRight.length
+          ? undefined
+          : { text: this.clean(this.report.format(value)), i },
+      )
       .filter((value): value is { text: string; i: number } => value !== undefined);
     const start = margin + 3 + (style.indented ? indent * row.depth : 0);
     const number = row.number ? this.clean(row.number) : "";
     const labelX = number ? start + widthOf(number, font, style.size) + 6 : start;
-    const labelEnd = Math.min(right, ...values.map((value) => this.columnRight[value.i] - widthOf(value.text, font, style.size) - gap));
+    const labelEnd = Math.min(
+      right,
+      ...values.map((value) => this.columnRight[value.i] - widthOf(value.text, font, style.size) - gap),
+    );
     const label = this.clean(style.capitals ? row.label.toUpperCase() : row.label);
     const lines = wrapLabel(label, font, style.size, labelEnd - labelX);
     const lineHeight = style.size * 1.2;
@@ -251,8 +313,12 @@ class ReportWriter {
     const y = this.y;
     if (style.band) {
       this.page.drawRectangle({
-        x: margin, y: y - 4 - extra, width: right - margin, height: style.size + 7 + extra,
-        color: style.band.colour, opacity: style.band.opacity,
+        x: margin,
+        y: y - 4 - extra,
+        width: right - margin,
+        height: style.size + 7 + extra,
+        color: style.band.colour,
+        opacity: style.band.opacity,
       });
     }
     if (row.kind === "total") this.rule(y + style.size + 3, 1.5, this.palette.midnight);

@@ -32,15 +32,27 @@ function trees(language: Language, classes: string[]): ReportGroup[] {
 
 function balanceSheet(language: Language, at: string): BalanceSheet {
   return {
-    at, valuedIn: "CHF", assets: trees(language, ["1"]), liabilities: trees(language, ["2"]),
-    result: wide, priorResult: 0, priorResultAccount: null, totalAssets: wide, totalLiabilities: wide,
+    at,
+    valuedIn: "CHF",
+    assets: trees(language, ["1"]),
+    liabilities: trees(language, ["2"]),
+    result: wide,
+    priorResult: 0,
+    priorResultAccount: null,
+    totalAssets: wide,
+    totalLiabilities: wide,
   };
 }
 
 function incomeStatement(language: Language, from: string, at: string): IncomeStatement {
   return {
-    from, at, valuedIn: "CHF", income: trees(language, ["3", "7"]), expenses: trees(language, ["4", "5", "6", "8"]),
-    exchangeResult: wide, result: wide,
+    from,
+    at,
+    valuedIn: "CHF",
+    income: trees(language, ["3", "7"]),
+    expenses: trees(language, ["4", "5", "6", "8"]),
+    exchangeResult: wide,
+    result: wide,
   };
 }
 
@@ -51,13 +63,19 @@ function content(kind: "balance" | "income", language: Language): ReportContent 
     const answers = [balanceSheet(language, "2026-12-16"), balanceSheet(language, "2025-12-31")];
     return {
       title: t("accounting.balanceSheet.title"),
-      subtitle: [t("accounting.report.atDate", { date: formatDate("2026-12-16", locale) }), t("accounting.report.amountsIn", { currency: "CHF" })],
+      subtitle: [
+        t("accounting.report.atDate", { date: formatDate("2026-12-16", locale) }),
+        t("accounting.report.amountsIn", { currency: "CHF" }),
+      ],
       columns: answers.map((answer) => formatDate(answer.at, locale)),
       tables: balanceSheetTables(answers, (key) => t(key)),
       notes: [],
     };
   }
-  const answers = [incomeStatement(language, "2026-01-01", "2026-12-16"), incomeStatement(language, "2025-01-01", "2025-12-16")];
+  const answers = [
+    incomeStatement(language, "2026-01-01", "2026-12-16"),
+    incomeStatement(language, "2025-01-01", "2025-12-16"),
+  ];
   return {
     title: t("accounting.incomeStatement.title"),
     subtitle: [t("accounting.report.amountsIn", { currency: "CHF" })],
@@ -68,17 +86,26 @@ function content(kind: "balance" | "income", language: Language): ReportContent 
 }
 
 async function render(kind: "balance" | "income", language: Language): Promise<Uint8Array> {
-  const context = { t: fixedTranslator(language), locale: `${language}-CH`, company: "Genossenschaft Holzbau Berner Oberland", logo: null };
+  const context = {
+    t: fixedTranslator(language),
+    locale: `${language}-CH`,
+    company: "Genossenschaft Holzbau Berner Oberland",
+    logo: null,
+  };
   return buildReportPdf(context as ReportContext, 2, content(kind, language));
 }
 
 const margins: Box = { text: "margins", left: 50 * mmPerPoint, top: 0, right: (595.28 - 50) * mmPerPoint, bottom: 297 };
 
-const cases = (["balance", "income"] as const).flatMap((kind) => languages.map((language) => [kind, language.code] as const));
+const cases = (["balance", "income"] as const).flatMap((kind) =>
+  languages.map((language) => [kind, language.code] as const),
+);
 
 /** The days each report is of (its date and its comparison's, or both periods' first and last), as it writes them. */
 const reportDays = (kind: "balance" | "income", language: Language) =>
-  (kind === "balance" ? ["2026-12-16", "2025-12-31"] : ["2026-01-01", "2026-12-16", "2025-01-01", "2025-12-16"]).map((day) => formatDate(day, `${language}-CH`));
+  (kind === "balance" ? ["2026-12-16", "2025-12-31"] : ["2026-01-01", "2026-12-16", "2025-01-01", "2025-12-16"]).map(
+    (day) => formatDate(day, `${language}-CH`),
+  );
 
 describe("report PDFs print nothing over anything", () => {
   it.each(cases)("%s in %s", async (kind, language) => {
@@ -88,7 +115,11 @@ describe("report PDFs print nothing over anything", () => {
     for (const words of pages) {
       expect(overlaps(words)).toEqual([]);
       const hair = 0.01;
-      expect(words.filter((word) => word.left < margins.left - hair || word.right > margins.right + hair).map((word) => word.text)).toEqual([]);
+      expect(
+        words
+          .filter((word) => word.left < margins.left - hair || word.right > margins.right + hair)
+          .map((word) => word.text),
+      ).toEqual([]);
       // Names are printed whole, never cut off with "...".
       expect(words.filter((word) => word.text.endsWith("...")).map((word) => word.text)).toEqual([]);
     }

@@ -20,7 +20,12 @@ describe("previousComparisonPeriod", () => {
   const years = [...calendarYears(2025), { start: "2023-07-01", end: "2024-12-31" }];
   it.each([
     ["a fiscal year: the one before", "2025-01-01", "2025-12-31", { from: "2023-07-01", to: "2024-12-31" }],
-    ["the first fiscal year: the same dates a year earlier", "2023-07-01", "2024-12-31", { from: "2022-07-01", to: "2023-12-31" }],
+    [
+      "the first fiscal year: the same dates a year earlier",
+      "2023-07-01",
+      "2024-12-31",
+      { from: "2022-07-01", to: "2023-12-31" },
+    ],
     ["a month: the same month a year earlier", "2025-03-01", "2025-03-31", { from: "2024-03-01", to: "2024-03-31" }],
     ["a period ending 29 February", "2024-02-01", "2024-02-29", { from: "2023-02-01", to: "2023-02-28" }],
   ])("%s", (_case, from, to, expected) => {
@@ -32,11 +37,11 @@ describe("yearStartOf and periodTitle", () => {
   const years = [{ start: "2023-07-01", end: "2024-12-31" }, ...calendarYears(2025)];
 
   it("starts at the fiscal year holding the day, else on 1 January", () => {
-    expect([yearStartOf("2024-03-31", years), yearStartOf("2025-12-31", years), yearStartOf("2026-02-01", years)]).toEqual([
-      "2023-07-01",
-      "2025-01-01",
-      "2026-01-01",
-    ]);
+    expect([
+      yearStartOf("2024-03-31", years),
+      yearStartOf("2025-12-31", years),
+      yearStartOf("2026-02-01", years),
+    ]).toEqual(["2023-07-01", "2025-01-01", "2026-01-01"]);
   });
 
   it.each([

@@ -1,8 +1,23 @@
 import { describe, expect, it } from "vitest";
 import type { BalanceSheet, IncomeStatement, ReportGroup } from "../records/types";
-import { balanceSheetTables, incomeStatementIsEmpty, incomeStatementTables, mergeReportTrees, reportRows, resultRow, unvaluedNotes } from "./reportTables";
+import {
+  balanceSheetTables,
+  incomeStatementIsEmpty,
+  incomeStatementTables,
+  mergeReportTrees,
+  reportRows,
+  resultRow,
+  unvaluedNotes,
+} from "./reportTables";
 
-const account = (number: string, value: number): ReportGroup => ({ id: `a-${number}`, number, name: `Account ${number}`, group: false, value, children: [] });
+const account = (number: string, value: number): ReportGroup => ({
+  id: `a-${number}`,
+  number,
+  name: `Account ${number}`,
+  group: false,
+  value,
+  children: [],
+});
 const group = (number: string, children: ReportGroup[]): ReportGroup => ({
   id: `g-${number}`,
   number,
@@ -19,7 +34,11 @@ const shape = (rows: ReturnType<typeof reportRows>) => rows.map((row) => [row.la
 describe("mergeReportTrees and reportRows", () => {
   it("keeps the current column's order and lists what only the comparison holds after it, by number", () => {
     const current = [group("1", [account("1020", 500), account("1000", 20)]), account("2000", -70)];
-    const comparison = [account("1500", 30), group("1", [account("1021", 7), account("1020", 400)]), account("1100", 9)];
+    const comparison = [
+      account("1500", 30),
+      group("1", [account("1021", 7), account("1020", 400)]),
+      account("1100", 9),
+    ];
     const rows = reportRows(mergeReportTrees([current, comparison]), 1);
     expect(rows.map((row) => [row.kind, row.depth, row.number, row.values, row.first])).toEqual([
       ["group", 0, "1", [520, 407], true],
@@ -75,13 +94,32 @@ const sheet = (fields: Partial<BalanceSheet>): BalanceSheet => ({
 
 describe("balanceSheetTables", () => {
   it("shows assets and liabilities positive, the unallocated earlier results and the year's result before the totals", () => {
-    const current = sheet({ assets: [account("1020", 1345)], liabilities: [account("2800", -1000)], result: -145, priorResult: -200, totalAssets: 1345, totalLiabilities: -1345 });
+    const current = sheet({
+      assets: [account("1020", 1345)],
+      liabilities: [account("2800", -1000)],
+      result: -145,
+      priorResult: -200,
+      totalAssets: 1345,
+      totalLiabilities: -1345,
+    });
     // the comparison's earlier results sit on an account: its line reads 0
-    const before = sheet({ at: "2024-12-31", assets: [account("1020", 1300)], liabilities: [account("2800", -1000), account("2970", -100)], result: -200, priorResult: -100, priorResultAccount: "2970", totalAssets: 1300, totalLiabilities: -1300 });
+    const before = sheet({
+      at: "2024-12-31",
+      assets: [account("1020", 1300)],
+      liabilities: [account("2800", -1000), account("2970", -100)],
+      result: -200,
+      priorResult: -100,
+      priorResultAccount: "2970",
+      totalAssets: 1300,
+      totalLiabilities: -1300,
+    });
     const [assets, liabilities] = balanceSheetTables([current, before], texts);
     expect([assets.heading, shape(assets.rows)]).toEqual([
       "accounting.balanceSheet.assets",
-      [["Account 1020", [1345, 1300]], ["accounting.balanceSheet.totalAssets", [1345, 1300]]],
+      [
+        ["Account 1020", [1345, 1300]],
+        ["accounting.balanceSheet.totalAssets", [1345, 1300]],
+      ],
     ]);
     expect([liabilities.heading, shape(liabilities.rows)]).toEqual([
       "accounting.balanceSheet.liabilities",
@@ -116,7 +154,12 @@ const statement = (fields: Partial<IncomeStatement>): IncomeStatement => ({
 
 describe("incomeStatementTables", () => {
   it("shows income and expenses positive, the exchange result always, and the result as the total", () => {
-    const current = statement({ income: [account("3200", -1000)], expenses: [account("6000", 1200)], exchangeResult: -50, result: 150 });
+    const current = statement({
+      income: [account("3200", -1000)],
+      expenses: [account("6000", 1200)],
+      exchangeResult: -50,
+      result: 150,
+    });
     const before = statement({ income: [account("3200", -800)], expenses: [account("6000", 900)], result: 100 });
     const [income, expenses] = incomeStatementTables([current, before], texts);
     expect(shape(income.rows)).toEqual([["Account 3200", [1000, 800]]]);
@@ -137,7 +180,11 @@ describe("incomeStatementTables", () => {
 
 describe("unvaluedNotes", () => {
   it("names the day of each column that left holdings without a price", () => {
-    const answers = [statement({ at: "2025-12-31", unvalued: [{ account: "1400", unit: "GOLD", quantity: 5 }] }), statement({ at: "2024-12-31" }), statement({ at: "2023-12-31", unvalued: null })];
+    const answers = [
+      statement({ at: "2025-12-31", unvalued: [{ account: "1400", unit: "GOLD", quantity: 5 }] }),
+      statement({ at: "2024-12-31" }),
+      statement({ at: "2023-12-31", unvalued: null }),
+    ];
     expect(unvaluedNotes(answers, (date) => `no price on ${date}`, "de-CH")).toEqual(["no price on 31.12.2025"]);
   });
 });

@@ -28,7 +28,9 @@ export function mergeReportTrees(trees: readonly (readonly ReportGroup[])[]): Me
   const byColumn = trees.map((nodes) => new Map(nodes.map((node) => [node.id, node])));
   const ids = [...firstMet.keys()];
   const inFirst = (id: string) => byColumn[0]?.has(id) ?? false;
-  const later = ids.filter((id) => !inFirst(id)).sort((a, b) => firstMet.get(a)!.number.localeCompare(firstMet.get(b)!.number));
+  const later = ids
+    .filter((id) => !inFirst(id))
+    .sort((a, b) => firstMet.get(a)!.number.localeCompare(firstMet.get(b)!.number));
   return [...ids.filter(inFirst), ...later].map((id) => {
     const { number, name } = firstMet.get(id)!;
     const nodes = byColumn.map((column) => column.get(id));
@@ -85,33 +87,61 @@ export function balanceSheetTables(answers: readonly BalanceSheet[], texts: Text
     liabilities.push(computedRow("line", texts("accounting.balanceSheet.priorResult"), values));
   }
   if (answers.some((answer) => answer.result !== 0)) {
-    liabilities.push(resultRow(answers.map((answer) => answer.result), texts, "line"));
+    liabilities.push(
+      resultRow(
+        answers.map((answer) => answer.result),
+        texts,
+        "line",
+      ),
+    );
   }
   return [
     {
       heading: texts("accounting.balanceSheet.assets"),
-      rows: [...assets, computedRow("total", texts("accounting.balanceSheet.totalAssets"), answers.map((answer) => answer.totalAssets))],
+      rows: [
+        ...assets,
+        computedRow(
+          "total",
+          texts("accounting.balanceSheet.totalAssets"),
+          answers.map((answer) => answer.totalAssets),
+        ),
+      ],
     },
     {
       heading: texts("accounting.balanceSheet.liabilities"),
       rows: [
         ...liabilities,
-        computedRow("total", texts("accounting.balanceSheet.totalLiabilities"), answers.map((answer) => signed(answer.totalLiabilities, -1))),
+        computedRow(
+          "total",
+          texts("accounting.balanceSheet.totalLiabilities"),
+          answers.map((answer) => signed(answer.totalLiabilities, -1)),
+        ),
       ],
     },
   ];
 }
 
 export function incomeStatementTables(answers: readonly IncomeStatement[], texts: TextOf): ReportTable[] {
-  const exchange = computedRow("line", texts("accounting.incomeStatement.exchangeResult"), answers.map((answer) => signed(answer.exchangeResult, -1)));
+  const exchange = computedRow(
+    "line",
+    texts("accounting.incomeStatement.exchangeResult"),
+    answers.map((answer) => signed(answer.exchangeResult, -1)),
+  );
   return [
-    { heading: texts("accounting.incomeStatement.income"), rows: reportRows(mergeReportTrees(answers.map((answer) => answer.income)), -1) },
+    {
+      heading: texts("accounting.incomeStatement.income"),
+      rows: reportRows(mergeReportTrees(answers.map((answer) => answer.income)), -1),
+    },
     {
       heading: texts("accounting.incomeStatement.expenses"),
       rows: [
         ...reportRows(mergeReportTrees(answers.map((answer) => answer.expenses)), 1),
         exchange,
-        resultRow(answers.map((answer) => answer.result), texts, "total"),
+        resultRow(
+          answers.map((answer) => answer.result),
+          texts,
+          "total",
+        ),
       ],
     },
   ];
@@ -127,6 +157,12 @@ interface ValuedAnswer {
 }
 
 /** A note per column that left holdings without a price, naming its day. */
-export function unvaluedNotes(answers: readonly ValuedAnswer[], textOf: (date: string) => string, locale: string): string[] {
-  return answers.filter((answer) => (answer.unvalued ?? []).length > 0).map((answer) => textOf(formatDate(answer.at, locale)));
+export function unvaluedNotes(
+  answers: readonly ValuedAnswer[],
+  textOf: (date: string) => string,
+  locale: string,
+): string[] {
+  return answers
+    .filter((answer) => (answer.unvalued ?? []).length > 0)
+    .map((answer) => textOf(formatDate(answer.at, locale)));
 }

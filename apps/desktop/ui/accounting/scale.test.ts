@@ -2,8 +2,14 @@ import { describe, expect, it } from "vitest";
 import { scaleLookup } from "./scale";
 
 describe("scaleLookup", () => {
-  const currencies = [{ code: "CHF", scale: 2 }, { code: "JPY", scale: 0 }];
-  const live = [{ code: "GOLD", scale: 3 }, { code: "CHF", scale: 5 }];
+  const currencies = [
+    { code: "CHF", scale: 2 },
+    { code: "JPY", scale: 0 },
+  ];
+  const live = [
+    { code: "GOLD", scale: 3 },
+    { code: "CHF", scale: 5 },
+  ];
   const archived = [{ code: "BTC", scale: 8 }];
 
   it.each([

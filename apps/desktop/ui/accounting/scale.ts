@@ -44,7 +44,10 @@ export function useScaleOf(askArchived = true): ScaleLookup {
   const live = useApiGet<Unit[]>(unitsPaths.list());
   const archived = useApiGet<Unit[]>(askArchived ? unitsPaths.list({ deleted: true }) : null);
   const scaleOf = useMemo(
-    () => (currencies.data && live.data && archived.data ? scaleLookup(currencies.data, live.data, archived.data) : undefined),
+    () =>
+      currencies.data && live.data && archived.data
+        ? scaleLookup(currencies.data, live.data, archived.data)
+        : undefined,
     [currencies.data, live.data, archived.data],
   );
   const knownScaleOf = useCallback(

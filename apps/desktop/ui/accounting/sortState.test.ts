@@ -8,7 +8,10 @@ describe("sortRows", () => {
     { name: "Äpfel", amount: 30 },
     { name: "apfel", amount: 1000 },
   ];
-  const accessors = { name: (row: (typeof rows)[number]) => row.name, amount: (row: (typeof rows)[number]) => row.amount };
+  const accessors = {
+    name: (row: (typeof rows)[number]) => row.name,
+    amount: (row: (typeof rows)[number]) => row.amount,
+  };
   const sorted = (sort: SortState) => sortRows(rows, sort, accessors).map((row) => row.name);
 
   it.each([

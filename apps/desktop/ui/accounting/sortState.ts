@@ -41,6 +41,9 @@ export function toggledSort(sort: SortState, key: string, initial: SortState): S
 export function useSortState(initial: SortState) {
   const [sort, setSort] = useState(initial);
   const toggle = useCallback((key: string) => setSort((current) => toggledSort(current, key, initial)), [initial]);
-  const apply = useCallback(<Row,>(rows: readonly Row[], accessors: SortAccessors<Row>) => sortRows(rows, sort, accessors), [sort]);
+  const apply = useCallback(
+    <Row>(rows: readonly Row[], accessors: SortAccessors<Row>) => sortRows(rows, sort, accessors),
+    [sort],
+  );
   return { sort, toggle, apply };
 }

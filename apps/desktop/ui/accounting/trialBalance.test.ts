@@ -12,9 +12,19 @@ const line = (accountNo: string, unit: string, balance: number, value?: number):
   ...(value === undefined ? {} : { value }),
 });
 
-const lines = [line("1020", "CHF", 500, 500), line("1400", "GOLD", 750), line("1021", "EUR", 100, 94), line("10200", "CHF", -20, -20)];
+const lines = [
+  line("1020", "CHF", 500, 500),
+  line("1400", "GOLD", 750),
+  line("1021", "EUR", 100, 94),
+  line("10200", "CHF", -20, -20),
+];
 const names: Record<string, string> = { "1020": "Bank", "1021": "Bank EUR", "1400": "Gold" };
-const sorted = (sort: SortState) => sortRows(lines, sort, trialBalanceAccessors((number) => names[number], sort.dir)).map((l) => l.accountNo);
+const sorted = (sort: SortState) =>
+  sortRows(
+    lines,
+    sort,
+    trialBalanceAccessors((number) => names[number], sort.dir),
+  ).map((l) => l.accountNo);
 
 describe("the trial balance's order", () => {
   it.each<[SortState, string[]]>([

@@ -5,7 +5,10 @@ import type { SortAccessors, SortDirection, SortState } from "./sortState";
 
 export const trialBalanceInitialSort: SortState = { key: "account", dir: "asc" };
 
-export function trialBalanceAccessors(nameOf: (number: string) => string | undefined, dir: SortDirection): SortAccessors<TrialBalanceLine> {
+export function trialBalanceAccessors(
+  nameOf: (number: string) => string | undefined,
+  dir: SortDirection,
+): SortAccessors<TrialBalanceLine> {
   const noValue = dir === "asc" ? Number.MAX_VALUE : -Number.MAX_VALUE;
   return {
     account: (line) => line.accountNo,

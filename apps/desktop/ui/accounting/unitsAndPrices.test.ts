@@ -11,19 +11,41 @@ const currencies: Currency[] = [
 
 describe("the units and prices lists", () => {
   it("orders units by code", () => {
-    expect(unitsByCode([unit("NESN"), unit("GOLD"), unit("ABBN")], "de-CH").map((u) => u.code)).toEqual(["ABBN", "GOLD", "NESN"]);
+    expect(unitsByCode([unit("NESN"), unit("GOLD"), unit("ABBN")], "de-CH").map((u) => u.code)).toEqual([
+      "ABBN",
+      "GOLD",
+      "NESN",
+    ]);
   });
 
   it("orders prices by unit, and within a unit the newest day first", () => {
     const price = (unitCode: string, date: string): Price => ({ unit: unitCode, date, price: "1" });
-    const sorted = pricesByUnitNewestFirst([price("GOLD", "2024-01-05"), price("EUR", "2024-01-01"), price("GOLD", "2024-03-01"), price("EUR", "2024-02-01")], "de-CH");
-    expect(sorted.map((p) => `${p.unit} ${p.date}`)).toEqual(["EUR 2024-02-01", "EUR 2024-01-01", "GOLD 2024-03-01", "GOLD 2024-01-05"]);
+    const sorted = pricesByUnitNewestFirst(
+      [
+        price("GOLD", "2024-01-05"),
+        price("EUR", "2024-01-01"),
+        price("GOLD", "2024-03-01"),
+        price("EUR", "2024-02-01"),
+      ],
+      "de-CH",
+    );
+    expect(sorted.map((p) => `${p.unit} ${p.date}`)).toEqual([
+      "EUR 2024-02-01",
+      "EUR 2024-01-01",
+      "GOLD 2024-03-01",
+      "GOLD 2024-01-05",
+    ]);
   });
 });
 
 describe("the price entry", () => {
   it("offers the units, then the currencies, never the accounting currency", () => {
-    expect(priceableCodes([unit("NESN"), unit("GOLD")], currencies, "CHF", "de-CH")).toEqual(["GOLD", "NESN", "EUR", "JPY"]);
+    expect(priceableCodes([unit("NESN"), unit("GOLD")], currencies, "CHF", "de-CH")).toEqual([
+      "GOLD",
+      "NESN",
+      "EUR",
+      "JPY",
+    ]);
     expect(priceableCodes([], currencies, "EUR", "de-CH")).toEqual(["CHF", "JPY"]);
   });
 

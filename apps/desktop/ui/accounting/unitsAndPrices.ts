@@ -15,8 +15,16 @@ export function pricesByUnitNewestFirst(prices: readonly Price[], locale: string
 }
 
 /** The codes a price can be entered for: the units, then the currencies; prices are in the accounting currency, which is never offered. */
-export function priceableCodes(units: readonly Unit[], currencies: readonly Currency[], accountingCurrency: string, locale: string): string[] {
-  const codes = [...unitsByCode(units, locale).map((unit) => unit.code), ...currencies.map((currency) => currency.code)];
+export function priceableCodes(
+  units: readonly Unit[],
+  currencies: readonly Currency[],
+  accountingCurrency: string,
+  locale: string,
+): string[] {
+  const codes = [
+    ...unitsByCode(units, locale).map((unit) => unit.code),
+    ...currencies.map((currency) => currency.code),
+  ];
   return codes.filter((code) => code !== accountingCurrency);
 }
 

@@ -21,5 +21,9 @@ export function useAccountNames(): AccountNames {
   const live = useApiGet<Account[]>(accountsPaths.list());
   const archived = useApiGet<Account[]>(accountsPaths.list({ deleted: true }));
   const nameOf = useMemo(() => nameLookup(live.data ?? [], archived.data ?? []), [live.data, archived.data]);
-  return { nameOf, loaded: live.data !== undefined && archived.data !== undefined, error: live.error ?? archived.error };
+  return {
+    nameOf,
+    loaded: live.data !== undefined && archived.data !== undefined,
+    error: live.error ?? archived.error,
+  };
 }

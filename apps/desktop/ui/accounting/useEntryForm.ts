@@ -59,35 +59,49 @@ function usePrefill(start: (form: EntryForm) => void): void {
 
 export function useEntryForm(currency: string): EntryFormControl {
   const t = useText();
-  const { draft, restored, edit, start } = useDraft<EntryForm>(ENTRY_DRAFT_KEY, () => newEntryDraft(), t("accounting.manualEntry.title"));
+  const { draft, restored, edit, start } = useDraft<EntryForm>(
+    ENTRY_DRAFT_KEY,
+    () => newEntryDraft(),
+    t("accounting.manualEntry.title"),
+  );
   const form = draft ?? newEntryDraft();
   // Changes build on the latest form, also when several come before the next render.
   const latest = useRef(form);
   latest.current = form;
 
-  const change = useCallback((next: EntryForm) => {
-    latest.current = next;
-    edit(next);
-  }, [edit]);
-  const startWith = useCallback((next: EntryForm) => {
-    latest.current = next;
-    start(next);
-  }, [start]);
+  const change = useCallback(
+    (next: EntryForm) => {
+      latest.current = next;
+      edit(next);
+    },
+    [edit],
+  );
+  const startWith = useCallback(
+    (next: EntryForm) => {
+      latest.current = next;
+      start(next);
+    },
+    [start],
+  );
   usePrefill(startWith);
 
   // A late price is compared with the form as it is then; an answer that changes nothing keeps nothing.
-  const askRate = useCallback((request: RateRequest | undefined) => {
-    if (!request) return;
-    apiRequest<Price>("GET", pricesPaths.one(request.unit, request.date)).then(
-      ({ price }) => {
-        const next = withSuggestedRate(latest.current, request, price);
-        if (next !== latest.current) change(next);
-      },
-      () => undefined,
-    );
-  }, [change]);
+  const askRate = useCallback(
+    (request: RateRequest | undefined) => {
+      if (!request) return;
+      apiRequest<Price>("GET", pricesPaths.one(request.unit, request.date)).then(
+        ({ price }) => {
+          const next = withSuggestedRate(latest.current, request, price);
+          if (next !== latest.current) change(next);
+        },
+        () => undefined,
+      );
+    },
+    [change],
+  );
 
-  const changeLine = (index: number, update: (line: EntryLineForm) => EntryLineForm) => change(withLine(latest.current, index, update));
+  const changeLine = (index: number, update: (line: EntryLineForm) => EntryLineForm) =>
+    change(withLine(latest.current, index, update));
 
   const setDate = (date: DateString) => {
     if (date === latest.current.date) return;

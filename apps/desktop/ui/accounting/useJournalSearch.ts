@@ -21,7 +21,12 @@ export type FilesFilter = "all" | "with" | "without";
  * the year holding the day, else the last year. The day of an entry to open that lies in no year
  * starts on the entries outside the years, so that the entry is in the list.
  */
-export function initialYearFilter(years: readonly FiscalYear[], initialQuery: string, day: DateString, ofEntryToOpen = false): YearFilter {
+export function initialYearFilter(
+  years: readonly FiscalYear[],
+  initialQuery: string,
+  day: DateString,
+  ofEntryToOpen = false,
+): YearFilter {
   if (initialQuery !== "" || years.length === 0) return "";
   const holding = years.find((year) => year.start <= day && day <= year.end);
   if (holding) return holding.start;
@@ -156,10 +161,14 @@ export function useJournalSearch(initialQuery = "", entryToOpen?: string, kept?:
   useEffect(() => {
     if (start !== undefined || years.data === undefined || waitingForEntry) return;
     const opened = entryToOpen === undefined ? undefined : entries.data?.find((entry) => entry.id === entryToOpen);
-    setStart({ year: initialYearFilter(years.data, initialQuery, opened?.date ?? today(), opened !== undefined), ofEntry: opened !== undefined });
+    setStart({
+      year: initialYearFilter(years.data, initialQuery, opened?.date ?? today(), opened !== undefined),
+      ofEntry: opened !== undefined,
+    });
   }, [start, years.data, waitingForEntry, entryToOpen, entries.data, initialQuery]);
   const chosen = knownYearFilter(filters.year, years.data ?? []);
-  const year = start === undefined ? undefined : chosen === undefined || (start.ofEntry && !chosenHere) ? start.year : chosen;
+  const year =
+    start === undefined ? undefined : chosen === undefined || (start.ofEntry && !chosenHere) ? start.year : chosen;
   const setYear = (next: YearFilter) => {
     setChosenHere(true);
     filters.setYear(next);
@@ -174,9 +183,32 @@ export function useJournalSearch(initialQuery = "", entryToOpen?: string, kept?:
   const countsUsed = files === "all" ? noCounts : counts;
   const matching = useMemo(() => {
     if (entries.data === undefined || year === undefined || scaleOf === undefined) return undefined;
-    return filterJournal(entries.data, { year, years: years.data ?? [], files, counts: countsUsed, query, context: { accountName: namesUsed, scaleOf, currency } });
+    return filterJournal(entries.data, {
+      year,
+      years: years.data ?? [],
+      files,
+      counts: countsUsed,
+      query,
+      context: { accountName: namesUsed, scaleOf, currency },
+    });
   }, [entries.data, year, years.data, files, countsUsed, query, namesUsed, scaleOf, currency]);
 
   const error = [entries, years, attachments, accounts].find((load) => load.error !== undefined)?.error ?? scaleError;
-  return { entries, attachments, years, counts, matching, error, nameOf, currency, scaleOf, query, setQuery, year: year ?? "", setYear, files, setFiles };
+  return {
+    entries,
+    attachments,
+    years,
+    counts,
+    matching,
+    error,
+    nameOf,
+    currency,
+    scaleOf,
+    query,
+    setQuery,
+    year: year ?? "",
+    setYear,
+    files,
+    setFiles,
+  };
 }

@@ -61,21 +61,39 @@ export interface ReportAnswers<T> {
  * the decimals, then the comparison, which waits for the years, before the archived units, so
  * that it takes the first slot that the years free.
  */
-export function useReportAnswers<T>(context: ReportContext, currentPath: string, comparisonPath: string | undefined, valuedIn: string): ReportAnswers<T> {
+export function useReportAnswers<T>(
+  context: ReportContext,
+  currentPath: string,
+  comparisonPath: string | undefined,
+  valuedIn: string,
+): ReportAnswers<T> {
   const current = useApiGet<T>(currentPath);
   const comparison = useApiGet<T>(context.compare && comparisonPath ? comparisonPath : null);
   const comparisonAsked = !context.compare || comparisonPath !== undefined || context.years.error !== undefined;
   const { scaleOf, knownScaleOf, error: scaleError } = useScaleOf(comparisonAsked);
   const scale = knownScaleOf(valuedIn);
   const error = [current, comparison, context.years].find((load) => load.error !== undefined)?.error ?? scaleError;
-  const ready = current.data !== undefined && (!context.compare || comparison.data !== undefined) && scale !== undefined && context.years.data;
-  return { answers: ready ? [current.data!, ...(context.compare ? [comparison.data!] : [])] : undefined, error, scale: scale ?? 0, scaleOf };
+  const ready =
+    current.data !== undefined &&
+    (!context.compare || comparison.data !== undefined) &&
+    scale !== undefined &&
+    context.years.data;
+  return {
+    answers: ready ? [current.data!, ...(context.compare ? [comparison.data!] : [])] : undefined,
+    error,
+    scale: scale ?? 0,
+    scaleOf,
+  };
 }
 
 export type ReportContent = Pick<ReportDocument, "title" | "subtitle" | "columns" | "tables" | "notes">;
 
 /** The report's PDF with the company, its logo and the footers; amounts in the valuation currency's decimals. */
-export async function buildReportPdf(context: ReportContext, scale: number, content: ReportContent): Promise<Uint8Array> {
+export async function buildReportPdf(
+  context: ReportContext,
+  scale: number,
+  content: ReportContent,
+): Promise<Uint8Array> {
   const { t, locale } = context;
   return renderReportPdf({
     ...content,

@@ -24,7 +24,8 @@ export const swissVatRates: readonly VatRateRow[] = [
 /** The rate of a code on a day, or undefined for an unrated code or a day without a known rate. */
 export function vatRateOn(code: string, date: DateString): number | undefined {
   // "YYYY-MM-DD" texts compare as their days do; an empty date is before every first day.
-  return swissVatRates.find((row) => row.code === code && row.from <= date && (row.to === undefined || row.to >= date))?.rate;
+  return swissVatRates.find((row) => row.code === code && row.from <= date && (row.to === undefined || row.to >= date))
+    ?.rate;
 }
 
 /** A rate for reading, in the locale's number format with at most two decimals (810 → "8.1 %"). */

@@ -3,7 +3,14 @@
 import { dateTimeFormat } from "../core/format";
 import type { Translate } from "../i18n";
 import type { DateString, VatFigureLine, VatFigures, VatReturn } from "../records/types";
-import { previousVatPeriod, vatPeriodKind, vatPeriodNumber, vatPeriodsOfYear, type VatPeriod, type VatPeriodKind } from "./vat";
+import {
+  previousVatPeriod,
+  vatPeriodKind,
+  vatPeriodNumber,
+  vatPeriodsOfYear,
+  type VatPeriod,
+  type VatPeriodKind,
+} from "./vat";
 
 const yearOf = (date: DateString) => Number(date.slice(0, 4));
 
@@ -16,7 +23,9 @@ export function vatPeriodLabel(period: VatPeriod, translate: Translate, locale: 
   if (kind === "quarter") return translate("accounting.vat.periodLabel.quarter", { n, year });
   if (kind === "semester") return translate("accounting.vat.periodLabel.semester", { n, year });
   const month = Number(period.from.slice(5, 7));
-  return dateTimeFormat(locale, { month: "long", year: "numeric", timeZone: "UTC" }).format(Date.UTC(year, month - 1, 1));
+  return dateTimeFormat(locale, { month: "long", year: "numeric", timeZone: "UTC" }).format(
+    Date.UTC(year, month - 1, 1),
+  );
 }
 
 /** A newly chosen kind: the last such period that ended when it lies in the year shown, else the year's first. */
@@ -43,7 +52,12 @@ export const isPeriodOver = (period: VatPeriod, day: DateString): boolean => per
 
 /** The submitted return with the latest period: the only one that may be reopened. */
 export function latestSubmitted(returns: readonly VatReturn[]): VatReturn | undefined {
-  return returns.filter((r) => r.status === "submitted").reduce<VatReturn | undefined>((latest, r) => (latest === undefined || r.from > latest.from ? r : latest), undefined);
+  return returns
+    .filter((r) => r.status === "submitted")
+    .reduce<VatReturn | undefined>(
+      (latest, r) => (latest === undefined || r.from > latest.from ? r : latest),
+      undefined,
+    );
 }
 
 /** Newest period first, then the later return of the same period first. */

@@ -3,7 +3,7 @@ import { zoomIn, zoomOut } from "./viewerZoom";
 
 const steps = (step: (zoom: number) => number, count: number) => {
   const zooms: number[] = [];
-  for (let zoom = 1; zooms.length < count; ) zooms.push((zoom = step(zoom)));
+  for (let zoom = 1; zooms.length < count;) zooms.push((zoom = step(zoom)));
   return zooms;
 };
 

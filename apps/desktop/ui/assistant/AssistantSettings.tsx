@@ -30,7 +30,11 @@ function CompanySwitch({ allowed }: { allowed: boolean }) {
   const t = useText();
   const { busy, error, submit } = useSubmit();
   // The answered tenant replaces the session's, which switches the bridge for this user at once.
-  const change = (assistant: boolean) => void submit(() => saveTenantSettings({ assistant }), () => undefined);
+  const change = (assistant: boolean) =>
+    void submit(
+      () => saveTenantSettings({ assistant }),
+      () => undefined,
+    );
   return (
     <div className="space-y-1">
       <label className="flex items-center gap-2">

@@ -6,11 +6,18 @@ export function CopyableSnippet({ text }: { text: string }) {
   const t = useText();
   const [copied, setCopied] = useState(false);
   // A failed clipboard write leaves the button as it was.
-  const copy = () => void navigator.clipboard?.writeText(text).then(() => setCopied(true), () => undefined);
+  const copy = () =>
+    void navigator.clipboard?.writeText(text).then(
+      () => setCopied(true),
+      () => undefined,
+    );
   return (
     // The button stands beside the text, never over it: a long command scrolls under nothing.
     <div className="flex items-start gap-2">
-      <pre className="min-w-0 flex-1 overflow-x-auto rounded border border-slate-200 bg-slate-50 p-3 text-xs" data-testid="snippet">
+      <pre
+        className="min-w-0 flex-1 overflow-x-auto rounded border border-slate-200 bg-slate-50 p-3 text-xs"
+        data-testid="snippet"
+      >
         {text}
       </pre>
       <button

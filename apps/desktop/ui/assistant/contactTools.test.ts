@@ -31,7 +31,9 @@ describe("search_contacts", () => {
     ["NFC", "Sägerei Küng AG", "sagerei", []],
     ["NFD", "Sägerei Küng AG".normalize("NFD"), "kung", []],
   ])("finds a name in %s by %j: %j", async (_form, name, text, ids) => {
-    vi.mocked(assistantGet).mockImplementation(readFrom({ ...books, "/crm/contacts": [{ id: "c-9", number: 9, type: "company", name, revision: 1 }] }));
+    vi.mocked(assistantGet).mockImplementation(
+      readFrom({ ...books, "/crm/contacts": [{ id: "c-9", number: 9, type: "company", name, revision: 1 }] }),
+    );
     const result = await searchContactsTool({ text });
     expect(result.contacts.map((contact) => contact.id)).toEqual(ids);
   });
@@ -40,7 +42,17 @@ describe("search_contacts", () => {
     expect(asSent(await searchContactsTool({ text: "thun", limit: 1 }))).toEqual({
       found: 2,
       shown: 1,
-      contacts: [{ id: "c-1", number: 1, type: "company", name: "Bergbahnen Thun AG", email: "info@bergbahnen.example", phone: "+41 79 000 00 01", city: "Thun" }],
+      contacts: [
+        {
+          id: "c-1",
+          number: 1,
+          type: "company",
+          name: "Bergbahnen Thun AG",
+          email: "info@bergbahnen.example",
+          phone: "+41 79 000 00 01",
+          city: "Thun",
+        },
+      ],
     });
   });
 });

@@ -25,7 +25,9 @@ function searchText(contact: Contact): string {
 }
 
 export async function searchContactsTool(args: unknown) {
-  const words = searchForm(optionalStringArg(args, "text") ?? "").split(/\s+/).filter((word) => word !== "");
+  const words = searchForm(optionalStringArg(args, "text") ?? "")
+    .split(/\s+/)
+    .filter((word) => word !== "");
   const limit = limitArg(args);
   const contacts = await assistantGet<Contact[]>(contactsPaths.list());
   const found = contacts.filter((contact) => {
@@ -52,6 +54,12 @@ export async function searchContactsTool(args: unknown) {
 export async function contactTool(args: unknown) {
   const id = requiredStringArg(args, "id");
   const contact = await assistantGet<Contact>(contactsPaths.one(pathId(id, "common.notFound")));
-  const { revision: _revision, createdAt: _createdAt, updatedAt: _updatedAt, updatedBy: _updatedBy, ...record } = contact;
+  const {
+    revision: _revision,
+    createdAt: _createdAt,
+    updatedAt: _updatedAt,
+    updatedBy: _updatedBy,
+    ...record
+  } = contact;
   return { ...record, name: toolContactName(contact) };
 }

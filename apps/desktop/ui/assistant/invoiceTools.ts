@@ -52,7 +52,11 @@ function invoiceSummary(invoice: Invoice, { currency, money }: InvoiceMoney, nam
 }
 
 function invoiceLine(line: InvoiceLine, money: Money) {
-  const discount = line.discount ? ("rate" in line.discount ? percent(line.discount.rate) : money(line.discount.amount)) : undefined;
+  const discount = line.discount
+    ? "rate" in line.discount
+      ? percent(line.discount.rate)
+      : money(line.discount.amount)
+    : undefined;
   return {
     description: line.description,
     quantity: line.quantity,
@@ -93,8 +97,16 @@ export async function invoicesTool(args: unknown, me: Me) {
   const limit = limitArg(args);
   const invoices = await assistantGet<Invoice[]>(invoicesPaths.list());
   const found = invoices
-    .filter((invoice) => (customerId === undefined || invoice.customerId === customerId) && (status === undefined || invoice.status === status))
+    .filter(
+      (invoice) =>
+        (customerId === undefined || invoice.customerId === customerId) &&
+        (status === undefined || invoice.status === status),
+    )
     .sort(compareInvoicesNewestFirst);
   const shown = Math.min(found.length, limit);
-  return { found: found.length, shown, invoices: found.slice(0, shown).map((invoice) => invoiceSummary(invoice, moneyOf(invoice), names)) };
+  return {
+    found: found.length,
+    shown,
+    invoices: found.slice(0, shown).map((invoice) => invoiceSummary(invoice, moneyOf(invoice), names)),
+  };
 }

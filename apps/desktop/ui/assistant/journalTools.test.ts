@@ -73,7 +73,9 @@ describe("search_entries", () => {
   });
 
   it("checks its arguments before reading anything", async () => {
-    await expect(searchEntriesTool({ from: "1.1.2026" }, admin)).rejects.toThrow(new AssistantToolError("from must be a date as YYYY-MM-DD."));
+    await expect(searchEntriesTool({ from: "1.1.2026" }, admin)).rejects.toThrow(
+      new AssistantToolError("from must be a date as YYYY-MM-DD."),
+    );
     expect(read).not.toHaveBeenCalled();
   });
 });
@@ -81,7 +83,11 @@ describe("search_entries", () => {
 describe("entry", () => {
   it("answers the entry's summary with its files", async () => {
     const result = await entryTool({ id: "e-5" }, admin);
-    expect(result).toMatchObject({ id: "e-5", number: 5, files: [{ name: "miete-maerz.pdf", type: "application/pdf", size: 48213 }] });
+    expect(result).toMatchObject({
+      id: "e-5",
+      number: 5,
+      files: [{ name: "miete-maerz.pdf", type: "application/pdf", size: 48213 }],
+    });
     expect(Object.keys(asSent(result))).toEqual(["id", "number", "date", "description", "lines", "source", "files"]);
   });
 
@@ -104,19 +110,42 @@ describe("account_ledger", () => {
       after: "-4500.00",
       otherUnits: ["STK"],
       lines: [
-        { id: "e-2", number: 2, date: "2026-02-05", description: "Miete Februar", credit: "1500.00", balance: "-3000.00", against: ["6000"] },
-        { id: "e-5", number: 5, date: "2026-03-10", description: "Miete März", credit: "1500.00", balance: "-4500.00", against: ["6000"] },
+        {
+          id: "e-2",
+          number: 2,
+          date: "2026-02-05",
+          description: "Miete Februar",
+          credit: "1500.00",
+          balance: "-3000.00",
+          against: ["6000"],
+        },
+        {
+          id: "e-5",
+          number: 5,
+          date: "2026-03-10",
+          description: "Miete März",
+          credit: "1500.00",
+          balance: "-4500.00",
+          against: ["6000"],
+        },
       ],
     });
   });
 
   it("takes another unit with its own decimals", async () => {
     const ledger = await accountLedgerTool({ account: "1020", unit: "STK" }, admin);
-    expect([ledger.before, ledger.after, ledger.otherUnits, ledger.lines.map((line) => line.debit)]).toEqual(["0", "12", ["CHF"], ["12"]]);
+    expect([ledger.before, ledger.after, ledger.otherUnits, ledger.lines.map((line) => line.debit)]).toEqual([
+      "0",
+      "12",
+      ["CHF"],
+      ["12"],
+    ]);
   });
 
   it("fails for an account the chart lacks", async () => {
-    await expect(accountLedgerTool({ account: "4711" }, admin)).rejects.toThrow(new AssistantToolError("No account 4711 in the chart of accounts."));
+    await expect(accountLedgerTool({ account: "4711" }, admin)).rejects.toThrow(
+      new AssistantToolError("No account 4711 in the chart of accounts."),
+    );
   });
 });
 
@@ -124,8 +153,14 @@ describe("the decimals of a code", () => {
   it("come from archived units over live ones over currencies", async () => {
     read.mockImplementation(
       readFrom({
-        "/accounting/currencies": [{ code: "XAU", scale: 2 }, { code: "CHF", scale: 2 }],
-        "/accounting/units": [{ id: "u-1", code: "XAU", name: "Gold", scale: 1 }, { id: "u-2", code: "STK", name: "Stück", scale: 0 }],
+        "/accounting/currencies": [
+          { code: "XAU", scale: 2 },
+          { code: "CHF", scale: 2 },
+        ],
+        "/accounting/units": [
+          { id: "u-1", code: "XAU", name: "Gold", scale: 1 },
+          { id: "u-2", code: "STK", name: "Stück", scale: 0 },
+        ],
         "/accounting/units?deleted=true": [{ id: "u-3", code: "XAU", name: "Gold, alt", scale: 3 }],
       }),
     );

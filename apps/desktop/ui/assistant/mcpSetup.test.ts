@@ -39,7 +39,14 @@ describe("the Claude Desktop snippets", () => {
 
     const entry = configEntrySnippet(installed);
     expect(entry).toBe(
-      ['"vantorix": {', '  "command": "/opt/vantorix/bin/vantorix-desktop",', '  "args": [', '    "mcp"', "  ]", "}"].join("\n"),
+      [
+        '"vantorix": {',
+        '  "command": "/opt/vantorix/bin/vantorix-desktop",',
+        '  "args": [',
+        '    "mcp"',
+        "  ]",
+        "}",
+      ].join("\n"),
     );
     expect(JSON.parse(`{${entry}}`)).toEqual({ vantorix: installed });
   });

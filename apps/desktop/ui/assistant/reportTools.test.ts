@@ -12,11 +12,32 @@ beforeEach(() => {
   read.mockReset();
 });
 
-const group = (number: string, name: string, value: number, children: ReportGroup[] = []): ReportGroup => ({ id: `a-${number}`, number, name, group: children.length > 0, value, children });
+const group = (number: string, name: string, value: number, children: ReportGroup[] = []): ReportGroup => ({
+  id: `a-${number}`,
+  number,
+  name,
+  group: children.length > 0,
+  value,
+  children,
+});
 
-const assets = [group("1", "Aktiven", 1250050, [group("10", "Umlaufvermögen", 1250050, [group("1020", "Bank UBS", 1250050)])])];
+const assets = [
+  group("1", "Aktiven", 1250050, [group("10", "Umlaufvermögen", 1250050, [group("1020", "Bank UBS", 1250050)])]),
+];
 const assetsTree = [
-  { number: "1", name: "Aktiven", value: "12500.50", children: [{ number: "10", name: "Umlaufvermögen", value: "12500.50", children: [{ number: "1020", name: "Bank UBS", value: "12500.50" }] }] },
+  {
+    number: "1",
+    name: "Aktiven",
+    value: "12500.50",
+    children: [
+      {
+        number: "10",
+        name: "Umlaufvermögen",
+        value: "12500.50",
+        children: [{ number: "1020", name: "Bank UBS", value: "12500.50" }],
+      },
+    ],
+  },
 ];
 
 describe("trial_balance", () => {

@@ -10,8 +10,16 @@ import { amount, listOf, reportGroupTree } from "./toolShapes";
 
 export async function trialBalanceTool(args: unknown, me: Me) {
   const currency = accountingCurrency(me.tenant);
-  const path = trialBalancePath({ from: optionalDateArg(args, "from"), to: optionalDateArg(args, "to"), valuedIn: currency });
-  const [balance, chart, scaleOf] = await Promise.all([assistantGet<TrialBalance>(path), loadChartForTools(), loadScaleOf()]);
+  const path = trialBalancePath({
+    from: optionalDateArg(args, "from"),
+    to: optionalDateArg(args, "to"),
+    valuedIn: currency,
+  });
+  const [balance, chart, scaleOf] = await Promise.all([
+    assistantGet<TrialBalance>(path),
+    loadChartForTools(),
+    loadScaleOf(),
+  ]);
   const valued = balance.valuedIn ?? currency;
   return {
     valuedIn: valued,

@@ -30,7 +30,8 @@ export function requiredStringArg(args: unknown, name: string): string {
 /** Only the form is checked; whether the day exists is the service's to decide. */
 export function optionalDateArg(args: unknown, name: string): string | undefined {
   const value = optionalStringArg(args, name);
-  if (value !== undefined && !DATE_FORM.test(value)) throw new AssistantToolError(`${name} must be a date as YYYY-MM-DD.`);
+  if (value !== undefined && !DATE_FORM.test(value))
+    throw new AssistantToolError(`${name} must be a date as YYYY-MM-DD.`);
   return value;
 }
 
@@ -38,6 +39,7 @@ export function optionalDateArg(args: unknown, name: string): string | undefined
 export function limitArg(args: unknown): number {
   const value = memberOf(args, "limit");
   if (value === undefined || value === null) return DEFAULT_LIMIT;
-  if (typeof value !== "number" || !Number.isInteger(value) || value < 1) throw new AssistantToolError("limit must be a positive integer.");
+  if (typeof value !== "number" || !Number.isInteger(value) || value < 1)
+    throw new AssistantToolError("limit must be a positive integer.");
   return Math.min(value, MAX_LIMIT);
 }

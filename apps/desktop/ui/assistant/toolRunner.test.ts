@@ -26,13 +26,19 @@ const replies = () => native.mock.calls.filter(([command]) => command === "assis
 describe("answering a tool call", () => {
   it("replies with the result as compact JSON in the listed key order", async () => {
     await answerAssistantCall({ id: 7, name: "accounts", arguments: { text: "aktiven" } });
-    expect(replies()).toEqual([{ id: 7, text: '[{"number":"1","name":"Aktiven","type":"asset","group":true}]', isError: false }]);
+    expect(replies()).toEqual([
+      { id: 7, text: '[{"number":"1","name":"Aktiven","type":"asset","group":true}]', isError: false },
+    ]);
   });
 
   it.each([
     ["an unknown tool", { name: "drop_tables", arguments: {} }, "Unknown tool: drop_tables"],
     ["a name of the object prototype", { name: "toString", arguments: {} }, "Unknown tool: toString"],
-    ["an argument that breaks its rule", { name: "search_entries", arguments: { limit: "10" } }, "limit must be a positive integer."],
+    [
+      "an argument that breaks its rule",
+      { name: "search_entries", arguments: { limit: "10" } },
+      "limit must be a positive integer.",
+    ],
     ["a required argument left out", { name: "entry", arguments: null }, "id is required."],
   ])("replies with an error text for %s", async (_case, call, text) => {
     await answerAssistantCall({ id: 1, ...call });
@@ -65,11 +71,19 @@ describe("answering a tool call", () => {
   it("keeps a service refusal's code before its text, so the assistant can tell access problems apart", async () => {
     read.mockRejectedValue(new ApiError(403, "common.assistantOff"));
     await answerAssistantCall({ id: 3, name: "accounts", arguments: {} });
-    expect(replies()).toEqual([{ id: 3, text: "common.assistantOff: Your company's administrator hasn't allowed an AI assistant.", isError: true }]);
+    expect(replies()).toEqual([
+      {
+        id: 3,
+        text: "common.assistantOff: Your company's administrator hasn't allowed an AI assistant.",
+        isError: true,
+      },
+    ]);
   });
 
   it("answers the unexpected-error text when an answer lacks a list the tool walks", async () => {
-    read.mockImplementation(readFrom({ ...books, "/accounting/reports/balance-sheet": { at: "2026-03-31", valuedIn: "CHF" } }));
+    read.mockImplementation(
+      readFrom({ ...books, "/accounting/reports/balance-sheet": { at: "2026-03-31", valuedIn: "CHF" } }),
+    );
     await answerAssistantCall({ id: 4, name: "balance_sheet", arguments: {} });
     expect(replies()).toEqual([{ id: 4, text: UNEXPECTED_FAILURE, isError: true }]);
   });
@@ -81,12 +95,19 @@ describe("answering a tool call", () => {
       await held;
       return readFrom(books)(path);
     });
-    const calls = [answerAssistantCall({ id: 5, name: "accounts", arguments: {} }), answerAssistantCall({ id: 6, name: "search_contacts", arguments: {} })];
+    const calls = [
+      answerAssistantCall({ id: 5, name: "accounts", arguments: {} }),
+      answerAssistantCall({ id: 6, name: "search_contacts", arguments: {} }),
+    ];
     expect(assistantStore.getState().busy).toBe(2);
     release();
     await Promise.all(calls);
     expect(assistantStore.getState().busy).toBe(0);
-    expect(replies().map((reply) => (reply as { id: number }).id).sort()).toEqual([5, 6]);
+    expect(
+      replies()
+        .map((reply) => (reply as { id: number }).id)
+        .sort(),
+    ).toEqual([5, 6]);
   });
 
   it("ends quietly when the native side cannot take the reply", async () => {

@@ -14,7 +14,12 @@ describe("amounts for the assistant", () => {
   });
 
   it("leaves an absent amount out, and a 0 where only other amounts count", () => {
-    expect([amount(null, 2), amount(undefined, 2), nonZeroAmount(0, 2), nonZeroAmount(-5, 2)]).toEqual([undefined, undefined, undefined, "-0.05"]);
+    expect([amount(null, 2), amount(undefined, 2), nonZeroAmount(0, 2), nonZeroAmount(-5, 2)]).toEqual([
+      undefined,
+      undefined,
+      undefined,
+      "-0.05",
+    ]);
   });
 
   it.each([

@@ -71,12 +71,22 @@ describe("module state and the sign-out", () => {
 
   it("finds the stores it is about", () => {
     const found = files.flatMap(({ file, text }) => moduleState(text).map((name) => `${file}:${name}`));
-    expect(found).toEqual(expect.arrayContaining(["bexio/importStore.ts:bexioImportStore", "bexio/importStore.ts:fileUsageCache", "core/users.ts:remembered"]));
+    expect(found).toEqual(
+      expect.arrayContaining([
+        "bexio/importStore.ts:bexioImportStore",
+        "bexio/importStore.ts:fileUsageCache",
+        "core/users.ts:remembered",
+      ]),
+    );
   });
 
   it("is dropped at sign-out unless it is the page's own", () => {
     const unaccounted = files.flatMap(({ file, text }) =>
-      text.includes("keptUntilSignOut({") ? [] : moduleState(text).map((name) => `${file}:${name}`).filter((key) => !(key in pageOwn)),
+      text.includes("keptUntilSignOut({")
+        ? []
+        : moduleState(text)
+            .map((name) => `${file}:${name}`)
+            .filter((key) => !(key in pageOwn)),
     );
     expect(unaccounted).toEqual([]);
   });

@@ -19,7 +19,9 @@ export function BexioImportIndicator() {
       data-testid="bexio-import-indicator"
     >
       <Download size={16} aria-hidden className="text-crimson" />
-      {progress ? t("bexioImport.status", { step, done: progress.done, of: progress.of }) : t("bexioImport.statusStep", { step })}
+      {progress
+        ? t("bexioImport.status", { step, done: progress.done, of: progress.of })
+        : t("bexioImport.statusStep", { step })}
     </Link>
   );
 }

@@ -112,7 +112,11 @@ function Wizard({ steps }: { steps: StepId[] }) {
     <div ref={top} className="space-y-4">
       <p className="text-sm text-slate-600">{t("bexioImport.help")}</p>
       {/* Connecting moves on at once: which company is read stays in view on every step. */}
-      {read && current !== "connect" && <p className="text-sm" data-testid="bexio-company">{t("bexioImport.connected", { company: read.company || "—" })}</p>}
+      {read && current !== "connect" && (
+        <p className="text-sm" data-testid="bexio-company">
+          {t("bexioImport.connected", { company: read.company || "—" })}
+        </p>
+      )}
       <StepList
         steps={steps}
         current={current}

@@ -57,7 +57,10 @@ export function ChartStep({ read, runner, onNext }: StepProps) {
   const me = useMe();
   const live = useApiGet<Account[]>(accountsPaths.list());
   const archived = useApiGet<Account[]>(accountsPaths.list({ deleted: true }));
-  const reading = useMemo(() => parseChartSheet(bexioChartSheet(read.accounts, read.groups, read.taxes, read.banks)), [read]);
+  const reading = useMemo(
+    () => parseChartSheet(bexioChartSheet(read.accounts, read.groups, read.taxes, read.banks)),
+    [read],
+  );
   const loaded = live.data !== undefined && archived.data !== undefined;
   const empty = loaded && live.data!.length === 0 && archived.data!.length === 0;
   const imported = (runner.tally("chart")?.done ?? 0) > 0;
@@ -81,7 +84,9 @@ export function ChartStep({ read, runner, onNext }: StepProps) {
       {loadError !== undefined && <p className="text-sm text-red-700">{errorText(loadError, t)}</p>}
       {!loaded && <p className="text-sm text-slate-500">{t("common.loading")}</p>}
       {empty && <ChartPreview reading={reading} vatRegistered={me ? isVatRegistered(me.tenant) : false} />}
-      {loaded && !empty && <p className="text-sm">{t(imported ? "bexioImport.chart.imported" : "bexioImport.chart.kept")}</p>}
+      {loaded && !empty && (
+        <p className="text-sm">{t(imported ? "bexioImport.chart.imported" : "bexioImport.chart.kept")}</p>
+      )}
       <ImportTallyLine tally={runner.tally("chart")} />
       <ImportStepFooter
         runner={runner}

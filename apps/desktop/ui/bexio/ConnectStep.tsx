@@ -71,15 +71,15 @@ export function ConnectStep({ nextStep, onNext }: { nextStep: StepId; onNext: ()
       <form className="flex max-w-xl items-end gap-2" onSubmit={submit}>
         <div className="flex-1">
           <Field label={t("bexioImport.connect.token")}>
-          <input
-            type="password"
-            autoComplete="off"
-            className={inputClass}
-            placeholder={t("bexioImport.connect.token")}
-            value={token}
-            disabled={reading !== undefined}
-            onChange={(event) => setToken(event.target.value)}
-          />
+            <input
+              type="password"
+              autoComplete="off"
+              className={inputClass}
+              placeholder={t("bexioImport.connect.token")}
+              value={token}
+              disabled={reading !== undefined}
+              onChange={(event) => setToken(event.target.value)}
+            />
           </Field>
         </div>
         <button type="submit" className={primaryButton} disabled={reading !== undefined || token.trim() === ""}>

@@ -31,7 +31,10 @@ export function ContactsStep({ read, runner, onNext }: StepProps) {
   const contacts = useApiGet<Contact[]>(contactsPaths.list());
   const lists = useCrmLists();
   const { groups, industries, salutations, titles } = lists;
-  const importLists = useMemo(() => ({ groups, industries, salutations, titles }), [groups, industries, salutations, titles]);
+  const importLists = useMemo(
+    () => ({ groups, industries, salutations, titles }),
+    [groups, industries, salutations, titles],
+  );
   const sheet = useMemo(
     () =>
       bexioContactRows(read.contacts, {
@@ -46,11 +49,18 @@ export function ContactsStep({ read, runner, onNext }: StepProps) {
   const distinct = useMemo(() => distinctMappedValues(sheet, bexioContactColumns), [sheet]);
   // Built only once the contacts and the four lists are in and none failed: before, every
   // salutation, title and group would look new and be created a second time.
-  const dataIn = contacts.data !== undefined && lists.loaded && contacts.error === undefined && lists.error === undefined;
+  const dataIn =
+    contacts.data !== undefined && lists.loaded && contacts.error === undefined && lists.error === undefined;
   const rows = useMemo(
     () =>
       dataIn && contacts.data
-        ? buildImportRows(sheet, bexioContactColumns, shownValueMappings(distinct, importLists, {}), { defaultType: "guess" }, contacts.data)
+        ? buildImportRows(
+            sheet,
+            bexioContactColumns,
+            shownValueMappings(distinct, importLists, {}),
+            { defaultType: "guess" },
+            contacts.data,
+          )
         : undefined,
     [dataIn, sheet, distinct, importLists, contacts.data],
   );
@@ -59,10 +69,17 @@ export function ContactsStep({ read, runner, onNext }: StepProps) {
   const importContacts = () =>
     runner.run("contacts", async (run) => {
       await runContactImport(fresh, {
-        createEntry: (entry) => apiRequest<ListEntry>("POST", lookupListPaths(listKindOfField[entry.target]).list(), { name: entry.name }),
+        createEntry: (entry) =>
+          apiRequest<ListEntry>("POST", lookupListPaths(listKindOfField[entry.target]).list(), { name: entry.name }),
         reloadLists: (kinds) => kinds.forEach(lists.reload),
         rebuild: (created) =>
-          buildImportRows(sheet, bexioContactColumns, shownValueMappings(distinct, importLists, created), { defaultType: "guess" }, []),
+          buildImportRows(
+            sheet,
+            bexioContactColumns,
+            shownValueMappings(distinct, importLists, created),
+            { defaultType: "guess" },
+            [],
+          ),
         createContact: (contact) => apiRequest<Contact>("POST", contactsPaths.list(), contact),
         onOutcome: (_line, outcome) => (outcome.done ? run.count("done") : run.count("failed", outcome.error)),
         onProgress: ({ done, of }) => run.setProgress(done, of),
@@ -73,7 +90,10 @@ export function ContactsStep({ read, runner, onNext }: StepProps) {
 
   // Read again after a run, the contacts it imported are here too: said so, the count agrees with the tally's.
   const importedNow = runner.running ? 0 : (runner.tally("contacts")?.done ?? 0);
-  const alreadyHere = (count: number) => (importedNow > 0 ? t("bexioImport.contacts.alreadyWithImported", { here: count, imported: importedNow }) : String(count));
+  const alreadyHere = (count: number) =>
+    importedNow > 0
+      ? t("bexioImport.contacts.alreadyWithImported", { here: count, imported: importedNow })
+      : String(count);
 
   return (
     <div className="space-y-3">
@@ -82,11 +102,18 @@ export function ContactsStep({ read, runner, onNext }: StepProps) {
         <dl className="grid grid-cols-[max-content_1fr] gap-x-4 gap-y-1" data-testid="bexio-contact-counts">
           <DetailRow label={t("bexioImport.contacts.inBexio")} value={String(read.contacts.length)} />
           <DetailRow label={t("bexioImport.contacts.fresh")} value={String(fresh.length)} />
-          <DetailRow label={t("bexioImport.contacts.duplicates")} value={alreadyHere(rows.filter((row) => row.duplicateOf !== undefined).length)} />
-          <DetailRow label={t("bexioImport.contacts.problems")} value={String(rows.filter((row) => row.problems.length > 0).length)} />
+          <DetailRow
+            label={t("bexioImport.contacts.duplicates")}
+            value={alreadyHere(rows.filter((row) => row.duplicateOf !== undefined).length)}
+          />
+          <DetailRow
+            label={t("bexioImport.contacts.problems")}
+            value={String(rows.filter((row) => row.problems.length > 0).length)}
+          />
         </dl>
       ) : (
-        contacts.error === undefined && lists.error === undefined && <p className="text-sm text-slate-500">{t("common.loading")}</p>
+        contacts.error === undefined &&
+        lists.error === undefined && <p className="text-sm text-slate-500">{t("common.loading")}</p>
       )}
       <p className="text-sm text-slate-600">{t("bexioImport.contacts.help")}</p>
       <ImportTallyLine tally={runner.tally("contacts")} />

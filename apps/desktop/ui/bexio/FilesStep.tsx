@@ -33,7 +33,9 @@ import { useJournalBasis, useJournalResult } from "./useJournalBasis";
 const bexioFiles = { download: bexioDownloadFile, upload: uploadFile, attach: attachFile };
 
 function setUnplaced(index: number, change: Partial<UnplacedFile>): void {
-  bexioImportStore.setState((state) => ({ unplaced: state.unplaced.map((item, at) => (at === index ? { ...item, ...change } : item)) }));
+  bexioImportStore.setState((state) => ({
+    unplaced: state.unplaced.map((item, at) => (at === index ? { ...item, ...change } : item)),
+  }));
 }
 
 function UnplacedList({ running, loc, onAttached }: { running: boolean; loc: string; onAttached: () => void }) {
@@ -70,7 +72,12 @@ function UnplacedList({ running, loc, onAttached }: { running: boolean; loc: str
                   <Badge tone="green">{t("bexioImport.files.attachedByHand")}</Badge>
                 ) : (
                   picking !== index && (
-                    <button type="button" className={secondaryButton} disabled={running} onClick={() => setPicking(index)}>
+                    <button
+                      type="button"
+                      className={secondaryButton}
+                      disabled={running}
+                      onClick={() => setPicking(index)}
+                    >
                       {t("bexioImport.files.attachTo")}
                     </button>
                   )
@@ -101,8 +108,14 @@ export function FilesStep({ read, runner, onNext }: StepProps) {
   const basis = useJournalBasis();
   const attachments = useApiGet<Pick<Attachment, "entryId" | "source">[]>(attachmentsPath(), { sameWhenAlike: true });
   const built = useJournalResult(basis, read, "");
-  const placing = useMemo(() => (built && basis.entries ? filePlacing(read, built.entries, basis.entries) : undefined), [read, built, basis.entries]);
-  const recognised = useMemo(() => (built && placing ? built.entries.filter((entry) => placing.bookedBySource.has(entry.source)) : []), [built, placing]);
+  const placing = useMemo(
+    () => (built && basis.entries ? filePlacing(read, built.entries, basis.entries) : undefined),
+    [read, built, basis.entries],
+  );
+  const recognised = useMemo(
+    () => (built && placing ? built.entries.filter((entry) => placing.bookedBySource.has(entry.source)) : []),
+    [built, placing],
+  );
   const attached = useMemo(() => attachedEntriesBySource(attachments.data ?? []), [attachments.data]);
   // The usage cache grows only while a run goes on: its end is a change of what is left.
   const left = useMemo(
@@ -141,18 +154,31 @@ export function FilesStep({ read, runner, onNext }: StepProps) {
           <p className="text-sm">{t("bexioImport.files.fromFile")}</p>
           <JournalExportInput disabled={runner.running} />
           {built && !clean && <p className="text-sm text-red-700">{t("bexioImport.files.exportProblems")}</p>}
-          {clean && recognised.length === 0 && <p className="text-sm text-red-700">{t("bexioImport.files.exportOther")}</p>}
+          {clean && recognised.length === 0 && (
+            <p className="text-sm text-red-700">{t("bexioImport.files.exportOther")}</p>
+          )}
         </div>
       )}
       {loaded && (
         <dl className="grid grid-cols-[max-content_1fr] gap-x-4 gap-y-1" data-testid="bexio-files-counts">
           <DetailRow label={t("bexioImport.files.inUse")} value={String(filesInUse(read).length)} />
           <DetailRow label={t("bexioImport.files.left")} value={String(left.length)} />
-          {built && <DetailRow label={t("bexioImport.files.entriesFound")} value={`${recognised.length} / ${built.entries.length}`} />}
+          {built && (
+            <DetailRow
+              label={t("bexioImport.files.entriesFound")}
+              value={`${recognised.length} / ${built.entries.length}`}
+            />
+          )}
         </dl>
       )}
-      {loaded && attachable.length > 0 && <p className="text-sm text-slate-600">{t("bexioImport.files.time", { minutes: filesMinutes(attachable.length) })}</p>}
-      {loaded && left.length > 0 && attachable.length === 0 && <p className="text-sm text-slate-600">{t("bexioImport.files.noneAttachable")}</p>}
+      {loaded && attachable.length > 0 && (
+        <p className="text-sm text-slate-600">
+          {t("bexioImport.files.time", { minutes: filesMinutes(attachable.length) })}
+        </p>
+      )}
+      {loaded && left.length > 0 && attachable.length === 0 && (
+        <p className="text-sm text-slate-600">{t("bexioImport.files.noneAttachable")}</p>
+      )}
       <ImportTallyLine tally={runner.tally("files")} />
       <UnplacedList running={runner.running} loc={loc} onAttached={attachments.reload} />
       <ImportStepFooter

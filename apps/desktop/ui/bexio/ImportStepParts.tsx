@@ -9,7 +9,14 @@ export function ImportTallyLine({ tally }: { tally: ImportTally | undefined }) {
   if (!tally) return null;
   return (
     <div className="text-sm" data-testid="import-tally">
-      <p>{t("bexioImport.tally", { done: tally.done, already: tally.already, skipped: tally.skipped, failed: tally.failed })}</p>
+      <p>
+        {t("bexioImport.tally", {
+          done: tally.done,
+          already: tally.already,
+          skipped: tally.skipped,
+          failed: tally.failed,
+        })}
+      </p>
       {tally.error !== undefined && <p className="text-red-700">{errorText(tally.error, t)}</p>}
     </div>
   );
@@ -34,7 +41,11 @@ export function ImportStepFooter({ runner, importLabel, canImport, onImport, onN
       )}
       {runner.running && (
         <>
-          {runner.progress && <span className="text-sm">{t("bexioImport.progress", { done: runner.progress.done, of: runner.progress.of })}</span>}
+          {runner.progress && (
+            <span className="text-sm">
+              {t("bexioImport.progress", { done: runner.progress.done, of: runner.progress.of })}
+            </span>
+          )}
           <button type="button" className={dangerButton} onClick={runner.stop}>
             {t("bexioImport.stop")}
           </button>

@@ -23,7 +23,12 @@ export function JournalExportInput({ disabled }: { disabled: boolean }) {
   };
   return (
     <div className="space-y-1">
-      <FileChooser label={t("bexioImport.files.exportFile")} accept={`.xlsx,${WORKBOOK_TYPE}`} disabled={disabled} onChosen={(files) => void choose(files)} />
+      <FileChooser
+        label={t("bexioImport.files.exportFile")}
+        accept={`.xlsx,${WORKBOOK_TYPE}`}
+        disabled={disabled}
+        onChosen={(files) => void choose(files)}
+      />
       {unreadable && <p className="text-sm text-red-700">{t("accounting.import.unreadable")}</p>}
     </div>
   );

@@ -12,7 +12,14 @@ import { newAccountPath } from "../screenPaths/accounting";
 import type { StepProps } from "./ContactsStep";
 import { ImportStepFooter, ImportTallyLine } from "./ImportStepParts";
 import { bexioImportStore, isAbortingImportError, type RunControl } from "./importStore";
-import { exchangeAccountSuggestions, type ExchangeAccountSuggestion, type JournalImportEntry, type JournalImportResult, problemGroups, type ProblemGroup } from "./journalEntries";
+import {
+  exchangeAccountSuggestions,
+  type ExchangeAccountSuggestion,
+  type JournalImportEntry,
+  type JournalImportResult,
+  problemGroups,
+  type ProblemGroup,
+} from "./journalEntries";
 import { JournalExportInput } from "./JournalExportInput";
 import { bookedSources, useJournalBasis, useJournalResult } from "./useJournalBasis";
 
@@ -63,7 +70,17 @@ async function bookEntries(toBook: readonly JournalImportEntry[], run: RunContro
   }
 }
 
-function ExchangeAccounts({ suggestions, ticked, revaluations, disabled }: { suggestions: ExchangeAccountSuggestion[]; ticked: ReadonlySet<string>; revaluations: number; disabled: boolean }) {
+function ExchangeAccounts({
+  suggestions,
+  ticked,
+  revaluations,
+  disabled,
+}: {
+  suggestions: ExchangeAccountSuggestion[];
+  ticked: ReadonlySet<string>;
+  revaluations: number;
+  disabled: boolean;
+}) {
   const t = useText();
   const toggle = (number: string, on: boolean) => {
     const next = new Set(ticked);
@@ -77,7 +94,12 @@ function ExchangeAccounts({ suggestions, ticked, revaluations, disabled }: { sug
       <p className="text-slate-600">{t("bexioImport.journal.exchangeHelp")}</p>
       {suggestions.map((suggestion) => (
         <label key={suggestion.number} className="flex items-center gap-2">
-          <input type="checkbox" checked={ticked.has(suggestion.number)} disabled={disabled} onChange={(event) => toggle(suggestion.number, event.target.checked)} />
+          <input
+            type="checkbox"
+            checked={ticked.has(suggestion.number)}
+            disabled={disabled}
+            onChange={(event) => toggle(suggestion.number, event.target.checked)}
+          />
           {`${suggestion.number} ${suggestion.name} (${suggestion.entries})`}
         </label>
       ))}
@@ -109,7 +131,10 @@ export function JournalStep({ read, runner, onNext }: StepProps) {
     [first, basis.accounts, basis.currency],
   );
   const exchange = useMemo(
-    () => new Set(chosen ?? suggestions.filter((suggestion) => suggestion.suggested).map((suggestion) => suggestion.number)),
+    () =>
+      new Set(
+        chosen ?? suggestions.filter((suggestion) => suggestion.suggested).map((suggestion) => suggestion.number),
+      ),
     [chosen, suggestions],
   );
   const rebuilt = useJournalResult(basis, read, openingLabel, exchange.size > 0 ? exchange : undefined);
@@ -117,7 +142,8 @@ export function JournalStep({ read, runner, onNext }: StepProps) {
   const booked = useMemo(() => bookedSources(basis.entries), [basis.entries]);
   const toBook = useMemo(() => result?.entries.filter((entry) => !booked.has(entry.source)) ?? [], [result, booked]);
   const clean = result !== undefined && result.problems.length === 0;
-  const foreignFile = basis.sheetMode && clean && result.entries.length > 0 && result.entries.every((entry) => !booked.has(entry.source));
+  const foreignFile =
+    basis.sheetMode && clean && result.entries.length > 0 && result.entries.every((entry) => !booked.has(entry.source));
 
   const importJournal = () =>
     runner.run("journal", async (run) => {
@@ -139,7 +165,11 @@ export function JournalStep({ read, runner, onNext }: StepProps) {
       {waiting && basis.error === undefined && <p className="text-sm text-slate-500">{t("common.loading")}</p>}
       {result && (
         <>
-          <Counts rows={basis.sheetMode ? result.rowCount : read.journal.length} result={result} toBook={toBook.length} />
+          <Counts
+            rows={basis.sheetMode ? result.rowCount : read.journal.length}
+            result={result}
+            toBook={toBook.length}
+          />
           {!basis.sheetMode && <p className="text-sm text-slate-600">{t("bexioImport.journal.grouping")}</p>}
           {result.openingAccount === undefined && result.problems.length === 0 && (
             <p className="text-sm text-amber-700">{t("bexioImport.journal.noOpeningAccount")}</p>

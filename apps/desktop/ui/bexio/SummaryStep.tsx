@@ -17,7 +17,11 @@ export function SummaryStep({ steps, runner }: { steps: readonly StepId[]; runne
           return (
             <li key={step} data-testid={`summary-${step}`}>
               <p className="font-medium">{t(`bexioImport.steps.${step}`)}</p>
-              {tally ? <ImportTallyLine tally={tally} /> : <p className="text-sm text-slate-500">{t("bexioImport.notRun")}</p>}
+              {tally ? (
+                <ImportTallyLine tally={tally} />
+              ) : (
+                <p className="text-sm text-slate-500">{t("bexioImport.notRun")}</p>
+              )}
             </li>
           );
         })}

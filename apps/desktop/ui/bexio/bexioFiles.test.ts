@@ -4,7 +4,16 @@ import { describe, expect, it } from "vitest";
 import type { FileMetadata } from "../accounting/files";
 import type { Entry } from "../records/types";
 import type { BexioRecord } from "./bexioRead";
-import { attachedEntriesBySource, bexioFileJournalIds, bexioFileName, filePlacing, filesLeft, filesToAttach, runFilesImport, type FilesRunDeps } from "./bexioFiles";
+import {
+  attachedEntriesBySource,
+  bexioFileJournalIds,
+  bexioFileName,
+  filePlacing,
+  filesLeft,
+  filesToAttach,
+  runFilesImport,
+  type FilesRunDeps,
+} from "./bexioFiles";
 import type { TallyKind } from "./importStore";
 
 const data = {
@@ -16,7 +25,10 @@ const data = {
     { id: 31, ref_class: null, ref_id: null },
     { id: 40, ref_class: "KbBill", ref_id: 9 },
   ],
-  manualEntries: [{ id: 7, entries: [{ id: 30 }, { id: 31 }] }, { id: 8, entries: [] }],
+  manualEntries: [
+    { id: 7, entries: [{ id: 30 }, { id: 31 }] },
+    { id: 8, entries: [] },
+  ],
 };
 const books: Entry[] = [
   { id: "e1", number: 1, date: "2025-01-10", description: "RE-1", postings: [], source: "import:bexio:api:10" },
@@ -31,9 +43,20 @@ const built = [
 ];
 const placing = filePlacing(data, built as never, books);
 
-const file = (id: number, more: BexioRecord = {}): BexioRecord => ({ id, name: `f${id}.pdf`, extension: "pdf", mime_type: "application/pdf", size_in_bytes: 10, is_referenced: true, ...more });
+const file = (id: number, more: BexioRecord = {}): BexioRecord => ({
+  id,
+  name: `f${id}.pdf`,
+  extension: "pdf",
+  mime_type: "application/pdf",
+  size_in_bytes: 10,
+  is_referenced: true,
+  ...more,
+});
 const usages: Record<number, unknown[]> = {
-  1: [{ ref_class: "invoice", id: 1, document_nr: "RE-1" }, { ref_class: "invoice", id: 2, document_nr: "RE-2" }],
+  1: [
+    { ref_class: "invoice", id: 1, document_nr: "RE-1" },
+    { ref_class: "invoice", id: 2, document_nr: "RE-2" },
+  ],
   2: [{ ref_class: "manual_entry", id: 7, document_nr: "M-7" }],
   3: [{ ref_class: "bill", id: 9, document_nr: "LR-9" }],
   4: [{ ref_class: "invoice", id: 1, document_nr: "RE-1" }],
@@ -49,7 +72,8 @@ function fakes(options: { failAttachTo?: string; downloadSize?: number } = {}) {
     usageCache: new Map(),
     getUsage: async (path) => (asked.push(path), usages[Number(path.split("/")[3])]),
     download: async (id) => (asked.push(`download ${id}`), new Uint8Array(options.downloadSize ?? 10)),
-    upload: async (blob) => ({ name: blob.name, type: blob.type, size: blob.size, sha256: "0".repeat(64) }) satisfies FileMetadata,
+    upload: async (blob) =>
+      ({ name: blob.name, type: blob.type, size: blob.size, sha256: "0".repeat(64) }) satisfies FileMetadata,
     attach: async (entryId, metadata, source) => {
       if (entryId === options.failAttachTo) throw "common.unreachable";
       attached.push([entryId, metadata.name, source]);
@@ -65,7 +89,18 @@ function fakes(options: { failAttachTo?: string; downloadSize?: number } = {}) {
 
 describe("bexioFileJournalIds and bexioFileName", () => {
   it("finds the lines of documents, of a manual entry, and of a journal line named by id", () => {
-    expect(bexioFileJournalIds([...usages[1], ...usages[2], { ref_class: "other", id: 40 }, { ref_class: "other", id: 8 }, { ref_class: "offer", id: 99 }], data)).toEqual([10, 11, 20, 30, 31, 40]);
+    expect(
+      bexioFileJournalIds(
+        [
+          ...usages[1],
+          ...usages[2],
+          { ref_class: "other", id: 40 },
+          { ref_class: "other", id: 8 },
+          { ref_class: "offer", id: 99 },
+        ],
+        data,
+      ),
+    ).toEqual([10, 11, 20, 30, 31, 40]);
   });
 
   it.each([
@@ -137,10 +172,17 @@ describe("runFilesImport", () => {
 describe("filesToAttach", () => {
   it("offers again neither the files a run skipped for good nor those used by no entry here", async () => {
     const run = fakes();
-    const left = [file(1), file(5, { size_in_bytes: 21 * 1024 * 1024 }), file(6, { name: "f6.docx", extension: "docx", mime_type: "application/msword" }), file(3)];
+    const left = [
+      file(1),
+      file(5, { size_in_bytes: 21 * 1024 * 1024 }),
+      file(6, { name: "f6.docx", extension: "docx", mime_type: "application/msword" }),
+      file(3),
+    ];
     expect(filesToAttach(left, run.deps.usageCache, placing)).toEqual([file(1), file(3)]);
     await runFilesImport(left, run.deps);
     expect(run.tally.map(([kind]) => kind)).toEqual(["done", "skipped", "skipped", "skipped"]);
-    expect(filesToAttach([file(5, { size_in_bytes: 21 * 1024 * 1024 }), file(3)], run.deps.usageCache, placing)).toEqual([]);
+    expect(
+      filesToAttach([file(5, { size_in_bytes: 21 * 1024 * 1024 }), file(3)], run.deps.usageCache, placing),
+    ).toEqual([]);
   });
 });

@@ -15,7 +15,9 @@ export const bexioFileSource = (id: unknown) => `import:bexio:file:${String(id)}
 export function bexioFileName(file: BexioRecord): string {
   const name = String(file.name ?? "");
   if (name.includes(".")) return name;
-  const extension = String(file.extension ?? "").toLowerCase().replace(/[^a-z0-9]/g, "");
+  const extension = String(file.extension ?? "")
+    .toLowerCase()
+    .replace(/[^a-z0-9]/g, "");
   return `${name}.${extension || "pdf"}`;
 }
 
@@ -26,7 +28,11 @@ function checkedFileId(id: unknown): string {
   return text;
 }
 
-const USAGE_CLASSES: Readonly<Record<string, string>> = { invoice: "KbInvoice", credit_voucher: "KbCreditVoucher", bill: "KbBill" };
+const USAGE_CLASSES: Readonly<Record<string, string>> = {
+  invoice: "KbInvoice",
+  credit_voucher: "KbCreditVoucher",
+  bill: "KbBill",
+};
 
 /** Where a usage may point in bexio's journal: built once per journal, then asked per file. */
 export interface JournalLineIndex {
@@ -46,7 +52,12 @@ export function journalLineIndex(data: Pick<BexioData, "journal" | "manualEntrie
     if (ids) ids.push(Number(line.id));
     else byDocument.set(key, [Number(line.id)]);
   }
-  const manual = new Map(data.manualEntries.map((entry) => [String(entry.id), (Array.isArray(entry.entries) ? (entry.entries as BexioRecord[]) : []).map((line) => Number(line.id))]));
+  const manual = new Map(
+    data.manualEntries.map((entry) => [
+      String(entry.id),
+      (Array.isArray(entry.entries) ? (entry.entries as BexioRecord[]) : []).map((line) => Number(line.id)),
+    ]),
+  );
   const lineIds = new Set(data.journal.map((line) => Number(line.id)));
   return { byDocument, manual, lineIds };
 }
@@ -59,7 +70,8 @@ function journalIdsOfUsages(usages: readonly unknown[], index: JournalLineIndex)
     const journalClass = USAGE_CLASSES[String(usage?.ref_class)];
     const ofDocument = journalClass ? index.byDocument.get(`${journalClass}:${id}`) : undefined;
     const ofManual = index.manual.get(id);
-    const ids = ofDocument ?? (ofManual && ofManual.length > 0 ? ofManual : index.lineIds.has(Number(id)) ? [Number(id)] : []);
+    const ids =
+      ofDocument ?? (ofManual && ofManual.length > 0 ? ofManual : index.lineIds.has(Number(id)) ? [Number(id)] : []);
     ids.forEach((lineId) => found.add(lineId));
   }
   return [...found].sort((a, b) => a - b);
@@ -89,7 +101,10 @@ type JournalSide = Pick<FilePlacing, "lines" | "sourceOfLine">;
 let keptJournalSide: { data: unknown; built: unknown; side: JournalSide } | undefined;
 keptUntilSignOut({ forget: () => (keptJournalSide = undefined) });
 
-function journalSide(data: Pick<BexioData, "journal" | "manualEntries">, built: readonly JournalImportEntry[]): JournalSide {
+function journalSide(
+  data: Pick<BexioData, "journal" | "manualEntries">,
+  built: readonly JournalImportEntry[],
+): JournalSide {
   if (keptJournalSide?.data === data && keptJournalSide.built === built) return keptJournalSide.side;
   const sourceOfLine = new Map<number, string>();
   for (const entry of built) for (const id of entry.ids) sourceOfLine.set(id, entry.source);
@@ -111,7 +126,11 @@ function bookedBySourceOf(books: readonly Entry[]): Map<string, Entry> {
   return bySource;
 }
 
-export function filePlacing(data: Pick<BexioData, "journal" | "manualEntries">, built: readonly JournalImportEntry[], books: readonly Entry[]): FilePlacing {
+export function filePlacing(
+  data: Pick<BexioData, "journal" | "manualEntries">,
+  built: readonly JournalImportEntry[],
+  books: readonly Entry[],
+): FilePlacing {
   return { ...journalSide(data, built), bookedBySource: bookedBySourceOf(books) };
 }
 
@@ -127,7 +146,9 @@ export function entriesOfFile(usages: readonly unknown[], placing: FilePlacing):
 }
 
 /** The entry ids holding an attachment of each source. */
-export function attachedEntriesBySource(attachments: readonly Pick<Attachment, "entryId" | "source">[]): Map<string, Set<string>> {
+export function attachedEntriesBySource(
+  attachments: readonly Pick<Attachment, "entryId" | "source">[],
+): Map<string, Set<string>> {
   const bySource = new Map<string, Set<string>>();
   for (const attachment of attachments) {
     if (!attachment.source) continue;
@@ -169,7 +190,11 @@ function storable(record: BexioRecord): boolean {
  * Of the files left, those a run can attach: storable ones not already known (from an earlier
  * run's look-up) to be used by no entry here. Offering the others again would only skip them again.
  */
-export function filesToAttach(left: readonly BexioRecord[], usageCache: ReadonlyMap<string, unknown[]>, placing: FilePlacing | undefined): BexioRecord[] {
+export function filesToAttach(
+  left: readonly BexioRecord[],
+  usageCache: ReadonlyMap<string, unknown[]>,
+  placing: FilePlacing | undefined,
+): BexioRecord[] {
   return left.filter((file) => {
     if (!storable(file)) return false;
     const usages = usageCache.get(String(file.id));
@@ -195,7 +220,11 @@ export interface FilesRunDeps {
 }
 
 /** The file's bytes as a file named for the store; a download above the limit is not kept. */
-async function downloadedFile(record: BexioRecord, type: string, download: FilesRunDeps["download"]): Promise<File | undefined> {
+async function downloadedFile(
+  record: BexioRecord,
+  type: string,
+  download: FilesRunDeps["download"],
+): Promise<File | undefined> {
   const bytes = await download(checkedFileId(record.id));
   if (bytes.length > maxAttachmentSize) return undefined;
   return new File([bytes as Uint8Array<ArrayBuffer>], bexioFileName(record), { type });
@@ -212,7 +241,12 @@ async function usagesOf(record: BexioRecord, deps: FilesRunDeps): Promise<unknow
 }
 
 /** One file: skipped, unplaced, already there or attached to each of its entries that lacks it. */
-async function placeFile(record: BexioRecord, attached: Map<string, Set<string>>, unplaced: UnplacedFile[], deps: FilesRunDeps): Promise<void> {
+async function placeFile(
+  record: BexioRecord,
+  attached: Map<string, Set<string>>,
+  unplaced: UnplacedFile[],
+  deps: FilesRunDeps,
+): Promise<void> {
   if (!storable(record)) return deps.count("skipped");
   const type = fileMimeType({ name: bexioFileName(record), type: String(record.mime_type ?? "") });
   const usages = await usagesOf(record, deps);
@@ -253,7 +287,11 @@ export async function runFilesImport(left: readonly BexioRecord[], deps: FilesRu
 }
 
 /** Attaching by hand: the file downloaded, stored and put on the picked entry. */
-export async function attachFileByHand(record: BexioRecord, entryId: string, deps: Pick<FilesRunDeps, "download" | "upload" | "attach">): Promise<void> {
+export async function attachFileByHand(
+  record: BexioRecord,
+  entryId: string,
+  deps: Pick<FilesRunDeps, "download" | "upload" | "attach">,
+): Promise<void> {
   const type = fileMimeType({ name: bexioFileName(record), type: String(record.mime_type ?? "") });
   const file = await downloadedFile(record, type, deps.download);
   if (!file) throw "accounting.fileTooLarge";

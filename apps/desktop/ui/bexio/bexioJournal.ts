@@ -52,7 +52,12 @@ function manualEntryOfLine(manualEntries: readonly BexioRecord[]): Map<string, B
   return found;
 }
 
-function documentOf(line: BexioRecord, invoices: Map<string, BexioRecord>, manuals: Map<string, BexioRecord>, texts: ReferenceTexts): { group: string; reference: string } {
+function documentOf(
+  line: BexioRecord,
+  invoices: Map<string, BexioRecord>,
+  manuals: Map<string, BexioRecord>,
+  texts: ReferenceTexts,
+): { group: string; reference: string } {
   const refId = text(line.ref_id);
   switch (line.ref_class) {
     case "KbInvoice":
@@ -68,7 +73,10 @@ function documentOf(line: BexioRecord, invoices: Map<string, BexioRecord>, manua
       const manual = manuals.get(text(line.id));
       if (!manual) return { group: `row:${text(line.id)}`, reference: "" };
       const nr = text(manual.reference_nr).trim() || text(manual.id);
-      return { group: `entry:${text(manual.id)}`, reference: manual.type === "banking_transaction" ? texts.bank(nr) : texts.manual(nr) };
+      return {
+        group: `entry:${text(manual.id)}`,
+        reference: manual.type === "banking_transaction" ? texts.bank(nr) : texts.manual(nr),
+      };
     }
     default:
       return { group: `${text(line.ref_class)}:${refId}`, reference: "" };

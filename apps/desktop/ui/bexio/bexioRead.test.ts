@@ -52,6 +52,11 @@ describe("readBexioLists", () => {
     expect(lists.titles).toEqual([]);
     expect(Object.keys(lists)).toHaveLength(15);
     expect(progress).toEqual([...Array(15).keys()]);
-    expect(asked.slice(0, 4)).toEqual(["/2.0/accounts?limit=2000&offset=0", "/2.0/account_groups?limit=2000&offset=0", "/3.0/taxes?limit=2000&offset=0", "/3.0/banking/accounts"]);
+    expect(asked.slice(0, 4)).toEqual([
+      "/2.0/accounts?limit=2000&offset=0",
+      "/2.0/account_groups?limit=2000&offset=0",
+      "/3.0/taxes?limit=2000&offset=0",
+      "/3.0/banking/accounts",
+    ]);
   });
 });

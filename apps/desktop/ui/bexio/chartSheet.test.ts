@@ -12,9 +12,18 @@ const account = (id: number, account_no: string, account_type = 3, fibu_account_
 const sheet = (...rows: string[][]) => parseChartSheet([TITLES, ...rows]);
 
 describe("bexioAccountRoles", () => {
-  const accounts = [account(3, "2200", 4), account(7, "2201", 4), account(1, "1020"), account(2, "1021"), account(11, "1100"), account(12, "1100"), account(13, "9000", 5)];
+  const accounts = [
+    account(3, "2200", 4),
+    account(7, "2201", 4),
+    account(1, "1020"),
+    account(2, "1021"),
+    account(11, "1100"),
+    account(12, "1100"),
+    account(13, "9000", 5),
+  ];
   const sales = (...ids: (number | null)[]) => ids.map((account_id) => ({ type: "sales_tax", account_id }));
-  const roles = (taxes: object[], banks: object[] = []) => Object.fromEntries(bexioAccountRoles(accounts, taxes as never, banks as never));
+  const roles = (taxes: object[], banks: object[] = []) =>
+    Object.fromEntries(bexioAccountRoles(accounts, taxes as never, banks as never));
 
   it.each([
     ["the most used sales-tax account", sales(7, 7, 3, null, null, null), { 7: "TAX_SALES" }],
@@ -60,17 +69,49 @@ describe("bexioChartSheet", () => {
 
 describe("parseChartSheet", () => {
   it("stops at a missing column", () => {
-    const reading = parseChartSheet([["Numéro*", "Name*", "Type de compte*"], ["1000", "Kasse", "Actif"]]);
-    expect(reading).toEqual({ accounts: [], roles: new Map(), missingRoles: [], problems: [{ code: "columnMissing", value: "Groupe*" }] });
+    const reading = parseChartSheet([
+      ["Numéro*", "Name*", "Type de compte*"],
+      ["1000", "Kasse", "Actif"],
+    ]);
+    expect(reading).toEqual({
+      accounts: [],
+      roles: new Map(),
+      missingRoles: [],
+      problems: [{ code: "columnMissing", value: "Groupe*" }],
+    });
   });
 
   it.each([
-    ["a number with zero decimals, cut", ["1020.0", "Bank", "", "Actif"], { accounts: [{ number: "1020" }], problems: [] }],
-    ["a number with other decimals, kept", ["1020.5", "Bank", "", "Actif"], { accounts: [{ number: "1020.5" }], problems: [] }],
-    ["a number with two points", ["10.2.0", "Bank", "", "Actif"], { accounts: [], problems: [{ code: "numberInvalid", row: 2, value: "10.2.0" }] }],
-    ["a blank name, still taken", ["1000", " ", "", "Actif"], { accounts: [{ number: "1000", name: "" }], problems: [{ code: "nameMissing", row: 2, value: "1000" }] }],
-    ["an unknown type", ["1000", "Kasse", "", "9"], { accounts: [], problems: [{ code: "typeUnknown", row: 2, value: "9" }] }],
-    ["a group not in the sheet", ["1000", "Kasse", "10", "Actif"], { accounts: [{ parentNumber: "10" }], problems: [{ code: "parentMissing", value: "1000" }] }],
+    [
+      "a number with zero decimals, cut",
+      ["1020.0", "Bank", "", "Actif"],
+      { accounts: [{ number: "1020" }], problems: [] },
+    ],
+    [
+      "a number with other decimals, kept",
+      ["1020.5", "Bank", "", "Actif"],
+      { accounts: [{ number: "1020.5" }], problems: [] },
+    ],
+    [
+      "a number with two points",
+      ["10.2.0", "Bank", "", "Actif"],
+      { accounts: [], problems: [{ code: "numberInvalid", row: 2, value: "10.2.0" }] },
+    ],
+    [
+      "a blank name, still taken",
+      ["1000", " ", "", "Actif"],
+      { accounts: [{ number: "1000", name: "" }], problems: [{ code: "nameMissing", row: 2, value: "1000" }] },
+    ],
+    [
+      "an unknown type",
+      ["1000", "Kasse", "", "9"],
+      { accounts: [], problems: [{ code: "typeUnknown", row: 2, value: "9" }] },
+    ],
+    [
+      "a group not in the sheet",
+      ["1000", "Kasse", "10", "Actif"],
+      { accounts: [{ parentNumber: "10" }], problems: [{ code: "parentMissing", value: "1000" }] },
+    ],
   ])("reads %s", (_case, row, expected) => {
     expect(sheet(row)).toMatchObject(expected);
   });
@@ -93,12 +134,25 @@ describe("parseChartSheet", () => {
       ["2900", "Odd asset", "", "Actif"],
     );
     const typeOf = (number: string) => reading.accounts.find((a) => a.number === number);
-    expect(["2950", "2800", "2000", "2900"].map((number) => (typeOf(number) as { type: string }).type)).toEqual(["equity", "equity", "liability", "asset"]);
+    expect(["2950", "2800", "2000", "2900"].map((number) => (typeOf(number) as { type: string }).type)).toEqual([
+      "equity",
+      "equity",
+      "liability",
+      "asset",
+    ]);
   });
 
   it("gives accounts their roles, never a group, and lists the missing roles in their order", () => {
-    const reading = sheet(["1", "Assets", "", "Groupe", "BANK"], ["1020", "Bank", "1", "Actif", "BANK"], ["1100", "Debtors", "1", "Actif", "DEBTOR"], ["1021", "Bank 2", "1", "Actif", "BANK"]);
-    expect([...reading.roles]).toEqual([["bank", "1021"], ["debtors", "1100"]]);
+    const reading = sheet(
+      ["1", "Assets", "", "Groupe", "BANK"],
+      ["1020", "Bank", "1", "Actif", "BANK"],
+      ["1100", "Debtors", "1", "Actif", "DEBTOR"],
+      ["1021", "Bank 2", "1", "Actif", "BANK"],
+    );
+    expect([...reading.roles]).toEqual([
+      ["bank", "1021"],
+      ["debtors", "1100"],
+    ]);
     expect(reading.accounts[0]).toEqual({ number: "1", name: "Assets", group: true });
     expect(reading.missingRoles.slice(0, 3)).toEqual(["creditors", "vatDue", "vatInputMaterial"]);
     expect(reading.missingRoles).not.toContain("bank");

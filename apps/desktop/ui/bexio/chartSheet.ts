@@ -61,7 +61,8 @@ const taxCodes: readonly { taxType: string; code: string }[] = [
 ];
 
 const text = (value: unknown) => (typeof value === "string" ? value : typeof value === "number" ? String(value) : "");
-const hasId = (value: unknown): value is number | string => typeof value === "number" || (typeof value === "string" && value !== "");
+const hasId = (value: unknown): value is number | string =>
+  typeof value === "number" || (typeof value === "string" && value !== "");
 
 /** The account id that most of the taxes post to, the lowest on a tie. */
 function mostUsedAccount(taxes: readonly BexioRecord[]): number | string | undefined {
@@ -75,17 +76,25 @@ function mostUsedAccount(taxes: readonly BexioRecord[]): number | string | undef
 }
 
 /** bexio account id → system code; an account keeps the first code that reaches it. */
-export function bexioAccountRoles(accounts: readonly BexioRecord[], taxes: readonly BexioRecord[], banks: readonly BexioRecord[]): Map<string, string> {
+export function bexioAccountRoles(
+  accounts: readonly BexioRecord[],
+  taxes: readonly BexioRecord[],
+  banks: readonly BexioRecord[],
+): Map<string, string> {
   const ids = new Set(accounts.map((account) => String(account.id)));
   const codes = new Map<string, string>();
   const assign = (id: unknown, code: string) => {
     if (hasId(id) && ids.has(String(id)) && !codes.has(String(id))) codes.set(String(id), code);
   };
-  const bank = [...banks].sort((a, b) => Number(a.id) - Number(b.id)).find((record) => record.type === "bank" && hasId(record.account_id));
+  const bank = [...banks]
+    .sort((a, b) => Number(a.id) - Number(b.id))
+    .find((record) => record.type === "bank" && hasId(record.account_id));
   if (bank) assign(bank.account_id, "BANK");
   for (const { taxType, code } of taxCodes) assign(mostUsedAccount(taxes.filter((tax) => tax.type === taxType)), code);
   for (const standard of bexioStandardAccounts) {
-    const account = accounts.find((record) => text(record.account_no) === standard.number && record.account_type === standard.type);
+    const account = accounts.find(
+      (record) => text(record.account_no) === standard.number && record.account_type === standard.type,
+    );
     if (account) assign(account.id, standard.code);
   }
   return codes;
@@ -98,12 +107,19 @@ export function bexioChartSheet(
   taxes: readonly BexioRecord[],
   banks: readonly BexioRecord[],
 ): string[][] {
-  const groupNumber = (id: unknown) => (hasId(id) ? text(groups.find((group) => String(group.id) === String(id))?.account_no) : "");
+  const groupNumber = (id: unknown) =>
+    hasId(id) ? text(groups.find((group) => String(group.id) === String(id))?.account_no) : "";
   const codes = bexioAccountRoles(accounts, taxes, banks);
   const typeWord = (type: unknown) => bexioTypeWords[type as number] ?? text(type);
   return [
     Object.values(chartSheetColumns),
-    ...groups.map((group) => [text(group.account_no), text(group.name), groupNumber(group.parent_fibu_account_group_id), GROUP_WORD, ""]),
+    ...groups.map((group) => [
+      text(group.account_no),
+      text(group.name),
+      groupNumber(group.parent_fibu_account_group_id),
+      GROUP_WORD,
+      "",
+    ]),
     ...accounts.map((account) => [
       text(account.account_no),
       text(account.name),
@@ -116,11 +132,11 @@ export function bexioChartSheet(
 
 /** An account of POST "/accounting/accounts/import". */
 export type ChartImportAccount = { number: string; name: string; parentNumber?: string; role?: AccountRole } & (
-  | { group: true }
-  | { type: AccountType }
+  { group: true } | { type: AccountType }
 );
 
-export type ChartProblemCode = "columnMissing" | "numberInvalid" | "numberTwice" | "nameMissing" | "typeUnknown" | "parentMissing";
+export type ChartProblemCode =
+  "columnMissing" | "numberInvalid" | "numberTwice" | "nameMissing" | "typeUnknown" | "parentMissing";
 
 export interface ChartProblem {
   code: ChartProblemCode;
@@ -145,7 +161,11 @@ const withoutZeroDecimals = (number: string) => number.replace(/^(\d+)\.0+$/, "$
 /** A liability under a number of 28 or 29, its own or a group's above it, is equity. */
 function isEquity(account: ChartImportAccount, byNumber: Map<string, ChartImportAccount>): boolean {
   const visited = new Set<string>();
-  for (let current: ChartImportAccount | undefined = account; current && !visited.has(current.number); current = byNumber.get(current.parentNumber ?? "")) {
+  for (
+    let current: ChartImportAccount | undefined = account;
+    current && !visited.has(current.number);
+    current = byNumber.get(current.parentNumber ?? "")
+  ) {
     visited.add(current.number);
     if (EQUITY_PREFIXES.some((prefix) => current!.number.startsWith(prefix))) return true;
   }
@@ -188,7 +208,10 @@ export function parseChartSheet(rows: readonly (readonly string[])[]): ChartShee
   const result: ChartSheetReading = { accounts: [], roles: new Map(), missingRoles: [], problems: [] };
   const [titles = [], ...data] = rows;
   const columnOf = Object.fromEntries(
-    (Object.keys(chartSheetColumns) as SheetColumn[]).map((column) => [column, titles.indexOf(chartSheetColumns[column])]),
+    (Object.keys(chartSheetColumns) as SheetColumn[]).map((column) => [
+      column,
+      titles.indexOf(chartSheetColumns[column]),
+    ]),
   ) as Record<SheetColumn, number>;
   for (const column of requiredColumns) {
     if (columnOf[column] < 0) result.problems.push({ code: "columnMissing", value: chartSheetColumns[column] });
@@ -203,7 +226,8 @@ export function parseChartSheet(rows: readonly (readonly string[])[]): ChartShee
   });
   const byNumber = new Map(result.accounts.map((account) => [account.number, account]));
   for (const account of result.accounts) {
-    if (account.parentNumber !== undefined && !byNumber.has(account.parentNumber)) result.problems.push({ code: "parentMissing", value: account.number });
+    if (account.parentNumber !== undefined && !byNumber.has(account.parentNumber))
+      result.problems.push({ code: "parentMissing", value: account.number });
     if ("type" in account && account.type === "liability" && isEquity(account, byNumber)) account.type = "equity";
   }
   result.missingRoles = accountRoles.filter((role) => !result.roles.has(role));

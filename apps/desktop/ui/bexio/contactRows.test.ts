@@ -30,16 +30,52 @@ describe("bexioContactRows", () => {
   });
 
   it.each([
-    ["a company's two name lines", { contact_type_id: 1, name_1: " Alpha AG ", name_2: "Zweigstelle", salutation_id: 1 }, { type: "company", name: "Alpha AG", nameAddition: "Zweigstelle", salutation: "", lastName: "" }],
-    ["a person's names, salutation and title", { contact_type_id: 2, name_1: "Muster", name_2: "Hans", salutation_id: 1, title_id: 4 }, { type: "person", lastName: "Muster", firstName: "Hans", salutation: "Herr", title: "Dr." }],
-    ["an unknown salutation and title", { contact_type_id: 2, salutation_id: 9, title_id: null }, { salutation: "", title: "" }],
-    ["the street in its own fields", { street_name: "Hauptgasse", house_number: "3", address_addition: "Postfach", address: "Old 1" }, { street: "Hauptgasse", houseNumber: "3", addressAddition: "Postfach" }],
-    ["a split address line before the addition", { address: "Bahnhofstrasse 12a\nHinterhaus", address_addition: "Postfach" }, { street: "Bahnhofstrasse", houseNumber: "12a", addressAddition: "Hinterhaus, Postfach" }],
-    ["an address line without number", { address: "Dorfplatz" }, { street: "Dorfplatz", houseNumber: "", addressAddition: "" }],
-    ["country and language by id, unknown ones empty", { country_id: 1, language_id: 7 }, { country: "CH", language: "" }],
-    ["groups by id with their separators blanked", { contact_group_ids: "2, 3,x,9,5" }, { groups: "VIP  Gold, Partner" }],
+    [
+      "a company's two name lines",
+      { contact_type_id: 1, name_1: " Alpha AG ", name_2: "Zweigstelle", salutation_id: 1 },
+      { type: "company", name: "Alpha AG", nameAddition: "Zweigstelle", salutation: "", lastName: "" },
+    ],
+    [
+      "a person's names, salutation and title",
+      { contact_type_id: 2, name_1: "Muster", name_2: "Hans", salutation_id: 1, title_id: 4 },
+      { type: "person", lastName: "Muster", firstName: "Hans", salutation: "Herr", title: "Dr." },
+    ],
+    [
+      "an unknown salutation and title",
+      { contact_type_id: 2, salutation_id: 9, title_id: null },
+      { salutation: "", title: "" },
+    ],
+    [
+      "the street in its own fields",
+      { street_name: "Hauptgasse", house_number: "3", address_addition: "Postfach", address: "Old 1" },
+      { street: "Hauptgasse", houseNumber: "3", addressAddition: "Postfach" },
+    ],
+    [
+      "a split address line before the addition",
+      { address: "Bahnhofstrasse 12a\nHinterhaus", address_addition: "Postfach" },
+      { street: "Bahnhofstrasse", houseNumber: "12a", addressAddition: "Hinterhaus, Postfach" },
+    ],
+    [
+      "an address line without number",
+      { address: "Dorfplatz" },
+      { street: "Dorfplatz", houseNumber: "", addressAddition: "" },
+    ],
+    [
+      "country and language by id, unknown ones empty",
+      { country_id: 1, language_id: 7 },
+      { country: "CH", language: "" },
+    ],
+    [
+      "groups by id with their separators blanked",
+      { contact_group_ids: "2, 3,x,9,5" },
+      { groups: "VIP  Gold, Partner" },
+    ],
     ["a lead", { is_lead: true, remarks: " note " }, { lead: "true", notes: "note" }],
-    ["numbers as bexio may send them", { postcode: 3600, city: "Thun", mail: "a@b.ch" }, { postalCode: "3600", city: "Thun", email: "a@b.ch" }],
+    [
+      "numbers as bexio may send them",
+      { postcode: 3600, city: "Thun", mail: "a@b.ch" },
+      { postalCode: "3600", city: "Thun", email: "a@b.ch" },
+    ],
   ])("maps %s", (_case, contact, expected) => {
     expect(cellsOf(contact)).toMatchObject(expected);
   });
@@ -47,17 +83,37 @@ describe("bexioContactRows", () => {
   it("builds bodies through the contact import, its duplicate rule included", () => {
     const rows = bexioContactRows(
       [
-        { contact_type_id: 1, name_1: "Alpha AG", postcode: "3600", country_id: 1, contact_group_ids: "3", is_lead: true },
+        {
+          contact_type_id: 1,
+          name_1: "Alpha AG",
+          postcode: "3600",
+          country_id: 1,
+          contact_group_ids: "3",
+          is_lead: true,
+        },
         { contact_type_id: 2, name_1: "Muster", name_2: "Hans", mail: "hans@muster.ch", language_id: 2 },
       ],
       lookups,
     );
-    const lists = { salutations: [], titles: [], industries: [], groups: [{ id: "g-1", name: "Partner", revision: 1 }] };
+    const lists = {
+      salutations: [],
+      titles: [],
+      industries: [],
+      groups: [{ id: "g-1", name: "Partner", revision: 1 }],
+    };
     const values = shownValueMappings(distinctMappedValues(rows, bexioContactColumns), lists, {});
-    const existing = [{ id: "c-9", number: 9, type: "person", firstName: "H", lastName: "M", email: "HANS@muster.ch", revision: 1 }] as never[];
+    const existing = [
+      { id: "c-9", number: 9, type: "person", firstName: "H", lastName: "M", email: "HANS@muster.ch", revision: 1 },
+    ] as never[];
     const built = buildImportRows(rows, bexioContactColumns, values, { defaultType: "guess" }, existing);
     expect(built[0]).toMatchObject({
-      contact: { type: "company", name: "Alpha AG", groupIds: ["g-1"], lead: true, address: { postalCode: "3600", country: "CH" } },
+      contact: {
+        type: "company",
+        name: "Alpha AG",
+        groupIds: ["g-1"],
+        lead: true,
+        address: { postalCode: "3600", country: "CH" },
+      },
       problems: [],
     });
     expect(built[0].duplicateOf).toBeUndefined();
@@ -71,7 +127,11 @@ describe("bexioContactRows", () => {
       { contact_type_id: 2, name_1: "Meier", name_2: "Hans", postcode: "8000" },
     ];
     const rows = bexioContactRows(people, lookups);
-    const values = shownValueMappings(distinctMappedValues(rows, bexioContactColumns), { salutations: [], titles: [], industries: [], groups: [] }, {});
+    const values = shownValueMappings(
+      distinctMappedValues(rows, bexioContactColumns),
+      { salutations: [], titles: [], industries: [], groups: [] },
+      {},
+    );
     const built = buildImportRows(rows, bexioContactColumns, values, { defaultType: "guess" }, []);
     expect(built.map((row) => row.duplicateOf)).toEqual([undefined, undefined, { line: 2 }]);
   });

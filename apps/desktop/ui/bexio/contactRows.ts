@@ -33,7 +33,9 @@ const columnFields = [
 
 type ColumnField = (typeof columnFields)[number];
 
-export const bexioContactColumns: ColumnMapping = Object.fromEntries(columnFields.map((field, index) => [field, index]));
+export const bexioContactColumns: ColumnMapping = Object.fromEntries(
+  columnFields.map((field, index) => [field, index]),
+);
 
 export interface BexioContactLookups {
   salutations: readonly BexioRecord[];
@@ -67,11 +69,14 @@ function groupNames(ids: unknown, groups: readonly BexioRecord[]): string {
     .join(", ");
 }
 
-function addressCells(contact: BexioRecord): Pick<Record<ColumnField, string>, "street" | "houseNumber" | "addressAddition"> {
+function addressCells(
+  contact: BexioRecord,
+): Pick<Record<ColumnField, string>, "street" | "houseNumber" | "addressAddition"> {
   const street = text(contact.street_name);
   const addition = text(contact.address_addition);
   const address = text(contact.address);
-  if (street !== "" || address === "") return { street, houseNumber: text(contact.house_number), addressAddition: addition };
+  if (street !== "" || address === "")
+    return { street, houseNumber: text(contact.house_number), addressAddition: addition };
   const split = splitStreetLine(address);
   return {
     street: split.street,

@@ -69,7 +69,12 @@ export function sameSignIn(): () => boolean {
 }
 
 /** Failures after which further items would fail alike: they end a run instead of counting. */
-export const abortingImportErrors: readonly string[] = ["bexio.rateLimited", "bexio.unauthorized", "bexio.notConnected", "common.notLoggedIn"];
+export const abortingImportErrors: readonly string[] = [
+  "bexio.rateLimited",
+  "bexio.unauthorized",
+  "bexio.notConnected",
+  "common.notLoggedIn",
+];
 
 export function isAbortingImportError(failure: unknown): boolean {
   const code = failure instanceof ApiError ? failure.code : typeof failure === "string" ? failure : undefined;

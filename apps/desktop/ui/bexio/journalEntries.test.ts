@@ -7,7 +7,14 @@ import type { Account } from "../records/types";
 import type { BexioData, BexioRecord } from "./bexioRead";
 import { apiJournalEntries, bexioJournalRows, type ReferenceTexts } from "./bexioJournal";
 import { bexioChartSheet, parseChartSheet } from "./chartSheet";
-import { buildJournalEntries, exchangeAccountSuggestions, hasSheetImport, problemGroups, type JournalImportEntry, type JournalRow } from "./journalEntries";
+import {
+  buildJournalEntries,
+  exchangeAccountSuggestions,
+  hasSheetImport,
+  problemGroups,
+  type JournalImportEntry,
+  type JournalRow,
+} from "./journalEntries";
 
 const texts: ReferenceTexts = {
   invoice: (nr) => `Invoice ${nr}`,
@@ -65,7 +72,8 @@ const bySource = (entries: JournalImportEntry[]) => new Map(entries.map((entry) 
 function unbalanced(entries: readonly JournalImportEntry[]): JournalImportEntry[] {
   return entries.filter((entry) => {
     const sums = new Map<string, number>();
-    for (const posting of entry.postings) sums.set(posting.unit, (sums.get(posting.unit) ?? 0) + (posting.debit ?? 0) - (posting.credit ?? 0));
+    for (const posting of entry.postings)
+      sums.set(posting.unit, (sums.get(posting.unit) ?? 0) + (posting.debit ?? 0) - (posting.credit ?? 0));
     return [...sums.values()].some((sum) => sum !== 0);
   });
 }
@@ -78,7 +86,12 @@ describe("the journal of the stand-in's company, read through the connection", (
     expect(result.problems).toEqual([]);
     expect(result.openingAccount).toBe("9100");
     const opening = entries.get("import:bexio:api:1001")!;
-    expect(opening).toMatchObject({ kind: "opening", date: "2025-01-01", description: "Opening 2025", ids: [1001, 1002, 1003, 1004, 1005] });
+    expect(opening).toMatchObject({
+      kind: "opening",
+      date: "2025-01-01",
+      description: "Opening 2025",
+      ids: [1001, 1002, 1003, 1004, 1005],
+    });
     expect(opening.postings).toContainEqual({ account: "1025", unit: "EUR", debit: 800000 });
     // In CHF the books still hold the euro leftover of RE-2025-003 (on 1100) and the year-end
     // revaluation (on 1025), which bexio's opening folds into the euro balances; the 2025 result
@@ -113,7 +126,10 @@ describe("the journal of the stand-in's company, read through the connection", (
     expect(entries.get("import:bexio:api:2012")?.ids).toEqual([2012, 2013]);
     expect(entries.get("import:bexio:api:2018")?.description).toBe("Credit note 701: Gutschrift Lohnbuchhaltung");
     expect(entries.get("import:bexio:api:2019")?.date).toBe("2026-02-16");
-    expect(entries.get("import:bexio:api:1040")).toMatchObject({ description: "Manual entry M-2025-11: Druckerpapier · Vorsteuer 8.1%", ids: [1040, 1041] });
+    expect(entries.get("import:bexio:api:1040")).toMatchObject({
+      description: "Manual entry M-2025-11: Druckerpapier · Vorsteuer 8.1%",
+      ids: [1040, 1041],
+    });
     expect(entries.get("import:bexio:api:1021")?.description).toBe("Bank entry BT-25-04: Miete April");
     expect(entries.get("import:bexio:api:2020")?.description).toBe("Manual entry 613: Übersetzung, Agence Lyon");
   });
@@ -124,14 +140,26 @@ describe("the journal of the stand-in's company, read through the connection", (
       { account: "1000", unit: "CHF", credit: 50000 },
     ]);
     expect(result.zeroRows).toEqual([bexioJournalRows(bexio, texts).find((row) => row.id === "1045")!.line]);
-    expect(entries.get("import:bexio:api:1022")?.postings).toContainEqual({ account: "1170", unit: "CHF", debit: 1499 });
-    expect(entries.get("import:bexio:api:2022")?.postings).toContainEqual({ account: "6500", unit: "CHF", debit: 1990 });
+    expect(entries.get("import:bexio:api:1022")?.postings).toContainEqual({
+      account: "1170",
+      unit: "CHF",
+      debit: 1499,
+    });
+    expect(entries.get("import:bexio:api:2022")?.postings).toContainEqual({
+      account: "6500",
+      unit: "CHF",
+      debit: 1990,
+    });
   });
 
   it("marks as a revaluation the CHF entry between the exchange account and the euro account, and orders by date", () => {
     // The exchange difference of RE-2025-003 is booked with its euro payment: no revaluation.
-    expect(result.entries.filter((entry) => entry.revaluation).map((entry) => entry.source)).toEqual(["import:bexio:api:1050"]);
-    expect(apiJournalEntries(bexio, chart, scaleOf, "CHF", texts, "Opening").entries.some((entry) => entry.revaluation)).toBe(false);
+    expect(result.entries.filter((entry) => entry.revaluation).map((entry) => entry.source)).toEqual([
+      "import:bexio:api:1050",
+    ]);
+    expect(
+      apiJournalEntries(bexio, chart, scaleOf, "CHF", texts, "Opening").entries.some((entry) => entry.revaluation),
+    ).toBe(false);
     const dates = result.entries.map((entry) => entry.date);
     expect(dates).toEqual([...dates].sort());
     expect(unbalanced(result.entries)).toEqual([]);
@@ -140,7 +168,9 @@ describe("the journal of the stand-in's company, read through the connection", (
 
   it("suggests the exchange differences account that bexio's revaluations used", () => {
     const first = apiJournalEntries(bexio, chart, scaleOf, "CHF", texts, "Opening");
-    expect(exchangeAccountSuggestions(first, chart, "CHF")).toEqual([{ number: "6960", name: "Kursdifferenzen", entries: 1, suggested: true }]);
+    expect(exchangeAccountSuggestions(first, chart, "CHF")).toEqual([
+      { number: "6960", name: "Kursdifferenzen", entries: 1, suggested: true },
+    ]);
   });
 });
 
@@ -157,7 +187,14 @@ const CHART: Account[] = [
 ];
 
 let nextLine = 0;
-const row = (id: string, date: string, debit: string, credit: string, amount: string, more: Partial<JournalRow> = {}): JournalRow => ({
+const row = (
+  id: string,
+  date: string,
+  debit: string,
+  credit: string,
+  amount: string,
+  more: Partial<JournalRow> = {},
+): JournalRow => ({
   line: ++nextLine,
   id,
   date,
@@ -231,7 +268,11 @@ describe("buildJournalEntries", () => {
   it("books a year's opening that follows earlier entries as the difference, with value differences of the same sign", () => {
     const rows = [
       row("5", "2024-12-20", "1030", "2800", "1", { currency: "GOLD", baseAmount: "60000" }),
-      row("6", "2025-01-01", "1030", "9100", "1.2", { currency: "GOLD", baseAmount: "75000", reference: "Eröffnung 2025" }),
+      row("6", "2025-01-01", "1030", "9100", "1.2", {
+        currency: "GOLD",
+        baseAmount: "75000",
+        reference: "Eröffnung 2025",
+      }),
       row("7", "2025-01-01", "1020", "9100", "10"),
     ];
     const entry = build(rows).entries.find((found) => found.kind === "openingDifference")!;
@@ -251,21 +292,45 @@ describe("buildJournalEntries", () => {
       row("2", "2025-12-31", "6960", "1030", "25", { reference: "Bewertung" }),
       row("3", "2025-12-31", "6960", "1020", "5", { reference: "Spesen" }),
     ];
-    expect(build(rows, { exchange: ["6960"] }).entries.map((entry) => entry.revaluation ?? false)).toEqual([false, true, false]);
+    expect(build(rows, { exchange: ["6960"] }).entries.map((entry) => entry.revaluation ?? false)).toEqual([
+      false,
+      true,
+      false,
+    ]);
     expect(build(rows, { exchange: [] }).entries.some((entry) => entry.revaluation)).toBe(false);
   });
 
   it.each([
     ["an id of letters", row("A1", "2025-01-05", "1020", "3400", "1"), [{ code: "idInvalid", value: "A1" }]],
-    ["an id of 16 digits", row("1234567890123456", "2025-01-05", "1020", "3400", "1"), [{ code: "idInvalid", value: "1234567890123456" }]],
+    [
+      "an id of 16 digits",
+      row("1234567890123456", "2025-01-05", "1020", "3400", "1"),
+      [{ code: "idInvalid", value: "1234567890123456" }],
+    ],
     ["an impossible day", row("1", "31.4.2025", "1020", "3400", "1"), [{ code: "dateInvalid", value: "31.4.2025" }]],
-    ["a bexio account id without account", row("1", "2025-01-05", "#77", "3400", "1"), [{ code: "accountInvalid", value: "#77" }]],
-    ["a number not in the chart", row("1", "2025-01-05", "1020", "3999 - Neu", "1"), [{ code: "accountUnknown", value: "3999" }]],
+    [
+      "a bexio account id without account",
+      row("1", "2025-01-05", "#77", "3400", "1"),
+      [{ code: "accountInvalid", value: "#77" }],
+    ],
+    [
+      "a number not in the chart",
+      row("1", "2025-01-05", "1020", "3999 - Neu", "1"),
+      [{ code: "accountUnknown", value: "3999" }],
+    ],
     ["a group", row("1", "2025-01-05", "1", "3400", "1"), [{ code: "accountIsGroup", value: "1" }]],
     ["an archived account", row("1", "2025-01-05", "1099", "3400", "1"), [{ code: "accountArchived", value: "1099" }]],
-    ["an unknown unit", row("1", "2025-01-05", "1020", "3400", "1", { currency: "XAU" }), [{ code: "currencyUnknown", value: "XAU" }]],
+    [
+      "an unknown unit",
+      row("1", "2025-01-05", "1020", "3400", "1", { currency: "XAU" }),
+      [{ code: "currencyUnknown", value: "XAU" }],
+    ],
     ["a finer amount", row("1", "2025-01-05", "1020", "3400", "12.345"), [{ code: "amountInvalid", value: "12.345" }]],
-    ["an unreadable base", row("1", "2025-01-05", "1020", "3400", "1", { currency: "EUR", baseAmount: "n/a" }), [{ code: "amountInvalid", value: "n/a" }]],
+    [
+      "an unreadable base",
+      row("1", "2025-01-05", "1020", "3400", "1", { currency: "EUR", baseAmount: "n/a" }),
+      [{ code: "amountInvalid", value: "n/a" }],
+    ],
   ])("refuses %s, books nothing and counts every row given", (_case, bad, problems) => {
     const good = row("900", "2025-01-05", "1020", "3400", "1");
     const result = build([good, bad]);
@@ -275,7 +340,9 @@ describe("buildJournalEntries", () => {
   });
 
   it("rounds a finer amount only when asked", () => {
-    expect(build([row("1", "2025-01-05", "1020", "3400", "12.345")], { rounding: true }).entries[0].postings[0]).toEqual({ account: "1020", unit: "CHF", debit: 1235 });
+    expect(
+      build([row("1", "2025-01-05", "1020", "3400", "12.345")], { rounding: true }).entries[0].postings[0],
+    ).toEqual({ account: "1020", unit: "CHF", debit: 1235 });
   });
 });
 
@@ -292,12 +359,22 @@ describe("generated journals", () => {
     return Array.from({ length: 300 }, (_, index) => {
       const year = 2024 + next(3);
       const opening = next(5) === 0;
-      const date = opening ? `${year}-01-01` : `${year}-${String(1 + next(12)).padStart(2, "0")}-${String(1 + next(28)).padStart(2, "0")}`;
+      const date = opening
+        ? `${year}-01-01`
+        : `${year}-${String(1 + next(12)).padStart(2, "0")}-${String(1 + next(28)).padStart(2, "0")}`;
       const other = accounts[next(accounts.length - 1)];
-      const [debit, credit] = opening ? (next(2) ? [other, "9100"] : ["9100", other]) : [other, accounts[next(accounts.length - 1)]];
+      const [debit, credit] = opening
+        ? next(2)
+          ? [other, "9100"]
+          : ["9100", other]
+        : [other, accounts[next(accounts.length - 1)]];
       const unit = units[next(3)];
       const amount = `${next(2) ? "-" : ""}${next(100_000)}.${String(next(100)).padStart(2, "0")}`;
-      return row(String(index + 1), date, debit, credit, amount, { currency: unit, baseAmount: next(2) ? String(next(50_000)) : "", reference: `D${next(40)}` });
+      return row(String(index + 1), date, debit, credit, amount, {
+        currency: unit,
+        baseAmount: next(2) ? String(next(50_000)) : "",
+        reference: `D${next(40)}`,
+      });
     });
   }
 

@@ -104,7 +104,9 @@ const ID = /^\d{1,15}$/;
 const ORDER_SEPARATOR = "\u0000";
 
 function chartByNumber(accounts: readonly Account[]): Map<string, ChartAccount> {
-  return new Map(accountTree(accounts).map((row) => [row.account.number, { account: row.account, type: row.type ?? undefined }]));
+  return new Map(
+    accountTree(accounts).map((row) => [row.account.number, { account: row.account, type: row.type ?? undefined }]),
+  );
 }
 
 function accountProblem(cell: string, chart: Map<string, ChartAccount>): JournalProblem | string {
@@ -118,7 +120,13 @@ function accountProblem(cell: string, chart: Map<string, ChartAccount>): Journal
 }
 
 /** One row checked: the kept row, or the problems it raised (all of them, for the list). */
-function checkRow(row: JournalRow, chart: Map<string, ChartAccount>, scaleOf: ImportScaleOf, currency: string, rounding: boolean): KeptRow | JournalProblem[] {
+function checkRow(
+  row: JournalRow,
+  chart: Map<string, ChartAccount>,
+  scaleOf: ImportScaleOf,
+  currency: string,
+  rounding: boolean,
+): KeptRow | JournalProblem[] {
   const problems: JournalProblem[] = [];
   const raise = (problem: JournalProblem) => problems.push({ ...problem, row: row.line });
   const id = row.id.trim();
@@ -207,7 +215,13 @@ function summedPostings(rows: readonly KeptRow[], currency: string): ImportPosti
   }));
 }
 
-function entryOf(rows: readonly KeptRow[], kind: JournalEntryKind, description: string, prefix: string, currency: string): JournalImportEntry {
+function entryOf(
+  rows: readonly KeptRow[],
+  kind: JournalEntryKind,
+  description: string,
+  prefix: string,
+  currency: string,
+): JournalImportEntry {
   const ids = rows.map((row) => row.id).sort((a, b) => a - b);
   return {
     date: rows[0].date,
@@ -226,7 +240,12 @@ function documentDescription(rows: readonly KeptRow[]): string {
   return [reference, descriptions].filter((text) => text !== "").join(": ") || "—";
 }
 
-function isRevaluation(rows: readonly KeptRow[], currency: string, foreign: ReadonlySet<string>, exchange: ReadonlySet<string>): boolean {
+function isRevaluation(
+  rows: readonly KeptRow[],
+  currency: string,
+  foreign: ReadonlySet<string>,
+  exchange: ReadonlySet<string>,
+): boolean {
   const foreignOnly = (account: string) => foreign.has(account) && !exchange.has(account);
   return rows.every(
     (row) =>
@@ -243,7 +262,13 @@ interface Balance {
   value?: number;
 }
 
-function addBalance(balances: Map<string, Balance>, account: string, unit: string, amount: number, value: number | undefined): void {
+function addBalance(
+  balances: Map<string, Balance>,
+  account: string,
+  unit: string,
+  amount: number,
+  value: number | undefined,
+): void {
   const key = `${account}${ORDER_SEPARATOR}${unit}`;
   const balance = balances.get(key) ?? { account, unit, amount: 0, value: 0 };
   balance.amount += amount;
@@ -257,7 +282,13 @@ function balancesOfEntries(entries: readonly JournalImportEntry[]): Map<string, 
     for (const posting of entry.postings) {
       const sign = posting.debit !== undefined ? 1 : -1;
       const amount = posting.debit ?? posting.credit ?? 0;
-      addBalance(balances, posting.account, posting.unit, sign * amount, posting.value === undefined ? undefined : sign * posting.value);
+      addBalance(
+        balances,
+        posting.account,
+        posting.unit,
+        sign * amount,
+        posting.value === undefined ? undefined : sign * posting.value,
+      );
     }
   }
   return balances;
@@ -268,19 +299,35 @@ function balancesOfOpening(rows: readonly KeptRow[], openingAccount: string, cur
   for (const row of rows) {
     const value = row.unit === currency ? 0 : row.base;
     if (row.debit !== openingAccount) addBalance(balances, row.debit, row.unit, row.amount, value);
-    if (row.credit !== openingAccount) addBalance(balances, row.credit, row.unit, -row.amount, value === undefined ? undefined : -value);
+    if (row.credit !== openingAccount)
+      addBalance(balances, row.credit, row.unit, -row.amount, value === undefined ? undefined : -value);
   }
   return balances;
 }
 
 /** A posting of a signed amount: a debit when positive; its value only when known and of the same sign. */
-function signedPosting(account: string, unit: string, amount: number, value: number | undefined, currency: string): ImportPosting {
+function signedPosting(
+  account: string,
+  unit: string,
+  amount: number,
+  value: number | undefined,
+  currency: string,
+): ImportPosting {
   const side: Side = amount > 0 ? "debit" : "credit";
   const sameSign = value !== undefined && Math.sign(value) === Math.sign(amount);
-  return { account, unit, [side]: Math.abs(amount), ...(unit !== currency && sameSign ? { value: Math.abs(value) } : {}) };
+  return {
+    account,
+    unit,
+    [side]: Math.abs(amount),
+    ...(unit !== currency && sameSign ? { value: Math.abs(value) } : {}),
+  };
 }
 
-const BALANCE_SHEET_TYPES: ReadonlySet<AccountType | undefined> = new Set<AccountType | undefined>(["asset", "liability", "equity"]);
+const BALANCE_SHEET_TYPES: ReadonlySet<AccountType | undefined> = new Set<AccountType | undefined>([
+  "asset",
+  "liability",
+  "equity",
+]);
 
 interface OpeningContext {
   chart: Map<string, ChartAccount>;
@@ -290,7 +337,12 @@ interface OpeningContext {
 }
 
 /** The postings that take the books laid out so far to what bexio's opening says, balanced on the opening account. */
-function openingDifference(rows: readonly KeptRow[], laidOut: readonly JournalImportEntry[], description: string, context: OpeningContext): JournalImportEntry | undefined {
+function openingDifference(
+  rows: readonly KeptRow[],
+  laidOut: readonly JournalImportEntry[],
+  description: string,
+  context: OpeningContext,
+): JournalImportEntry | undefined {
   const { chart, openingAccount, currency } = context;
   const soFar = balancesOfEntries(laidOut);
   const opening = balancesOfOpening(rows, openingAccount, currency);
@@ -310,13 +362,22 @@ function openingDifference(rows: readonly KeptRow[], laidOut: readonly JournalIm
     postings.push(signedPosting(account, unit, difference, valueDifference, currency));
     const total = totals.get(unit) ?? { amount: 0, value: 0 };
     total.amount += difference;
-    total.value = total.value === undefined || valueDifference === undefined ? undefined : total.value + valueDifference;
+    total.value =
+      total.value === undefined || valueDifference === undefined ? undefined : total.value + valueDifference;
     totals.set(unit, total);
   }
   if (postings.length === 0) return undefined;
   for (const [unit, total] of totals) {
     if (total.amount === 0) continue;
-    postings.push(signedPosting(openingAccount, unit, -total.amount, total.value === undefined ? undefined : -total.value, currency));
+    postings.push(
+      signedPosting(
+        openingAccount,
+        unit,
+        -total.amount,
+        total.value === undefined ? undefined : -total.value,
+        currency,
+      ),
+    );
   }
   return { ...entryOf(rows, "openingDifference", description, context.prefix, currency), postings };
 }
@@ -332,12 +393,21 @@ interface Document {
 }
 
 /** Entries in booking order: documents by date, each year's opening on its first day. */
-function layOut(kept: readonly KeptRow[], chart: Map<string, ChartAccount>, currency: string, options: BuildOptions, openingAccount?: string): JournalImportEntry[] {
+function layOut(
+  kept: readonly KeptRow[],
+  chart: Map<string, ChartAccount>,
+  currency: string,
+  options: BuildOptions,
+  openingAccount?: string,
+): JournalImportEntry[] {
   const openings = new Map<string, KeptRow[]>();
   const documents = new Map<string, Document>();
   for (const row of kept) {
     const year = row.date.slice(0, 4);
-    const isOpening = openingAccount !== undefined && row.date === `${year}-01-01` && (row.debit === openingAccount || row.credit === openingAccount);
+    const isOpening =
+      openingAccount !== undefined &&
+      row.date === `${year}-01-01` &&
+      (row.debit === openingAccount || row.credit === openingAccount);
     if (isOpening) {
       openings.set(year, [...(openings.get(year) ?? []), row]);
       continue;
@@ -349,10 +419,14 @@ function layOut(kept: readonly KeptRow[], chart: Map<string, ChartAccount>, curr
   }
   const foreign = new Set(kept.filter((row) => row.unit !== currency).flatMap((row) => [row.debit, row.credit]));
   const exchange = options.exchangeAccounts ?? new Set<string>();
-  const ordered = [...documents.values()].sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : a.rows[0].line - b.rows[0].line));
+  const ordered = [...documents.values()].sort((a, b) =>
+    a.date < b.date ? -1 : a.date > b.date ? 1 : a.rows[0].line - b.rows[0].line,
+  );
   const documentEntry = (document: Document): JournalImportEntry => {
     const entry = entryOf(document.rows, "document", documentDescription(document.rows), options.prefix, currency);
-    return exchange.size > 0 && isRevaluation(document.rows, currency, foreign, exchange) ? { ...entry, revaluation: true } : entry;
+    return exchange.size > 0 && isRevaluation(document.rows, currency, foreign, exchange)
+      ? { ...entry, revaluation: true }
+      : entry;
   };
 
   const entries: JournalImportEntry[] = [];
@@ -368,7 +442,12 @@ function layOut(kept: readonly KeptRow[], chart: Map<string, ChartAccount>, curr
     const firstYear = !kept.some((row) => row.date < day);
     if (firstYear) entries.push(entryOf(rows, "opening", description, options.prefix, currency));
     else {
-      const difference = openingDifference(rows, entries, description, { chart, openingAccount: openingAccount!, currency, prefix: options.prefix });
+      const difference = openingDifference(rows, entries, description, {
+        chart,
+        openingAccount: openingAccount!,
+        currency,
+        prefix: options.prefix,
+      });
       if (difference) entries.push(difference);
     }
   }
@@ -376,7 +455,13 @@ function layOut(kept: readonly KeptRow[], chart: Map<string, ChartAccount>, curr
   return entries;
 }
 
-export function buildJournalEntries(rows: readonly JournalRow[], accounts: readonly Account[], scaleOf: ImportScaleOf, currency: string, options: BuildOptions): JournalImportResult {
+export function buildJournalEntries(
+  rows: readonly JournalRow[],
+  accounts: readonly Account[],
+  scaleOf: ImportScaleOf,
+  currency: string,
+  options: BuildOptions,
+): JournalImportResult {
   const chart = chartByNumber(accounts);
   const openingAccount = accounts.find((account) => account.role === "openingBalance" && !account.deletedAt)?.number;
   const problems: JournalProblem[] = [];
@@ -388,7 +473,13 @@ export function buildJournalEntries(rows: readonly JournalRow[], accounts: reado
     else if (checked.amount === 0) zeroRows.push(checked.line);
     else kept.push(checked);
   }
-  const failed = (found: JournalProblem[]): JournalImportResult => ({ entries: [], zeroRows, openingAccount, rowCount: rows.length, problems: found });
+  const failed = (found: JournalProblem[]): JournalImportResult => ({
+    entries: [],
+    zeroRows,
+    openingAccount,
+    rowCount: rows.length,
+    problems: found,
+  });
   if (problems.length > 0) return failed(problems);
   try {
     const entries = layOut(kept, chart, currency, options, openingAccount);
@@ -424,7 +515,11 @@ export interface ExchangeAccountSuggestion {
  * in accounting-currency entries against foreign-currency accounts, kept when their role or name
  * says exchange, or when they face an account that moves mostly in another currency.
  */
-export function exchangeAccountSuggestions(result: JournalImportResult, accounts: readonly Account[], currency: string): ExchangeAccountSuggestion[] {
+export function exchangeAccountSuggestions(
+  result: JournalImportResult,
+  accounts: readonly Account[],
+  currency: string,
+): ExchangeAccountSuggestion[] {
   const chart = chartByNumber(accounts);
   const postings = result.entries.flatMap((entry) => entry.postings);
   const foreign = new Set(postings.filter((posting) => posting.unit !== currency).map((posting) => posting.account));
@@ -448,7 +543,13 @@ export function exchangeAccountSuggestions(result: JournalImportResult, accounts
     .map(([number, count]) => {
       const account = chart.get(number)?.account;
       const name = account?.name ?? "";
-      return { number, name, entries: count.entries, suggested: account?.role === "exchange" || exchangeAccountPattern.test(name), marked: count.marked };
+      return {
+        number,
+        name,
+        entries: count.entries,
+        suggested: account?.role === "exchange" || exchangeAccountPattern.test(name),
+        marked: count.marked,
+      };
     })
     .filter((suggestion) => suggestion.suggested || suggestion.marked)
     .sort((a, b) => (a.number < b.number ? -1 : a.number > b.number ? 1 : 0))

@@ -6,7 +6,9 @@ import { describe, expect, it } from "vitest";
 import { readJournalAccount, readJournalAmount, readJournalDate } from "./journalRead";
 
 function python<T>(program: string, input: unknown): T {
-  return JSON.parse(execFileSync("python3", ["-c", program], { input: JSON.stringify(input), maxBuffer: 64 * 1024 * 1024 }).toString()) as T;
+  return JSON.parse(
+    execFileSync("python3", ["-c", program], { input: JSON.stringify(input), maxBuffer: 64 * 1024 * 1024 }).toString(),
+  ) as T;
 }
 
 const DECIMAL_ORACLE = `
@@ -41,10 +43,42 @@ function random(seed: number): () => number {
 
 function amountTexts(): string[] {
   const written = [
-    "0", "-0", "1", "12.345", "12.3400000001", "12.3399999999", "-0.004", "0.005", "-0.005", "-2.5", "2.4999999", "1.5e2",
-    "1e-7", "1E+3", "2.5e-1", ".5", "5.", "-.995", "0.0000005", "1.9999995", "2.0000004", "199.99999949", "4.9999994999",
-    "19.900000000000002", "14.985", "0.30000000000000004", "123456789.123456789", "9007199254740991", "9007199254740992",
-    "90071992547409.91", "90071992547409.92", "-90071992547409.91", "1e20", "1e-20", "0.000000000000000000015e20", "00012.50",
+    "0",
+    "-0",
+    "1",
+    "12.345",
+    "12.3400000001",
+    "12.3399999999",
+    "-0.004",
+    "0.005",
+    "-0.005",
+    "-2.5",
+    "2.4999999",
+    "1.5e2",
+    "1e-7",
+    "1E+3",
+    "2.5e-1",
+    ".5",
+    "5.",
+    "-.995",
+    "0.0000005",
+    "1.9999995",
+    "2.0000004",
+    "199.99999949",
+    "4.9999994999",
+    "19.900000000000002",
+    "14.985",
+    "0.30000000000000004",
+    "123456789.123456789",
+    "9007199254740991",
+    "9007199254740992",
+    "90071992547409.91",
+    "90071992547409.92",
+    "-90071992547409.91",
+    "1e20",
+    "1e-20",
+    "0.000000000000000000015e20",
+    "00012.50",
   ];
   const next = random(20_260_101);
   const digits = (count: number) => Array.from({ length: count }, () => Math.floor(next() * 10)).join("");
@@ -60,16 +94,28 @@ function amountTexts(): string[] {
 }
 
 describe("readJournalAmount", () => {
-  const cases = amountTexts().flatMap((text) => [0, 2, 3, 5, 8].flatMap((scale) => [false, true].map((rounding) => [text, scale, rounding] as const)));
+  const cases = amountTexts().flatMap((text) =>
+    [0, 2, 3, 5, 8].flatMap((scale) => [false, true].map((rounding) => [text, scale, rounding] as const)),
+  );
 
   // Python's start takes seconds on a loaded machine.
-  it("gives the minor units Python's decimal gives, rounding half away from zero only when asked", { timeout: 120_000 }, () => {
-    const expected = python<(number | null)[]>(DECIMAL_ORACLE, cases);
-    const differing = cases
-      .map(([text, scale, rounding], index) => ({ text, scale, rounding, ours: readJournalAmount(text, scale, rounding) ?? null, python: expected[index] }))
-      .filter((found) => !Object.is(found.ours === 0 ? 0 : found.ours, found.python));
-    expect(differing).toEqual([]);
-  });
+  it(
+    "gives the minor units Python's decimal gives, rounding half away from zero only when asked",
+    { timeout: 120_000 },
+    () => {
+      const expected = python<(number | null)[]>(DECIMAL_ORACLE, cases);
+      const differing = cases
+        .map(([text, scale, rounding], index) => ({
+          text,
+          scale,
+          rounding,
+          ours: readJournalAmount(text, scale, rounding) ?? null,
+          python: expected[index],
+        }))
+        .filter((found) => !Object.is(found.ours === 0 ? 0 : found.ours, found.python));
+      expect(differing).toEqual([]);
+    },
+  );
 
   it.each([
     ["12.345", 2, false, undefined],
@@ -95,18 +141,22 @@ describe("readJournalAmount", () => {
 });
 
 describe("readJournalDate", () => {
-  it("reads every day number of four and five digits as Python's datetime counts from 30 December 1899, shorter ones not at all", { timeout: 120_000 }, () => {
-    const days = Array.from({ length: 99_999 }, (_, index) => index + 1);
-    const expected = python<(string | null)[]>(
-      `import json, sys
+  it(
+    "reads every day number of four and five digits as Python's datetime counts from 30 December 1899, shorter ones not at all",
+    { timeout: 120_000 },
+    () => {
+      const days = Array.from({ length: 99_999 }, (_, index) => index + 1);
+      const expected = python<(string | null)[]>(
+        `import json, sys
 from datetime import date, timedelta
 print(json.dumps([(date(1899, 12, 30) + timedelta(days=n)).isoformat() if n >= 1000 else None for n in json.load(sys.stdin)]))`,
-      days,
-    );
-    const differing = days.filter((day, index) => (readJournalDate(String(day)) ?? null) !== expected[index]);
-    expect(differing).toEqual([]);
-    expect(readJournalDate("45292")).toBe("2024-01-01");
-  });
+        days,
+      );
+      const differing = days.filter((day, index) => (readJournalDate(String(day)) ?? null) !== expected[index]);
+      expect(differing).toEqual([]);
+      expect(readJournalDate("45292")).toBe("2024-01-01");
+    },
+  );
 
   it.each([
     ["31.12.2024", "2024-12-31"],

@@ -3,7 +3,8 @@
 import type { Account } from "../records/types";
 import { buildJournalEntries, type ImportScaleOf, type JournalImportResult, type JournalRow } from "./journalEntries";
 
-type SheetField = "id" | "date" | "reference" | "debit" | "credit" | "description" | "amount" | "currency" | "baseAmount";
+type SheetField =
+  "id" | "date" | "reference" | "debit" | "credit" | "description" | "amount" | "currency" | "baseAmount";
 
 interface SheetColumn {
   field: SheetField;
@@ -55,7 +56,10 @@ export function parseJournalSheet(
   const { indexes, german } = columnIndexes(rows[0] ?? []);
   const missing = journalSheetColumns.filter((column) => column.required && !indexes.has(column.field));
   if (missing.length > 0) {
-    const problems = missing.map((column) => ({ code: "columnMissing" as const, value: german ? column.german : column.french }));
+    const problems = missing.map((column) => ({
+      code: "columnMissing" as const,
+      value: german ? column.german : column.french,
+    }));
     return { entries: [], zeroRows: [], rowCount: 0, problems };
   }
   const cell = (row: readonly string[], field: SheetField) => {
@@ -78,6 +82,10 @@ export function parseJournalSheet(
       baseAmount: cell(row, "baseAmount"),
     });
   });
-  const result = buildJournalEntries(journalRows, accounts, scaleOf, currency, { prefix: SHEET_PREFIX, rounding: false, exchangeAccounts });
+  const result = buildJournalEntries(journalRows, accounts, scaleOf, currency, {
+    prefix: SHEET_PREFIX,
+    rounding: false,
+    exchangeAccounts,
+  });
   return result.problems.length > 0 ? { ...result, rowCount: rows.length - 1 } : result;
 }

@@ -24,7 +24,15 @@ export function importScaleLookup(currencies: readonly Currency[], units: readon
 export function useImportScales(): ImportScales {
   const currencies = useApiGet<Currency[]>(currenciesPath());
   const units = useApiGet<Unit[]>(unitsPaths.list());
-  const scaleOf = useMemo(() => importScaleLookup(currencies.data ?? [], units.data ?? []), [currencies.data, units.data]);
+  const scaleOf = useMemo(
+    () => importScaleLookup(currencies.data ?? [], units.data ?? []),
+    [currencies.data, units.data],
+  );
   const key = useMemo(() => JSON.stringify([currencies.data ?? [], units.data ?? []]), [currencies.data, units.data]);
-  return { scaleOf, key, ready: currencies.data !== undefined && units.data !== undefined, error: currencies.error ?? units.error };
+  return {
+    scaleOf,
+    key,
+    ready: currencies.data !== undefined && units.data !== undefined,
+    error: currencies.error ?? units.error,
+  };
 }

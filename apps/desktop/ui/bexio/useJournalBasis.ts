@@ -38,7 +38,10 @@ export function useJournalBasis(): JournalBasis {
   const books = useApiGet<Entry[]>(entriesPaths.list(), { sameWhenAlike: true });
   const scales = useImportScales();
   const sheet = bexioImportStore((state) => state.sheet);
-  const accounts = useMemo(() => (live.data && archived.data ? [...live.data, ...archived.data] : undefined), [live.data, archived.data]);
+  const accounts = useMemo(
+    () => (live.data && archived.data ? [...live.data, ...archived.data] : undefined),
+    [live.data, archived.data],
+  );
   const loaded = accounts !== undefined && books.data !== undefined && scales.ready;
   return {
     accounts,
@@ -60,9 +63,13 @@ const KEPT_JOURNALS = 3;
 let keptJournals: { inputs: readonly unknown[]; result: JournalImportResult | undefined }[] = [];
 keptUntilSignOut({ forget: () => (keptJournals = []) });
 
-const alike = (a: readonly unknown[], b: readonly unknown[]) => a.length === b.length && a.every((value, index) => value === b[index]);
+const alike = (a: readonly unknown[], b: readonly unknown[]) =>
+  a.length === b.length && a.every((value, index) => value === b[index]);
 
-function keptJournal(inputs: readonly unknown[], build: () => JournalImportResult | undefined): JournalImportResult | undefined {
+function keptJournal(
+  inputs: readonly unknown[],
+  build: () => JournalImportResult | undefined,
+): JournalImportResult | undefined {
   const kept = keptJournals.find((journal) => alike(journal.inputs, inputs));
   if (kept) return kept.result;
   const result = build();
@@ -71,7 +78,12 @@ function keptJournal(inputs: readonly unknown[], build: () => JournalImportResul
 }
 
 /** The journal to book: from the chosen export in sheet mode (nothing until one is chosen), else from the connection. */
-export function useJournalResult(basis: JournalBasis, read: BexioData, openingLabel: string, exchangeAccounts?: ReadonlySet<string>): JournalImportResult | undefined {
+export function useJournalResult(
+  basis: JournalBasis,
+  read: BexioData,
+  openingLabel: string,
+  exchangeAccounts?: ReadonlySet<string>,
+): JournalImportResult | undefined {
   const t = useText();
   const language = useLanguage();
   const texts = useMemo(() => bexioReferenceTexts(t), [t]);
@@ -85,8 +97,23 @@ export function useJournalResult(basis: JournalBasis, read: BexioData, openingLa
       if (sheetMode) return sheet ? parseJournalSheet(sheet, accounts, scaleOf, currency, exchangeAccounts) : undefined;
       return apiJournalEntries(read, accounts, scaleOf, currency, texts, openingLabel, exchangeAccounts);
     });
-  }, [loaded, accounts, chartKey, scaleOf, scalesKey, currency, language, sheetMode, sheet, read, texts, openingLabel, exchangeAccounts]);
+  }, [
+    loaded,
+    accounts,
+    chartKey,
+    scaleOf,
+    scalesKey,
+    currency,
+    language,
+    sheetMode,
+    sheet,
+    read,
+    texts,
+    openingLabel,
+    exchangeAccounts,
+  ]);
 }
 
 /** The sources of the books' entries, to tell what is booked already. */
-export const bookedSources = (entries: readonly Entry[] | undefined) => new Set((entries ?? []).flatMap((entry) => (entry.source ? [entry.source] : [])));
+export const bookedSources = (entries: readonly Entry[] | undefined) =>
+  new Set((entries ?? []).flatMap((entry) => (entry.source ? [entry.source] : [])));

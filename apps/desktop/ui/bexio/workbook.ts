@@ -31,7 +31,8 @@ function parseXml(text: string): Document {
 }
 
 /** Every text of the `t` elements within, joined (the runs of a rich text). */
-const joinedText = (element: Element) => Array.from(element.getElementsByTagNameNS(MAIN_NS, "t"), (t) => t.textContent ?? "").join("");
+const joinedText = (element: Element) =>
+  Array.from(element.getElementsByTagNameNS(MAIN_NS, "t"), (t) => t.textContent ?? "").join("");
 
 function sharedStrings(document: Document | undefined): string[] {
   if (!document) return [];
@@ -43,7 +44,9 @@ function firstSheetName(workbook: Document | undefined, relationships: Document 
   if (!workbook || !relationships) return DEFAULT_SHEET;
   const sheet = workbook.getElementsByTagNameNS(MAIN_NS, "sheet")[0];
   const id = sheet?.getAttributeNS(DOCUMENT_RELATIONSHIPS_NS, "id");
-  const relationship = Array.from(relationships.getElementsByTagNameNS(PACKAGE_RELATIONSHIPS_NS, "Relationship")).find((element) => element.getAttribute("Id") === id);
+  const relationship = Array.from(relationships.getElementsByTagNameNS(PACKAGE_RELATIONSHIPS_NS, "Relationship")).find(
+    (element) => element.getAttribute("Id") === id,
+  );
   const target = relationship?.getAttribute("Target");
   if (!target) return DEFAULT_SHEET;
   return target.startsWith("/") ? target.slice(1) : `xl/${target}`;
@@ -72,7 +75,9 @@ function cellText(cell: Element, strings: readonly string[]): string {
 function sheetRows(sheet: Document, strings: readonly string[]): string[][] {
   return Array.from(sheet.getElementsByTagNameNS(MAIN_NS, "row"), (row) => {
     const cells: string[] = [];
-    const rowCells = Array.from(row.children).filter((child) => child.namespaceURI === MAIN_NS && child.localName === "c");
+    const rowCells = Array.from(row.children).filter(
+      (child) => child.namespaceURI === MAIN_NS && child.localName === "c",
+    );
     rowCells.forEach((cell, position) => {
       const column = columnOf(cell.getAttribute("r"), position);
       while (cells.length < column) cells.push("");

@@ -54,7 +54,11 @@ export function CustomerPicker({ contacts, value, country, onChange }: CustomerP
 }
 
 /** The customer picker over the contacts once they are read; without the contacts module, why there is none. */
-export function CustomerChoice({ withContacts, contacts, ...picker }: Omit<CustomerPickerProps, "contacts"> & { withContacts: boolean; contacts: ApiGet<Contact[]> }) {
+export function CustomerChoice({
+  withContacts,
+  contacts,
+  ...picker
+}: Omit<CustomerPickerProps, "contacts"> & { withContacts: boolean; contacts: ApiGet<Contact[]> }) {
   const t = useText();
   if (!withContacts) return <p className="text-sm text-red-700">{t("billing.contactsNeeded")}</p>;
   if (contacts.error) return <ErrorNotice error={contacts.error} />;
@@ -65,7 +69,10 @@ function ChosenCustomer({ contact, country }: { contact: Contact; country: strin
   const t = useText();
   const lines = addressLines(contact.address, country);
   return (
-    <div className="max-w-md rounded border border-slate-200 bg-slate-50 px-3 py-2 text-sm" data-testid="chosen-customer">
+    <div
+      className="max-w-md rounded border border-slate-200 bg-slate-50 px-3 py-2 text-sm"
+      data-testid="chosen-customer"
+    >
       <p className="font-medium">
         {contactDisplayName(contact)} <span className="font-normal text-slate-500">({contact.number})</span>
       </p>

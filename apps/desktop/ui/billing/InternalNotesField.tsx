@@ -4,7 +4,15 @@ import { inputClass } from "../kit";
 import { invoiceNotesMax } from "./calc";
 
 /** Notes kept with an invoice for the company's own use. */
-export function InternalNotesField({ value, onChange, help }: { value: string; onChange: (value: string) => void; help?: string }) {
+export function InternalNotesField({
+  value,
+  onChange,
+  help,
+}: {
+  value: string;
+  onChange: (value: string) => void;
+  help?: string;
+}) {
   const t = useText();
   const helpId = useId();
   return (

@@ -12,7 +12,15 @@ import type { DocumentState } from "./useInvoiceDocument";
 
 export type Confirmation = "issue" | "delete";
 
-export function DraftActions({ inv, busy, onConfirm }: { inv: Invoice; busy: boolean; onConfirm: (confirmation: Confirmation) => void }) {
+export function DraftActions({
+  inv,
+  busy,
+  onConfirm,
+}: {
+  inv: Invoice;
+  busy: boolean;
+  onConfirm: (confirmation: Confirmation) => void;
+}) {
   const t = useText();
   return (
     <>
@@ -48,14 +56,26 @@ export function IssuedActions({ inv, live, mailOpen, mailSent, document, onMail,
           {t("billing.credit.button")}
         </Link>
       )}
-      {mailSent && <span role="status" className="text-sm text-green-700">{t("billing.mail.done")}</span>}
+      {mailSent && (
+        <span role="status" className="text-sm text-green-700">
+          {t("billing.mail.done")}
+        </span>
+      )}
       {live && (
         <button type="button" className={secondaryButton} disabled={mailOpen} onClick={onMail}>
           {t("billing.mail.button")}
         </button>
       )}
-      {document.kind === "saved" && <span role="status" className="text-sm text-green-700">{t("billing.pdfSaved")}</span>}
-      {document.kind === "failed" && <span role="alert" className="text-sm text-red-700">{errorText(document.error, t)}</span>}
+      {document.kind === "saved" && (
+        <span role="status" className="text-sm text-green-700">
+          {t("billing.pdfSaved")}
+        </span>
+      )}
+      {document.kind === "failed" && (
+        <span role="alert" className="text-sm text-red-700">
+          {errorText(document.error, t)}
+        </span>
+      )}
       <button type="button" className={secondaryButton} disabled={document.kind === "busy"} onClick={onPdf}>
         {t(document.kind === "busy" ? "common.loading" : "billing.pdf.button")}
       </button>
@@ -63,7 +83,13 @@ export function IssuedActions({ inv, live, mailOpen, mailSent, document, onMail,
   );
 }
 
-export function ConfirmBox({ confirmation, creditNote, busy, onConfirm, onCancel }: {
+export function ConfirmBox({
+  confirmation,
+  creditNote,
+  busy,
+  onConfirm,
+  onCancel,
+}: {
   confirmation: Confirmation;
   creditNote: boolean;
   busy: boolean;
@@ -72,12 +98,26 @@ export function ConfirmBox({ confirmation, creditNote, busy, onConfirm, onCancel
 }) {
   const t = useText();
   const question =
-    confirmation === "delete" ? "billing.confirmDelete" : creditNote ? "billing.credit.confirmIssue" : "billing.confirmIssue";
+    confirmation === "delete"
+      ? "billing.confirmDelete"
+      : creditNote
+        ? "billing.credit.confirmIssue"
+        : "billing.confirmIssue";
   return (
-    <div role="alertdialog" aria-label={t(question)} className="space-y-2 rounded border border-amber-300 bg-amber-50 p-3 text-sm" data-testid="invoice-confirm">
+    <div
+      role="alertdialog"
+      aria-label={t(question)}
+      className="space-y-2 rounded border border-amber-300 bg-amber-50 p-3 text-sm"
+      data-testid="invoice-confirm"
+    >
       <p>{t(question)}</p>
       <div className="flex gap-2">
-        <button type="button" className={confirmation === "delete" ? dangerButton : primaryButton} disabled={busy} onClick={onConfirm}>
+        <button
+          type="button"
+          className={confirmation === "delete" ? dangerButton : primaryButton}
+          disabled={busy}
+          onClick={onConfirm}
+        >
           {t(confirmation === "delete" ? "billing.delete" : "billing.issue")}
         </button>
         <button type="button" className={secondaryButton} disabled={busy} onClick={onCancel}>
@@ -88,10 +128,23 @@ export function ConfirmBox({ confirmation, creditNote, busy, onConfirm, onCancel
   );
 }
 
-export function DeletedBanner({ inv, locale, busy, onRestore }: { inv: Invoice; locale: string; busy: boolean; onRestore: () => void }) {
+export function DeletedBanner({
+  inv,
+  locale,
+  busy,
+  onRestore,
+}: {
+  inv: Invoice;
+  locale: string;
+  busy: boolean;
+  onRestore: () => void;
+}) {
   const t = useText();
   return (
-    <div className="flex items-center gap-3 rounded border border-slate-200 bg-slate-50 p-3 text-sm" data-testid="invoice-deleted">
+    <div
+      className="flex items-center gap-3 rounded border border-slate-200 bg-slate-50 p-3 text-sm"
+      data-testid="invoice-deleted"
+    >
       <span>{t("billing.deletedOn", { date: formatDate(inv.deletedAt ?? "", locale) })}</span>
       <button type="button" className={secondaryButton} disabled={busy} onClick={onRestore}>
         {t("billing.restore")}

@@ -34,13 +34,19 @@ export function InvoiceDetailPage() {
   const t = useText();
   const id = useParams().id ?? "";
   const invoice = useApiGet<Invoice>(invoicesPaths.one(id));
-  if (invoice.error) return <div className="p-6"><ErrorNotice error={invoice.error} /></div>;
+  if (invoice.error)
+    return (
+      <div className="p-6">
+        <ErrorNotice error={invoice.error} />
+      </div>
+    );
   if (!invoice.data) return <p className="p-6">{t("common.loading")}</p>;
   return <InvoiceDetail inv={invoice.data} reload={invoice.reload} />;
 }
 
 function titleOf(inv: Invoice, t: Translate): string {
-  if (inv.creditFor) return inv.number ? t("billing.credit.title", { number: inv.number }) : t("billing.credit.draftTitle");
+  if (inv.creditFor)
+    return inv.number ? t("billing.credit.title", { number: inv.number }) : t("billing.credit.draftTitle");
   return inv.number ? t("billing.invoiceNumber", { number: inv.number }) : t("billing.draftInvoice");
 }
 
@@ -61,7 +67,9 @@ function InvoiceDetail({ inv, reload }: { inv: Invoice; reload: () => void }) {
   const credited = useApiGet<Invoice>(inv.creditFor ? invoicesPaths.one(inv.creditFor) : null);
   const all = useApiGet<Invoice[]>(inv.credited ? invoicesPaths.list() : null);
   const payments = useApiGet<Payment[]>(live && !creditNote ? paymentsPaths.list() : null);
-  const contact = useApiGet<Contact>((draft || live) && canUseModule(me, "crm") ? contactsPaths.one(inv.customerId) : null);
+  const contact = useApiGet<Contact>(
+    (draft || live) && canUseModule(me, "crm") ? contactsPaths.one(inv.customerId) : null,
+  );
   const paid = paidAmount(payments.data, inv.id);
 
   const [confirmation, setConfirmation] = useState<Confirmation>();
@@ -78,7 +86,8 @@ function InvoiceDetail({ inv, reload }: { inv: Invoice; reload: () => void }) {
         reload();
       },
     );
-  const confirm = () => (confirmation === "issue" ? run("POST", invoicesPaths.issue(inv.id)) : run("DELETE", invoicesPaths.one(inv.id)));
+  const confirm = () =>
+    confirmation === "issue" ? run("POST", invoicesPaths.issue(inv.id)) : run("DELETE", invoicesPaths.one(inv.id));
   const reloadAll = () => {
     reload();
     payments.reload();
@@ -108,9 +117,22 @@ function InvoiceDetail({ inv, reload }: { inv: Invoice; reload: () => void }) {
           {t("billing.back")}
         </Link>
         {confirmation && (
-          <ConfirmBox confirmation={confirmation} creditNote={creditNote} busy={action.busy} onConfirm={confirm} onCancel={() => setConfirmation(undefined)} />
+          <ConfirmBox
+            confirmation={confirmation}
+            creditNote={creditNote}
+            busy={action.busy}
+            onConfirm={confirm}
+            onCancel={() => setConfirmation(undefined)}
+          />
         )}
-        {inv.deletedAt && <DeletedBanner inv={inv} locale={locale} busy={action.busy} onRestore={() => run("POST", invoicesPaths.restore(inv.id))} />}
+        {inv.deletedAt && (
+          <DeletedBanner
+            inv={inv}
+            locale={locale}
+            busy={action.busy}
+            onRestore={() => run("POST", invoicesPaths.restore(inv.id))}
+          />
+        )}
         <ErrorNotice error={action.error} onReload={reload} />
         {live && !creditNote && <QrBillNotice inv={inv} home={home} />}
         {mailOpen && live && (
@@ -131,7 +153,15 @@ function InvoiceDetail({ inv, reload }: { inv: Invoice; reload: () => void }) {
             so that a QR reference and its label stay on one line. */}
         <div className="grid gap-6 xl:grid-cols-2">
           <InvoiceCustomer inv={inv} contact={contact.data} home={home} />
-          <InvoiceFacts inv={inv} paid={paid} today={today} locale={locale} money={money} credited={credited.data} all={all.data} />
+          <InvoiceFacts
+            inv={inv}
+            paid={paid}
+            today={today}
+            locale={locale}
+            money={money}
+            credited={credited.data}
+            all={all.data}
+          />
         </div>
         <InvoiceLinesTable lines={inv.lines} locale={locale} money={money} vatShown={vatShown} />
         <InvoiceTotalsBlock
@@ -146,7 +176,14 @@ function InvoiceDetail({ inv, reload }: { inv: Invoice; reload: () => void }) {
         {inv.sent && <SentMailHistory sent={inv.sent} loc={locale} />}
         {live && !creditNote && payments.data && (
           <>
-            <InvoiceReminders inv={inv} paid={paid} contact={contact.data} logo={logo} loc={locale} onChanged={reloadAll} />
+            <InvoiceReminders
+              inv={inv}
+              paid={paid}
+              contact={contact.data}
+              logo={logo}
+              loc={locale}
+              onChanged={reloadAll}
+            />
             <InvoicePayments
               inv={inv}
               payments={payments.data}

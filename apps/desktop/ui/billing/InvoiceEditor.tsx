@@ -92,22 +92,40 @@ export function InvoiceEditor() {
     if (contacts.loading) return;
     const contact = contacts.data?.find((one) => one.id === customerQuery);
     start(contact ? withCustomer(base, contact, facts.defaultLanguage) : base);
-  }, [id, draft, start, creditForQuery, credited.data, customerQuery, withContacts, contacts.loading, contacts.data, facts]);
+  }, [
+    id,
+    draft,
+    start,
+    creditForQuery,
+    credited.data,
+    customerQuery,
+    withContacts,
+    contacts.loading,
+    contacts.data,
+    facts,
+  ]);
 
   const backTo = id ? invoicePagePath(id) : invoiceListPath();
 
   const loadFailure = invoice.error ?? credited.error;
-  if (loadFailure) return <div className="p-6"><ErrorNotice error={loadFailure} /></div>;
+  if (loadFailure)
+    return (
+      <div className="p-6">
+        <ErrorNotice error={loadFailure} />
+      </div>
+    );
   if (invoice.data && invoice.data.status !== "draft") return <Refusal code="billing.invoiceNotDraft" />;
   if (invoice.data?.deletedAt) return <Refusal code="common.deleted" />;
   if (!draft) return <p className="p-6">{t("common.loading")}</p>;
 
-  const edit: Edit = (changes) => form.edit((current) => (typeof changes === "function" ? changes(current!) : { ...current!, ...changes }));
+  const edit: Edit = (changes) =>
+    form.edit((current) => (typeof changes === "function" ? changes(current!) : { ...current!, ...changes }));
   const isCredit = draft.creditFor !== undefined;
   const customer = contacts.data?.find((contact) => contact.id === draft.customerId);
   const totals = draftTotals(draft, facts);
   // A refusal of the check goes once its field is valid (set while drawing: drawn again at once).
-  if (error && "check" in error && !refusalStands(draft, { error: error.check, line: error.line }, facts)) setError(undefined);
+  if (error && "check" in error && !refusalStands(draft, { error: error.check, line: error.line }, facts))
+    setError(undefined);
   const leftToCredit = credited.data ? creditableAmount(credited.data) : undefined;
 
   const save = async () => {
@@ -119,7 +137,11 @@ export function InvoiceEditor() {
     setError(undefined);
     try {
       const saved = id
-        ? await apiRequest<Invoice>("PUT", invoicesPaths.one(id), invoiceChange(check.body, form.revision ?? invoice.data?.revision))
+        ? await apiRequest<Invoice>(
+            "PUT",
+            invoicesPaths.one(id),
+            invoiceChange(check.body, form.revision ?? invoice.data?.revision),
+          )
         : await apiRequest<Invoice>("POST", invoicesPaths.list(), check.body);
       form.forget();
       navigate(invoicePagePath(saved.id), { replace: true });
@@ -141,7 +163,13 @@ export function InvoiceEditor() {
     invoice.reload();
   };
 
-  const title = isCredit ? (id ? "billing.credit.edit" : "billing.credit.new") : id ? "billing.editDraft" : "billing.newInvoice";
+  const title = isCredit
+    ? id
+      ? "billing.credit.edit"
+      : "billing.credit.new"
+    : id
+      ? "billing.editDraft"
+      : "billing.newInvoice";
   return (
     <BillingPageFrame title={t(title)}>
       {/* Not a form: Enter in a field never saves; only the button does. */}
@@ -161,7 +189,9 @@ export function InvoiceEditor() {
               contacts={contacts}
               value={draft.customerId}
               country={facts.country}
-              onChange={(contact) => edit((current) => withCustomer(current, contact, facts.defaultLanguage, contacts.data))}
+              onChange={(contact) =>
+                edit((current) => withCustomer(current, contact, facts.defaultLanguage, contacts.data))
+              }
             />
           )}
         </Section>
@@ -192,7 +222,11 @@ export function InvoiceEditor() {
           money={money}
         />
         {isCredit && leftToCredit !== undefined && totals.gross > leftToCredit && (
-          <p role="status" data-testid="credit-too-high" className="rounded border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-900">
+          <p
+            role="status"
+            data-testid="credit-too-high"
+            className="rounded border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-900"
+          >
             {t("billing.credit.tooHigh", { amount: money(leftToCredit) })}
           </p>
         )}
@@ -217,7 +251,11 @@ function OtherNewInvoiceNotice() {
   const t = useText();
   if (!useDraftKept(NEW_INVOICE_KEY)) return null;
   return (
-    <p role="status" data-testid="other-new-kept" className="rounded border border-sky-200 bg-sky-50 px-3 py-2 text-sm text-sky-900">
+    <p
+      role="status"
+      data-testid="other-new-kept"
+      className="rounded border border-sky-200 bg-sky-50 px-3 py-2 text-sm text-sky-900"
+    >
       {t("billing.otherNewKept")}{" "}
       <Link to={newInvoicePath()} className="font-medium underline hover:text-sky-700">
         {t("billing.otherNewKeptOpen")}
@@ -252,7 +290,12 @@ export function EditorErrorNotice({ error, onReload }: { error: EditorError | un
   );
 }
 
-function CreditedCustomer({ customer, credited, leftToCredit, money }: {
+function CreditedCustomer({
+  customer,
+  credited,
+  leftToCredit,
+  money,
+}: {
   customer: Contact | undefined;
   credited: Invoice | undefined;
   leftToCredit: number | undefined;
@@ -279,7 +322,13 @@ function CreditedCustomer({ customer, credited, leftToCredit, money }: {
   );
 }
 
-function DatesAndLanguage({ draft, isCredit, onDate, onDueDate, onLanguage }: {
+function DatesAndLanguage({
+  draft,
+  isCredit,
+  onDate,
+  onDueDate,
+  onLanguage,
+}: {
   draft: InvoiceForm;
   isCredit: boolean;
   onDate: (date: string) => void;
@@ -303,11 +352,23 @@ function DatesAndLanguage({ draft, isCredit, onDate, onDueDate, onLanguage }: {
 }
 
 /** The document's language; none means the customer's, else the company's. */
-export function LanguageField({ value, onChange, wide }: { value: string; onChange: (language: string) => void; wide?: boolean }) {
+export function LanguageField({
+  value,
+  onChange,
+  wide,
+}: {
+  value: string;
+  onChange: (language: string) => void;
+  wide?: boolean;
+}) {
   const t = useText();
   return (
     <Field label={t("billing.language")} wide={wide}>
-      <select className={wide ? inputClass : sizedInput("w-auto")} value={value} onChange={(event) => onChange(event.target.value)}>
+      <select
+        className={wide ? inputClass : sizedInput("w-auto")}
+        value={value}
+        onChange={(event) => onChange(event.target.value)}
+      >
         <option value="">{t("billing.languageDefault")}</option>
         {languages.map((language) => (
           <option key={language.code} value={language.code}>

@@ -51,13 +51,17 @@ export interface InvoiceFactsProps {
 
 export function InvoiceFacts({ inv, paid, today, locale, money, credited, all }: InvoiceFactsProps) {
   const t = useText();
-  const creditNotes = (all ?? []).filter((one) => one.creditFor === inv.id && one.status === "issued" && !one.deletedAt);
+  const creditNotes = (all ?? []).filter(
+    (one) => one.creditFor === inv.id && one.status === "issued" && !one.deletedAt,
+  );
   const language = inv.language && (languages.find((one) => one.code === inv.language)?.name ?? inv.language);
   return (
     <dl className="grid grid-cols-[auto_1fr] items-baseline gap-x-4 gap-y-1 text-sm" data-testid="invoice-facts">
       <DetailRow label={t("billing.status")} value={<InvoiceStatusBadge inv={inv} paid={paid} today={today} />} />
       <DetailRow label={t("billing.date")} value={inv.date ? formatDate(inv.date, locale) : t("billing.dateAtIssue")} />
-      {!inv.creditFor && <DetailRow label={t("billing.dueDate")} value={inv.dueDate ? formatDate(inv.dueDate, locale) : "—"} />}
+      {!inv.creditFor && (
+        <DetailRow label={t("billing.dueDate")} value={inv.dueDate ? formatDate(inv.dueDate, locale) : "—"} />
+      )}
       {inv.creditFor && (
         <DetailRow
           label={t("billing.credit.of")}
@@ -85,11 +89,20 @@ export function InvoiceFacts({ inv, paid, today, locale, money, credited, all }:
         />
       )}
       <DetailRow label={t("billing.language")} value={language} />
-      {inv.issuedAt && <DetailRow label={t("billing.issuedAt")} value={<span className="whitespace-nowrap">{formatDateTime(inv.issuedAt, locale)}</span>} />}
+      {inv.issuedAt && (
+        <DetailRow
+          label={t("billing.issuedAt")}
+          value={<span className="whitespace-nowrap">{formatDateTime(inv.issuedAt, locale)}</span>}
+        />
+      )}
       {inv.payment && (
         <DetailRow
           label={t("billing.paymentReference")}
-          value={<span className="whitespace-nowrap font-mono">{formatPaymentReference(inv.payment.referenceType, inv.payment.reference)}</span>}
+          value={
+            <span className="whitespace-nowrap font-mono">
+              {formatPaymentReference(inv.payment.referenceType, inv.payment.reference)}
+            </span>
+          }
         />
       )}
     </dl>

@@ -53,7 +53,9 @@ const wideRow = (vat: boolean, account: boolean) =>
       ? "grid-cols-[minmax(0,1fr)_5.5rem_8.5rem_10.25rem_11rem_9rem_2.5rem]"
       : "grid-cols-[minmax(0,1fr)_5.5rem_8.5rem_10.25rem_9rem_2.5rem]";
 const narrowRow = (vat: boolean) =>
-  vat ? "@max-[61rem]:grid-cols-[5.5rem_8.5rem_10.25rem_5.75rem_minmax(0,1fr)_2.5rem]" : "@max-[61rem]:grid-cols-[5.5rem_8.5rem_10.25rem_minmax(0,1fr)_2.5rem]";
+  vat
+    ? "@max-[61rem]:grid-cols-[5.5rem_8.5rem_10.25rem_5.75rem_minmax(0,1fr)_2.5rem]"
+    : "@max-[61rem]:grid-cols-[5.5rem_8.5rem_10.25rem_minmax(0,1fr)_2.5rem]";
 // The description is placed first by line and column: the account and the remove button, placed
 // by their row only, then follow it, the account up to the last column.
 const narrowDescription = (account: boolean) =>
@@ -81,7 +83,11 @@ interface LineFocus {
 }
 
 /** Focuses the line's first field or its remove button; a line without one (the only line) hands it to "Add a line". */
-function focusLineControl(row: HTMLTableRowElement | undefined, control: LineFocus["control"], addButton: HTMLButtonElement | null): void {
+function focusLineControl(
+  row: HTMLTableRowElement | undefined,
+  control: LineFocus["control"],
+  addButton: HTMLButtonElement | null,
+): void {
   const wanted = row?.querySelector<HTMLElement>(control === "first" ? "input" : "td:last-child button");
   (wanted ?? addButton)?.focus();
 }
@@ -89,13 +95,22 @@ function focusLineControl(row: HTMLTableRowElement | undefined, control: LineFoc
 export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, products }: InvoiceLinesEditorProps) {
   const t = useText();
   const locale = useFormatLocale();
-  const incomeAccounts = useMemo(() => (accounts ? invoiceIncomeAccounts(accounts).map((row) => row.account) : undefined), [accounts]);
+  const incomeAccounts = useMemo(
+    () => (accounts ? invoiceIncomeAccounts(accounts).map((row) => row.account) : undefined),
+    [accounts],
+  );
   const choices = useMemo(() => productChoices(products ?? []), [products]);
   const money = (amount: number) => formatMoney(amount, ctx.currency, locale);
   const { currency, country, scale, vatRegistered, defaultVat, discount } = ctx;
-  const context = useMemo(() => ({ currency, country, scale, vatRegistered, defaultVat, discount }), [currency, country, scale, vatRegistered, defaultVat, discount]);
+  const context = useMemo(
+    () => ({ currency, country, scale, vatRegistered, defaultVat, discount }),
+    [currency, country, scale, vatRegistered, defaultVat, discount],
+  );
   const layout = useMemo(
-    () => ({ row: `grid ${wideRow(vatRegistered, incomeAccounts !== undefined)} ${narrowRow(vatRegistered)}`, description: narrowDescription(incomeAccounts !== undefined) }),
+    () => ({
+      row: `grid ${wideRow(vatRegistered, incomeAccounts !== undefined)} ${narrowRow(vatRegistered)}`,
+      description: narrowDescription(incomeAccounts !== undefined),
+    }),
     [vatRegistered, incomeAccounts],
   );
 
@@ -138,16 +153,38 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
     // The lines take one row or two by the width of their column, whatever the window's.
     // Laid out as grids, the table keeps its roles for a screen reader.
     <div className="space-y-2 @container">
-      <table role="table" className="block w-full text-sm [&_input]:h-8.5 [&_input]:px-1.5! [&_select]:h-8.5" data-testid="invoice-lines">
+      <table
+        role="table"
+        className="block w-full text-sm [&_input]:h-8.5 [&_input]:px-1.5! [&_select]:h-8.5"
+        data-testid="invoice-lines"
+      >
         <thead role="rowgroup" className="block">
           <tr role="row" className={`text-left text-xs text-slate-500 ${layout.row}`}>
-            <th role="columnheader" className={`px-1 font-normal ${layout.description}`}>{t("billing.description")}</th>
-            <th role="columnheader" className={`px-1 font-normal ${narrowFigure}`}>{t("billing.quantity")}</th>
-            <th role="columnheader" className={`px-1 font-normal ${narrowFigure}`}>{t("billing.unitPrice")}</th>
-            <th role="columnheader" className={`px-1 font-normal ${narrowFigure}`}>{t("billing.discount")}</th>
-            {ctx.vatRegistered && <th role="columnheader" className={`px-1 font-normal ${narrowFigure}`}>{t("billing.vatRate")}</th>}
-            {incomeAccounts && <th role="columnheader" className={`px-1 font-normal ${narrowAccount}`}>{t("billing.account")}</th>}
-            <th role="columnheader" className={`px-1 text-right font-normal ${narrowNet}`}>{t("billing.net")}</th>
+            <th role="columnheader" className={`px-1 font-normal ${layout.description}`}>
+              {t("billing.description")}
+            </th>
+            <th role="columnheader" className={`px-1 font-normal ${narrowFigure}`}>
+              {t("billing.quantity")}
+            </th>
+            <th role="columnheader" className={`px-1 font-normal ${narrowFigure}`}>
+              {t("billing.unitPrice")}
+            </th>
+            <th role="columnheader" className={`px-1 font-normal ${narrowFigure}`}>
+              {t("billing.discount")}
+            </th>
+            {ctx.vatRegistered && (
+              <th role="columnheader" className={`px-1 font-normal ${narrowFigure}`}>
+                {t("billing.vatRate")}
+              </th>
+            )}
+            {incomeAccounts && (
+              <th role="columnheader" className={`px-1 font-normal ${narrowAccount}`}>
+                {t("billing.account")}
+              </th>
+            )}
+            <th role="columnheader" className={`px-1 text-right font-normal ${narrowNet}`}>
+              {t("billing.net")}
+            </th>
             <th role="columnheader" className={narrowRemove} />
           </tr>
         </thead>
@@ -172,7 +209,9 @@ export function InvoiceLinesEditor({ lines, onChange, lineError, ctx, accounts, 
         <button ref={addButton} type="button" className={secondaryButton} onClick={addLine}>
           {t("billing.addLine")}
         </button>
-        {choices.length > 0 && <ProductPicker label={t("billing.addProduct")} products={choices} money={money} onPick={addProduct} />}
+        {choices.length > 0 && (
+          <ProductPicker label={t("billing.addProduct")} products={choices} money={money} onPick={addProduct} />
+        )}
       </div>
     </div>
   );
@@ -191,14 +230,28 @@ interface LineRowProps {
   onRemove: (index: number) => void;
 }
 
-const LineRow = memo(function LineRow({ line, index, refused, removable, ctx, layout, incomeAccounts, onChange, onRemove }: LineRowProps) {
+const LineRow = memo(function LineRow({
+  line,
+  index,
+  refused,
+  removable,
+  ctx,
+  layout,
+  incomeAccounts,
+  onChange,
+  onRemove,
+}: LineRowProps) {
   const t = useText();
   const locale = useFormatLocale();
   const n = index + 1;
   const net = shownLineNet(line, ctx.scale);
   const change = (changes: Partial<InvoiceLineForm>) => onChange(index, changes);
   return (
-    <tr role="row" className={`align-top ${lineBox} ${layout.row} ${refused ? "bg-red-50" : ""}`} data-testid="invoice-line">
+    <tr
+      role="row"
+      className={`align-top ${lineBox} ${layout.row} ${refused ? "bg-red-50" : ""}`}
+      data-testid="invoice-line"
+    >
       <td role="cell" className={`p-1 ${layout.description}`}>
         {/* Beside the figures a long description scrolls in its field: its tooltip shows it whole. */}
         <input
@@ -210,25 +263,49 @@ const LineRow = memo(function LineRow({ line, index, refused, removable, ctx, la
         />
       </td>
       <td role="cell" className={`p-1 ${narrowFigure}`}>
-        <input className={inputClass} aria-label={t("billing.lineQuantity", { n })} value={line.quantity} onChange={(event) => change({ quantity: event.target.value })} />
+        <input
+          className={inputClass}
+          aria-label={t("billing.lineQuantity", { n })}
+          value={line.quantity}
+          onChange={(event) => change({ quantity: event.target.value })}
+        />
       </td>
       <td role="cell" className={`p-1 ${narrowFigure}`}>
-        <input className={inputClass} aria-label={t("billing.linePrice", { n })} value={line.unitPrice} onChange={(event) => change({ unitPrice: event.target.value })} />
+        <input
+          className={inputClass}
+          aria-label={t("billing.linePrice", { n })}
+          value={line.unitPrice}
+          onChange={(event) => change({ unitPrice: event.target.value })}
+        />
       </td>
       <td role="cell" className={`p-1 ${narrowFigure}`}>
         <DiscountField line={line} n={n} ctx={ctx} onChange={change} />
       </td>
       {ctx.vatRegistered && (
         <td role="cell" className={`p-1 ${narrowFigure}`}>
-          <VatField value={line.vatRate} label={t("billing.lineVat", { n })} country={ctx.country} onChange={(vatRate) => change({ vatRate })} />
+          <VatField
+            value={line.vatRate}
+            label={t("billing.lineVat", { n })}
+            country={ctx.country}
+            onChange={(vatRate) => change({ vatRate })}
+          />
         </td>
       )}
       {incomeAccounts && (
         <td role="cell" className={`p-1 ${narrowAccount}`}>
-          <AccountPicker label={t("billing.lineAccount", { n })} value={line.account} accounts={incomeAccounts} onChange={(account) => change({ account })} />
+          <AccountPicker
+            label={t("billing.lineAccount", { n })}
+            value={line.account}
+            accounts={incomeAccounts}
+            onChange={(account) => change({ account })}
+          />
         </td>
       )}
-      <td role="cell" className={`overflow-hidden text-ellipsis whitespace-nowrap p-1 pt-2.5 text-right tabular-nums ${narrowNet}`} data-testid="line-net">
+      <td
+        role="cell"
+        className={`overflow-hidden text-ellipsis whitespace-nowrap p-1 pt-2.5 text-right tabular-nums ${narrowNet}`}
+        data-testid="line-net"
+      >
         {net !== undefined && formatMoney(net, ctx.currency, locale)}
       </td>
       <td role="cell" className={`p-1 ${narrowRemove}`}>
@@ -248,7 +325,17 @@ const LineRow = memo(function LineRow({ line, index, refused, removable, ctx, la
   );
 });
 
-function DiscountField({ line, n, ctx, onChange }: { line: InvoiceLineForm; n: number; ctx: LinesContext; onChange: (changes: Partial<InvoiceLineForm>) => void }) {
+function DiscountField({
+  line,
+  n,
+  ctx,
+  onChange,
+}: {
+  line: InvoiceLineForm;
+  n: number;
+  ctx: LinesContext;
+  onChange: (changes: Partial<InvoiceLineForm>) => void;
+}) {
   const t = useText();
   const invalid = discountInvalid(line, ctx.scale);
   return (

@@ -37,8 +37,12 @@ export function InvoiceLinesTable({ lines, locale, money, vatShown }: InvoiceLin
             </td>
             <td className="whitespace-nowrap text-right tabular-nums">{quantity(line.quantity)}</td>
             <td className="whitespace-nowrap text-right tabular-nums">{money(line.unitPrice)}</td>
-            {discountShown && <td className="whitespace-nowrap text-right tabular-nums">{discountText(line, money)}</td>}
-            {vatShown && <td className="whitespace-nowrap text-right tabular-nums">{withPercentSign(formatRate(line.vatRate))}</td>}
+            {discountShown && (
+              <td className="whitespace-nowrap text-right tabular-nums">{discountText(line, money)}</td>
+            )}
+            {vatShown && (
+              <td className="whitespace-nowrap text-right tabular-nums">{withPercentSign(formatRate(line.vatRate))}</td>
+            )}
             <td className="whitespace-nowrap text-right tabular-nums">{money(line.net ?? 0)}</td>
           </tr>
         ))}

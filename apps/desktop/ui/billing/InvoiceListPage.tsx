@@ -78,7 +78,12 @@ function FilterChips({ filter, onChange }: { filter: InvoiceFilter; onChange: (f
   );
 }
 
-function InvoiceTable({ rows, contacts, payments, today }: {
+function InvoiceTable({
+  rows,
+  contacts,
+  payments,
+  today,
+}: {
   rows: Invoice[];
   contacts: Contact[] | undefined;
   payments: Payment[] | undefined;
@@ -87,7 +92,10 @@ function InvoiceTable({ rows, contacts, payments, today }: {
   const t = useText();
   const locale = useFormatLocale();
   const homeCurrency = invoicingCurrency(useMe()?.tenant ?? {});
-  const contactNames = useMemo(() => new Map((contacts ?? []).map((contact) => [contact.id, contactDisplayName(contact)])), [contacts]);
+  const contactNames = useMemo(
+    () => new Map((contacts ?? []).map((contact) => [contact.id, contactDisplayName(contact)])),
+    [contacts],
+  );
   const paid = useMemo(() => paidAmounts(payments), [payments]);
   return (
     <table className="w-full text-left text-sm">
@@ -125,7 +133,15 @@ function InvoiceTable({ rows, contacts, payments, today }: {
 // A row draws again only when what it shows changes, not for every answer that reaches the list
 // (the contacts' names arrive after the invoices and change only the rows that need them).
 // Its texts come from the table, so that a row holds no translation hook of its own.
-const InvoiceRow = memo(function InvoiceRow({ inv, customer, paid, today, locale, currency, draftLabel }: {
+const InvoiceRow = memo(function InvoiceRow({
+  inv,
+  customer,
+  paid,
+  today,
+  locale,
+  currency,
+  draftLabel,
+}: {
   inv: Invoice;
   customer: string;
   paid: number;
@@ -137,7 +153,11 @@ const InvoiceRow = memo(function InvoiceRow({ inv, customer, paid, today, locale
   const navigate = useNavigate();
   const gross = inv.creditFor ? -inv.totals.grossTotal : inv.totals.grossTotal;
   return (
-    <tr data-testid="invoice-row" className="cursor-pointer border-t border-slate-100 hover:bg-slate-50" onClick={() => navigate(invoicePagePath(inv.id))}>
+    <tr
+      data-testid="invoice-row"
+      className="cursor-pointer border-t border-slate-100 hover:bg-slate-50"
+      onClick={() => navigate(invoicePagePath(inv.id))}
+    >
       {/* Numbers, dates and amounts never break; the customer's name gives way. */}
       <td className="whitespace-nowrap py-1.5">
         <Link to={invoicePagePath(inv.id)} className="underline" onClick={(event) => event.stopPropagation()}>

@@ -10,7 +10,15 @@ import { Field, inputClass, primaryButton, secondaryButton } from "../kit";
 import { invoicesPaths } from "../records/paths";
 import type { Contact, Invoice, Logo } from "../records/types";
 import { documentFailure, documentTenantOf } from "./invoiceDocuments";
-import { bytesToBase64, defaultInvoiceMail, mailProblem, mailSubjectMax, mailTextMax, splitAddresses, type MailReminder } from "./invoiceMail";
+import {
+  bytesToBase64,
+  defaultInvoiceMail,
+  mailProblem,
+  mailSubjectMax,
+  mailTextMax,
+  splitAddresses,
+  type MailReminder,
+} from "./invoiceMail";
 import { buildInvoicePdf, buildReminderPdf, type PdfFile } from "./invoicePdf";
 import { homeCountry, invoicingCurrency } from "../records/helpers";
 
@@ -26,7 +34,15 @@ export interface InvoiceMailComposerProps {
   onClose: () => void;
 }
 
-export function InvoiceMailComposer({ inv, contact, credited, logo, reminder, onSent, onClose }: InvoiceMailComposerProps) {
+export function InvoiceMailComposer({
+  inv,
+  contact,
+  credited,
+  logo,
+  reminder,
+  onSent,
+  onClose,
+}: InvoiceMailComposerProps) {
   const t = useText();
   const me = useMe();
   const tenant = me?.tenant;
@@ -34,7 +50,12 @@ export function InvoiceMailComposer({ inv, contact, credited, logo, reminder, on
   const [draft] = useState(() =>
     defaultInvoiceMail(
       inv,
-      { name: tenant?.name ?? "", defaultLanguage: tenant?.defaultLanguage || "en", country: homeCountry(tenant ?? {}), currency: invoicingCurrency(tenant ?? {}) },
+      {
+        name: tenant?.name ?? "",
+        defaultLanguage: tenant?.defaultLanguage || "en",
+        country: homeCountry(tenant ?? {}),
+        currency: invoicingCurrency(tenant ?? {}),
+      },
       contact,
       reminder,
     ),
@@ -55,7 +76,9 @@ export function InvoiceMailComposer({ inv, contact, credited, logo, reminder, on
 
   const makeDocument = (): Promise<PdfFile> => {
     const documentTenant = documentTenantOf(tenant);
-    return reminder ? buildReminderPdf(inv, documentTenant, logo, reminder.level, reminder.paid) : buildInvoicePdf(inv, documentTenant, logo, credited);
+    return reminder
+      ? buildReminderPdf(inv, documentTenant, logo, reminder.level, reminder.paid)
+      : buildInvoicePdf(inv, documentTenant, logo, credited);
   };
   // The document is made first: when that fails, nothing is sent.
   const sendWithDocument = async () => {
@@ -84,18 +107,36 @@ export function InvoiceMailComposer({ inv, contact, credited, logo, reminder, on
       {/* Not a form: Enter in a field sends nothing; only the button does. */}
       <div className="space-y-3">
         <Field label={t("billing.mail.to")}>
-          <input className={inputClass} placeholder={t("billing.mail.toPlaceholder")} value={to} onChange={(event) => setTo(event.target.value)} />
+          <input
+            className={inputClass}
+            placeholder={t("billing.mail.toPlaceholder")}
+            value={to}
+            onChange={(event) => setTo(event.target.value)}
+          />
         </Field>
         <Field label={t("billing.mail.cc")}>
           <input className={inputClass} value={cc} onChange={(event) => setCc(event.target.value)} />
         </Field>
         <Field label={t("billing.mail.subjectLabel")}>
-          <WrappingLineField label={t("billing.mail.subjectLabel")} className={inputClass} maxLength={mailSubjectMax} value={subject} onChange={setSubject} />
+          <WrappingLineField
+            label={t("billing.mail.subjectLabel")}
+            className={inputClass}
+            maxLength={mailSubjectMax}
+            value={subject}
+            onChange={setSubject}
+          />
         </Field>
         <Field label={t("billing.mail.text")}>
-          <textarea className={`${inputClass} h-48`} maxLength={mailTextMax} value={text} onChange={(event) => setText(event.target.value)} />
+          <textarea
+            className={`${inputClass} h-48`}
+            maxLength={mailTextMax}
+            value={text}
+            onChange={(event) => setText(event.target.value)}
+          />
         </Field>
-        <p className="text-sm text-slate-600">{t(reminder ? "billing.mail.reminderAttachment" : "billing.mail.attachment")}</p>
+        <p className="text-sm text-slate-600">
+          {t(reminder ? "billing.mail.reminderAttachment" : "billing.mail.attachment")}
+        </p>
         <p className="text-sm text-slate-600">
           {t("billing.mail.from", { company: tenant?.name ?? "" })}
           {replyTo && ` ${t("billing.mail.replyTo", { email: replyTo })}`}

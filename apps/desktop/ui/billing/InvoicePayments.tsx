@@ -41,7 +41,9 @@ export function InvoicePayments({ inv, payments, money, loc, scale, currency, on
   const [form, setForm] = useState<PaymentForm>();
   const [confirming, setConfirming] = useState<string>();
 
-  const own = payments.filter((payment) => payment.invoiceId === inv.id && !payment.deletedAt).sort((a, b) => a.date.localeCompare(b.date));
+  const own = payments
+    .filter((payment) => payment.invoiceId === inv.id && !payment.deletedAt)
+    .sort((a, b) => a.date.localeCompare(b.date));
   const paid = paidAmount(payments, inv.id);
   const open = openAmount(inv, paid);
 
@@ -72,7 +74,9 @@ export function InvoicePayments({ inv, payments, money, loc, scale, currency, on
           <p data-testid="payment-sums" className="text-sm text-slate-600">
             {t("billing.payments.paid", { amount: money(paid) })}
             {" · "}
-            {open >= 0 ? t("billing.payments.open", { amount: money(open) }) : t("billing.payments.overpaid", { amount: money(-open) })}
+            {open >= 0
+              ? t("billing.payments.open", { amount: money(open) })
+              : t("billing.payments.overpaid", { amount: money(-open) })}
           </p>
         </div>
         {!form && (
@@ -103,7 +107,12 @@ export function InvoicePayments({ inv, payments, money, loc, scale, currency, on
                       <button type="button" className={secondaryButton} disabled={busy} onClick={() => cancel(payment)}>
                         {t("billing.payments.cancel")}
                       </button>
-                      <button type="button" className={secondaryButton} disabled={busy} onClick={() => setConfirming(undefined)}>
+                      <button
+                        type="button"
+                        className={secondaryButton}
+                        disabled={busy}
+                        onClick={() => setConfirming(undefined)}
+                      >
                         {t("common.cancel")}
                       </button>
                     </span>
@@ -138,7 +147,12 @@ export function InvoicePayments({ inv, payments, money, loc, scale, currency, on
               <DateInput className={inputClass} value={form.date} onChange={(date) => setForm({ ...form, date })} />
             </Field>
             <Field label={t("billing.payments.amount", { currency })}>
-              <input className={inputClass} inputMode="decimal" value={form.amount} onChange={(event) => setForm({ ...form, amount: event.target.value })} />
+              <input
+                className={inputClass}
+                inputMode="decimal"
+                value={form.amount}
+                onChange={(event) => setForm({ ...form, amount: event.target.value })}
+              />
             </Field>
           </div>
           <p className="text-xs text-slate-500">{t("billing.payments.help")}</p>

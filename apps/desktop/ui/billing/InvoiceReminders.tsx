@@ -17,7 +17,13 @@ import type { Contact, Invoice, Logo, Reminder } from "../records/types";
 import { documentFailure, documentTenantOf } from "./invoiceDocuments";
 import { buildReminderPdf } from "./invoicePdf";
 import { InvoiceMailComposer } from "./InvoiceMailComposer";
-import { isValidReminder, lastReminderPassed, newReminderForm, nextReminderLevel, type ReminderForm } from "./reminders";
+import {
+  isValidReminder,
+  lastReminderPassed,
+  newReminderForm,
+  nextReminderLevel,
+  type ReminderForm,
+} from "./reminders";
 
 export interface InvoiceRemindersProps {
   inv: Invoice;
@@ -47,7 +53,8 @@ export function InvoiceReminders({ inv, paid, contact, logo, loc, onChanged }: I
   const next = nextReminderLevel(inv, today, paid);
   if (reminders.length === 0 && next === undefined) return null;
 
-  const markDone = (level: number, what: Done) => setDone((shown) => ({ ...shown, [level]: [...new Set([...(shown[level] ?? []), what])] }));
+  const markDone = (level: number, what: Done) =>
+    setDone((shown) => ({ ...shown, [level]: [...new Set([...(shown[level] ?? []), what])] }));
   const savePdf = async (level: number) => {
     setPdfLevel(level);
     setPdfError(undefined);
@@ -61,10 +68,13 @@ export function InvoiceReminders({ inv, paid, contact, logo, loc, onChanged }: I
     }
   };
   const record = (entered: ReminderForm) =>
-    void submit(() => apiRequest("POST", invoicesPaths.reminders(inv.id), entered), () => {
-      setForm(undefined);
-      onChanged();
-    });
+    void submit(
+      () => apiRequest("POST", invoicesPaths.reminders(inv.id), entered),
+      () => {
+        setForm(undefined);
+        onChanged();
+      },
+    );
   const valid = form !== undefined && isValidReminder(inv, today, form.date, form.dueDate);
 
   return (
@@ -122,7 +132,11 @@ export function InvoiceReminders({ inv, paid, contact, logo, loc, onChanged }: I
               <DateInput className={inputClass} value={form.date} onChange={(date) => setForm({ ...form, date })} />
             </Field>
             <Field label={t("billing.reminder.dueDate")}>
-              <DateInput className={inputClass} value={form.dueDate} onChange={(dueDate) => setForm({ ...form, dueDate })} />
+              <DateInput
+                className={inputClass}
+                value={form.dueDate}
+                onChange={(dueDate) => setForm({ ...form, dueDate })}
+              />
             </Field>
           </div>
           {!valid && (
@@ -164,7 +178,12 @@ function ReminderRow({ reminder, loc, done, pdfBusy, onPdf, onMail }: ReminderRo
   return (
     <li data-testid={`reminder-${reminder.level}`} className="flex flex-wrap items-center gap-2">
       <strong>{t("billing.reminder.name", { level: reminder.level })}</strong>
-      <span>{t("billing.reminder.line", { date: formatDate(reminder.date, loc), dueDate: formatDate(reminder.dueDate, loc) })}</span>
+      <span>
+        {t("billing.reminder.line", {
+          date: formatDate(reminder.date, loc),
+          dueDate: formatDate(reminder.dueDate, loc),
+        })}
+      </span>
       <button type="button" className={secondaryButton} disabled={pdfBusy} onClick={onPdf}>
         {t("billing.pdf.button")}
       </button>

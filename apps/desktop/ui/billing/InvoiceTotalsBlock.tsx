@@ -29,7 +29,10 @@ const VatRow = memo(function VatRow({ rate, base, amount, money }: VatByRate & {
 });
 
 const sameRates = (a: readonly VatByRate[], b: readonly VatByRate[]) =>
-  a.length === b.length && a.every((entry, index) => entry.rate === b[index].rate && entry.base === b[index].base && entry.amount === b[index].amount);
+  a.length === b.length &&
+  a.every(
+    (entry, index) => entry.rate === b[index].rate && entry.base === b[index].base && entry.amount === b[index].amount,
+  );
 
 /** The same figures as before: an editor's totals are worked out afresh on each keystroke, mostly to the same. */
 function sameTotals(before: InvoiceTotalsBlockProps, after: InvoiceTotalsBlockProps): boolean {
@@ -44,7 +47,14 @@ function sameTotals(before: InvoiceTotalsBlockProps, after: InvoiceTotalsBlockPr
 }
 
 /** The totals of an invoice, VAT per rate where the rates are known. */
-export const InvoiceTotalsBlock = memo(function InvoiceTotalsBlock({ net, vat, rounding, gross, vatByRate, money }: InvoiceTotalsBlockProps) {
+export const InvoiceTotalsBlock = memo(function InvoiceTotalsBlock({
+  net,
+  vat,
+  rounding,
+  gross,
+  vatByRate,
+  money,
+}: InvoiceTotalsBlockProps) {
   const t = useText();
   const taxed = vatByRate.filter((entry) => entry.rate > 0);
   return (

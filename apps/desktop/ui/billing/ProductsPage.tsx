@@ -19,7 +19,15 @@ import { BillingPageFrame } from "./BillingPageFrame";
 import { billingTenant, type BillingTenant } from "./billingTenant";
 import { formatRate } from "./calc";
 import { VatField } from "./VatField";
-import { newProductRow, productChange, productRefusalStands, productToRow, shownProducts, validateProductRow, type ProductRow } from "./productRow";
+import {
+  newProductRow,
+  productChange,
+  productRefusalStands,
+  productToRow,
+  shownProducts,
+  validateProductRow,
+  type ProductRow,
+} from "./productRow";
 
 /** A row's buttons: side by side where there is room, one below the other where the window is narrow. */
 const rowActions = "inline-flex flex-wrap justify-end gap-2";
@@ -50,7 +58,10 @@ export function ProductsPage() {
   // A product that an action took out of the list keeps its place as a line saying so.
   const { lineOf } = acted;
   const rows = useMemo(
-    () => shownProducts(products.data ?? [], true, locale).filter((product) => showDeleted || !product.deletedAt || lineOf(product.id)),
+    () =>
+      shownProducts(products.data ?? [], true, locale).filter(
+        (product) => showDeleted || !product.deletedAt || lineOf(product.id),
+      ),
     [products.data, showDeleted, locale, lineOf],
   );
   const anyArchived = products.data?.some((product) => product.deletedAt) ?? false;
@@ -89,7 +100,8 @@ export function ProductsPage() {
     );
 
   // A restored product stays in the list it was restored from: its row changes in place.
-  const restore = (product: Product) => void submit(() => apiRequest("POST", productsPaths.restore(product.id)), reload);
+  const restore = (product: Product) =>
+    void submit(() => apiRequest("POST", productsPaths.restore(product.id)), reload);
 
   const cancel = () => {
     setError(undefined);
@@ -102,7 +114,10 @@ export function ProductsPage() {
     if ("error" in check) return setError(check.error);
     const { product } = editing;
     void submit(
-      () => (product ? apiRequest("PUT", productsPaths.one(product.id), productChange(check.body, product.revision)) : apiRequest("POST", productsPaths.list(), check.body)),
+      () =>
+        product
+          ? apiRequest("PUT", productsPaths.one(product.id), productChange(check.body, product.revision))
+          : apiRequest("POST", productsPaths.list(), check.body),
       reload,
     );
   };
@@ -111,7 +126,12 @@ export function ProductsPage() {
     <BillingPageFrame
       title={t("billing.nav.products")}
       actions={
-        <button type="button" className={primaryButton} disabled={editing !== undefined} onClick={() => open({ row: newProductRow(facts.defaultVat) })}>
+        <button
+          type="button"
+          className={primaryButton}
+          disabled={editing !== undefined}
+          onClick={() => open({ row: newProductRow(facts.defaultVat) })}
+        >
           {t("billing.newProduct")}
         </button>
       }
@@ -123,11 +143,23 @@ export function ProductsPage() {
         </label>
       )}
       {confirmed && (
-        <p role="status" className="rounded border border-slate-200 p-3 text-sm text-slate-600" style={{ height: confirmed.height }}>
+        <p
+          role="status"
+          className="rounded border border-slate-200 p-3 text-sm text-slate-600"
+          style={{ height: confirmed.height }}
+        >
           {confirmed.text}
         </p>
       )}
-      {deleting && <DeleteQuestion product={deleting} boxRef={confirmBox} busy={busy} onDelete={remove} onCancel={() => setDeleting(undefined)} />}
+      {deleting && (
+        <DeleteQuestion
+          product={deleting}
+          boxRef={confirmBox}
+          busy={busy}
+          onDelete={remove}
+          onCancel={() => setDeleting(undefined)}
+        />
+      )}
       <ErrorNotice error={error} onReload={reload} />
       {products.error ? (
         <ErrorNotice error={products.error} />
@@ -148,17 +180,40 @@ export function ProductsPage() {
           </thead>
           <tbody>
             {editing && !editing.product && (
-              <EditRow editing={editing} facts={facts} accounts={accounts.data} busy={busy} onChange={setEditing} onSave={save} onCancel={cancel} />
+              <EditRow
+                editing={editing}
+                facts={facts}
+                accounts={accounts.data}
+                busy={busy}
+                onChange={setEditing}
+                onSave={save}
+                onCancel={cancel}
+              />
             )}
             {rows.map((product) =>
               acted.lineOf(product.id) ? (
-                <tr key={product.id} ref={acted.rowRef(product.id)} data-testid="product-row" className="border-t border-slate-100" style={{ height: acted.lineOf(product.id)?.height }}>
+                <tr
+                  key={product.id}
+                  ref={acted.rowRef(product.id)}
+                  data-testid="product-row"
+                  className="border-t border-slate-100"
+                  style={{ height: acted.lineOf(product.id)?.height }}
+                >
                   <td colSpan={columnCount} role="status" className="py-1.5 text-slate-600">
                     {acted.lineOf(product.id)?.text}
                   </td>
                 </tr>
               ) : editing?.product?.id === product.id ? (
-                <EditRow key={product.id} editing={editing} facts={facts} accounts={accounts.data} busy={busy} onChange={setEditing} onSave={save} onCancel={cancel} />
+                <EditRow
+                  key={product.id}
+                  editing={editing}
+                  facts={facts}
+                  accounts={accounts.data}
+                  busy={busy}
+                  onChange={setEditing}
+                  onSave={save}
+                  onCancel={cancel}
+                />
               ) : (
                 <ProductLine
                   key={product.id}
@@ -195,7 +250,12 @@ interface DeleteQuestionProps {
 function DeleteQuestion({ product, boxRef, busy, onDelete, onCancel }: DeleteQuestionProps) {
   const t = useText();
   return (
-    <div ref={boxRef} role="alertdialog" aria-label={t("billing.confirmDeleteProduct", { name: product.name })} className="space-y-2 rounded border border-amber-300 bg-amber-50 p-3 text-sm">
+    <div
+      ref={boxRef}
+      role="alertdialog"
+      aria-label={t("billing.confirmDeleteProduct", { name: product.name })}
+      className="space-y-2 rounded border border-amber-300 bg-amber-50 p-3 text-sm"
+    >
       <p>{t("billing.confirmDeleteProduct", { name: product.name })}</p>
       <div className="flex gap-2">
         <button type="button" className={dangerButton} disabled={busy} onClick={() => onDelete(product)}>
@@ -226,13 +286,33 @@ interface ProductLineProps {
 }
 
 /** A product's row as listed: its facts, and editing and deleting it, or restoring a deleted one. */
-function ProductLine({ product, rowRef, vatRegistered, accounts, money, locale, busy, editing, onEdit, onDelete, onRestore }: ProductLineProps) {
+function ProductLine({
+  product,
+  rowRef,
+  vatRegistered,
+  accounts,
+  money,
+  locale,
+  busy,
+  editing,
+  onEdit,
+  onDelete,
+  onRestore,
+}: ProductLineProps) {
   const t = useText();
   return (
-    <tr ref={rowRef} data-testid="product-row" className={`border-t border-slate-100 ${product.deletedAt ? "text-slate-400" : ""}`}>
+    <tr
+      ref={rowRef}
+      data-testid="product-row"
+      className={`border-t border-slate-100 ${product.deletedAt ? "text-slate-400" : ""}`}
+    >
       <td className="py-1.5">{product.name}</td>
       <td className="whitespace-nowrap text-right tabular-nums">{money(product.unitPrice)}</td>
-      {vatRegistered && <td className="whitespace-nowrap text-right tabular-nums">{withPercentSign(formatRate(product.vatRate ?? 0))}</td>}
+      {vatRegistered && (
+        <td className="whitespace-nowrap text-right tabular-nums">
+          {withPercentSign(formatRate(product.vatRate ?? 0))}
+        </td>
+      )}
       {accounts && <td>{accountText(product.account, accounts, t("billing.defaultIncome"))}</td>}
       <td className="py-1 text-right">
         {product.deletedAt ? (
@@ -263,7 +343,15 @@ function accountText(number: string | null | undefined, accounts: readonly Accou
   return account ? `${account.number} ${account.name}` : number;
 }
 
-function EditRow({ editing, facts, accounts, busy, onChange, onSave, onCancel }: {
+function EditRow({
+  editing,
+  facts,
+  accounts,
+  busy,
+  onChange,
+  onSave,
+  onCancel,
+}: {
   editing: Editing;
   facts: BillingTenant;
   accounts: readonly Account[] | undefined;
@@ -273,25 +361,49 @@ function EditRow({ editing, facts, accounts, busy, onChange, onSave, onCancel }:
   onCancel: () => void;
 }) {
   const t = useText();
-  const incomeAccounts = useMemo(() => (accounts ? invoiceIncomeAccounts(accounts).map((row) => row.account) : undefined), [accounts]);
+  const incomeAccounts = useMemo(
+    () => (accounts ? invoiceIncomeAccounts(accounts).map((row) => row.account) : undefined),
+    [accounts],
+  );
   const { row } = editing;
   const edit = (changes: Partial<ProductRow>) => onChange({ ...editing, row: { ...row, ...changes } });
   return (
     <tr className="border-t border-slate-100 align-top" data-testid="product-edit">
       <td className="py-1 pr-1">
-        <input autoFocus className={inputClass} aria-label={t("billing.productName")} value={row.name} onChange={(event) => edit({ name: event.target.value })} />
+        <input
+          autoFocus
+          className={inputClass}
+          aria-label={t("billing.productName")}
+          value={row.name}
+          onChange={(event) => edit({ name: event.target.value })}
+        />
       </td>
       <td className="p-1">
-        <input className={`${sizedInput("w-28")} text-right`} aria-label={t("billing.unitPrice")} value={row.unitPrice} onChange={(event) => edit({ unitPrice: event.target.value })} />
+        <input
+          className={`${sizedInput("w-28")} text-right`}
+          aria-label={t("billing.unitPrice")}
+          value={row.unitPrice}
+          onChange={(event) => edit({ unitPrice: event.target.value })}
+        />
       </td>
       {facts.vatRegistered && (
         <td className="w-28 p-1">
-          <VatField value={row.vatRate} label={t("billing.vatRate")} country={facts.country} onChange={(vatRate) => edit({ vatRate })} />
+          <VatField
+            value={row.vatRate}
+            label={t("billing.vatRate")}
+            country={facts.country}
+            onChange={(vatRate) => edit({ vatRate })}
+          />
         </td>
       )}
       {incomeAccounts && (
         <td className="w-56 p-1">
-          <AccountPicker label={t("billing.account")} value={row.account} accounts={incomeAccounts} onChange={(account) => edit({ account })} />
+          <AccountPicker
+            label={t("billing.account")}
+            value={row.account}
+            accounts={incomeAccounts}
+            onChange={(account) => edit({ account })}
+          />
         </td>
       )}
       <td className="p-1 text-right">

@@ -9,9 +9,16 @@ export function QrBillNotice({ inv, home }: { inv: Invoice; home: string }) {
   const t = useText();
   const check = qrBillCheck(inv, home, "", inv.totals.grossTotal);
   if ("data" in check) return null;
-  const text = t(`billing.qrMissing.${check.missing}`, { iban: formatIban(inv.payment?.iban ?? ""), currency: inv.currency ?? "" });
+  const text = t(`billing.qrMissing.${check.missing}`, {
+    iban: formatIban(inv.payment?.iban ?? ""),
+    currency: inv.currency ?? "",
+  });
   return (
-    <p role="status" data-testid="qr-missing" className="rounded border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-900">
+    <p
+      role="status"
+      data-testid="qr-missing"
+      className="rounded border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-900"
+    >
       {text}
     </p>
   );

@@ -76,15 +76,22 @@ export function RecurringEditor() {
     if (!id && draft === undefined) start(newRecurringDraft(today(), facts.defaultVat));
   }, [id, draft, start, facts.defaultVat]);
 
-  if (template.error) return <div className="p-6"><ErrorNotice error={template.error} /></div>;
+  if (template.error)
+    return (
+      <div className="p-6">
+        <ErrorNotice error={template.error} />
+      </div>
+    );
   if (!draft) return <p className="p-6">{t("common.loading")}</p>;
 
-  const edit: Edit = (changes) => form.edit((current) => (typeof changes === "function" ? changes(current!) : { ...current!, ...changes }));
+  const edit: Edit = (changes) =>
+    form.edit((current) => (typeof changes === "function" ? changes(current!) : { ...current!, ...changes }));
   const archived = Boolean(id && template.data?.deletedAt);
   const customer = contacts.data?.find((contact) => contact.id === draft.customerId);
   const totals = draftTotals(draft, facts);
   // A refusal of the check goes once its field is valid (set while drawing: drawn again at once).
-  if (refusal && !recurringRefusalStands(draft, { error: refusal.check, line: refusal.line }, facts)) setRefusal(undefined);
+  if (refusal && !recurringRefusalStands(draft, { error: refusal.check, line: refusal.line }, facts))
+    setRefusal(undefined);
   const error: EditorError | undefined = refusal ?? (failure === undefined ? undefined : { failure });
   const dueEntry = id ? due.data?.find((entry) => entry.id === id) : undefined;
   const previewDate = dueEntry ? (dueEntry.due[0] ?? dueEntry.next ?? undefined) : draft.startDate || undefined;
@@ -109,7 +116,14 @@ export function RecurringEditor() {
       return setRefusal({ check: check.error, line: check.line });
     }
     void run(
-      () => (id ? apiRequest("PUT", recurringPaths.one(id), recurringChange(check.body, form.revision ?? template.data?.revision)) : apiRequest("POST", recurringPaths.list(), check.body)),
+      () =>
+        id
+          ? apiRequest(
+              "PUT",
+              recurringPaths.one(id),
+              recurringChange(check.body, form.revision ?? template.data?.revision),
+            )
+          : apiRequest("POST", recurringPaths.list(), check.body),
       leave,
     );
   };
@@ -143,14 +157,21 @@ export function RecurringEditor() {
           <Section title={t("billing.customer")}>
             <div className="space-y-3">
               <Field label={t("billing.recurring.name")}>
-                <input className={inputClass} placeholder={t("billing.recurring.namePlaceholder")} value={draft.name} onChange={(event) => edit({ name: event.target.value })} />
+                <input
+                  className={inputClass}
+                  placeholder={t("billing.recurring.namePlaceholder")}
+                  value={draft.name}
+                  onChange={(event) => edit({ name: event.target.value })}
+                />
               </Field>
               <CustomerChoice
                 withContacts={withContacts}
                 contacts={contacts}
                 value={draft.customerId}
                 country={facts.country}
-                onChange={(contact) => edit((current) => withCustomer(current, contact, facts.defaultLanguage, contacts.data))}
+                onChange={(contact) =>
+                  edit((current) => withCustomer(current, contact, facts.defaultLanguage, contacts.data))
+                }
               />
             </div>
           </Section>
@@ -173,17 +194,30 @@ export function RecurringEditor() {
           vatByRate={facts.vatRegistered ? totals.vatByRate : []}
           money={money}
         />
-        <InternalNotesField value={draft.notes} onChange={(notes) => edit({ notes })} help={t("billing.notes.recurringHelp")} />
+        <InternalNotesField
+          value={draft.notes}
+          onChange={(notes) => edit({ notes })}
+          help={t("billing.notes.recurringHelp")}
+        />
         {!archived && previewDate && <NextDraftPreview draft={draft} date={previewDate} locale={locale} />}
         <EditorErrorNotice error={error} onReload={reloadTemplate} />
         {confirmingArchive && (
-          <div role="alertdialog" aria-label={t("billing.recurring.confirmArchive")} className="space-y-2 rounded border border-amber-300 bg-amber-50 p-3 text-sm">
+          <div
+            role="alertdialog"
+            aria-label={t("billing.recurring.confirmArchive")}
+            className="space-y-2 rounded border border-amber-300 bg-amber-50 p-3 text-sm"
+          >
             <p>{t("billing.recurring.confirmArchive")}</p>
             <div className="flex gap-2">
               <button type="button" className={dangerButton} disabled={busy} onClick={archive}>
                 {t("billing.recurring.archive")}
               </button>
-              <button type="button" className={secondaryButton} disabled={busy} onClick={() => setConfirmingArchive(false)}>
+              <button
+                type="button"
+                className={secondaryButton}
+                disabled={busy}
+                onClick={() => setConfirmingArchive(false)}
+              >
                 {t("common.cancel")}
               </button>
             </div>
@@ -205,7 +239,12 @@ export function RecurringEditor() {
                   {t("billing.restore")}
                 </button>
               ) : (
-                <button type="button" className={dangerButton} disabled={busy || confirmingArchive} onClick={() => setConfirmingArchive(true)}>
+                <button
+                  type="button"
+                  className={dangerButton}
+                  disabled={busy || confirmingArchive}
+                  onClick={() => setConfirmingArchive(true)}
+                >
                   {t("billing.recurring.archive")}
                 </button>
               )}
@@ -219,28 +258,39 @@ export function RecurringEditor() {
 
 function Schedule({ draft, onEdit }: { draft: RecurringForm; onEdit: Edit }) {
   const t = useText();
-  const intervals: number[] = (recurringIntervals as readonly number[]).includes(draft.every) ? [...recurringIntervals] : [...recurringIntervals, draft.every].sort((a, b) => a - b);
+  const intervals: number[] = (recurringIntervals as readonly number[]).includes(draft.every)
+    ? [...recurringIntervals]
+    : [...recurringIntervals, draft.every].sort((a, b) => a - b);
   return (
     <div className="grid grid-cols-2 content-start gap-3">
-        <Field label={t("billing.recurring.start")}>
-          <DateInput className={inputClass} value={draft.startDate} onChange={(startDate) => onEdit({ startDate })} />
-        </Field>
-        <Field label={t("billing.recurring.every")}>
-          <select className={inputClass} value={draft.every} onChange={(event) => onEdit({ every: Number(event.target.value) })}>
-            {intervals.map((every) => (
-              <option key={every} value={every}>
-                {everyLabel(every, t)}
-              </option>
-            ))}
-          </select>
-        </Field>
-        <Field label={t("billing.recurring.end")}>
-          <DateInput className={inputClass} value={draft.endDate} onChange={(endDate) => onEdit({ endDate })} />
-        </Field>
-        <Field label={t("billing.recurring.paymentDays")}>
-          <input className={inputClass} inputMode="numeric" value={draft.paymentDays} onChange={(event) => onEdit({ paymentDays: event.target.value })} />
-        </Field>
-        <LanguageField value={draft.language} onChange={(language) => onEdit({ language })} wide />
+      <Field label={t("billing.recurring.start")}>
+        <DateInput className={inputClass} value={draft.startDate} onChange={(startDate) => onEdit({ startDate })} />
+      </Field>
+      <Field label={t("billing.recurring.every")}>
+        <select
+          className={inputClass}
+          value={draft.every}
+          onChange={(event) => onEdit({ every: Number(event.target.value) })}
+        >
+          {intervals.map((every) => (
+            <option key={every} value={every}>
+              {everyLabel(every, t)}
+            </option>
+          ))}
+        </select>
+      </Field>
+      <Field label={t("billing.recurring.end")}>
+        <DateInput className={inputClass} value={draft.endDate} onChange={(endDate) => onEdit({ endDate })} />
+      </Field>
+      <Field label={t("billing.recurring.paymentDays")}>
+        <input
+          className={inputClass}
+          inputMode="numeric"
+          value={draft.paymentDays}
+          onChange={(event) => onEdit({ paymentDays: event.target.value })}
+        />
+      </Field>
+      <LanguageField value={draft.language} onChange={(language) => onEdit({ language })} wide />
     </div>
   );
 }
@@ -250,7 +300,10 @@ function NextDraftPreview({ draft, date, locale }: { draft: RecurringForm; date:
   const next = nextDraft(draft, date);
   return (
     <p role="status" data-testid="next-draft" className="text-sm">
-      {t("billing.recurring.nextDraft", { date: formatDate(next.date, locale), due: next.due ? formatDate(next.due, locale) : "—" })}
+      {t("billing.recurring.nextDraft", {
+        date: formatDate(next.date, locale),
+        due: next.due ? formatDate(next.due, locale) : "—",
+      })}
       {next.line !== undefined && ` ${t("billing.recurring.nextLine", { text: next.line })}`}
     </p>
   );

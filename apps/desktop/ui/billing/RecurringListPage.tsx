@@ -31,7 +31,10 @@ export function RecurringListPage() {
   const [busy, setBusy] = useState(false);
   const [run, setRun] = useState<DraftRun>();
 
-  const rows = useMemo(() => (templates.data ? sortedTemplates(templates.data, locale) : undefined), [templates.data, locale]);
+  const rows = useMemo(
+    () => (templates.data ? sortedTemplates(templates.data, locale) : undefined),
+    [templates.data, locale],
+  );
   const counts = useMemo(() => dueCounts(rows ?? [], due.data, archived), [rows, due.data, archived]);
   const pending = [...counts.values()].reduce((sum, count) => sum + count, 0);
 
@@ -43,7 +46,8 @@ export function RecurringListPage() {
     due.reload();
     templates.reload();
   };
-  const makeAll = () => void makeDrafts((rows ?? []).filter((template) => counts.has(template.id)).map((template) => template.id));
+  const makeAll = () =>
+    void makeDrafts((rows ?? []).filter((template) => counts.has(template.id)).map((template) => template.id));
 
   return (
     <BillingPageFrame
@@ -60,7 +64,11 @@ export function RecurringListPage() {
         {t("billing.recurring.archived")}
       </label>
       {pending > 0 && (
-        <div role="status" data-testid="recurring-pending" className="flex items-center gap-3 rounded border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-900">
+        <div
+          role="status"
+          data-testid="recurring-pending"
+          className="flex items-center gap-3 rounded border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-900"
+        >
           <span className="flex-1">{t("billing.recurring.pending", {}, pending)}</span>
           <button type="button" className={primaryButton} disabled={busy} onClick={makeAll}>
             {t("billing.recurring.makeAll", {}, pending)}
@@ -113,7 +121,15 @@ function RunOutcome({ run }: { run: DraftRun }) {
   );
 }
 
-function TemplateTable({ rows, contacts, due, counts, busy, currency, onMake }: {
+function TemplateTable({
+  rows,
+  contacts,
+  due,
+  counts,
+  busy,
+  currency,
+  onMake,
+}: {
   rows: RecurringInvoice[];
   contacts: Contact[] | undefined;
   /** The due list; none in the archive view, which shows no next dates. */
@@ -158,14 +174,20 @@ function TemplateTable({ rows, contacts, due, counts, busy, currency, onMake }: 
               onClick={() => navigate(recurringPagePath(template.id))}
             >
               <td className="py-1.5">
-                <Link to={recurringPagePath(template.id)} className="underline" onClick={(event) => event.stopPropagation()}>
+                <Link
+                  to={recurringPagePath(template.id)}
+                  className="underline"
+                  onClick={(event) => event.stopPropagation()}
+                >
                   {template.name || t("billing.recurring.unnamed")}
                 </Link>
               </td>
               <td>{customerName(template.customerId)}</td>
               <td>{everyLabel(template.every, t)}</td>
               <td className="whitespace-nowrap">{nextText(template.id)}</td>
-              <td className="whitespace-nowrap text-right tabular-nums">{template.totals ? formatMoney(template.totals.grossTotal, currency, locale) : ""}</td>
+              <td className="whitespace-nowrap text-right tabular-nums">
+                {template.totals ? formatMoney(template.totals.grossTotal, currency, locale) : ""}
+              </td>
               <td className="py-1 text-right">
                 {count > 0 && (
                   <button

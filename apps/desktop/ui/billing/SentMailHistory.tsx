@@ -25,7 +25,9 @@ export function SentMailHistory({ sent, loc }: SentMailHistoryProps) {
               user: nameOf(mail.by) ?? "—",
               to: [...mail.to, ...(mail.cc ?? [])].join(", "),
             })}
-            {mail.reminder ? <span className="text-slate-500"> ({t("billing.reminder.name", { level: mail.reminder })})</span> : null}
+            {mail.reminder ? (
+              <span className="text-slate-500"> ({t("billing.reminder.name", { level: mail.reminder })})</span>
+            ) : null}
           </li>
         ))}
       </ul>

@@ -14,7 +14,17 @@ const otherRate = "other";
  * A Swiss rate that is offered as a choice, any other rate as free text. The field keeps its kind
  * while it has the focus, so that emptying a rate to type another does not swap it under the keys.
  */
-export function VatField({ value, label, country, onChange }: { value: string; label: string; country: string; onChange: (value: string) => void }) {
+export function VatField({
+  value,
+  label,
+  country,
+  onChange,
+}: {
+  value: string;
+  label: string;
+  country: string;
+  onChange: (value: string) => void;
+}) {
   const t = useText();
   const [focused, setFocused] = useState<"select" | "text">();
   const shown = vatChoice(value, country);

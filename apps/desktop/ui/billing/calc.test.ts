@@ -169,11 +169,44 @@ describe("totalsOfLineAmounts", () => {
 
   // Amounts summed as plain numbers below the bound, one at a time above it: the same totals either way.
   it.each<[string, LineAmount[]]>([
-    ["mixed rates and signs", [{ vatRate: 810, amount: 1999 }, { vatRate: 260, amount: -1250 }, { vatRate: 810, amount: 5 }, { vatRate: 0, amount: 3 }]],
-    ["just below the bound at 100 %", [{ vatRate: 10_000, amount: bound / 2 - 10 }, { vatRate: 10_000, amount: -3 }]],
-    ["just below the bound at 8.1 %", [{ vatRate: 810, amount: Math.floor(bound / 1.081) - 1_000 }, { vatRate: 810, amount: -1 }]],
-    ["above the bound, every line taken", [{ vatRate: 0, amount: bound }, { vatRate: 810, amount: -bound + 7 }]],
-    ["above the bound, a line left out", [{ vatRate: 0, amount: Number.MAX_SAFE_INTEGER - 10 }, { vatRate: 0, amount: 100 }, { vatRate: 810, amount: 5 }]],
+    [
+      "mixed rates and signs",
+      [
+        { vatRate: 810, amount: 1999 },
+        { vatRate: 260, amount: -1250 },
+        { vatRate: 810, amount: 5 },
+        { vatRate: 0, amount: 3 },
+      ],
+    ],
+    [
+      "just below the bound at 100 %",
+      [
+        { vatRate: 10_000, amount: bound / 2 - 10 },
+        { vatRate: 10_000, amount: -3 },
+      ],
+    ],
+    [
+      "just below the bound at 8.1 %",
+      [
+        { vatRate: 810, amount: Math.floor(bound / 1.081) - 1_000 },
+        { vatRate: 810, amount: -1 },
+      ],
+    ],
+    [
+      "above the bound, every line taken",
+      [
+        { vatRate: 0, amount: bound },
+        { vatRate: 810, amount: -bound + 7 },
+      ],
+    ],
+    [
+      "above the bound, a line left out",
+      [
+        { vatRate: 0, amount: Number.MAX_SAFE_INTEGER - 10 },
+        { vatRate: 0, amount: 100 },
+        { vatRate: 810, amount: 5 },
+      ],
+    ],
   ])("%s", (_name, lines) => {
     for (const step of [1, 5]) expect(totalsOfLineAmounts(lines, step)).toEqual(oneAtATime(lines, step));
   });

@@ -87,11 +87,7 @@ export function lineDiscountAmount(net: number, discount: LineDiscount | null | 
   return toSafeNumber(discountBig(BigInt(net), discount), "discount");
 }
 
-export function discountedNet(
-  quantity: number,
-  unitPrice: number,
-  discount: LineDiscount | null | undefined,
-): number {
+export function discountedNet(quantity: number, unitPrice: number, discount: LineDiscount | null | undefined): number {
   const net = lineNet(quantity, unitPrice);
   return toSafeNumber(BigInt(net) - BigInt(lineDiscountAmount(net, discount)), "line amount");
 }
@@ -163,12 +159,19 @@ export class RunningTotals {
   }
 
   totals(step: number): Totals {
-    return computeInvoiceTotals([...this.bases].map(([vatRate, base]) => baseLine(vatRate, base)), step);
+    return computeInvoiceTotals(
+      [...this.bases].map(([vatRate, base]) => baseLine(vatRate, base)),
+      step,
+    );
   }
 }
 
 /** One rate's base, a safe integer, as the single line of that rate. */
-const baseLine = (vatRate: number, base: bigint | number): CalcLine => ({ quantity: 1, unitPrice: Number(base), vatRate });
+const baseLine = (vatRate: number, base: bigint | number): CalcLine => ({
+  quantity: 1,
+  unitPrice: Number(base),
+  vatRate,
+});
 
 /** A line counted in the totals: its VAT rate and its amount less discount, a safe integer. */
 export interface LineAmount {
@@ -199,7 +202,8 @@ let lastSum: { lines: readonly LineAmount[]; step: number; totals: Totals } | un
 keptUntilSignOut({ forget: () => (lastSum = undefined) });
 
 const sameAmounts = (before: readonly LineAmount[], after: readonly LineAmount[]) =>
-  before.length === after.length && before.every((line, index) => line.vatRate === after[index].vatRate && line.amount === after[index].amount);
+  before.length === after.length &&
+  before.every((line, index) => line.vatRate === after[index].vatRate && line.amount === after[index].amount);
 
 function sumOfLineAmounts(lines: readonly LineAmount[], step: number): Totals {
   let size = 0;
@@ -216,7 +220,10 @@ function sumOfLineAmounts(lines: readonly LineAmount[], step: number): Totals {
   }
   const bases = new Map<number, number>();
   for (const { vatRate, amount } of lines) bases.set(vatRate, (bases.get(vatRate) ?? 0) + amount);
-  return computeInvoiceTotals([...bases].map(([vatRate, base]) => baseLine(vatRate, base)), step);
+  return computeInvoiceTotals(
+    [...bases].map(([vatRate, base]) => baseLine(vatRate, base)),
+    step,
+  );
 }
 
 /** Hundredths of a percent as form text: always a point, no trailing zero (810 → 8.1). */
@@ -224,7 +231,9 @@ export function formatRate(hundredths: number): string {
   const sign = hundredths < 0 ? "-" : "";
   const abs = Math.abs(hundredths);
   const whole = Math.floor(abs / 100);
-  const fraction = String(abs % 100).padStart(2, "0").replace(/0+$/, "");
+  const fraction = String(abs % 100)
+    .padStart(2, "0")
+    .replace(/0+$/, "");
   return sign + (fraction ? `${whole}.${fraction}` : String(whole));
 }
 

@@ -3,7 +3,15 @@ import type { Contact } from "../records/types";
 import { customerHits } from "./customerSearch";
 
 const company = (number: number, name: string, city?: string, email?: string): Contact =>
-  ({ id: `c-${number}`, number, type: "company", name, address: city ? { city } : undefined, email, revision: 1 }) as Contact;
+  ({
+    id: `c-${number}`,
+    number,
+    type: "company",
+    name,
+    address: city ? { city } : undefined,
+    email,
+    revision: 1,
+  }) as Contact;
 
 const contacts = [
   company(1, "Bergbahn Niesen AG", "Reichenbach", "info@niesen.example"),
@@ -26,7 +34,11 @@ describe("customerHits", () => {
   });
 
   it("keeps the first ten", () => {
-    const many = Array.from({ length: 12 }, (_, index) => company(100 + index, `Kunde ${String(index).padStart(2, "0")}`));
-    expect(names("kunde", many)).toEqual(Array.from({ length: 10 }, (_, index) => `Kunde ${String(index).padStart(2, "0")}`));
+    const many = Array.from({ length: 12 }, (_, index) =>
+      company(100 + index, `Kunde ${String(index).padStart(2, "0")}`),
+    );
+    expect(names("kunde", many)).toEqual(
+      Array.from({ length: 10 }, (_, index) => `Kunde ${String(index).padStart(2, "0")}`),
+    );
   });
 });

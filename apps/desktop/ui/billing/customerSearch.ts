@@ -13,7 +13,10 @@ function searchText(contact: Contact): string {
 
 /** Contacts holding every typed word in their name, number, city or e-mail, by name; none for no word. */
 export function customerHits(contacts: readonly Contact[], text: string): Contact[] {
-  const words = text.toLowerCase().split(/\s+/).filter((word) => word !== "");
+  const words = text
+    .toLowerCase()
+    .split(/\s+/)
+    .filter((word) => word !== "");
   if (words.length === 0) return [];
   return contacts
     .filter((contact) => {

@@ -6,7 +6,11 @@ import { homeCountry } from "../records/helpers";
 
 /** The company's document settings, with the defaults of a company that has set none. */
 export function documentTenantOf(tenant: Tenant | undefined): DocumentTenant {
-  return { defaultLanguage: tenant?.defaultLanguage || "en", country: homeCountry(tenant ?? {}), vatRegistered: tenant?.vatRegistered ?? true };
+  return {
+    defaultLanguage: tenant?.defaultLanguage || "en",
+    country: homeCountry(tenant ?? {}),
+    vatRegistered: tenant?.vatRegistered ?? true,
+  };
 }
 
 /** A failure while making or saving a document, as the screen shows it. */

@@ -3,7 +3,14 @@ import type { Contact } from "../records/types";
 import { emptyInvoiceLine, newInvoiceDraft, type InvoiceForm } from "./invoiceForm";
 import { invoiceChange, invoiceDraftKey, withCustomer, withDate } from "./invoiceEditor";
 
-const contact = (changes: Partial<Contact>): Contact => ({ id: "c-7", number: 7, type: "company", name: "Muster AG", revision: 1, ...changes });
+const contact = (changes: Partial<Contact>): Contact => ({
+  id: "c-7",
+  number: 7,
+  type: "company",
+  name: "Muster AG",
+  revision: 1,
+  ...changes,
+});
 
 describe("invoiceDraftKey", () => {
   it.each([
@@ -35,7 +42,11 @@ describe("withDate", () => {
 });
 
 describe("withCustomer", () => {
-  const form: InvoiceForm = { ...newInvoiceDraft("2025-01-10"), language: "it", lines: [emptyInvoiceLine(), { ...emptyInvoiceLine(), discount: "2" }] };
+  const form: InvoiceForm = {
+    ...newInvoiceDraft("2025-01-10"),
+    language: "it",
+    lines: [emptyInvoiceLine(), { ...emptyInvoiceLine(), discount: "2" }],
+  };
 
   it("takes the customer's language and gives its discount to lines without one", () => {
     const chosen = withCustomer(form, contact({ language: "fr", discount: 500 }), "de");
@@ -45,7 +56,14 @@ describe("withCustomer", () => {
 
   it("gives the new customer's discount where a line holds the previous customer's", () => {
     const previous = contact({ id: "c-6", discount: 500 });
-    const held = { ...form, customerId: "c-6", lines: [{ ...emptyInvoiceLine(), discount: "5" }, { ...emptyInvoiceLine(), discount: "2" }] };
+    const held = {
+      ...form,
+      customerId: "c-6",
+      lines: [
+        { ...emptyInvoiceLine(), discount: "5" },
+        { ...emptyInvoiceLine(), discount: "2" },
+      ],
+    };
     const chosen = withCustomer(held, contact({ discount: 1000 }), "de", [previous]);
     expect(chosen.lines.map((line) => line.discount)).toEqual(["10", "2"]);
   });
@@ -59,6 +77,14 @@ describe("withCustomer", () => {
 describe("invoiceChange", () => {
   it("sends emptied optional fields as null, with the revision", () => {
     const body = { customerId: "c-7", date: "2025-01-10", lines: [] };
-    expect(invoiceChange(body, 4)).toEqual({ customerId: "c-7", date: "2025-01-10", dueDate: null, language: null, notes: null, lines: [], revision: 4 });
+    expect(invoiceChange(body, 4)).toEqual({
+      customerId: "c-7",
+      date: "2025-01-10",
+      dueDate: null,
+      language: null,
+      notes: null,
+      lines: [],
+      revision: 4,
+    });
   });
 });

@@ -12,7 +12,11 @@ export const NEW_INVOICE_KEY = "invoice:new";
  * a customer (its own, so that another customer's new invoice never comes back in its place), or a
  * new invoice.
  */
-export function invoiceDraftKey(id: string | undefined, creditFor: string | null | undefined, customer?: string | null): string {
+export function invoiceDraftKey(
+  id: string | undefined,
+  creditFor: string | null | undefined,
+  customer?: string | null,
+): string {
   if (id) return `invoice:${id}`;
   if (creditFor) return `invoice:new:credit:${creditFor}`;
   return customer ? `${NEW_INVOICE_KEY}:customer:${customer}` : NEW_INVOICE_KEY;

@@ -104,34 +104,103 @@ describe("reading typed numbers", () => {
 describe("validateInvoiceDraft", () => {
   it.each<[string, InvoiceForm, { scale: number; vatRegistered: boolean }, { error: string; line?: number }]>([
     ["no customer", form([line()], { customerId: "" }), registered, { error: "billing.customerMissing" }],
-    ["no customer comes before line errors", form([line({ quantity: "x" })], { customerId: "" }), registered, { error: "billing.customerMissing" }],
-    ["a line without description", form([line({ description: " " })]), registered, { error: "billing.lineDescription", line: 1 }],
-    ["a blank first line, no quantity on the second", form([line({ description: "", unitPrice: "" }), line({ quantity: "" })]), registered, { error: "billing.lineQuantity", line: 2 }],
+    [
+      "no customer comes before line errors",
+      form([line({ quantity: "x" })], { customerId: "" }),
+      registered,
+      { error: "billing.customerMissing" },
+    ],
+    [
+      "a line without description",
+      form([line({ description: " " })]),
+      registered,
+      { error: "billing.lineDescription", line: 1 },
+    ],
+    [
+      "a blank first line, no quantity on the second",
+      form([line({ description: "", unitPrice: "" }), line({ quantity: "" })]),
+      registered,
+      { error: "billing.lineQuantity", line: 2 },
+    ],
     ["an unreadable price", form([line({ unitPrice: "12.345" })]), registered, { error: "billing.linePrice", line: 1 }],
     ["an unreadable VAT rate", form([line({ vatRate: "8.125" })]), registered, { error: "billing.lineVat", line: 1 }],
-    ["quantity is checked before price", form([line({ quantity: "0", unitPrice: "x" })]), registered, { error: "billing.lineQuantity", line: 1 }],
-    ["price before VAT", form([line({ unitPrice: "x", vatRate: "x" })]), registered, { error: "billing.linePrice", line: 1 }],
-    ["VAT before discount", form([line({ vatRate: "x", discount: "x" })]), registered, { error: "billing.lineVat", line: 1 }],
-    ["an amount discount above the line", form([line({ unitPrice: "19.99", discount: "20", discountKind: "amount" })]), registered, { error: "billing.lineDiscount", line: 1 }],
-    ["only blank lines", form([line({ description: "", unitPrice: "" }), line({ description: " ", unitPrice: " " })]), registered, { error: "billing.linesMissing" }],
-    ["line errors before notes", form([line({ description: "" , unitPrice: "1" })], { notes: "x".repeat(2001) }), registered, { error: "billing.lineDescription", line: 1 }],
-    ["notes of 2001 characters", form([line()], { notes: ` ${"x".repeat(2001)} ` }), registered, { error: "billing.notesInvalid" }],
+    [
+      "quantity is checked before price",
+      form([line({ quantity: "0", unitPrice: "x" })]),
+      registered,
+      { error: "billing.lineQuantity", line: 1 },
+    ],
+    [
+      "price before VAT",
+      form([line({ unitPrice: "x", vatRate: "x" })]),
+      registered,
+      { error: "billing.linePrice", line: 1 },
+    ],
+    [
+      "VAT before discount",
+      form([line({ vatRate: "x", discount: "x" })]),
+      registered,
+      { error: "billing.lineVat", line: 1 },
+    ],
+    [
+      "an amount discount above the line",
+      form([line({ unitPrice: "19.99", discount: "20", discountKind: "amount" })]),
+      registered,
+      { error: "billing.lineDiscount", line: 1 },
+    ],
+    [
+      "only blank lines",
+      form([line({ description: "", unitPrice: "" }), line({ description: " ", unitPrice: " " })]),
+      registered,
+      { error: "billing.linesMissing" },
+    ],
+    [
+      "line errors before notes",
+      form([line({ description: "", unitPrice: "1" })], { notes: "x".repeat(2001) }),
+      registered,
+      { error: "billing.lineDescription", line: 1 },
+    ],
+    [
+      "notes of 2001 characters",
+      form([line()], { notes: ` ${"x".repeat(2001)} ` }),
+      registered,
+      { error: "billing.notesInvalid" },
+    ],
     // 90,000,000,000 x 1,000.00 is a net a number holds; with 8.1 % VAT the gross is not.
-    ["a line whose total no number holds", form([line({ quantity: "90'000'000'000", unitPrice: "1000.00", vatRate: "8.1" })]), registered, { error: "billing.lineTooLarge", line: 1 }],
-    ["the line that takes the total past it", form([line({ quantity: "50'000'000'000", unitPrice: "1000" }), line(), line({ quantity: "50'000'000'000", unitPrice: "1000" })]), registered, { error: "billing.lineTooLarge", line: 3 }],
+    [
+      "a line whose total no number holds",
+      form([line({ quantity: "90'000'000'000", unitPrice: "1000.00", vatRate: "8.1" })]),
+      registered,
+      { error: "billing.lineTooLarge", line: 1 },
+    ],
+    [
+      "the line that takes the total past it",
+      form([
+        line({ quantity: "50'000'000'000", unitPrice: "1000" }),
+        line(),
+        line({ quantity: "50'000'000'000", unitPrice: "1000" }),
+      ]),
+      registered,
+      { error: "billing.lineTooLarge", line: 3 },
+    ],
   ])("%s", (_name, draft, settings, expected) => {
     expect(validateInvoiceDraft(draft, settings)).toEqual(expected);
   });
 
   describe("a total below zero", () => {
     const repair = line({ description: "Stuhl Eiche, Reparatur", unitPrice: "180.00", vatRate: "8.1" });
-    const takenBack = (price: string) => line({ description: "Rücknahme Tisch Eiche", unitPrice: price, vatRate: "8.1" });
+    const takenBack = (price: string) =>
+      line({ description: "Rücknahme Tisch Eiche", unitPrice: price, vatRate: "8.1" });
     it.each<[string, InvoiceForm, "refused" | "taken"]>([
       ["an invoice whose lines cancel below zero", form([repair, takenBack("-450.00")]), "refused"],
       ["an invoice of one negative line", form([takenBack("-0.05")]), "refused"],
       ["an invoice whose lines cancel to zero", form([repair, takenBack("-180.00")]), "taken"],
       ["an invoice with a negative line and a positive total", form([repair, takenBack("-179.95")]), "taken"],
-      ["a credit note's draft keeps its own rules", form([repair, takenBack("-450.00")], { creditFor: "inv-1" }), "taken"],
+      [
+        "a credit note's draft keeps its own rules",
+        form([repair, takenBack("-450.00")], { creditFor: "inv-1" }),
+        "taken",
+      ],
     ])("%s", (_name, draft, outcome) => {
       const check = validateInvoiceDraft(draft, registered);
       if (outcome === "refused") expect(check).toEqual({ error: "billing.totalNegative" });
@@ -143,7 +212,14 @@ describe("validateInvoiceDraft", () => {
     const check = validateInvoiceDraft(
       form(
         [
-          line({ description: " Consulting ", quantity: "1,5", unitPrice: "-19.99", vatRate: "8.1", account: " 3200 Sales ", discount: "" }),
+          line({
+            description: " Consulting ",
+            quantity: "1,5",
+            unitPrice: "-19.99",
+            vatRate: "8.1",
+            account: " 3200 Sales ",
+            discount: "",
+          }),
           line({ description: "", unitPrice: "" }),
           line({ description: "Travel", vatRate: "", discount: "10 %" }),
         ],
@@ -163,7 +239,10 @@ describe("validateInvoiceDraft", () => {
   });
 
   it("puts every line at rate 0 for a tenant not registered for VAT, whatever the field holds", () => {
-    const check = validateInvoiceDraft(form([line({ vatRate: "8.1" }), line({ vatRate: "nonsense" })]), { scale: 2, vatRegistered: false });
+    const check = validateInvoiceDraft(form([line({ vatRate: "8.1" }), line({ vatRate: "nonsense" })]), {
+      scale: 2,
+      vatRegistered: false,
+    });
     expect("body" in check && check.body.lines.map((l) => l.vatRate)).toEqual([0, 0]);
   });
 });
@@ -173,18 +252,73 @@ describe("a refusal after the form changed", () => {
   // Each form is refused as it stands, then changed as the user goes on typing.
   it.each<[string, InvoiceForm, (refused: InvoiceForm) => InvoiceForm, boolean]>([
     ["no customer, once one is chosen", form([line()], { customerId: "" }), (f) => ({ ...f, customerId: "c2" }), false],
-    ["no customer, while a line broke meanwhile", form([line()], { customerId: "" }), (f) => ({ ...f, lines: [broken] }), true],
-    ["a quantity of 0, once it reads", form([line(), broken]), (f) => ({ ...f, lines: [line(), line({ quantity: "1" })] }), false],
-    ["a quantity of 0, written 0.00", form([line(), broken]), (f) => ({ ...f, lines: [line(), line({ quantity: "0.00" })] }), true],
-    ["a quantity, once it reads though the price of its line no longer does", form([broken]), (f) => ({ ...f, lines: [line({ unitPrice: "x" })] }), false],
-    ["a quantity, while only another line was corrected", form([broken, line({ unitPrice: "x" })]), (f) => ({ ...f, lines: [broken, line()] }), true],
+    [
+      "no customer, while a line broke meanwhile",
+      form([line()], { customerId: "" }),
+      (f) => ({ ...f, lines: [broken] }),
+      true,
+    ],
+    [
+      "a quantity of 0, once it reads",
+      form([line(), broken]),
+      (f) => ({ ...f, lines: [line(), line({ quantity: "1" })] }),
+      false,
+    ],
+    [
+      "a quantity of 0, written 0.00",
+      form([line(), broken]),
+      (f) => ({ ...f, lines: [line(), line({ quantity: "0.00" })] }),
+      true,
+    ],
+    [
+      "a quantity, once it reads though the price of its line no longer does",
+      form([broken]),
+      (f) => ({ ...f, lines: [line({ unitPrice: "x" })] }),
+      false,
+    ],
+    [
+      "a quantity, while only another line was corrected",
+      form([broken, line({ unitPrice: "x" })]),
+      (f) => ({ ...f, lines: [broken, line()] }),
+      true,
+    ],
     ["a quantity, once its line is removed", form([broken, line()]), (f) => ({ ...f, lines: [line()] }), false],
-    ["a discount above its line, once the price covers it", form([line({ unitPrice: "19.99", discount: "20", discountKind: "amount" })]), (f) => ({ ...f, lines: [{ ...f.lines[0], unitPrice: "30" }] }), false],
-    ["an unreadable VAT rate, once it reads", form([line({ vatRate: "8.125" })]), (f) => ({ ...f, lines: [line({ vatRate: "8.1" })] }), false],
-    ["only blank lines, once one is filled", form([line({ description: "", unitPrice: "" })]), (f) => ({ ...f, lines: [line()] }), false],
-    ["notes too long, once cut to 2000", form([line()], { notes: "x".repeat(2001) }), (f) => ({ ...f, notes: "x".repeat(2000) }), false],
-    ["notes too long, while the customer was emptied", form([line()], { notes: "x".repeat(2001) }), (f) => ({ ...f, customerId: "" }), true],
-    ["a line no number holds, once its quantity is smaller", form([line({ quantity: "90'000'000'000", unitPrice: "1000.00", vatRate: "8.1" })]), (f) => ({ ...f, lines: [line({ unitPrice: "1000.00" })] }), false],
+    [
+      "a discount above its line, once the price covers it",
+      form([line({ unitPrice: "19.99", discount: "20", discountKind: "amount" })]),
+      (f) => ({ ...f, lines: [{ ...f.lines[0], unitPrice: "30" }] }),
+      false,
+    ],
+    [
+      "an unreadable VAT rate, once it reads",
+      form([line({ vatRate: "8.125" })]),
+      (f) => ({ ...f, lines: [line({ vatRate: "8.1" })] }),
+      false,
+    ],
+    [
+      "only blank lines, once one is filled",
+      form([line({ description: "", unitPrice: "" })]),
+      (f) => ({ ...f, lines: [line()] }),
+      false,
+    ],
+    [
+      "notes too long, once cut to 2000",
+      form([line()], { notes: "x".repeat(2001) }),
+      (f) => ({ ...f, notes: "x".repeat(2000) }),
+      false,
+    ],
+    [
+      "notes too long, while the customer was emptied",
+      form([line()], { notes: "x".repeat(2001) }),
+      (f) => ({ ...f, customerId: "" }),
+      true,
+    ],
+    [
+      "a line no number holds, once its quantity is smaller",
+      form([line({ quantity: "90'000'000'000", unitPrice: "1000.00", vatRate: "8.1" })]),
+      (f) => ({ ...f, lines: [line({ unitPrice: "1000.00" })] }),
+      false,
+    ],
   ])("of %s", (_case, refused, change, stands) => {
     const check = validateInvoiceDraft(refused, registered);
     if (!("error" in check)) throw new Error("the form passed the check");
@@ -197,7 +331,11 @@ describe("draftTotals", () => {
 
   it("previews zeros for a form without readable lines", () => {
     expect(draftTotals(form([line({ quantity: "" }), line({ unitPrice: "x" })]), settings)).toEqual({
-      net: 0, vat: 0, rounding: 0, gross: 0, vatByRate: [],
+      net: 0,
+      vat: 0,
+      rounding: 0,
+      gross: 0,
+      vatByRate: [],
     });
   });
 
@@ -225,23 +363,36 @@ describe("draftTotals", () => {
 
   it("leaves out a line that takes the totals past what a number holds, instead of failing the preview", () => {
     const huge = line({ quantity: "90000000000", unitPrice: "1000.00", vatRate: "8.1" });
-    expect(validateInvoiceDraft(form([line({ quantity: "90000000000", unitPrice: "1000.00", vatRate: "0" })]), registered)).toHaveProperty("body");
+    expect(
+      validateInvoiceDraft(form([line({ quantity: "90000000000", unitPrice: "1000.00", vatRate: "0" })]), registered),
+    ).toHaveProperty("body");
     const totals = draftTotals(form([huge, line({ unitPrice: "1", vatRate: "0" })]), settings);
     expect(totals).toMatchObject({ net: 100, gross: 100 });
   });
 
   it("leaves out a line whose amount no number can hold, instead of failing the preview", () => {
-    const totals = draftTotals(form([line({ quantity: "1000000", unitPrice: "90071992547409.91" }), line({ unitPrice: "1", vatRate: "0" })]), settings);
+    const totals = draftTotals(
+      form([line({ quantity: "1000000", unitPrice: "90071992547409.91" }), line({ unitPrice: "1", vatRate: "0" })]),
+      settings,
+    );
     expect(totals.net).toBe(100);
   });
 });
 
 describe("the range check, against the totals of every prefix computed afresh", () => {
   const max = Number.MAX_SAFE_INTEGER;
-  const one = (unitPrice: number, vatRate: number, change: Partial<CalcLine> = {}): CalcLine => ({ quantity: 1, unitPrice, vatRate, ...change });
+  const one = (unitPrice: number, vatRate: number, change: Partial<CalcLine> = {}): CalcLine => ({
+    quantity: 1,
+    unitPrice,
+    vatRate,
+    ...change,
+  });
 
   /** Each line in turn is taken when the totals of those taken so far with it, computed anew, are numbers at every step. */
-  function takenAfresh(lines: readonly CalcLine[], steps: readonly number[]): { taken: CalcLine[]; firstRefused?: number } {
+  function takenAfresh(
+    lines: readonly CalcLine[],
+    steps: readonly number[],
+  ): { taken: CalcLine[]; firstRefused?: number } {
     const taken: CalcLine[] = [];
     let firstRefused: number | undefined;
     lines.forEach((line, index) => {
@@ -258,30 +409,75 @@ describe("the range check, against the totals of every prefix computed afresh", 
 
   // Lines whose own amounts are numbers and whose discounts fit them, so that only the totals can refuse one.
   it.each<[string, CalcLine[]]>([
-    ["the mixed-rate example, rounded to -1", [one(1999, 810, { quantity: 1.5, discount: { rate: 1000 } }), one(5000, 810, { quantity: 2 }), one(1250, 260), one(-500, 0)]],
-    ["VAT halves of each sign, rounded away from zero once per rate", [one(1250, 260), one(5, 810), one(5, 810), one(5, 810), one(-1250, 380)]],
+    [
+      "the mixed-rate example, rounded to -1",
+      [
+        one(1999, 810, { quantity: 1.5, discount: { rate: 1000 } }),
+        one(5000, 810, { quantity: 2 }),
+        one(1250, 260),
+        one(-500, 0),
+      ],
+    ],
+    [
+      "VAT halves of each sign, rounded away from zero once per rate",
+      [one(1250, 260), one(5, 810), one(5, 810), one(5, 810), one(-1250, 380)],
+    ],
     ["a gross of 1233 goes to 1235, of -1233 to -1235", [one(1233, 0)]],
     ["a negative invoice, rounded away from zero", [one(-1233, 0), one(-1, 810)]],
-    ["quantities and discounts that come to halves", [one(1000, 0, { quantity: 0.0005 }), one(-1000, 0, { quantity: 0.0005 }), one(5, 0, { discount: { rate: 1000 } }), one(1, 0, { discount: { rate: 5000 } }), one(1999, 810, { discount: { amount: 1999 } })]],
+    [
+      "quantities and discounts that come to halves",
+      [
+        one(1000, 0, { quantity: 0.0005 }),
+        one(-1000, 0, { quantity: 0.0005 }),
+        one(5, 0, { discount: { rate: 1000 } }),
+        one(1, 0, { discount: { rate: 5000 } }),
+        one(1999, 810, { discount: { amount: 1999 } }),
+      ],
+    ],
     ["a rate of each line its own", Array.from({ length: 40 }, (_, index) => one(1_000 + index, 40 - index))],
-    ["a line past the limit is left out, the next ones are taken", [one(max - 10, 0), one(100, 0), one(5, 0), one(-200, 0), one(100, 0)]],
+    [
+      "a line past the limit is left out, the next ones are taken",
+      [one(max - 10, 0), one(100, 0), one(5, 0), one(-200, 0), one(100, 0)],
+    ],
     ["a rate's base past the limit while the net is not", [one(9e15, 0), one(-9e15, 260), one(1e15, 0), one(7, 0)]],
     ["two lines of one rate near the limit, both taken", [one(4.1e15, 810), one(4.1e15, 810)]],
-    ["the net past the limit while a negative VAT brings the sum back within it", [one(max - 1000, 0), one(-13, 810), one(1014, 1)]],
-    ["the VAT past the limit while the net and the sum are within it", [one(-8e15, 0), one(5e15, 10000), one(-5e15, 1), one(4.6e15, 9000)]],
+    [
+      "the net past the limit while a negative VAT brings the sum back within it",
+      [one(max - 1000, 0), one(-13, 810), one(1014, 1)],
+    ],
+    [
+      "the VAT past the limit while the net and the sum are within it",
+      [one(-8e15, 0), one(5e15, 10000), one(-5e15, 1), one(4.6e15, 9000)],
+    ],
     ["net and VAT past the limit together, each within it", [one(max - 20, 0), one(max - 20, 810)]],
     // The net is the largest number and the VAT 1 more: at the step 5 the gross rounds back below it, at 1 it does not.
     ["a sum one past the limit", [one(max - 13, 0), one(13, 810), one(3, 0)]],
   ])("%s", (_name, lines) => {
-    const typed = form(linesToForm(lines.map((line) => ({ description: "Position", ...line })), 2));
+    const typed = form(
+      linesToForm(
+        lines.map((line) => ({ description: "Position", ...line })),
+        2,
+      ),
+    );
     for (const step of [1, 5]) {
-      expect(draftTotals(typed, { ...registered, step })).toEqual(computeInvoiceTotals(takenAfresh(lines, [step]).taken, step));
+      expect(draftTotals(typed, { ...registered, step })).toEqual(
+        computeInvoiceTotals(takenAfresh(lines, [step]).taken, step),
+      );
     }
     const { firstRefused } = takenAfresh(lines, [1, 5]);
     const check = validateInvoiceDraft(typed, registered);
     if (firstRefused !== undefined) expect(check).toEqual({ error: "billing.lineTooLarge", line: firstRefused + 1 });
     else if (computeInvoiceTotals(lines, 1).gross < 0) expect(check).toEqual({ error: "billing.totalNegative" });
-    else expect("body" in check && check.body.lines.map(({ quantity, unitPrice, vatRate, discount }) => ({ quantity, unitPrice, vatRate, discount: discount ?? undefined }))).toEqual(lines);
+    else
+      expect(
+        "body" in check &&
+          check.body.lines.map(({ quantity, unitPrice, vatRate, discount }) => ({
+            quantity,
+            unitPrice,
+            vatRate,
+            discount: discount ?? undefined,
+          })),
+      ).toEqual(lines);
   });
 });
 
@@ -308,15 +504,38 @@ describe("form model", () => {
       language: "de",
       notes: "",
       lines: [
-        { description: "A", quantity: "1.5", unitPrice: "-0.05", vatRate: "8.1", account: "3200", discount: "2.50", discountKind: "amount" },
-        { description: "B", quantity: "1000000000000000000000", unitPrice: "0.01", vatRate: "0", account: "", discount: "12.5", discountKind: "rate" },
+        {
+          description: "A",
+          quantity: "1.5",
+          unitPrice: "-0.05",
+          vatRate: "8.1",
+          account: "3200",
+          discount: "2.50",
+          discountKind: "amount",
+        },
+        {
+          description: "B",
+          quantity: "1000000000000000000000",
+          unitPrice: "0.01",
+          vatRate: "0",
+          account: "",
+          discount: "12.5",
+          discountKind: "rate",
+        },
       ],
     });
   });
 
   it("makes a credit note of an invoice", () => {
     const draft = creditNoteDraft({ ...invoice, dueDate: "2024-05-31", notes: "x" }, "2024-06-10", 2);
-    expect(draft).toMatchObject({ customerId: "c1", date: "2024-06-10", dueDate: "", language: "de", notes: "", creditFor: "i1" });
+    expect(draft).toMatchObject({
+      customerId: "c1",
+      date: "2024-06-10",
+      dueDate: "",
+      language: "de",
+      notes: "",
+      creditFor: "i1",
+    });
     expect(draft.lines).toHaveLength(2);
   });
 
@@ -326,7 +545,17 @@ describe("form model", () => {
       date: "2024-01-31",
       dueDate: "2024-03-01",
       language: "",
-      lines: [{ description: "", quantity: "1", unitPrice: "", vatRate: "8.1", account: "", discount: "", discountKind: "rate" }],
+      lines: [
+        {
+          description: "",
+          quantity: "1",
+          unitPrice: "",
+          vatRate: "8.1",
+          account: "",
+          discount: "",
+          discountKind: "rate",
+        },
+      ],
       notes: "",
     });
   });
@@ -334,7 +563,13 @@ describe("form model", () => {
   it("fills a line from a product", () => {
     const product: Product = { id: "p1", name: "Desk", unitPrice: 49900, vatRate: 260, revision: 1 };
     expect(productToLine(product, 2, "5")).toEqual({
-      description: "Desk", quantity: "1", unitPrice: "499.00", vatRate: "2.6", account: "", discount: "5", discountKind: "rate",
+      description: "Desk",
+      quantity: "1",
+      unitPrice: "499.00",
+      vatRate: "2.6",
+      account: "",
+      discount: "5",
+      discountKind: "rate",
     });
   });
 

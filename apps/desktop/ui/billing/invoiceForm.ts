@@ -97,7 +97,11 @@ export function parseSignedAmount(text: string, scale: number): number | undefin
 export type DiscountParse = LineDiscount | null | "invalid";
 
 /** A line's discount text; the net, when known, bounds it (none on a negative line). */
-export function parseDiscount(line: Pick<InvoiceLineForm, "discount" | "discountKind">, net: number | undefined, scale: number): DiscountParse {
+export function parseDiscount(
+  line: Pick<InvoiceLineForm, "discount" | "discountKind">,
+  net: number | undefined,
+  scale: number,
+): DiscountParse {
   const text = line.discount.trim();
   if (!text) return null;
   if (line.discountKind === "rate") {
@@ -280,7 +284,10 @@ function decimalText(value: number): string {
   return (digits < 0n ? "-" : "") + plain;
 }
 
-export function discountToForm(discount: LineDiscount | null | undefined, scale: number): Pick<InvoiceLineForm, "discount" | "discountKind"> {
+export function discountToForm(
+  discount: LineDiscount | null | undefined,
+  scale: number,
+): Pick<InvoiceLineForm, "discount" | "discountKind"> {
   if (!discount) return { discount: "", discountKind: "rate" };
   if ("rate" in discount) return { discount: formatRate(discount.rate), discountKind: "rate" };
   return { discount: formatSignedAmount(discount.amount, scale), discountKind: "amount" };
@@ -360,8 +367,11 @@ export function applyCustomerDiscount(
   const previousDiscount = customerDiscountText(previous);
   if (!discount && !previousDiscount) return lines;
   const follows = (line: InvoiceLineForm) =>
-    line.discount.trim() === "" || (previousDiscount !== "" && line.discountKind === "rate" && line.discount === previousDiscount);
-  return lines.map((line) => (follows(line) && line.discount !== discount ? { ...line, discount, discountKind: "rate" } : line));
+    line.discount.trim() === "" ||
+    (previousDiscount !== "" && line.discountKind === "rate" && line.discount === previousDiscount);
+  return lines.map((line) =>
+    follows(line) && line.discount !== discount ? { ...line, discount, discountKind: "rate" } : line,
+  );
 }
 
 export function customerLanguage(contact: Pick<Contact, "language"> | null | undefined, fallback: string): string {

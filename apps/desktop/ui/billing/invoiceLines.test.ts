@@ -4,7 +4,14 @@ import { emptyInvoiceLine, type InvoiceLineForm } from "./invoiceForm";
 import { discountInvalid, productChoices, shownLineNet, vatChoice, withProductLine } from "./invoiceLines";
 
 const line = (changes: Partial<InvoiceLineForm>): InvoiceLineForm => ({ ...emptyInvoiceLine("8.1"), ...changes });
-const product = (name: string, changes: Partial<Product> = {}): Product => ({ id: name, name, unitPrice: 12000, vatRate: 810, revision: 1, ...changes });
+const product = (name: string, changes: Partial<Product> = {}): Product => ({
+  id: name,
+  name,
+  unitPrice: 12000,
+  vatRate: 810,
+  revision: 1,
+  ...changes,
+});
 
 describe("vatChoice", () => {
   it.each([
@@ -28,7 +35,12 @@ describe("shownLineNet and discountInvalid", () => {
     ["quantity times price", { quantity: "1.5", unitPrice: "19.99" }, 2999, false],
     ["less a 10 % discount", { quantity: "1.5", unitPrice: "19.99", discount: "10" }, 2699, false],
     ["less an amount", { unitPrice: "50", discount: "5.50", discountKind: "amount" as const }, 4450, false],
-    ["with an amount above the line's, counted as none", { unitPrice: "19.99", discount: "20", discountKind: "amount" as const }, 1999, true],
+    [
+      "with an amount above the line's, counted as none",
+      { unitPrice: "19.99", discount: "20", discountKind: "amount" as const },
+      1999,
+      true,
+    ],
     ["with an unreadable discount, counted as none", { unitPrice: "10", discount: "ten" }, 1000, true],
     ["a negative line with a rate discount, counted as none", { unitPrice: "-10", discount: "5" }, -1000, true],
     ["nothing without a price", { unitPrice: "" }, undefined, false],
@@ -58,7 +70,11 @@ describe("withProductLine", () => {
 
 describe("productChoices", () => {
   it("offers the live products by name", () => {
-    const choices = productChoices([product("Tisch"), product("Bank", { deletedAt: "2024-01-01T00:00:00Z" }), product("Stuhl")]);
+    const choices = productChoices([
+      product("Tisch"),
+      product("Bank", { deletedAt: "2024-01-01T00:00:00Z" }),
+      product("Stuhl"),
+    ]);
     expect(choices.map((one) => one.name)).toEqual(["Stuhl", "Tisch"]);
   });
 });

@@ -16,7 +16,10 @@ export function vatChoice(vatText: string, country: string): string | undefined 
   return rate !== undefined && (offeredVatRates as readonly number[]).includes(rate) ? formatRate(rate) : undefined;
 }
 
-function readLine(line: InvoiceLineForm, scale: number): { quantity: number; unitPrice: number; net: number } | undefined {
+function readLine(
+  line: InvoiceLineForm,
+  scale: number,
+): { quantity: number; unitPrice: number; net: number } | undefined {
   const quantity = parseQuantity(line.quantity);
   const unitPrice = parseSignedAmount(line.unitPrice, scale);
   if (quantity === undefined || unitPrice === undefined) return undefined;
@@ -46,7 +49,12 @@ export function productChoices(products: readonly Product[]): Product[] {
 }
 
 /** The product as a new last line; a last line left blank makes room for it. */
-export function withProductLine(lines: InvoiceLineForm[], product: Product, scale: number, discount: string): InvoiceLineForm[] {
+export function withProductLine(
+  lines: InvoiceLineForm[],
+  product: Product,
+  scale: number,
+  discount: string,
+): InvoiceLineForm[] {
   const last = lines.at(-1);
   const blank = last !== undefined && !last.description.trim() && !last.unitPrice.trim();
   return [...(blank ? lines.slice(0, -1) : lines), productToLine(product, scale, discount)];

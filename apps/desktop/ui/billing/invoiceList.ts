@@ -23,7 +23,8 @@ const selections: Record<InvoiceFilter, Selection> = {
   draft: (invoice) => invoice.status === "draft",
   overdue: (invoice, paid, today) => isOverdue(invoice, today, paid),
   remind: (invoice, paid, today) => nextReminderLevel(invoice, today, paid) !== undefined,
-  paid: (invoice, paid) => receivable(invoice) && ["paid", "overpaid", "credited"].includes(paymentState(invoice, paid)),
+  paid: (invoice, paid) =>
+    receivable(invoice) && ["paid", "overpaid", "credited"].includes(paymentState(invoice, paid)),
   unpaid: (invoice, paid) => receivable(invoice) && ["open", "partly"].includes(paymentState(invoice, paid)),
 };
 

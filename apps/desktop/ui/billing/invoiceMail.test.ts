@@ -40,7 +40,11 @@ describe("defaultInvoiceMail", () => {
   });
 
   it("takes the invoice's language first and dates it by its issue day without a date", () => {
-    const mail = defaultInvoiceMail(invoice({ language: "fr", date: null, issuedAt: "2025-03-02T09:00:00Z" }), tenant, contact);
+    const mail = defaultInvoiceMail(
+      invoice({ language: "fr", date: null, issuedAt: "2025-03-02T09:00:00Z" }),
+      tenant,
+      contact,
+    );
     expect(mail.subject).toBe("Facture 2025-007 – Alpenblick GmbH");
     expect(mail.text).toContain(`du ${formatDate("2025-03-02", "fr-CH")}`);
   });
@@ -63,7 +67,9 @@ describe("defaultInvoiceMail", () => {
   });
 
   it("writes the invoice's e-mail for a reminder level the invoice has not recorded", () => {
-    expect(defaultInvoiceMail(invoice(), tenant, contact, { level: 1, paid: 0 }).subject).toBe("Invoice 2025-007 – Alpenblick GmbH");
+    expect(defaultInvoiceMail(invoice(), tenant, contact, { level: 1, paid: 0 }).subject).toBe(
+      "Invoice 2025-007 – Alpenblick GmbH",
+    );
   });
 });
 
@@ -95,13 +101,23 @@ describe("isMailAddress", () => {
 
 describe("mailProblem", () => {
   const six = "a@x.ch b@x.ch c@x.ch d@x.ch e@x.ch f@x.ch";
-  const fields = (changes: Partial<Record<"to" | "cc" | "subject" | "text", string>>) => ({ to: "a@x.ch", cc: "", subject: "Rechnung", text: "Guten Tag", ...changes });
+  const fields = (changes: Partial<Record<"to" | "cc" | "subject" | "text", string>>) => ({
+    to: "a@x.ch",
+    cc: "",
+    subject: "Rechnung",
+    text: "Guten Tag",
+    ...changes,
+  });
   it.each([
     ["nothing wrong", {}, undefined],
     ["no recipient", { to: " ; " }, { key: "billing.mail.toMissing" }],
     ["six in To", { to: six }, { key: "billing.mail.tooMany", params: { count: 5 } }],
     ["six in Cc", { cc: six }, { key: "billing.mail.tooMany", params: { count: 5 } }],
-    ["a bad Cc after a bad To", { to: "a@x.ch bad", cc: "worse" }, { key: "errors.billing.mailAddressInvalid", params: { address: "bad" } }],
+    [
+      "a bad Cc after a bad To",
+      { to: "a@x.ch bad", cc: "worse" },
+      { key: "errors.billing.mailAddressInvalid", params: { address: "bad" } },
+    ],
     ["a blank subject", { subject: "  " }, { key: "billing.mail.textMissing" }],
     ["a blank message", { text: "\n" }, { key: "billing.mail.textMissing" }],
     ["too many before a bad address", { to: `${six} bad` }, { key: "billing.mail.tooMany", params: { count: 5 } }],

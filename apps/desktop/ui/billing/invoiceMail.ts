@@ -26,7 +26,11 @@ export interface MailReminder {
 }
 
 /** The text keys and their parameters, picked by what the e-mail carries. */
-function mailTexts(invoice: Invoice, dueDate: string, reminder: MailReminder | undefined): { subject: string; text: string } {
+function mailTexts(
+  invoice: Invoice,
+  dueDate: string,
+  reminder: MailReminder | undefined,
+): { subject: string; text: string } {
   if (reminder && invoice.reminders?.some((one) => one.level === reminder.level)) {
     const level = Math.min(3, Math.max(1, reminder.level));
     return { subject: `billing.mail.reminderSubject${level}`, text: `billing.mail.reminderBody${level}` };
@@ -36,7 +40,12 @@ function mailTexts(invoice: Invoice, dueDate: string, reminder: MailReminder | u
 }
 
 /** The e-mail a composer opens with, written in the document's language. */
-export function defaultInvoiceMail(invoice: Invoice, tenant: MailTenant, contact: Pick<Contact, "email"> | null | undefined, reminder?: MailReminder): MailDraft {
+export function defaultInvoiceMail(
+  invoice: Invoice,
+  tenant: MailTenant,
+  contact: Pick<Contact, "email"> | null | undefined,
+  reminder?: MailReminder,
+): MailDraft {
   const language = documentLanguage(invoice, tenant);
   const t = fixedTranslator(language);
   const locale = localeOf(language, tenant.country);
@@ -56,7 +65,11 @@ export function defaultInvoiceMail(invoice: Invoice, tenant: MailTenant, contact
     params.deadline = formatDate(recorded.dueDate, locale);
   }
   const keys = mailTexts(invoice, dueDate, reminder);
-  return { to: contact?.email ?? "", subject: t(keys.subject, params as TextParams), text: t(keys.text, params as TextParams) };
+  return {
+    to: contact?.email ?? "",
+    subject: t(keys.subject, params as TextParams),
+    text: t(keys.text, params as TextParams),
+  };
 }
 
 /** The distinct addresses of a field, split at blanks, commas and semicolons, in typed order. */
@@ -79,11 +92,17 @@ export interface MailProblem {
 }
 
 /** What keeps the e-mail from being sent, the first rule that fails, or undefined. */
-export function mailProblem(fields: { to: string; cc: string; subject: string; text: string }): MailProblem | undefined {
+export function mailProblem(fields: {
+  to: string;
+  cc: string;
+  subject: string;
+  text: string;
+}): MailProblem | undefined {
   const to = splitAddresses(fields.to);
   const cc = splitAddresses(fields.cc);
   if (to.length === 0) return { key: "billing.mail.toMissing" };
-  if (to.length > mailMaxRecipients || cc.length > mailMaxRecipients) return { key: "billing.mail.tooMany", params: { count: mailMaxRecipients } };
+  if (to.length > mailMaxRecipients || cc.length > mailMaxRecipients)
+    return { key: "billing.mail.tooMany", params: { count: mailMaxRecipients } };
   const invalid = [...to, ...cc].find((address) => !isMailAddress(address));
   if (invalid !== undefined) return { key: "errors.billing.mailAddressInvalid", params: { address: invalid } };
   if (fields.subject.trim() === "" || fields.text.trim() === "") return { key: "billing.mail.textMissing" };

@@ -2,8 +2,26 @@ import { beforeAll, describe, expect, it } from "vitest";
 import "../../../../tests/support/documentFonts";
 import { fixedTranslator, type Language } from "../i18n";
 import type { Invoice, InvoiceLine } from "../records/types";
-import { buildInvoicePdf, buildReminderPdf, documentLanguage, pdfFileName, renderInvoicePdf, type InvoicePdfOptions } from "./invoicePdf";
-import { documentFontFaults, findText, imagePlacement, pdfFonts, pdfToText, qpdfCheck, readPdf, textsMm, writeTemp, type PageText } from "../../../../tests/support/pdfInspect";
+import {
+  buildInvoicePdf,
+  buildReminderPdf,
+  documentLanguage,
+  pdfFileName,
+  renderInvoicePdf,
+  type InvoicePdfOptions,
+} from "./invoicePdf";
+import {
+  documentFontFaults,
+  findText,
+  imagePlacement,
+  pdfFonts,
+  pdfToText,
+  qpdfCheck,
+  readPdf,
+  textsMm,
+  writeTemp,
+  type PageText,
+} from "../../../../tests/support/pdfInspect";
 import { solidPng } from "../../../../tests/support/pngFixture";
 import { decodeQrCodes, decodeQrCodesOfEach, type Decoded } from "../../../../tests/support/qrCodes";
 import { qrFixtures, type QrFixture } from "../../../../tests/support/qrFixtures";
@@ -25,7 +43,13 @@ function invoiceOf(fixture: QrFixture, change: Partial<Invoice> = {}): Invoice {
     date: "2024-05-02",
     dueDate: "2024-06-01",
     lines: [line({ unitPrice: fixture.amount, net: fixture.amount, vatRate: 0 })],
-    totals: { netTotal: fixture.amount, vatTotal: 0, grossTotal: fixture.amount, rounding: 0, vatByRate: [{ rate: 0, base: fixture.amount, amount: 0 }] },
+    totals: {
+      netTotal: fixture.amount,
+      vatTotal: 0,
+      grossTotal: fixture.amount,
+      rounding: 0,
+      vatByRate: [{ rate: 0, base: fixture.amount, amount: 0 }],
+    },
     revision: 1,
     ...fixture.invoice,
     customer: { number: 1017, ...fixture.invoice.customer },
@@ -48,7 +72,13 @@ describe("invoice PDF layout", () => {
   const fixture = qrFixtures.qrReference;
 
   it("puts letterhead, address window, title, facts and the QR-bill where they belong", async () => {
-    const { info } = await render(options(invoiceOf(fixture, { creditor: { ...fixture.invoice.creditor, phone: "033 222 11 00", vatNumber: "CHE-123.456.789 MWST" } })));
+    const { info } = await render(
+      options(
+        invoiceOf(fixture, {
+          creditor: { ...fixture.invoice.creditor, phone: "033 222 11 00", vatNumber: "CHE-123.456.789 MWST" },
+        }),
+      ),
+    );
     expect(info.title).toBe("Invoice 2024-017 · Alpen Holz AG");
     expect(info.author).toBe("Alpen Holz AG");
     expect(info.creator).toBe("Vantorix");
@@ -88,7 +118,13 @@ describe("invoice PDF layout", () => {
   ])("column set for %s", async (_name, vat, present, absent) => {
     const inv = invoiceOf(fixture, {
       lines: [line()],
-      totals: { netTotal: 120000, vatTotal: 9720, grossTotal: 129720, rounding: 0, vatByRate: [{ rate: 810, base: 120000, amount: 9720 }] },
+      totals: {
+        netTotal: 120000,
+        vatTotal: 9720,
+        grossTotal: 129720,
+        rounding: 0,
+        vatByRate: [{ rate: 810, base: 120000, amount: 9720 }],
+      },
     });
     const [page] = (await render(options(inv, "en", { vat }))).info.pages;
     for (const text of present) expect(texts(page)).toContain(text);
@@ -98,10 +134,18 @@ describe("invoice PDF layout", () => {
   it("shows the discount column and rows of rounding only when they are there", async () => {
     const inv = invoiceOf(fixture, {
       lines: [line({ discount: { rate: 1000 }, net: 108000 }), line({ discount: { amount: 500 }, net: 119500 })],
-      totals: { netTotal: 227500, vatTotal: 18428, grossTotal: 245926, rounding: -2, vatByRate: [{ rate: 810, base: 227500, amount: 18428 }] },
+      totals: {
+        netTotal: 227500,
+        vatTotal: 18428,
+        grossTotal: 245926,
+        rounding: -2,
+        vatByRate: [{ rate: 810, base: 227500, amount: 18428 }],
+      },
     });
     const [page] = (await render(options(inv))).info.pages;
-    expect(texts(page)).toEqual(expect.arrayContaining(["Discount", "10 %", "5.00", "Rounding", "-0.02", "Total CHF", "2'459.26"]));
+    expect(texts(page)).toEqual(
+      expect.arrayContaining(["Discount", "10 %", "5.00", "Rounding", "-0.02", "Total CHF", "2'459.26"]),
+    );
     const plain = invoiceOf(fixture);
     expect(texts((await render(options(plain))).info.pages[0])).not.toContain("Rounding");
   });
@@ -159,7 +203,11 @@ describe("invoice PDF layout", () => {
     const logo = { png: solidPng(1, 1), width: 0, height: 0 };
     const { bytes, info } = await render(options(invoiceOf(fixture), "en", { logo }));
     expect(imagePlacement(bytes)).toBeUndefined();
-    expect(textsMm(info.pages[0]).find((item) => item.size === 14)).toMatchObject({ text: "Alpen Holz AG", x: 20, y: 22 });
+    expect(textsMm(info.pages[0]).find((item) => item.size === 14)).toMatchObject({
+      text: "Alpen Holz AG",
+      x: 20,
+      y: 22,
+    });
   });
 });
 
@@ -171,7 +219,9 @@ describe("payment part texts", () => {
     expect(name.length).toBeGreaterThan(70);
     const inv = invoiceOf(fixture, { creditor: { ...fixture.invoice.creditor, name } });
     const { bytes, info } = await render(options(inv));
-    const receipt = textsMm(info.pages[0]).filter((item) => item.x === 5 && item.y > 206 && item.y < 230 && item.size === 8);
+    const receipt = textsMm(info.pages[0]).filter(
+      (item) => item.x === 5 && item.y > 206 && item.y < 230 && item.size === 8,
+    );
     expect(receipt.map((item) => item.text).join(" ")).toContain(name);
     const [code] = decodeQrCodes(bytes, "long-name");
     // Cut to 70 characters, and the blank the cut ends on dropped.
@@ -180,14 +230,24 @@ describe("payment part texts", () => {
 
   it("leaves a postal code's country prefix in the address window as typed, and out of the code and the payment part", async () => {
     const address = { street: "Seestrasse", houseNumber: "3", postalCode: "D-78462", city: "Konstanz", country: "DE" };
-    const { bytes, info } = await render(options(invoiceOf(fixture, { customer: { number: 1017, name: "Holzwerk Bodensee GmbH", address } })));
+    const { bytes, info } = await render(
+      options(invoiceOf(fixture, { customer: { number: 1017, name: "Holzwerk Bodensee GmbH", address } })),
+    );
     const [page] = info.pages;
     expect(findText(page, "D-78462 Konstanz")).toMatchObject({ x: 118 });
     // The receipt and the payment part write the country before the code, once.
     expect(texts(page).filter((text) => text === "DE-78462 Konstanz")).toHaveLength(2);
     expect(texts(page).join("\n")).not.toContain("DE-D-");
     const [code] = decodeQrCodes(bytes, "postal-prefix");
-    expect(code.codes[0].split("\n").slice(20, 27)).toEqual(["S", "Holzwerk Bodensee GmbH", "Seestrasse", "3", "78462", "Konstanz", "DE"]);
+    expect(code.codes[0].split("\n").slice(20, 27)).toEqual([
+      "S",
+      "Holzwerk Bodensee GmbH",
+      "Seestrasse",
+      "3",
+      "78462",
+      "Konstanz",
+      "DE",
+    ]);
   });
 
   it("refuses a document whose payment data cannot fit the QR-bill's code, rather than drawing it wrong", async () => {
@@ -204,7 +264,13 @@ describe("payment part texts", () => {
   it("reads back with pdftotext: title, totals and the deadline line", async () => {
     const inv = invoiceOf(fixture, {
       lines: [line()],
-      totals: { netTotal: 120000, vatTotal: 9720, grossTotal: 129720, rounding: 0, vatByRate: [{ rate: 810, base: 120000, amount: 9720 }] },
+      totals: {
+        netTotal: 120000,
+        vatTotal: 9720,
+        grossTotal: 129720,
+        rounding: 0,
+        vatByRate: [{ rate: 810, base: 120000, amount: 9720 }],
+      },
     });
     const text = pdfToText(writeTemp("layout.pdf", (await render(options(inv))).bytes));
     expect(text).toMatch(/Invoice 2024-017/);
@@ -224,8 +290,18 @@ describe("documents read back with pdftotext", () => {
   it("keeps the sender's street and town on the return line and shortens a long name instead", async () => {
     const name = "Bernasconi Holzbau, Zimmerei und Innenausbau Partner AG, Zweigniederl.";
     expect(name).toHaveLength(70);
-    const address = { street: "Untere Bahnhofstrasse", houseNumber: "12", postalCode: "3800", city: "Interlaken", country: "CH" };
-    const text = await textOf(invoiceOf(fixture, { creditor: { ...fixture.invoice.creditor, name, address } }), "de", "return-line");
+    const address = {
+      street: "Untere Bahnhofstrasse",
+      houseNumber: "12",
+      postalCode: "3800",
+      city: "Interlaken",
+      country: "CH",
+    };
+    const text = await textOf(
+      invoiceOf(fixture, { creditor: { ...fixture.invoice.creditor, name, address } }),
+      "de",
+      "return-line",
+    );
     const returnLine = text.split("\n").find((row) => row.includes("Bernasconi") && row.includes("Bahnhofstrasse"))!;
     expect(returnLine.trim()).toMatch(/^Bernasconi Holzbau, .+…, Untere Bahnhofstrasse 12, 3800 Interlaken$/);
   });
@@ -236,7 +312,10 @@ describe("documents read back with pdftotext", () => {
     ["it", "Germania"],
     ["en", "Germany"],
   ] as const)("ends a letter to Germany in %s with %j", async (language, country) => {
-    const customer = { ...fixture.invoice.customer, address: { street: "Marktplatz", houseNumber: "1", postalCode: "79539", city: "Lörrach", country: "DE" } };
+    const customer = {
+      ...fixture.invoice.customer,
+      address: { street: "Marktplatz", houseNumber: "1", postalCode: "79539", city: "Lörrach", country: "DE" },
+    };
     const text = await textOf(invoiceOf(fixture, { customer }), language, `abroad-${language}`);
     const window = text.split("\n").map((row) => row.trim());
     expect(window[window.indexOf("79539 Lörrach") + 1]).toBe(country);
@@ -246,7 +325,13 @@ describe("documents read back with pdftotext", () => {
   it("writes each amount of a French invoice one way, in its table and on its payment part", async () => {
     const inv = invoiceOf(fixture, {
       lines: [line({ unitPrice: 278900, net: 278900, vatRate: 0 })],
-      totals: { netTotal: 278900, vatTotal: 0, grossTotal: 278900, rounding: 0, vatByRate: [{ rate: 0, base: 278900, amount: 0 }] },
+      totals: {
+        netTotal: 278900,
+        vatTotal: 0,
+        grossTotal: 278900,
+        rounding: 0,
+        vatByRate: [{ rate: 0, base: 278900, amount: 0 }],
+      },
     });
     const text = await textOf(inv, "fr", "french-amounts");
     // The table's unit price and amount, the totals, and the receipt's and the payment part's amounts.
@@ -297,8 +382,21 @@ describe("credit notes and reminders", () => {
     expect(info.title).toBe("Second reminder – invoice 2024-017 · Alpen Holz AG");
     const [page] = info.pages;
     const all = texts(page);
-    expect(all.join(" ")).toContain("Despite our reminder of 10.06.2024, our invoice 2024-017 of 02.05.2024, due on 01.06.2024, is still unpaid.");
-    expect(all).toEqual(expect.arrayContaining(["Invoice total CHF", "1'949.75", "Credit notes", "-100.00", "Paid", "-49.75", "Open CHF", "1'800.00"]));
+    expect(all.join(" ")).toContain(
+      "Despite our reminder of 10.06.2024, our invoice 2024-017 of 02.05.2024, due on 01.06.2024, is still unpaid.",
+    );
+    expect(all).toEqual(
+      expect.arrayContaining([
+        "Invoice total CHF",
+        "1'949.75",
+        "Credit notes",
+        "-100.00",
+        "Paid",
+        "-49.75",
+        "Open CHF",
+        "1'800.00",
+      ]),
+    );
     expect(all).toContain("Please pay CHF 1'800.00 by 05.07.2024.");
     expect(all).toContain("1 800.00");
     expect(all.some((text) => text.startsWith("Page "))).toBe(false);
@@ -324,7 +422,16 @@ describe("names beyond the Windows code page, as typed", () => {
   // Extended-A, a macron and the Romanian comma-below letters.
   const customers = {
     decomposed: {
-      customer: { name: nfd("Bäckerei Müller AG"), address: { street: nfd("Bahnhofstrasse"), houseNumber: "5", postalCode: "5000", city: nfd("Zürich"), country: "CH" } },
+      customer: {
+        name: nfd("Bäckerei Müller AG"),
+        address: {
+          street: nfd("Bahnhofstrasse"),
+          houseNumber: "5",
+          postalCode: "5000",
+          city: nfd("Zürich"),
+          country: "CH",
+        },
+      },
       printed: ["Bäckerei Müller AG", "Bahnhofstrasse 5", "5000 Zürich"],
       description: nfd("Brötchen für die Gäste"),
       debtor: ["S", "Bäckerei Müller AG", "Bahnhofstrasse", "5", "5000", "Zürich", "CH"],
@@ -333,23 +440,39 @@ describe("names beyond the Windows code page, as typed", () => {
       customer: {
         name: "Dragana Petrović-Šimić",
         nameAddition: "Nōki Design",
-        address: { recipient: "c/o Łukasz Żółkiewski", street: "Strada Ștefan cel Mare", houseNumber: "7", postalCode: "1700", city: "Fribourg", country: "CH" },
+        address: {
+          recipient: "c/o Łukasz Żółkiewski",
+          street: "Strada Ștefan cel Mare",
+          houseNumber: "7",
+          postalCode: "1700",
+          city: "Fribourg",
+          country: "CH",
+        },
       },
       printed: ["Dragana Petrović-Šimić", "Nōki Design", "c/o Łukasz Żółkiewski", "Strada Ștefan cel Mare 7"],
       description: "Traducere și redactare, ediția a doua",
       debtor: ["S", "Dragana Petrović-Šimić", "Strada Ștefan cel Mare", "7", "1700", "Fribourg", "CH"],
     },
   };
-  const kinds: Record<string, { change: Partial<Invoice>; reminder?: InvoicePdfOptions["reminder"]; message?: string }> = {
+  const kinds: Record<
+    string,
+    { change: Partial<Invoice>; reminder?: InvoicePdfOptions["reminder"]; message?: string }
+  > = {
     invoice: { change: {}, reminder: undefined, message: "Invoice 2024-017" },
-    creditNote: { change: { number: "2024-030", creditFor: "i0", creditForNumber: "2024-017" }, reminder: undefined, message: undefined },
+    creditNote: {
+      change: { number: "2024-030", creditFor: "i0", creditForNumber: "2024-017" },
+      reminder: undefined,
+      message: undefined,
+    },
     reminder: {
       change: { reminders: [{ level: 1, date: "2024-06-10", dueDate: "2024-06-20" }] },
       reminder: { level: 1, date: "2024-06-10", dueDate: "2024-06-20", paid: 0 },
       message: "Payment reminder - invoice 2024-017",
     },
   };
-  const cases = Object.keys(customers).flatMap((who) => Object.keys(kinds).map((kind) => [who, kind] as [keyof typeof customers, string]));
+  const cases = Object.keys(customers).flatMap((who) =>
+    Object.keys(kinds).map((kind) => [who, kind] as [keyof typeof customers, string]),
+  );
 
   // Every document made once; their codes read in one run of the decoder.
   const made = new Map<string, { text: string; codes: string[] }>();
@@ -358,12 +481,24 @@ describe("names beyond the Windows code page, as typed", () => {
       cases.map(async ([who, kind]) => {
         const { change, reminder } = kinds[kind];
         const { customer, description } = customers[who];
-        const inv = invoiceOf(fixture, { customer: { number: 1017, ...customer }, lines: [line({ description, unitPrice: fixture.amount, net: fixture.amount, vatRate: 0 })], ...change });
-        return { name: `names-${who}-${kind}`, bytes: await renderInvoicePdf(options(inv, "en", { reminder, vat: !reminder })) };
+        const inv = invoiceOf(fixture, {
+          customer: { number: 1017, ...customer },
+          lines: [line({ description, unitPrice: fixture.amount, net: fixture.amount, vatRate: 0 })],
+          ...change,
+        });
+        return {
+          name: `names-${who}-${kind}`,
+          bytes: await renderInvoicePdf(options(inv, "en", { reminder, vat: !reminder })),
+        };
       }),
     );
     const decoded = decodeQrCodesOfEach(documents);
-    documents.forEach(({ name, bytes }, i) => made.set(name, { text: pdfToText(writeTemp(`${name}.pdf`, bytes)), codes: decoded[i].map((code) => code.codes[0]) }));
+    documents.forEach(({ name, bytes }, i) =>
+      made.set(name, {
+        text: pdfToText(writeTemp(`${name}.pdf`, bytes)),
+        codes: decoded[i].map((code) => code.codes[0]),
+      }),
+    );
   }, 120_000);
 
   it.each(cases)("%s customer on the %s: pdftotext reads the names as typed, and no ?", (who, kind) => {
@@ -379,11 +514,31 @@ describe("names beyond the Windows code page, as typed", () => {
     const { message } = kinds[kind];
     if (!message) return expect(codes).toEqual([]);
     const payload = [
-      "SPC", "0200", "1", "CH4431999123000889012",
-      "S", "Alpen Holz AG", "Seestrasse", "12", "3600", "Thun", "CH", "", "", "", "", "", "", "",
-      "1949.75", "CHF",
+      "SPC",
+      "0200",
+      "1",
+      "CH4431999123000889012",
+      "S",
+      "Alpen Holz AG",
+      "Seestrasse",
+      "12",
+      "3600",
+      "Thun",
+      "CH",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "1949.75",
+      "CHF",
       ...customers[who].debtor,
-      "QRR", "210000000003139471430009017", message, "EPD",
+      "QRR",
+      "210000000003139471430009017",
+      message,
+      "EPD",
     ];
     expect(codes.map((code) => Buffer.from(code, "utf8"))).toEqual([Buffer.from(payload.join("\n"), "utf8")]);
   });
@@ -392,7 +547,7 @@ describe("names beyond the Windows code page, as typed", () => {
 describe("file names", () => {
   it.each([
     ["Invoice 42", "Muster AG", "Invoice 42 Muster AG.pdf"],
-    ["Invoice 42", "A/B: C*D?\"<>|\\", "Invoice 42 A-B- C-D------.pdf"],
+    ["Invoice 42", 'A/B: C*D?"<>|\\', "Invoice 42 A-B- C-D------.pdf"],
     ["Invoice ", null, "Invoice .pdf"],
     ["", "Muster AG", "Muster AG.pdf"],
     ["Invoice 42", "Muster\tAG\r\nBern\n", "Invoice 42 Muster AG Bern.pdf"],
@@ -408,7 +563,10 @@ describe("QR-bill read back by an independent decoder", () => {
   const documents = new Map<string, { bytes: Uint8Array; decoded: Decoded[] }>();
   beforeAll(async () => {
     const made = await Promise.all(
-      Object.entries(qrFixtures).map(async ([name, fixture]) => ({ name, bytes: await renderInvoicePdf(options(invoiceOf(fixture), fixture.language)) })),
+      Object.entries(qrFixtures).map(async ([name, fixture]) => ({
+        name,
+        bytes: await renderInvoicePdf(options(invoiceOf(fixture), fixture.language)),
+      })),
     );
     decodeQrCodesOfEach(made).forEach((decoded, i) => documents.set(made[i].name, { bytes: made[i].bytes, decoded }));
   }, 120_000);
@@ -430,10 +588,54 @@ describe("QR-bill read back by an independent decoder", () => {
 
   it("prints the same payment part in each language with the standard's headings", async () => {
     const headings: Record<Language, string[]> = {
-      en: ["Receipt", "Payment part", "Account / Payable to", "Reference", "Additional information", "Payable by", "Currency", "Amount", "Acceptance point", "Separate before paying in"],
-      de: ["Empfangsschein", "Zahlteil", "Konto / Zahlbar an", "Referenz", "Zusätzliche Informationen", "Zahlbar durch", "Währung", "Betrag", "Annahmestelle", "Vor der Einzahlung abzutrennen"],
-      fr: ["Récépissé", "Section paiement", "Compte / Payable à", "Référence", "Informations supplémentaires", "Payable par", "Monnaie", "Montant", "Point de dépôt", "A détacher avant le versement"],
-      it: ["Ricevuta", "Sezione pagamento", "Conto / Pagabile a", "Riferimento", "Informazioni supplementari", "Pagabile da", "Valuta", "Importo", "Punto di accettazione", "Da staccare prima del versamento"],
+      en: [
+        "Receipt",
+        "Payment part",
+        "Account / Payable to",
+        "Reference",
+        "Additional information",
+        "Payable by",
+        "Currency",
+        "Amount",
+        "Acceptance point",
+        "Separate before paying in",
+      ],
+      de: [
+        "Empfangsschein",
+        "Zahlteil",
+        "Konto / Zahlbar an",
+        "Referenz",
+        "Zusätzliche Informationen",
+        "Zahlbar durch",
+        "Währung",
+        "Betrag",
+        "Annahmestelle",
+        "Vor der Einzahlung abzutrennen",
+      ],
+      fr: [
+        "Récépissé",
+        "Section paiement",
+        "Compte / Payable à",
+        "Référence",
+        "Informations supplémentaires",
+        "Payable par",
+        "Monnaie",
+        "Montant",
+        "Point de dépôt",
+        "A détacher avant le versement",
+      ],
+      it: [
+        "Ricevuta",
+        "Sezione pagamento",
+        "Conto / Pagabile a",
+        "Riferimento",
+        "Informazioni supplementari",
+        "Pagabile da",
+        "Valuta",
+        "Importo",
+        "Punto di accettazione",
+        "Da staccare prima del versamento",
+      ],
     };
     for (const [language, expected] of Object.entries(headings) as [Language, string[]][]) {
       const { bytes } = await render(options(invoiceOf(qrFixtures.qrReference), language));
@@ -467,7 +669,12 @@ describe("document entry points", () => {
   it.each<[string, Pick<Invoice, "language" | "customer">, string, Partial<typeof tenant>]>([
     ["the invoice's language", { language: "fr", customer: { language: "it" } }, "fr", {}],
     ["the customer's language", { customer: { language: "it" } }, "it", {}],
-    ["the customer's language past a blank one of the invoice", { language: "", customer: { language: "fr" } }, "fr", {}],
+    [
+      "the customer's language past a blank one of the invoice",
+      { language: "", customer: { language: "fr" } },
+      "fr",
+      {},
+    ],
     ["the tenant's default past a customer without one", { language: null, customer: { language: null } }, "de", {}],
     ["the tenant's default past an unknown customer language", { customer: { language: "es" } }, "de", {}],
     ["English when none is known", { customer: { language: "es" } }, "en", { defaultLanguage: "rm" }],
@@ -480,7 +687,9 @@ describe("document entry points", () => {
     const file = await buildInvoicePdf(inv, tenant, null, null);
     expect(file.name).toBe("Rechnung 2024-017 Rita Meier-Zürcher.pdf");
     const all = texts((await readPdf(file.bytes)).pages[0]);
-    expect(all).toEqual(expect.arrayContaining(["Rechnung 2024-017", "MWST", "Total exkl. MWST", "Zahlteil", "Empfangsschein"]));
+    expect(all).toEqual(
+      expect.arrayContaining(["Rechnung 2024-017", "MWST", "Total exkl. MWST", "Zahlteil", "Empfangsschein"]),
+    );
     // de-CH dates and numbers, whatever the interface language.
     expect(all).toContain("Zahlbar bis 01.06.2024.");
     expect(all).toContain("1'200.00");
@@ -489,7 +698,12 @@ describe("document entry points", () => {
   });
 
   it("dates a credit note's invoice from the credited invoice, else from its issue", async () => {
-    const inv = invoiceOf(fixture, { language: "en", number: "2024-031", creditFor: "i0", creditForNumber: "2024-017" });
+    const inv = invoiceOf(fixture, {
+      language: "en",
+      number: "2024-031",
+      creditFor: "i0",
+      creditForNumber: "2024-017",
+    });
     const file = await buildInvoicePdf(inv, tenant, null, { date: null, issuedAt: "2024-04-30T09:12:00Z" });
     expect(file.name).toBe("Credit note 2024-031 Rita Meier-Zürcher.pdf");
     expect(texts((await readPdf(file.bytes)).pages[0])).toContain("Credits invoice 2024-017 of 30.04.2024.");

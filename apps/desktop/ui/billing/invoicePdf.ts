@@ -93,7 +93,8 @@ interface Columns {
 }
 
 function columnsFor(discount: boolean, vat: boolean): Columns {
-  if (discount && vat) return { quantity: 112, unitPrice: 135, discount: 152, vat: 167, net: 190, descriptionWidth: 82 };
+  if (discount && vat)
+    return { quantity: 112, unitPrice: 135, discount: 152, vat: 167, net: 190, descriptionWidth: 82 };
   if (discount) return { quantity: 125, unitPrice: 150, discount: 167, net: 190, descriptionWidth: 95 };
   if (vat) return { quantity: 122, unitPrice: 147, vat: 164, net: 190, descriptionWidth: 92 };
   return { quantity: 135, unitPrice: 162, net: 190, descriptionWidth: 105 };
@@ -156,7 +157,9 @@ class InvoiceDocument {
       await canvas.image(logo.png, left, 15, logo.width * scale, logo.height * scale);
     } else {
       const fitted = fitText(canvas, name, { ...letterheadName, font: canvas.bold });
-      fitted.lines.forEach((text, i) => canvas.text(text, left, 22 + lineGap(fitted.size) * i, fitted.size, canvas.bold));
+      fitted.lines.forEach((text, i) =>
+        canvas.text(text, left, 22 + lineGap(fitted.size) * i, fitted.size, canvas.bold),
+      );
     }
     const details = [
       ...this.addressOf(creditor.address),
@@ -173,13 +176,18 @@ class InvoiceDocument {
     const { canvas } = this;
     const width = right - senderBlock.left;
     const heading = fitText(canvas, name, { width, sizes: [9, 8, 7], maxLines: 2, font: canvas.bold });
-    heading.lines.forEach((text, i) => canvas.text(text, right, senderBlock.nameBaseline + 3.8 * i, heading.size, canvas.bold, { align: "right" }));
+    heading.lines.forEach((text, i) =>
+      canvas.text(text, right, senderBlock.nameBaseline + 3.8 * i, heading.size, canvas.bold, { align: "right" }),
+    );
     const first = senderBlock.detailsBaseline + 3.8 * (heading.lines.length - 1);
     // 3.8 mm apart, closer when so many would reach the address window's return line.
     const pitch = Math.min(3.8, (senderBlock.lastBaseline - first) / Math.max(1, details.length - 1));
     details.forEach((entry, i) => {
       const fitted = fitText(canvas, entry, { width, sizes: [8, 7, 6], maxLines: 1, font: canvas.regular });
-      canvas.text(fitted.lines[0], right, first + pitch * i, fitted.size, canvas.regular, { align: "right", colour: grey });
+      canvas.text(fitted.lines[0], right, first + pitch * i, fitted.size, canvas.regular, {
+        align: "right",
+        colour: grey,
+      });
     });
   }
 
@@ -188,13 +196,20 @@ class InvoiceDocument {
     const { inv } = this.options;
     const creditorLines = this.addressOf(inv.creditor?.address);
     const width = right - addressWindow.left;
-    const returned = this.returnLine(inv.creditor?.name ?? "", [creditorLines[0], creditorLines[creditorLines.length - 1]], width);
+    const returned = this.returnLine(
+      inv.creditor?.name ?? "",
+      [creditorLines[0], creditorLines[creditorLines.length - 1]],
+      width,
+    );
     canvas.text(returned.text, addressWindow.left, 48, returned.size, canvas.regular, { colour: grey });
     canvas.line(addressWindow.left, 49.2, right, 49.2, 0.3, lightGrey);
     const customer = inv.customer ?? {};
-    const recipient = [customer.name, customer.nameAddition, customer.address?.recipient, ...this.addressOf(customer.address)].filter(
-      (entry): entry is string => !!entry,
-    );
+    const recipient = [
+      customer.name,
+      customer.nameAddition,
+      customer.address?.recipient,
+      ...this.addressOf(customer.address),
+    ].filter((entry): entry is string => !!entry);
     const { size, entries } = this.recipientLines(recipient, width);
     let y = addressWindow.firstBaseline;
     for (const entry of entries) {
@@ -268,7 +283,10 @@ class InvoiceDocument {
       const font = row.total ? canvas.bold : canvas.regular;
       const value = this.amount(row.value);
       // A huge amount and a long label share the row: smaller first, then the label moves left.
-      const width = (size: number) => ({ label: canvas.widthMm(row.label, size, font), value: canvas.widthMm(value, size, font) });
+      const width = (size: number) => ({
+        label: canvas.widthMm(row.label, size, font),
+        value: canvas.widthMm(value, size, font),
+      });
       const size = largestSize(row.total ? [10, 9, 8, 7, 6] : [9, 8, 7, 6], (one) => {
         const widths = width(one);
         return widths.label + cellGap + widths.value <= right - amountLabel;
@@ -312,7 +330,10 @@ class InvoiceDocument {
         { text: this.amount(line.unitPrice), x: columns.unitPrice },
       ];
       if (columns.discount && line.discount) {
-        cells.push({ text: "rate" in line.discount ? this.percent(line.discount.rate) : this.amount(line.discount.amount), x: columns.discount });
+        cells.push({
+          text: "rate" in line.discount ? this.percent(line.discount.rate) : this.amount(line.discount.amount),
+          x: columns.discount,
+        });
       }
       if (columns.vat) cells.push({ text: this.percent(line.vatRate), x: columns.vat });
       cells.push({ text: this.amount(line.net ?? 0), x: columns.net });
@@ -323,7 +344,8 @@ class InvoiceDocument {
         this.newPage();
         this.tableHead(columns);
       }
-      for (const cell of row.cells) canvas.text(cell.text, cell.right, this.y, row.size, canvas.regular, { align: "right" });
+      for (const cell of row.cells)
+        canvas.text(cell.text, cell.right, this.y, row.size, canvas.regular, { align: "right" });
       description.forEach((text, i) => canvas.text(text, left, this.y + 4 * i, 9));
       this.y += 4 * description.length + 1.2;
       canvas.line(left, this.y - 2.6, right, this.y - 2.6, 0.25, lightGrey);
@@ -361,7 +383,10 @@ class InvoiceDocument {
       for (const entry of totals.vatByRate) {
         if (entry.rate <= 0) continue;
         rows.push({
-          label: t("billing.vatOn", { rate: formatPercent(entry.rate, this.options.loc), base: this.amount(entry.base) }),
+          label: t("billing.vatOn", {
+            rate: formatPercent(entry.rate, this.options.loc),
+            base: this.amount(entry.base),
+          }),
           value: entry.amount,
         });
       }
@@ -417,7 +442,10 @@ class InvoiceDocument {
       this.canvas.onPage(page);
       const last = i === pages.length - 1;
       const text = this.t("billing.pdf.page", { page: i + 1, count: pages.length });
-      this.canvas.text(text, right, last && withQrBill ? 188 : 287, 7.5, this.canvas.regular, { align: "right", colour: grey });
+      this.canvas.text(text, right, last && withQrBill ? 188 : 287, 7.5, this.canvas.regular, {
+        align: "right",
+        colour: grey,
+      });
     });
   }
 }
@@ -469,7 +497,10 @@ export async function renderInvoicePdf(options: InvoicePdfOptions): Promise<Uint
       { label: t("billing.reminder.pdf.open", { currency }), value: open, total: true },
     ]);
     doc.y += 4;
-    doc.paragraph(t("billing.reminder.pdf.payBy", { currency, amount: doc.amount(open), date: doc.date(reminder.dueDate) }), true);
+    doc.paragraph(
+      t("billing.reminder.pdf.payBy", { currency, amount: doc.amount(open), date: doc.date(reminder.dueDate) }),
+      true,
+    );
     doc.y += 3;
     doc.paragraph(t("billing.reminder.pdf.closing"));
     if (open > 0) doc.qrBill(title, open);
@@ -483,7 +514,12 @@ export async function renderInvoicePdf(options: InvoicePdfOptions): Promise<Uint
     ["billing.pdf.customerVat", inv.customer?.vatNumber ?? ""],
   ]);
   doc.y += 6;
-  doc.lines(columnsFor(inv.lines.some((line) => line.discount), options.vat));
+  doc.lines(
+    columnsFor(
+      inv.lines.some((line) => line.discount),
+      options.vat,
+    ),
+  );
   doc.totals();
   doc.closingLine();
   const withQrBill = !credit && doc.qrBill(title, inv.totals.grossTotal);
@@ -511,7 +547,13 @@ export async function buildInvoicePdf(
   const setting = documentSetting(inv, tenant);
   const vat = showsInvoiceVat(tenant, inv.lines);
   const creditedOn = credited ? (credited.date ?? credited.issuedAt?.slice(0, 10)) : undefined;
-  const bytes = await renderInvoicePdf({ inv, ...setting, vat, creditedOn: creditedOn ?? undefined, logo: await documentLogo(logo) });
+  const bytes = await renderInvoicePdf({
+    inv,
+    ...setting,
+    vat,
+    creditedOn: creditedOn ?? undefined,
+    logo: await documentLogo(logo),
+  });
   return { name: pdfFileName(invoiceTitle(setting.t, inv), inv.customer?.name), bytes };
 }
 

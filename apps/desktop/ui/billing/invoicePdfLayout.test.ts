@@ -6,11 +6,26 @@ import "../../../../tests/support/documentFonts";
 import { fixedTranslator, languages, type Language } from "../i18n";
 import type { Invoice } from "../records/types";
 import { renderInvoicePdf } from "./invoicePdf";
-import { around, inside, overlap, overlaps, strokeBox, strokes, wordBoxes, type Box } from "../../../../tests/support/pdfLayout";
+import {
+  around,
+  inside,
+  overlap,
+  overlaps,
+  strokeBox,
+  strokes,
+  wordBoxes,
+  type Box,
+} from "../../../../tests/support/pdfLayout";
 import { decodeQrCodesOfEach } from "../../../../tests/support/qrCodes";
 import { qrFixtures, type QrFixture } from "../../../../tests/support/qrFixtures";
 
-const area = (text: string, left: number, top: number, right: number, bottom: number): Box => ({ text, left, top, right, bottom });
+const area = (text: string, left: number, top: number, right: number, bottom: number): Box => ({
+  text,
+  left,
+  top,
+  right,
+  bottom,
+});
 
 // The receipt and the payment part as the standard divides them; the information areas end where
 // the amount sections begin (their headings stand at 260 mm).
@@ -51,14 +66,37 @@ function invoiceOf(fixture: QrFixture): Invoice {
     date: "2024-05-02",
     dueDate: "2024-06-01",
     lines: [
-      { description: "Zimmermannsarbeiten Dachstuhl, Abbund und Montage", quantity: 90_000_000_000, unitPrice: 100_000, vatRate: 810, net: 9_000_000_000_000_000 },
-      { description: "Schalung", quantity: 12345.6789, unitPrice: -99_999_999_999, vatRate: 810, discount: { amount: 99_999_999_999 }, net: 1 },
+      {
+        description: "Zimmermannsarbeiten Dachstuhl, Abbund und Montage",
+        quantity: 90_000_000_000,
+        unitPrice: 100_000,
+        vatRate: 810,
+        net: 9_000_000_000_000_000,
+      },
+      {
+        description: "Schalung",
+        quantity: 12345.6789,
+        unitPrice: -99_999_999_999,
+        vatRate: 810,
+        discount: { amount: 99_999_999_999 },
+        net: 1,
+      },
     ],
-    totals: { netTotal: amount, vatTotal: 0, grossTotal: amount, rounding: -2, vatByRate: [{ rate: 810, base: 9_000_000_000_000_000, amount: 99_999_999_999 }] },
+    totals: {
+      netTotal: amount,
+      vatTotal: 0,
+      grossTotal: amount,
+      rounding: -2,
+      vatByRate: [{ rate: 810, base: 9_000_000_000_000_000, amount: 99_999_999_999 }],
+    },
     revision: 1,
     ...fixture.invoice,
     creditor: { ...fixture.invoice.creditor, ...longCreditorDetails },
-    customer: { number: 1017, nameAddition: "Amministrazione e contabilità generale della società", ...fixture.invoice.customer },
+    customer: {
+      number: 1017,
+      nameAddition: "Amministrazione e contabilità generale della società",
+      ...fixture.invoice.customer,
+    },
   };
 }
 
@@ -94,9 +132,19 @@ describe("nothing prints over anything", () => {
     expect(overlaps(words)).toEqual([]);
     const qrWords = words.filter((word) => word.top >= 186);
     expect(outsideAreas(qrWords, qrAreas)).toEqual([]);
-    expect(outsideAreas(words.filter((word) => word.bottom <= 90), letterAreas)).toEqual([]);
+    expect(
+      outsideAreas(
+        words.filter((word) => word.bottom <= 90),
+        letterAreas,
+      ),
+    ).toEqual([]);
     // The title, facts, table and totals keep within the margins.
-    expect(outsideAreas(words.filter((word) => word.bottom > 90 && word.top < 186), [area("body", 20, 90, 190, 186)])).toEqual([]);
+    expect(
+      outsideAreas(
+        words.filter((word) => word.bottom > 90 && word.top < 186),
+        [area("body", 20, 90, 190, 186)],
+      ),
+    ).toEqual([]);
 
     // The corner marks of a blank debtor box: inside their part's information area, with no text
     // in or on them.
@@ -109,21 +157,34 @@ describe("nothing prints over anything", () => {
       expect(own).toHaveLength(fixture.payload[20] === "S" ? 0 : 8);
       if (own.length === 0) continue;
       // The box runs along the marks' middle; ink reaches half their thickness further.
-      const box = around(own.map((mark) => strokeBox({ ...mark, width: 0 })), `${part} blank box`);
+      const box = around(
+        own.map((mark) => strokeBox({ ...mark, width: 0 })),
+        `${part} blank box`,
+      );
       expect(inside(box, information), `${part} blank box inside its area`).toBe(true);
-      const ink = around(own.map((mark) => strokeBox(mark)), `${part} blank box`);
+      const ink = around(
+        own.map((mark) => strokeBox(mark)),
+        `${part} blank box`,
+      );
       expect(words.filter((word) => overlap(word, ink)).map((word) => word.text)).toEqual([]);
     }
   });
 
   // Rendering pages and starting the decoder are slow on a loaded machine: all three in one run.
-  it("keeps the code readable and its bytes whole when the texts are shrunk and shortened", { timeout: 120_000 }, async () => {
-    const documents = await Promise.all(
-      longTextFixtures.map(async (name) => ({ name: `layout-${name}`, bytes: await render(name, qrFixtures[name].language) })),
-    );
-    decodeQrCodesOfEach(documents).forEach(([decoded], i) => {
-      const payload = qrFixtures[longTextFixtures[i]].payload.join("\n");
-      expect(Buffer.from(decoded.codes[0], "utf8")).toEqual(Buffer.from(payload, "utf8"));
-    });
-  });
+  it(
+    "keeps the code readable and its bytes whole when the texts are shrunk and shortened",
+    { timeout: 120_000 },
+    async () => {
+      const documents = await Promise.all(
+        longTextFixtures.map(async (name) => ({
+          name: `layout-${name}`,
+          bytes: await render(name, qrFixtures[name].language),
+        })),
+      );
+      decodeQrCodesOfEach(documents).forEach(([decoded], i) => {
+        const payload = qrFixtures[longTextFixtures[i]].payload.join("\n");
+        expect(Buffer.from(decoded.codes[0], "utf8")).toEqual(Buffer.from(payload, "utf8"));
+      });
+    },
+  );
 });

@@ -20,7 +20,12 @@ export interface ProductBody {
 
 export type ProductCheck = { body: ProductBody } | { error: string };
 
-export const newProductRow = (defaultVat: string): ProductRow => ({ name: "", unitPrice: "", vatRate: defaultVat, account: "" });
+export const newProductRow = (defaultVat: string): ProductRow => ({
+  name: "",
+  unitPrice: "",
+  vatRate: defaultVat,
+  account: "",
+});
 
 export function productToRow(product: Product, scale: number): ProductRow {
   return {
@@ -39,7 +44,9 @@ export function validateProductRow(row: ProductRow, { scale, vatRegistered }: Dr
   const percent = vatRegistered ? parsePercent(row.vatRate) : ({ kind: "blank" } as const);
   if (percent.kind === "invalid") return { error: "billing.vatInvalid" };
   const account = row.account.trim().split(/\s+/)[0];
-  return { body: { name, unitPrice, vatRate: percent.kind === "value" ? percent.value : 0, ...(account ? { account } : {}) } };
+  return {
+    body: { name, unitPrice, vatRate: percent.kind === "value" ? percent.value : 0, ...(account ? { account } : {}) },
+  };
 }
 
 /** Whether what the check refused is still wrong in the row as it is now: a refusal goes once its fields are valid. */
@@ -49,7 +56,10 @@ export function productRefusalStands(row: ProductRow, refusal: string, settings:
 }
 
 /** A change sends an emptied account as null, so that the service clears it. */
-export function productChange(body: ProductBody, revision: number): Omit<ProductBody, "account"> & { account: string | null; revision: number } {
+export function productChange(
+  body: ProductBody,
+  revision: number,
+): Omit<ProductBody, "account"> & { account: string | null; revision: number } {
   return { ...body, account: body.account ?? null, revision };
 }
 

@@ -29,8 +29,18 @@ describe("when a document gets a QR-bill", () => {
     ["an amount above 999,999,999.99", base, 100_000_000_000, "amount"],
     ["no payment", { ...base, payment: undefined }, 100, "noIban"],
     ["a payment with a blank IBAN", { ...base, payment: { iban: " ", referenceType: "NON" } }, 100, "noIban"],
-    ["a company without postal code", { ...base, creditor: { name: "Alpen Holz AG", address: { city: "Thun" } } }, 100, "companyAddress"],
-    ["a company without name", { ...base, creditor: { name: " ", address: base.creditor!.address } }, 100, "companyAddress"],
+    [
+      "a company without postal code",
+      { ...base, creditor: { name: "Alpen Holz AG", address: { city: "Thun" } } },
+      100,
+      "companyAddress",
+    ],
+    [
+      "a company without name",
+      { ...base, creditor: { name: " ", address: base.creditor!.address } },
+      100,
+      "companyAddress",
+    ],
   ])("none for %s, and the reason", (_name, invoice, amount, missing) => {
     expect(qrBillData(invoice, "CH", "Invoice 1", amount)).toBeNull();
     expect(qrBillCheck(invoice, "CH", "Invoice 1", amount)).toEqual({ missing });
@@ -91,7 +101,12 @@ describe("qrText", () => {
     ["Latin Extended-B", "ƒoo", 70, ".oo"],
     ["cut to length", "x".repeat(80), 70, "x".repeat(70)],
     ["no blank where the cut falls", "123a-125c/Block Nord", 16, "123a-125c/Block"],
-    ["typographic apostrophe and dashes", "Dell’Acqua – Zweite Mahnung — Rechnung", 70, "Dell'Acqua - Zweite Mahnung - Rechnung"],
+    [
+      "typographic apostrophe and dashes",
+      "Dell’Acqua – Zweite Mahnung — Rechnung",
+      70,
+      "Dell'Acqua - Zweite Mahnung - Rechnung",
+    ],
     ["none", null, 70, ""],
   ])("%s", (_name, text, length, expected) => {
     expect(qrText(text, length)).toBe(expected);
@@ -124,7 +139,11 @@ describe("display forms", () => {
 
   it.each([
     ["home", { country: "CH" }, ["Rita Meier", "Marktgasse 4", "8000 Zürich"]],
-    ["abroad", { country: "DE", postalCode: "10115", city: "Berlin" }, ["Rita Meier", "Marktgasse 4", "DE-10115 Berlin"]],
+    [
+      "abroad",
+      { country: "DE", postalCode: "10115", city: "Berlin" },
+      ["Rita Meier", "Marktgasse 4", "DE-10115 Berlin"],
+    ],
     ["no street", { street: "", houseNumber: "" }, ["Rita Meier", "8000 Zürich"]],
     ["house number only", { street: "", houseNumber: "12" }, ["Rita Meier", "12", "8000 Zürich"]],
   ])("qrPartyLines %s", (_name, change, lines) => {
@@ -167,10 +186,17 @@ describe("a postal code typed with its country's prefix", () => {
   });
 
   it("goes without it into the payload and the payment part's lines, the country once", () => {
-    const party = qrParty("Holzwerk Bodensee GmbH", { street: "Seestrasse", houseNumber: "3", postalCode: "D-78462", city: "Konstanz", country: "DE" }, "CH")!;
+    const party = qrParty(
+      "Holzwerk Bodensee GmbH",
+      { street: "Seestrasse", houseNumber: "3", postalCode: "D-78462", city: "Konstanz", country: "DE" },
+      "CH",
+    )!;
     expect(party).toMatchObject({ postalCode: "78462", country: "DE" });
     expect(qrPartyLines(party, "CH")).toEqual(["Holzwerk Bodensee GmbH", "Seestrasse 3", "DE-78462 Konstanz"]);
-    expect(qrParty("Rita Meier", { postalCode: "CH-8000", city: "Zürich" }, "CH")).toMatchObject({ postalCode: "8000", country: "CH" });
+    expect(qrParty("Rita Meier", { postalCode: "CH-8000", city: "Zürich" }, "CH")).toMatchObject({
+      postalCode: "8000",
+      country: "CH",
+    });
   });
 });
 
@@ -180,10 +206,12 @@ describe("the code's dark areas", () => {
     const areas = darkAreas(matrix, 0);
     const covered = Array.from({ length: matrix.size }, () => Array<number>(matrix.size).fill(0));
     for (const area of areas) {
-      for (let row = area.y; row < area.y + area.height; row++) for (let column = area.x; column < area.x + area.width; column++) covered[row][column]++;
+      for (let row = area.y; row < area.y + area.height; row++)
+        for (let column = area.x; column < area.x + area.width; column++) covered[row][column]++;
     }
     for (let row = 0; row < matrix.size; row++) {
-      for (let column = 0; column < matrix.size; column++) expect(covered[row][column]).toBe(matrix.dark(row, column) ? 1 : 0);
+      for (let column = 0; column < matrix.size; column++)
+        expect(covered[row][column]).toBe(matrix.dark(row, column) ? 1 : 0);
     }
     const darkCount = covered.flat().filter((count) => count > 0).length;
     expect(areas.length).toBeLessThan(darkCount / 2);
@@ -205,7 +233,14 @@ describe("makeQrMatrix", () => {
 
   it("refuses a payload whose UTF-8 bytes, not its characters, pass the QR-bill's limit", () => {
     const long = (length: number) => "é".repeat(length);
-    const party = { name: long(70), street: long(70), houseNumber: "1", postalCode: "8000", city: long(35), country: "CH" };
+    const party = {
+      name: long(70),
+      street: long(70),
+      houseNumber: "1",
+      postalCode: "8000",
+      city: long(35),
+      country: "CH",
+    };
     const payload = buildQrBillPayload({
       iban: "CH4431999123000889012",
       creditor: party,

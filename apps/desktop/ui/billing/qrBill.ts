@@ -42,11 +42,15 @@ export function qrBillApplies(iban: string | null | undefined, currency: string)
   return !!iban && qrAccount(iban) && qrCurrencies.includes(currency);
 }
 
-
-
 // The letters that people write before a postal code for their country: its ISO code, and for the
 // neighbours the older vehicle sign.
-const POSTAL_PREFIXES: Readonly<Record<string, readonly string[]>> = { DE: ["D"], AT: ["A"], FR: ["F"], IT: ["I"], LI: ["FL"] };
+const POSTAL_PREFIXES: Readonly<Record<string, readonly string[]>> = {
+  DE: ["D"],
+  AT: ["A"],
+  FR: ["F"],
+  IT: ["I"],
+  LI: ["FL"],
+};
 
 /**
  * The postal code without a leading prefix of the party's own country ("D-78462" in DE is 78462):
@@ -62,7 +66,11 @@ export function postalCodeWithoutCountry(postalCode: string, country: string): s
   return postalCode;
 }
 
-export function qrParty(name: string | null | undefined, address: Address | null | undefined, home: string): QrParty | null {
+export function qrParty(
+  name: string | null | undefined,
+  address: Address | null | undefined,
+  home: string,
+): QrParty | null {
   const trimmed = (value: string | null | undefined) => (value ?? "").trim();
   const country = trimmed(address?.country) || home;
   const postalCode = postalCodeWithoutCountry(trimmed(address?.postalCode), country);

@@ -110,7 +110,9 @@ interface BlockLayout {
 
 function blocksOf(ctx: QrDrawContext, data: QrBillData, column: Column): Block[] {
   const { t, home } = ctx;
-  const blocks: Block[] = [{ heading: t("billing.qr.account"), entries: [formatIban(data.iban), ...qrPartyLines(data.creditor, home)] }];
+  const blocks: Block[] = [
+    { heading: t("billing.qr.account"), entries: [formatIban(data.iban), ...qrPartyLines(data.creditor, home)] },
+  ];
   const reference = formatPaymentReference(data.referenceType, data.reference);
   if (reference) blocks.push({ heading: t("billing.qr.reference"), entries: [reference] });
   if (column.withMessage && data.message) blocks.push({ heading: t("billing.qr.additional"), entries: [data.message] });
@@ -131,7 +133,10 @@ function layoutBlocks(ctx: QrDrawContext, data: QrBillData, column: Column): Blo
     blankHeading,
     blocks: blocksOf(ctx, data, column).map((block) => ({
       heading: block.heading,
-      entries: block.entries.map((entry) => ({ lines: draw.wrap(entry, column.width, style.textSize, draw.regular, true), font: draw.regular })),
+      entries: block.entries.map((entry) => ({
+        lines: draw.wrap(entry, column.width, style.textSize, draw.regular, true),
+        font: draw.regular,
+      })),
     })),
   });
   for (const style of column.styles) {
@@ -148,7 +153,10 @@ function layoutBlocks(ctx: QrDrawContext, data: QrBillData, column: Column): Blo
  * Walks the blocks as they are drawn, handing each text to put; returns the lowest point they
  * reach and where the blank box starts, if there is one.
  */
-function walkBlocks(layout: BlockLayout, put?: (text: string, y: number, size: number, bold: boolean) => void): { bottom: number; blankTop?: number } {
+function walkBlocks(
+  layout: BlockLayout,
+  put?: (text: string, y: number, size: number, bold: boolean) => void,
+): { bottom: number; blankTop?: number } {
   const { column, style } = layout;
   let cursor = column.top;
   let bottom = cursor;
@@ -175,7 +183,9 @@ const layoutBottom = (layout: BlockLayout) => walkBlocks(layout).bottom;
 
 function drawBlocks(draw: DrawOps, layout: BlockLayout): void {
   const { column } = layout;
-  const { blankTop } = walkBlocks(layout, (text, y, size, bold) => draw.text(text, column.x, y, size, bold ? draw.bold : draw.regular));
+  const { blankTop } = walkBlocks(layout, (text, y, size, bold) =>
+    draw.text(text, column.x, y, size, bold ? draw.bold : draw.regular),
+  );
   if (blankTop !== undefined) drawCornerMarks(draw, column.x, blankTop, column.blankBox.width, column.blankBox.height);
 }
 

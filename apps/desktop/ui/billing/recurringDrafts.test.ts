@@ -31,7 +31,11 @@ describe("making due drafts", () => {
     const run = await makeDueDrafts(["a", "b", "c"]);
     expect(run.made).toBe(3);
     expect(String(run.failure)).toContain("refused b");
-    expect(apiRequest.mock.calls.map(([, path]) => path)).toEqual(["/billing/recurring/a/generate", "/billing/recurring/b/generate", "/billing/recurring/b/generate"]);
+    expect(apiRequest.mock.calls.map(([, path]) => path)).toEqual([
+      "/billing/recurring/a/generate",
+      "/billing/recurring/b/generate",
+      "/billing/recurring/b/generate",
+    ]);
   });
 
   it("reports no failure when every template is done", async () => {

@@ -7,7 +7,10 @@ import type { RecurringGenerated } from "../records/types";
  * Makes every due draft of one template: the service answers in batches until it has no more.
  * Each batch is told as it comes, so that a failure after some batches still knows what was made.
  */
-export async function generateDueDrafts(id: string, onBatch: (made: number) => void = () => undefined): Promise<number> {
+export async function generateDueDrafts(
+  id: string,
+  onBatch: (made: number) => void = () => undefined,
+): Promise<number> {
   let made = 0;
   for (;;) {
     const answer = await apiRequest<RecurringGenerated>("POST", recurringPaths.generate(id));

@@ -24,7 +24,12 @@ const form = (changes: Partial<RecurringForm> = {}): RecurringForm => ({
 
 describe("a new recurring invoice", () => {
   it("made on 15 December 2026 starts on 1 January 2027, every month, 30 days to pay", () => {
-    expect(newRecurringDraft("2026-12-15", "8.1")).toMatchObject({ startDate: "2027-01-01", every: 1, paymentDays: "30", endDate: "" });
+    expect(newRecurringDraft("2026-12-15", "8.1")).toMatchObject({
+      startDate: "2027-01-01",
+      every: 1,
+      paymentDays: "30",
+      endDate: "",
+    });
   });
 
   it.each([
@@ -52,7 +57,11 @@ describe("checking a recurring invoice", () => {
 
   it.each([
     ["an end on the start", { startDate: "2027-01-01", endDate: "2027-01-01" }, undefined],
-    ["an end a day before the start", { startDate: "2027-01-01", endDate: "2026-12-31" }, "billing.recurringEndBeforeStart"],
+    [
+      "an end a day before the start",
+      { startDate: "2027-01-01", endDate: "2026-12-31" },
+      "billing.recurringEndBeforeStart",
+    ],
     ["no start", { startDate: "" }, "billing.recurringStartMissing"],
     ["no customer, before the schedule", { customerId: "", startDate: "" }, "billing.customerMissing"],
   ])("%s", (_case, changes, error) => {
@@ -93,11 +102,31 @@ describe("a refusal of a recurring invoice after the form changed", () => {
     ["days to pay of 366, once 30", { paymentDays: "366" }, { paymentDays: "30" }, false],
     ["days to pay of 366, written 3 66", { paymentDays: "366" }, { paymentDays: "3 66" }, true],
     ["no start, once it has one", { startDate: "" }, { startDate: "2027-01-01" }, false],
-    ["an end before the start, once they are the same day", { startDate: "2027-02-01", endDate: "2027-01-01" }, { startDate: "2027-02-01", endDate: "2027-02-01" }, false],
-    ["an end before the start, once the end is emptied", { startDate: "2027-02-01", endDate: "2027-01-01" }, { startDate: "2027-02-01", endDate: "" }, false],
-    ["an end before the start, while only the days to pay changed", { startDate: "2027-02-01", endDate: "2027-01-01" }, { startDate: "2027-02-01", endDate: "2027-01-01", paymentDays: "10" }, true],
+    [
+      "an end before the start, once they are the same day",
+      { startDate: "2027-02-01", endDate: "2027-01-01" },
+      { startDate: "2027-02-01", endDate: "2027-02-01" },
+      false,
+    ],
+    [
+      "an end before the start, once the end is emptied",
+      { startDate: "2027-02-01", endDate: "2027-01-01" },
+      { startDate: "2027-02-01", endDate: "" },
+      false,
+    ],
+    [
+      "an end before the start, while only the days to pay changed",
+      { startDate: "2027-02-01", endDate: "2027-01-01" },
+      { startDate: "2027-02-01", endDate: "2027-01-01", paymentDays: "10" },
+      true,
+    ],
     ["no customer, once one is chosen", { customerId: "" }, { customerId: "c-2" }, false],
-    ["a line without description, once it has one", { lines: [{ ...emptyInvoiceLine(), unitPrice: "1500" }] }, { lines: [{ ...emptyInvoiceLine(), description: "Rent", unitPrice: "1500" }] }, false],
+    [
+      "a line without description, once it has one",
+      { lines: [{ ...emptyInvoiceLine(), unitPrice: "1500" }] },
+      { lines: [{ ...emptyInvoiceLine(), description: "Rent", unitPrice: "1500" }] },
+      false,
+    ],
   ])("of %s", (_case, refused, changed, stands) => {
     const check = validateRecurringDraft(form(refused), settings);
     if (!("error" in check)) throw new Error("the form passed the check");
@@ -125,7 +154,17 @@ describe("a stored recurring invoice in the editor", () => {
       paymentDays: "30",
       language: "",
       notes: "",
-      lines: [{ description: "Rent", quantity: "1.5", unitPrice: "-0.05", vatRate: "0", account: "", discount: "10", discountKind: "rate" }],
+      lines: [
+        {
+          description: "Rent",
+          quantity: "1.5",
+          unitPrice: "-0.05",
+          vatRate: "0",
+          account: "",
+          discount: "10",
+          discountKind: "rate",
+        },
+      ],
     });
   });
 });
@@ -144,8 +183,15 @@ describe("the months of a period", () => {
 
 describe("the next draft's preview", () => {
   it("fills the first described line's period and dates the due after the days to pay", () => {
-    const lines = [{ ...emptyInvoiceLine(), description: "  " }, { ...emptyInvoiceLine(), description: "Rent {period}" }];
-    expect(nextDraft(form({ every: 3, lines, paymentDays: "10" }), "2026-10-01")).toEqual({ date: "2026-10-01", due: "2026-10-11", line: "Rent 10.2026–12.2026" });
+    const lines = [
+      { ...emptyInvoiceLine(), description: "  " },
+      { ...emptyInvoiceLine(), description: "Rent {period}" },
+    ];
+    expect(nextDraft(form({ every: 3, lines, paymentDays: "10" }), "2026-10-01")).toEqual({
+      date: "2026-10-01",
+      due: "2026-10-11",
+      line: "Rent 10.2026–12.2026",
+    });
   });
 
   it.each([
@@ -157,6 +203,8 @@ describe("the next draft's preview", () => {
   });
 
   it("shows no line when the first description has no period", () => {
-    expect(nextDraft(form({ lines: [{ ...emptyInvoiceLine(), description: "Rent" }] }), "2026-10-01")).not.toHaveProperty("line");
+    expect(
+      nextDraft(form({ lines: [{ ...emptyInvoiceLine(), description: "Rent" }] }), "2026-10-01"),
+    ).not.toHaveProperty("line");
   });
 });

@@ -143,7 +143,8 @@ export function recurringChange(body: RecurringBody, revision: number | undefine
 export function periodLabel(every: number, date: string): string {
   const [year, month] = date.split("-").map(Number);
   const index = 12 * year + (month - 1);
-  const label = (offset: number) => `${String(((index + offset) % 12) + 1).padStart(2, "0")}.${Math.floor((index + offset) / 12)}`;
+  const label = (offset: number) =>
+    `${String(((index + offset) % 12) + 1).padStart(2, "0")}.${Math.floor((index + offset) / 12)}`;
   return every <= 1 ? label(0) : `${label(0)}–${label(every - 1)}`;
 }
 
@@ -157,10 +158,17 @@ export interface NextDraft {
 
 /** The next draft as the editor expects the service to make it from the given date. */
 export function nextDraft(form: RecurringForm, date: string): NextDraft {
-  const days = form.paymentDays.trim() === "" ? 0 : /^[0-9]+$/.test(form.paymentDays.trim()) ? Number(form.paymentDays.trim()) : undefined;
+  const days =
+    form.paymentDays.trim() === ""
+      ? 0
+      : /^[0-9]+$/.test(form.paymentDays.trim())
+        ? Number(form.paymentDays.trim())
+        : undefined;
   const due = days === undefined ? undefined : laterDate(date, days);
   const description = form.lines.map((line) => line.description).find((text) => text.trim() !== "");
-  const line = description?.includes("{period}") ? description.split("{period}").join(periodLabel(form.every, date)) : undefined;
+  const line = description?.includes("{period}")
+    ? description.split("{period}").join(periodLabel(form.every, date))
+    : undefined;
   return { date, ...(due ? { due } : {}), ...(line !== undefined ? { line } : {}) };
 }
 
@@ -175,5 +183,7 @@ function laterDate(date: string, days: number): string | undefined {
 
 /** The words of an interval: its own text for the offered ones, else the number of months. */
 export function everyLabel(every: number, t: Translate): string {
-  return (recurringIntervals as readonly number[]).includes(every) ? t(`billing.recurring.everyOptions.${every}`) : t("billing.recurring.everyMonths", {}, every);
+  return (recurringIntervals as readonly number[]).includes(every)
+    ? t(`billing.recurring.everyOptions.${every}`)
+    : t("billing.recurring.everyMonths", {}, every);
 }

@@ -13,7 +13,10 @@ export interface ReminderForm {
   dueDate: DateString;
 }
 
-type RemindedInvoice = Pick<Invoice, "status" | "creditFor" | "totals" | "credited" | "deletedAt" | "dueDate" | "reminders">;
+type RemindedInvoice = Pick<
+  Invoice,
+  "status" | "creditFor" | "totals" | "credited" | "deletedAt" | "dueDate" | "reminders"
+>;
 
 /** The deadline now running: the last reminder's, else the invoice's due date. */
 export function currentDeadline(invoice: Pick<Invoice, "dueDate" | "reminders">): DateString | undefined {
@@ -40,10 +43,7 @@ export function nextReminderLevel(invoice: RemindedInvoice, today: DateString, p
 export function lastReminderPassed(invoice: RemindedInvoice, today: DateString, paid: number): boolean {
   const deadline = currentDeadline(invoice);
   return (
-    (invoice.reminders ?? []).length >= maxReminders &&
-    !!deadline &&
-    deadline < today &&
-    openAmount(invoice, paid) > 0
+    (invoice.reminders ?? []).length >= maxReminders && !!deadline && deadline < today && openAmount(invoice, paid) > 0
   );
 }
 
@@ -52,8 +52,15 @@ export function newReminderForm(today: DateString): ReminderForm {
 }
 
 /** Dated today at the latest, after the deadline it follows, with a new deadline within 60 days. */
-export function isValidReminder(invoice: Pick<Invoice, "dueDate" | "reminders">, today: DateString, date: DateString, dueDate: DateString): boolean {
+export function isValidReminder(
+  invoice: Pick<Invoice, "dueDate" | "reminders">,
+  today: DateString,
+  date: DateString,
+  dueDate: DateString,
+): boolean {
   if (!date || !dueDate) return false;
   const deadline = currentDeadline(invoice);
-  return date <= today && dueDate >= date && dueDate <= addDays(date, reminderMaxDays) && (!deadline || date > deadline);
+  return (
+    date <= today && dueDate >= date && dueDate <= addDays(date, reminderMaxDays) && (!deadline || date > deadline)
+  );
 }

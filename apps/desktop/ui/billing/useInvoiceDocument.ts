@@ -6,11 +6,25 @@ import type { Invoice, Logo, Tenant } from "../records/types";
 import { documentFailure, documentTenantOf } from "./invoiceDocuments";
 import { buildInvoicePdf } from "./invoicePdf";
 
-export type DocumentState = { kind: "idle" } | { kind: "busy" } | { kind: "saved" } | { kind: "failed"; error: ApiError };
+export type DocumentState =
+  { kind: "idle" } | { kind: "busy" } | { kind: "saved" } | { kind: "failed"; error: ApiError };
 
-export function useInvoiceDocument(): { state: DocumentState; save: (inv: Invoice, tenant: Tenant | undefined, logo: Logo | null | undefined, credited: Invoice | undefined) => Promise<void> } {
+export function useInvoiceDocument(): {
+  state: DocumentState;
+  save: (
+    inv: Invoice,
+    tenant: Tenant | undefined,
+    logo: Logo | null | undefined,
+    credited: Invoice | undefined,
+  ) => Promise<void>;
+} {
   const [state, setState] = useState<DocumentState>({ kind: "idle" });
-  const save = async (inv: Invoice, tenant: Tenant | undefined, logo: Logo | null | undefined, credited: Invoice | undefined) => {
+  const save = async (
+    inv: Invoice,
+    tenant: Tenant | undefined,
+    logo: Logo | null | undefined,
+    credited: Invoice | undefined,
+  ) => {
     setState({ kind: "busy" });
     try {
       const file = await buildInvoicePdf(inv, documentTenantOf(tenant), logo, credited);

@@ -2,7 +2,13 @@ import { describe, expect, it } from "vitest";
 import type { Account } from "../records/types";
 import { accountSuggestions } from "./AccountPicker";
 
-const account = (number: string, name: string, group = false): Account => ({ id: `a-${number}`, number, name, group, revision: 1 });
+const account = (number: string, name: string, group = false): Account => ({
+  id: `a-${number}`,
+  number,
+  name,
+  group,
+  revision: 1,
+});
 
 const chart = [
   account("1", "Aktiven", true),

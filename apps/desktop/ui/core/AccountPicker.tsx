@@ -11,7 +11,9 @@ export function accountSuggestions(accounts: readonly Account[], value: string):
   const query = value.trim().toLowerCase();
   if (query === "") return bookable.slice(0, MAX_SUGGESTIONS);
   const byNumber = bookable.filter((account) => account.number.toLowerCase().startsWith(query));
-  const byText = bookable.filter((account) => !byNumber.includes(account) && `${account.number} ${account.name}`.toLowerCase().includes(query));
+  const byText = bookable.filter(
+    (account) => !byNumber.includes(account) && `${account.number} ${account.name}`.toLowerCase().includes(query),
+  );
   return [...byNumber, ...byText].slice(0, MAX_SUGGESTIONS);
 }
 

@@ -39,7 +39,9 @@ function ChangedMeanwhile({ error, onReload }: { error: ApiError; onReload?: () 
       data-testid="modified-since"
       className="flex items-center gap-3 rounded border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-900"
     >
-      <span className="flex-1">{t(byYou ? "common.modifiedSince.byYou" : "common.modifiedSince.byOther", { date })}</span>
+      <span className="flex-1">
+        {t(byYou ? "common.modifiedSince.byYou" : "common.modifiedSince.byOther", { date })}
+      </span>
       <button
         type="button"
         onClick={onReload}

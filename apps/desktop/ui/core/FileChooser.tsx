@@ -31,7 +31,16 @@ export function FileChooser({ label, accept, multiple = false, disabled = false,
       <button type="button" className={secondaryButton} disabled={disabled} onClick={() => input.current?.click()}>
         {label}
       </button>
-      <input ref={input} type="file" accept={accept} multiple={multiple} hidden aria-label={label} disabled={disabled} onChange={choose} />
+      <input
+        ref={input}
+        type="file"
+        accept={accept}
+        multiple={multiple}
+        hidden
+        aria-label={label}
+        disabled={disabled}
+        onChange={choose}
+      />
       {chosen !== "" && (
         <span className="min-w-0 break-words text-sm text-slate-600" data-testid="chosen-files">
           {chosen}

@@ -6,7 +6,11 @@ export function KeptNotice({ restored, onDiscard }: { restored: boolean; onDisca
   const t = useText();
   if (!restored) return null;
   return (
-    <div role="status" data-testid="kept-notice" className="flex items-center gap-2 rounded border border-sky-200 bg-sky-50 px-3 py-2 text-sm text-sky-900">
+    <div
+      role="status"
+      data-testid="kept-notice"
+      className="flex items-center gap-2 rounded border border-sky-200 bg-sky-50 px-3 py-2 text-sm text-sky-900"
+    >
       <History size={16} aria-hidden />
       <span className="flex-1">{t("common.kept.restored")}</span>
       <button type="button" onClick={onDiscard} className="font-medium underline hover:text-sky-700">

@@ -15,7 +15,11 @@ export function LockNotice({ resource }: { resource: string | undefined }) {
   const time = heldBy.since ? formatTime(heldBy.since, locale) : "";
   const name = nameOf(heldBy.by);
   return (
-    <div role="status" data-testid="lock-notice" className="flex items-center gap-2 rounded border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-900">
+    <div
+      role="status"
+      data-testid="lock-notice"
+      className="flex items-center gap-2 rounded border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-900"
+    >
       <Users size={16} aria-hidden />
       <span>{name ? t("common.lock.heldByName", { name, time }) : t("common.lock.heldBy", { time })}</span>
     </div>

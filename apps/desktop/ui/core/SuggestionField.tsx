@@ -23,7 +23,19 @@ export interface SuggestionFieldProps<T> {
   listHeight?: string;
 }
 
-export function SuggestionField<T>({ label, placeholder, value, suggestions, keyOf, render, onType, onPick, onFocus, tabPicks = false, listHeight = "max-h-64" }: SuggestionFieldProps<T>) {
+export function SuggestionField<T>({
+  label,
+  placeholder,
+  value,
+  suggestions,
+  keyOf,
+  render,
+  onType,
+  onPick,
+  onFocus,
+  tabPicks = false,
+  listHeight = "max-h-64",
+}: SuggestionFieldProps<T>) {
   const [open, setOpen] = useState(false);
   const [active, setActive] = useState(0);
   // The arrows moved through the list since it opened: Enter then picks even with nothing typed.
@@ -93,7 +105,11 @@ export function SuggestionField<T>({ label, placeholder, value, suggestions, key
       />
       {shown && (
         // As wide as its entries need (at least the field's width), so that long names show whole.
-        <ul id={listId} role="listbox" className={`absolute z-20 mt-1 ${listHeight} w-max min-w-full max-w-[36rem] overflow-y-auto rounded border border-slate-200 bg-white shadow`}>
+        <ul
+          id={listId}
+          role="listbox"
+          className={`absolute z-20 mt-1 ${listHeight} w-max min-w-full max-w-[36rem] overflow-y-auto rounded border border-slate-200 bg-white shadow`}
+        >
           {suggestions.map((item, index) => (
             <li
               key={keyOf(item)}

@@ -1,7 +1,10 @@
 import { describe, expect, it } from "vitest";
 import { textPieces } from "./WholeFigures";
 
-const figures = (text: string) => textPieces(text).filter((piece) => piece.figure).map((piece) => piece.text);
+const figures = (text: string) =>
+  textPieces(text)
+    .filter((piece) => piece.figure)
+    .map((piece) => piece.text);
 
 describe("textPieces", () => {
   it.each([
@@ -21,7 +24,14 @@ describe("textPieces", () => {
     expect(figures(text)).toEqual(expected);
   });
 
-  it.each(["Zahlung Rechnung 2025-001", "2025-001", "Rechnung 2025-001.", "CHF 12.50 bis 31.12.", "Miete", ""])("gives «%s» back whole when its pieces are joined", (text) => {
-    expect(textPieces(text).map((piece) => piece.text).join("")).toBe(text);
-  });
+  it.each(["Zahlung Rechnung 2025-001", "2025-001", "Rechnung 2025-001.", "CHF 12.50 bis 31.12.", "Miete", ""])(
+    "gives «%s» back whole when its pieces are joined",
+    (text) => {
+      expect(
+        textPieces(text)
+          .map((piece) => piece.text)
+          .join(""),
+      ).toBe(text);
+    },
+  );
 });

@@ -26,7 +26,8 @@ const joined = new RegExp(mark, "u");
 
 /** A run is a figure when one of its parts is digits only and it is written in parts or with a unit. */
 const isFigure = (groups: Record<string, string | undefined>) =>
-  digitsOnlyPart.test(groups.number!) && (joined.test(groups.number!) || groups.unitBefore !== undefined || groups.unitAfter !== undefined);
+  digitsOnlyPart.test(groups.number!) &&
+  (joined.test(groups.number!) || groups.unitBefore !== undefined || groups.unitAfter !== undefined);
 
 export function textPieces(text: string): TextPiece[] {
   const pieces: TextPiece[] = [];

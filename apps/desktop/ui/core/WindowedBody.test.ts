@@ -11,9 +11,12 @@ describe("rowWindow: the rows a long table draws", () => {
     { count: 1000, top: -33000, height: 800, first: 970, last: 1000 },
     { count: 12, top: 0, height: 800, first: 0, last: 12 },
     { count: 1000, top: 2000, height: 800, first: 0, last: 30 },
-  ])("$count rows, the body at $top px in a view of $height px: rows $first to $last", ({ count, top, height, first, last }) => {
-    expect(rowWindow(evenTops(count, 33), top, height)).toEqual({ first, last });
-  });
+  ])(
+    "$count rows, the body at $top px in a view of $height px: rows $first to $last",
+    ({ count, top, height, first, last }) => {
+      expect(rowWindow(evenTops(count, 33), top, height)).toEqual({ first, last });
+    },
+  );
 
   it("draws the rows in view alone without a margin, as the first draw does", () => {
     expect(rowWindow(evenTops(1000, 33), 120, 800, 0)).toEqual({ first: 0, last: 30 });

@@ -60,7 +60,9 @@ export function rowTops(keys: readonly string[], heights: ReadonlyMap<string, nu
 }
 
 function viewOf(scroller: HTMLElement | undefined): { top: number; height: number } {
-  return scroller ? { top: scroller.getBoundingClientRect().top, height: scroller.clientHeight } : { top: 0, height: window.innerHeight };
+  return scroller
+    ? { top: scroller.getBoundingClientRect().top, height: scroller.clientHeight }
+    : { top: 0, height: window.innerHeight };
 }
 
 /** The height of a row not measured yet: the average of those that were. */
@@ -96,14 +98,23 @@ interface Windowed {
   below: number;
 }
 
-function useWindowedRows<T>({ rows, rowKey, children: drawRow, guessedRowHeight = GUESSED_ROW_HEIGHT, reveal, coveredBelow = 0 }: WindowedRowsProps<T>): Windowed {
+function useWindowedRows<T>({
+  rows,
+  rowKey,
+  children: drawRow,
+  guessedRowHeight = GUESSED_ROW_HEIGHT,
+  reveal,
+  coveredBelow = 0,
+}: WindowedRowsProps<T>): Windowed {
   const blanks = useRef<{ start?: HTMLElement; end?: HTMLElement }>({});
   const start = useCallback((element: HTMLElement | null) => void (blanks.current.start = element ?? undefined), []);
   const end = useCallback((element: HTMLElement | null) => void (blanks.current.end = element ?? undefined), []);
   const heights = useRef(new Map<string, number>());
   // Before the view is measured: the rows that fill the whole window as if the list began at its
   // top, so that the first draw holds no more rows than the measured one keeps.
-  const [window_, setWindow] = useState<RowWindow>(() => windowAround(0, Math.ceil(window.innerHeight / guessedRowHeight), Number.MAX_SAFE_INTEGER, 0));
+  const [window_, setWindow] = useState<RowWindow>(() =>
+    windowAround(0, Math.ceil(window.innerHeight / guessedRowHeight), Number.MAX_SAFE_INTEGER, 0),
+  );
   const [margin, setMargin] = useState(0);
   useEffect(() => {
     // Once the first rows are on the screen.
@@ -130,7 +141,11 @@ function useWindowedRows<T>({ rows, rowKey, children: drawRow, guessedRowHeight 
     const { keys: drawnKeys, first: drawnFirst, window: current, guessed, margin: drawnMargin } = drawn.current;
     let changed = false;
     let index = drawnFirst;
-    for (let element = from.nextElementSibling; element && element !== to && index < drawnKeys.length; element = element.nextElementSibling, index++) {
+    for (
+      let element = from.nextElementSibling;
+      element && element !== to && index < drawnKeys.length;
+      element = element.nextElementSibling, index++
+    ) {
       const height = element.getBoundingClientRect().height;
       const key = drawnKeys[index];
       if (Math.abs((heights.current.get(key) ?? -1) - height) >= 0.5) {

@@ -11,7 +11,10 @@ export function withParam(query: URLSearchParams, key: string, value: string | u
 }
 
 /** The query with each parameter of `changes` set or removed as `withParam` does. */
-export function withParams(query: URLSearchParams, changes: Readonly<Record<string, string | undefined>>): URLSearchParams {
+export function withParams(
+  query: URLSearchParams,
+  changes: Readonly<Record<string, string | undefined>>,
+): URLSearchParams {
   return Object.entries(changes).reduce((next, [key, value]) => withParam(next, key, value), query);
 }
 
@@ -22,7 +25,8 @@ export function withParams(query: URLSearchParams, changes: Readonly<Record<stri
  */
 export function useAddressQuery() {
   const [query, setQuery] = useSearchParams();
-  const changeAll = (changes: Readonly<Record<string, string | undefined>>) => setQuery((current) => withParams(current, changes), { replace: true });
+  const changeAll = (changes: Readonly<Record<string, string | undefined>>) =>
+    setQuery((current) => withParams(current, changes), { replace: true });
   const change = (key: string, value: string | undefined) => changeAll({ [key]: value });
   return { query, change, changeAll };
 }

@@ -43,18 +43,21 @@ describe("parseScaledAmount", () => {
 
   // What the platform itself writes for a locale, and what the screens show (a point in fr-CH
   // where the platform's plain number has a comma), must read back as the same amount.
-  it.each(["de-CH", "fr-CH", "it-CH", "en-CH", "fr-LI"])("reads back the platform's and the screens' own %s formatting", (locale) => {
-    const format = new Intl.NumberFormat(locale, { minimumFractionDigits: 2, maximumFractionDigits: 2 });
-    for (const [decimal, minor] of [
-      ["1234567.85", 123456785],
-      ["1000", 100000],
-      ["0.05", 5],
-      ["98765432109.01", 9876543210901],
-    ] as const) {
-      expect(parseScaledAmount(format.format(decimal as `${number}`), 2)).toBe(minor);
-      expect(parseScaledAmount(formatScaled(minor, 2, locale), 2)).toBe(minor);
-    }
-  });
+  it.each(["de-CH", "fr-CH", "it-CH", "en-CH", "fr-LI"])(
+    "reads back the platform's and the screens' own %s formatting",
+    (locale) => {
+      const format = new Intl.NumberFormat(locale, { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+      for (const [decimal, minor] of [
+        ["1234567.85", 123456785],
+        ["1000", 100000],
+        ["0.05", 5],
+        ["98765432109.01", 9876543210901],
+      ] as const) {
+        expect(parseScaledAmount(format.format(decimal as `${number}`), 2)).toBe(minor);
+        expect(parseScaledAmount(formatScaled(minor, 2, locale), 2)).toBe(minor);
+      }
+    },
+  );
 
   it("meets the narrow no-break space that fr-CH groups with", () => {
     expect(new Intl.NumberFormat("fr-CH").format(1234567)).toContain("\u202f");
@@ -90,7 +93,8 @@ describe("toPlainDecimal", () => {
   });
 
   it("reads back through parseScaledAmount", () => {
-    for (const value of [0, 7, 1999, 125050, 9007199254740991]) expect(parseScaledAmount(toPlainDecimal(value, 2), 2)).toBe(value);
+    for (const value of [0, 7, 1999, 125050, 9007199254740991])
+      expect(parseScaledAmount(toPlainDecimal(value, 2), 2)).toBe(value);
   });
 });
 

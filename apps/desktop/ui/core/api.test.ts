@@ -24,7 +24,12 @@ function signedIn() {
 
 /** A fetch whose answers the test hands out one by one. */
 function controlledFetch() {
-  const pending: { url: string; init: RequestInit; resolve: (response: Response) => void; reject: (e: unknown) => void }[] = [];
+  const pending: {
+    url: string;
+    init: RequestInit;
+    resolve: (response: Response) => void;
+    reject: (e: unknown) => void;
+  }[] = [];
   const fetch = vi.fn(
     (url: string, init: RequestInit) =>
       new Promise<Response>((resolve, reject) => {
@@ -60,7 +65,9 @@ describe("apiRequest: what it sends", () => {
     const api = await loadApi();
     const fetch = vi.fn(async () => json(200, { ok: true }));
     vi.stubGlobal("fetch", fetch);
-    await expect(api.apiRequest("POST", "/crm/contacts", { name: "A" }, { via: "assistant" })).resolves.toEqual({ ok: true });
+    await expect(api.apiRequest("POST", "/crm/contacts", { name: "A" }, { via: "assistant" })).resolves.toEqual({
+      ok: true,
+    });
     await api.apiRequest("GET", "/core/me");
     const [[url, init], [, plainGet]] = fetch.mock.calls as unknown as [string, RequestInit][];
     expect(url).toBe("http://127.0.0.1:17102/v1/crm/contacts");
@@ -100,7 +107,9 @@ describe("apiRequest: what it sends", () => {
     const api = await loadApi();
     const tokens: ((token: string) => void)[] = [];
     invoke.mockImplementation((command: string) =>
-      command === "api_url" ? Promise.resolve("http://127.0.0.1:17102") : new Promise((resolve) => tokens.push(resolve)),
+      command === "api_url"
+        ? Promise.resolve("http://127.0.0.1:17102")
+        : new Promise((resolve) => tokens.push(resolve)),
     );
     const fetch = vi.fn(async () => json(200, {}));
     vi.stubGlobal("fetch", fetch);
@@ -113,7 +122,9 @@ describe("apiRequest: what it sends", () => {
     await vi.waitFor(() => expect(tokens).toHaveLength(2));
     tokens[1]("token-2");
     await after;
-    const sent = (fetch.mock.calls as unknown as [string, RequestInit][]).map(([, init]) => (init.headers as Record<string, string>).Authorization);
+    const sent = (fetch.mock.calls as unknown as [string, RequestInit][]).map(
+      ([, init]) => (init.headers as Record<string, string>).Authorization,
+    );
     expect(sent).toEqual(["Bearer token-of-the-user-who-left", "Bearer token-2"]);
   });
 
@@ -148,7 +159,10 @@ describe("apiRequest: what it sends", () => {
     invoke.mockImplementation((command: string) =>
       command === "api_url" ? new Promise((resolve) => (giveAddress = resolve)) : Promise.resolve("token-1"),
     );
-    vi.stubGlobal("fetch", vi.fn(async () => json(200, {})));
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async () => json(200, {})),
+    );
     const done = api.apiRequest("GET", "/core/me");
     await vi.waitFor(() => expect(invoke.mock.calls.map(([command]) => command)).toEqual(["api_url", "api_token"]));
     giveAddress("http://127.0.0.1:17102");
@@ -165,18 +179,30 @@ describe("apiRequest: how it reads answers", () => {
     ["a JSON null fulfils with null", answer(200, "null"), null],
   ])("%s", async (_name, response, expected) => {
     const api = await loadApi();
-    vi.stubGlobal("fetch", vi.fn(async () => response));
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async () => response),
+    );
     await expect(api.apiRequest("DELETE", "/x")).resolves.toEqual(expected);
   });
 
   it.each([
-    ["a code and details", json(400, { error: "accounting.accountUnknown", account: "1020" }), 400, "accounting.accountUnknown", { account: "1020" }],
+    [
+      "a code and details",
+      json(400, { error: "accounting.accountUnknown", account: "1020" }),
+      400,
+      "accounting.accountUnknown",
+      { account: "1020" },
+    ],
     ["no string code", json(409, { error: 7, why: "x" }), 409, "common.internal", { why: "x" }],
     ["a body that is no object", json(400, ["a"]), 400, "common.internal", {}],
     ["an HTML page", answer(404, "<h1>gone</h1>"), 404, "common.internal", {}],
   ])("an error answer with %s", async (_name, response, status, code, details) => {
     const api = await loadApi();
-    vi.stubGlobal("fetch", vi.fn(async () => response));
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async () => response),
+    );
     const error = await failureOf(api.apiRequest("PUT", "/x", {}));
     expect(error).toMatchObject({ status, code, details, message: code });
   });
@@ -191,18 +217,21 @@ describe("apiRequest: how it reads answers", () => {
     expect(fetch).toHaveBeenCalledTimes(1);
   });
 
-  it.each(["POST", "PUT", "DELETE"] as const)("gives up a %s that never answers at its time limit, says it may have been saved, and never sends it again", async (method) => {
-    vi.useFakeTimers();
-    const api = await loadApi();
-    const { fetch } = controlledFetch();
-    const write = failureOf(api.apiRequest(method, "/crm/contacts", {}));
-    await vi.advanceTimersByTimeAsync(api.WRITE_TIME_LIMIT_MS - 1);
-    expect(fetch).toHaveBeenCalledTimes(1);
-    await vi.advanceTimersByTimeAsync(1);
-    expect(await write).toMatchObject({ status: 0, code: "common.writeTimedOut" });
-    await vi.advanceTimersByTimeAsync(api.WRITE_TIME_LIMIT_MS);
-    expect(fetch).toHaveBeenCalledTimes(1);
-  });
+  it.each(["POST", "PUT", "DELETE"] as const)(
+    "gives up a %s that never answers at its time limit, says it may have been saved, and never sends it again",
+    async (method) => {
+      vi.useFakeTimers();
+      const api = await loadApi();
+      const { fetch } = controlledFetch();
+      const write = failureOf(api.apiRequest(method, "/crm/contacts", {}));
+      await vi.advanceTimersByTimeAsync(api.WRITE_TIME_LIMIT_MS - 1);
+      expect(fetch).toHaveBeenCalledTimes(1);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(await write).toMatchObject({ status: 0, code: "common.writeTimedOut" });
+      await vi.advanceTimersByTimeAsync(api.WRITE_TIME_LIMIT_MS);
+      expect(fetch).toHaveBeenCalledTimes(1);
+    },
+  );
 
   it("gives a write whose answer comes in time that answer", async () => {
     vi.useFakeTimers();
@@ -219,7 +248,10 @@ describe("apiRequest: a list read again whose answer is the same", () => {
   it("gives the last value for an answer alike the last one of the path, a new one for another, and none after a sign-out", async () => {
     const api = await loadApi();
     const bodies = ['[{"id":"e1"}]', '[{"id":"e1"}]', '[{"id":"e1"}]', '[{"id":"e2"}]', '[{"id":"e2"}]'];
-    vi.stubGlobal("fetch", vi.fn(async () => answer(200, bodies.shift())));
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async () => answer(200, bodies.shift())),
+    );
     const alike = () => api.apiRequest("GET", "/accounting/entries", undefined, { sameWhenAlike: true });
     const first = await alike();
     const plain = await api.apiRequest("GET", "/accounting/entries");
@@ -247,14 +279,29 @@ describe("apiRequest: a list read again whose answer is the same", () => {
 
   it.each([
     { name: "the same", kept: '["Erlös"]', then: '["Erlös"]', value: ["Erlös"], same: true },
-    { name: "one that differs inside a character's piece", kept: '["Erlös"]', then: '["Erlöse"]', value: ["Erlöse"], same: false },
-    { name: "one that differs in its first piece", kept: '["Erlös"]', then: '[1,"Erlös"]', value: [1, "Erlös"], same: false },
+    {
+      name: "one that differs inside a character's piece",
+      kept: '["Erlös"]',
+      then: '["Erlöse"]',
+      value: ["Erlöse"],
+      same: false,
+    },
+    {
+      name: "one that differs in its first piece",
+      kept: '["Erlös"]',
+      then: '[1,"Erlös"]',
+      value: [1, "Erlös"],
+      same: false,
+    },
     { name: "the start of the kept one", kept: "1234567", then: "1234", value: 1234, same: false },
     { name: "the kept one and more", kept: "1234", then: "1234567", value: 1234567, same: false },
   ])("reads an answer as it comes, and tells $name from the last one", async ({ kept, then, value, same }) => {
     const api = await loadApi();
     const bodies = [kept, then];
-    vi.stubGlobal("fetch", vi.fn(async () => inPieces(bodies.shift()!)));
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async () => inPieces(bodies.shift()!)),
+    );
     const alike = () => api.apiRequest("GET", "/accounting/entries", undefined, { sameWhenAlike: true });
     const first = await alike();
     const second = await alike();
@@ -265,7 +312,10 @@ describe("apiRequest: a list read again whose answer is the same", () => {
   it("keeps nothing of an error answer", async () => {
     const api = await loadApi();
     const bodies = [json(503, { error: "common.unavailable" }), json(200, [1])];
-    vi.stubGlobal("fetch", vi.fn(async () => bodies.shift()));
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async () => bodies.shift()),
+    );
     const alike = () => api.apiRequest("GET", "/accounting/entries", undefined, { sameWhenAlike: true });
     expect(await failureOf(alike())).toMatchObject({ status: 503, code: "common.unavailable" });
     await expect(alike()).resolves.toEqual([1]);
@@ -281,7 +331,14 @@ describe("apiRequest: retries of GETs", () => {
     const failure = failureOf(api.apiRequest("GET", "/crm/contacts"));
     await vi.advanceTimersByTimeAsync(0);
     expect(fetch).toHaveBeenCalledTimes(1);
-    for (const [delay, tries] of [[299, 1], [1, 2], [999, 2], [1, 3], [2499, 3], [1, 4]] as const) {
+    for (const [delay, tries] of [
+      [299, 1],
+      [1, 2],
+      [999, 2],
+      [1, 3],
+      [2499, 3],
+      [1, 4],
+    ] as const) {
       await vi.advanceTimersByTimeAsync(delay);
       expect(fetch).toHaveBeenCalledTimes(tries);
     }
@@ -304,7 +361,10 @@ describe("apiRequest: retries of GETs", () => {
   it("tries a 429 with an empty body again and takes the later success", async () => {
     vi.useFakeTimers();
     const api = await loadApi();
-    const fetch = vi.fn().mockResolvedValueOnce(answer(429, "")).mockResolvedValueOnce(json(200, { n: 1 }));
+    const fetch = vi
+      .fn()
+      .mockResolvedValueOnce(answer(429, ""))
+      .mockResolvedValueOnce(json(200, { n: 1 }));
     vi.stubGlobal("fetch", fetch);
     const result = api.apiRequest("GET", "/x");
     await vi.advanceTimersByTimeAsync(300);
@@ -343,7 +403,9 @@ describe("apiRequest: GET slots", () => {
     const api = await loadApi();
     const tokens: ((token: string) => void)[] = [];
     invoke.mockImplementation((command: string) =>
-      command === "api_url" ? Promise.resolve("http://127.0.0.1:17102") : new Promise((resolve) => tokens.push(resolve)),
+      command === "api_url"
+        ? Promise.resolve("http://127.0.0.1:17102")
+        : new Promise((resolve) => tokens.push(resolve)),
     );
     const { fetch, pending } = controlledFetch();
     [1, 2, 3, 4, 5, 6].forEach((n) => void api.apiRequest("GET", `/r${n}`).catch(() => undefined));
@@ -438,7 +500,9 @@ describe("apiRequest: GETs of the same resource at the same time", () => {
     const api = await loadApi();
     const tokens: ((token: string) => void)[] = [];
     invoke.mockImplementation((command: string) =>
-      command === "api_url" ? Promise.resolve("http://127.0.0.1:17102") : new Promise((resolve) => tokens.push(resolve)),
+      command === "api_url"
+        ? Promise.resolve("http://127.0.0.1:17102")
+        : new Promise((resolve) => tokens.push(resolve)),
     );
     const fetch = vi.fn(async () => json(200, [{ code: "CHF" }]));
     vi.stubGlobal("fetch", fetch);
@@ -460,21 +524,32 @@ describe("apiRequest: GETs of the same resource at the same time", () => {
     void api.apiRequest("GET", "/accounting/accounts", undefined, { via: "assistant" });
     await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(3));
     // The next user's token, after a sign-out.
-    invoke.mockImplementation(async (command: string) => (command === "api_token" ? "token-2" : "http://127.0.0.1:17102"));
+    invoke.mockImplementation(async (command: string) =>
+      command === "api_token" ? "token-2" : "http://127.0.0.1:17102",
+    );
     api.forgetKeptForUser();
     void api.apiRequest("GET", "/accounting/accounts");
     await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(4));
-    expect(pending.map((request) => (request.init.headers as Record<string, string>)["X-Vantorix-Via"])).toEqual([undefined, "assistant", "assistant", undefined]);
+    expect(pending.map((request) => (request.init.headers as Record<string, string>)["X-Vantorix-Via"])).toEqual([
+      undefined,
+      "assistant",
+      "assistant",
+      undefined,
+    ]);
   });
 
   it("share the retries and the failure of the one request", async () => {
     vi.useFakeTimers();
     const api = await loadApi();
-    const fetch = vi.fn().mockResolvedValueOnce(answer(502, "<html>")).mockResolvedValueOnce(json(404, { error: "common.notFound" }));
+    const fetch = vi
+      .fn()
+      .mockResolvedValueOnce(answer(502, "<html>"))
+      .mockResolvedValueOnce(json(404, { error: "common.notFound" }));
     vi.stubGlobal("fetch", fetch);
     const both = [api.apiRequest("GET", "/x"), api.apiRequest("GET", "/x")].map(failureOf);
     await vi.advanceTimersByTimeAsync(300);
-    for (const failure of await Promise.all(both)) expect(failure).toMatchObject({ status: 404, code: "common.notFound" });
+    for (const failure of await Promise.all(both))
+      expect(failure).toMatchObject({ status: 404, code: "common.notFound" });
     expect(fetch).toHaveBeenCalledTimes(2);
   });
 });
@@ -502,12 +577,16 @@ describe("readAhead: reads started for a screen about to ask", () => {
 
   it("lets a later read ahead use the outcome of an earlier one, whose answer stays for the screen", async () => {
     const api = await loadApi();
-    const fetch = vi.fn(async (url: string) => (url.endsWith("/missing") ? json(404, { error: "common.notFound" }) : json(200, [{ start: "2026-01-01" }])));
+    const fetch = vi.fn(async (url: string) =>
+      url.endsWith("/missing") ? json(404, { error: "common.notFound" }) : json(200, [{ start: "2026-01-01" }]),
+    );
     vi.stubGlobal("fetch", fetch);
     api.readAhead(["/accounting/fiscal-years", "/missing"]);
     await expect(api.readAheadOutcome("/accounting/fiscal-years")).resolves.toEqual([{ start: "2026-01-01" }]);
     await expect(api.readAheadOutcome("/missing")).rejects.toMatchObject({ status: 404, code: "common.notFound" });
-    await expect(api.readAheadOutcome("/billing/invoices")).rejects.toThrow("no read of /billing/invoices was started ahead");
+    await expect(api.readAheadOutcome("/billing/invoices")).rejects.toThrow(
+      "no read of /billing/invoices was started ahead",
+    );
     await expect(api.apiRequest("GET", "/accounting/fiscal-years")).resolves.toEqual([{ start: "2026-01-01" }]);
     expect(fetch).toHaveBeenCalledTimes(2);
   });

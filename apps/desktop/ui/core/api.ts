@@ -96,7 +96,8 @@ function takeSlot(): Promise<void> {
 
 function giveBackSlot(): void {
   const next = waitingGets.shift();
-  if (next) next(); // the slot passes on directly
+  if (next)
+    next(); // the slot passes on directly
   else getsInFlight -= 1;
 }
 
@@ -198,7 +199,7 @@ async function bodyText(response: Response, expected: string | undefined): Promi
   const pieces: string[] = [];
   let length = 0;
   let alike = expected !== undefined;
-  for (let done = false; !done; ) {
+  for (let done = false; !done;) {
     const read = await reader.read();
     done = read.done;
     const piece = decoder.decode(read.value, { stream: !done });
@@ -223,7 +224,12 @@ async function readAnswer(response: Response, expected?: string): Promise<Answer
 }
 
 /** A GET through the slots, tried again after 300, 1000 and 2500 ms while the answer is retryable. */
-async function getWithRetries(url: string, init: RequestInit, line: { turn: Promise<void>; leave: () => void }, expected?: string): Promise<Answer> {
+async function getWithRetries(
+  url: string,
+  init: RequestInit,
+  line: { turn: Promise<void>; leave: () => void },
+  expected?: string,
+): Promise<Answer> {
   await turnOf(line.turn);
   let response = await sendGet(url, init, line.leave);
   for (const delay of RETRY_DELAYS_MS) {
@@ -269,17 +275,33 @@ async function sendWrite(url: string, init: RequestInit): Promise<Answer> {
   }
 }
 
-async function request(method: Method, path: string, body: unknown, via: string | undefined, credentials: Credentials): Promise<Answer> {
+async function request(
+  method: Method,
+  path: string,
+  body: unknown,
+  via: string | undefined,
+  credentials: Credentials,
+): Promise<Answer> {
   if (method !== "GET") return sendWrite(...(await prepared(method, path, body, via, credentials)));
   const line = placeInLine();
   try {
-    return await getWithRetries(...(await prepared(method, path, body, via, credentials)), line, alikeAnswers.get(path)?.text);
+    return await getWithRetries(
+      ...(await prepared(method, path, body, via, credentials)),
+      line,
+      alikeAnswers.get(path)?.text,
+    );
   } finally {
     line.leave(); // also when no try was made: a failed token or address holds up nobody
   }
 }
 
-async function prepared(method: Method, path: string, body: unknown, via: string | undefined, credentials: Credentials): Promise<[string, RequestInit]> {
+async function prepared(
+  method: Method,
+  path: string,
+  body: unknown,
+  via: string | undefined,
+  credentials: Credentials,
+): Promise<[string, RequestInit]> {
   const base = await credentials.address;
   const token = await credentials.token;
   const headers: Record<string, string> = {
@@ -304,7 +326,10 @@ const sharedGets = new Map<string, SharedGet>();
 function sharedGet(path: string, credentials: Credentials): Promise<Answer> {
   const inFlight = sharedGets.get(path);
   if (inFlight) return joined(inFlight, path, credentials);
-  const shared: SharedGet = { token: credentials.token, answer: request("GET", path, undefined, undefined, credentials) };
+  const shared: SharedGet = {
+    token: credentials.token,
+    answer: request("GET", path, undefined, undefined, credentials),
+  };
   sharedGets.set(path, shared);
   const forget = () => {
     if (sharedGets.get(path) === shared) sharedGets.delete(path);
@@ -381,7 +406,9 @@ function takeReadAhead(path: string): Promise<Answer> | undefined {
 function errorOf(status: number, body: unknown): ApiError {
   const fields = isObject(body) ? body : {};
   const { error, ...details } = fields;
-  return typeof error === "string" ? new ApiError(status, error, details) : new ApiError(status, "common.internal", details);
+  return typeof error === "string"
+    ? new ApiError(status, error, details)
+    : new ApiError(status, "common.internal", details);
 }
 
 /**
@@ -398,7 +425,9 @@ export async function apiRequest<T = unknown>(
   const answer = screenRead
     ? await (takeReadAhead(path) ?? sharedGet(path, askCredentials()))
     : await request(method, path, body, options.via, askCredentials());
-  return screenRead && options.sameWhenAlike && answer.status === 200 ? sameWhenAlike<T>(path, answer.text) : outcomeOf<T>(answer);
+  return screenRead && options.sameWhenAlike && answer.status === 200
+    ? sameWhenAlike<T>(path, answer.text)
+    : outcomeOf<T>(answer);
 }
 
 /** The value of the last answer of the path when this one's text is the same; parsing a list of many thousand lines holds the page. */

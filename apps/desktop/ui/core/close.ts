@@ -37,7 +37,11 @@ export function addCloseFlush(flush: CloseFlush): () => void {
 
 /** Starts every flush at once; ends when all have ended or the time limit has passed. */
 export function runCloseFlushes(): Promise<void> {
-  const running = [...flushes].map((flush) => Promise.resolve().then(flush).catch(() => undefined));
+  const running = [...flushes].map((flush) =>
+    Promise.resolve()
+      .then(flush)
+      .catch(() => undefined),
+  );
   let timer: ReturnType<typeof setTimeout> | undefined;
   const limit = new Promise<void>((resolve) => (timer = setTimeout(resolve, FLUSH_LIMIT_MS)));
   return Promise.race([Promise.all(running).then(() => undefined), limit]).finally(() => clearTimeout(timer));

@@ -34,7 +34,9 @@ export function countryOptions(language: string): readonly { code: string; name:
   if (made) return made;
   const namer = displayNames(language, { type: "region", fallback: "none" });
   const byName = collator(language);
-  const options = countryCodes.map((code) => ({ code, name: namer.of(code) ?? code })).sort((a, b) => byName.compare(a.name, b.name));
+  const options = countryCodes
+    .map((code) => ({ code, name: namer.of(code) ?? code }))
+    .sort((a, b) => byName.compare(a.name, b.name));
   optionsByLanguage.set(language, options);
   return options;
 }

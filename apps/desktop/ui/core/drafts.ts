@@ -59,7 +59,11 @@ function anyDraftKept(): boolean {
 export const DRAFTS_CLOSE_QUESTION = "common.kept.closeQuestion";
 
 function isReloadKey(event: KeyboardEvent): boolean {
-  return event.key === "F5" || event.key === "BrowserRefresh" || ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "r");
+  return (
+    event.key === "F5" ||
+    event.key === "BrowserRefresh" ||
+    ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "r")
+  );
 }
 
 let guarded = false;
@@ -144,7 +148,9 @@ export function useDraft<T>(key: string, initial?: () => T, title?: string): Dra
     (next: DraftEdit<T>) => {
       const base = latest.current;
       const state = typeof next === "function" ? (next as (state: T | undefined) => T)(base.draft) : next;
-      const place = titleRef.current ? { title: titleRef.current, path: `${window.location.pathname}${window.location.search}` } : undefined;
+      const place = titleRef.current
+        ? { title: titleRef.current, path: `${window.location.pathname}${window.location.search}` }
+        : undefined;
       keep(base.key, { state, revision: base.revision, place });
       show({ ...base, draft: state });
     },
@@ -189,7 +195,8 @@ export function useRecordDraft<T, R extends { revision: number }>(
   toFormRef.current = toForm;
 
   useEffect(() => {
-    if (draft.draft === undefined && record && record.revision > floorRevision) start(toFormRef.current(record), record.revision);
+    if (draft.draft === undefined && record && record.revision > floorRevision)
+      start(toFormRef.current(record), record.revision);
   }, [draft.draft, record, floorRevision, start]);
 
   const { revision } = draft;

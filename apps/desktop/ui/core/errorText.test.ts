@@ -22,9 +22,9 @@ describe("errorText", () => {
 
   it("writes a day in the user's date format and an automatic posting by its role's name", async () => {
     await i18n.changeLanguage("de");
-    expect(errorText(new ApiError(400, "accounting.vatPeriodLocked", { from: "2026-01-01", to: "2026-03-31" }))).toContain(
-      "vom 01.01.2026 bis 31.03.2026",
-    );
+    expect(
+      errorText(new ApiError(400, "accounting.vatPeriodLocked", { from: "2026-01-01", to: "2026-03-31" })),
+    ).toContain("vom 01.01.2026 bis 31.03.2026");
     expect(errorText(new ApiError(400, "accounting.roleMissing", { role: "debtors" }))).toBe(
       "Im Kontenplan ist der automatischen Buchung «Debitoren» kein Konto zugewiesen: Weisen Sie eines zu.",
     );

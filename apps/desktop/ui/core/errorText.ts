@@ -37,7 +37,11 @@ function textParams(details: Readonly<Record<string, unknown>>, t: Translate): T
  * own (one a newer service introduced, or one naming a whole group of texts) means this app is
  * outdated.
  */
-export function errorCodeText(code: string, details: Readonly<Record<string, unknown>> = {}, t: Translate = translate): string {
+export function errorCodeText(
+  code: string,
+  details: Readonly<Record<string, unknown>> = {},
+  t: Translate = translate,
+): string {
   const key = `errors.${code}`;
   if (code === "common.revisionMissing" || catalogueText(key, currentLanguage()) === undefined) return t(OUTDATED_KEY);
   return t(key, textParams(details, t));

@@ -9,7 +9,9 @@ const pressedByEnter = new Set(["submit", "button", "reset", "image", "file"]);
 /** Focuses the control after this one in the page's tab order (positive tab indexes aside). */
 export function focusNext(from: HTMLElement): void {
   const reachable = [...document.querySelectorAll<HTMLElement>(candidates)].filter(
-    (control) => control === from || (control.tabIndex >= 0 && !control.matches(":disabled") && control.getClientRects().length > 0),
+    (control) =>
+      control === from ||
+      (control.tabIndex >= 0 && !control.matches(":disabled") && control.getClientRects().length > 0),
   );
   reachable[reachable.indexOf(from) + 1]?.focus();
 }

@@ -132,14 +132,30 @@ describe("money and scaled amounts", () => {
     ["KWD", 1234, 3],
   ])("%s: %i minor units are shown with %i decimals", (currency, amount, decimals) => {
     expect(currencyDecimals(currency)).toBe(decimals);
-    for (const locale of ["de-CH", "fr-CH", "en-US"]) expect(formatMoney(amount, currency, locale)).toContain(formatAmount(amount, currency, locale));
+    for (const locale of ["de-CH", "fr-CH", "en-US"])
+      expect(formatMoney(amount, currency, locale)).toContain(formatAmount(amount, currency, locale));
   });
 
   // The minor unit's decimals by ISO 4217, also where an engine's Intl data says otherwise
   // (Chromium's for HUF, IDR, COP and IQD, WebKit's for UYW); any other code, made-up too, has two.
   it.each([
-    ["CHF", 2], ["EUR", 2], ["HUF", 2], ["IDR", 2], ["COP", 2], ["JPY", 0], ["KRW", 0], ["XOF", 0],
-    ["IQD", 3], ["KWD", 3], ["TND", 3], ["CLF", 4], ["UYW", 4], ["XYZ", 2], ["GOLD", 2], ["", 2], ["toString", 2],
+    ["CHF", 2],
+    ["EUR", 2],
+    ["HUF", 2],
+    ["IDR", 2],
+    ["COP", 2],
+    ["JPY", 0],
+    ["KRW", 0],
+    ["XOF", 0],
+    ["IQD", 3],
+    ["KWD", 3],
+    ["TND", 3],
+    ["CLF", 4],
+    ["UYW", 4],
+    ["XYZ", 2],
+    ["GOLD", 2],
+    ["", 2],
+    ["toString", 2],
   ])("%j has %i decimals", (currency, decimals) => {
     expect(currencyDecimals(currency)).toBe(decimals);
   });
@@ -207,14 +223,17 @@ describe("one amount style per language", () => {
     expect(formatMoney(amount, currency, locale)).toBe(text.replaceAll("'", groupSign(locale)));
   });
 
-  it.each(["de-CH", "fr-CH", "it-CH", "en-CH"])("in %s every currency has the plain numbers' grouping and a blank beside its code", (locale) => {
-    for (const currency of ["CHF", "EUR", "USD", "GBP", "JPY", "SEK"]) {
-      const number = formatAmount(-123456789, currency, locale);
-      const shown = formatMoney(-123456789, currency, locale);
-      expect(shown).toContain(number);
-      expect(shown.replace(number, "")).toMatch(/^\s\S+$|^\S+\s$/u);
-    }
-  });
+  it.each(["de-CH", "fr-CH", "it-CH", "en-CH"])(
+    "in %s every currency has the plain numbers' grouping and a blank beside its code",
+    (locale) => {
+      for (const currency of ["CHF", "EUR", "USD", "GBP", "JPY", "SEK"]) {
+        const number = formatAmount(-123456789, currency, locale);
+        const shown = formatMoney(-123456789, currency, locale);
+        expect(shown).toContain(number);
+        expect(shown.replace(number, "")).toMatch(/^\s\S+$|^\S+\s$/u);
+      }
+    },
+  );
 });
 
 describe("percentages", () => {

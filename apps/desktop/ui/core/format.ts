@@ -48,9 +48,32 @@ export function displayNames(language: string, options: Intl.DisplayNamesOptions
  * WebKit's lack UYW; amounts are counted in the minor unit whatever the engine.
  */
 const MINOR_UNIT_DECIMALS: Readonly<Record<string, number>> = {
-  BIF: 0, CLP: 0, DJF: 0, GNF: 0, ISK: 0, JPY: 0, KMF: 0, KRW: 0, PYG: 0, RWF: 0, UGX: 0, UYI: 0, VND: 0, VUV: 0, XAF: 0, XOF: 0, XPF: 0,
-  BHD: 3, IQD: 3, JOD: 3, KWD: 3, LYD: 3, OMR: 3, TND: 3,
-  CLF: 4, UYW: 4,
+  BIF: 0,
+  CLP: 0,
+  DJF: 0,
+  GNF: 0,
+  ISK: 0,
+  JPY: 0,
+  KMF: 0,
+  KRW: 0,
+  PYG: 0,
+  RWF: 0,
+  UGX: 0,
+  UYI: 0,
+  VND: 0,
+  VUV: 0,
+  XAF: 0,
+  XOF: 0,
+  XPF: 0,
+  BHD: 3,
+  IQD: 3,
+  JOD: 3,
+  KWD: 3,
+  LYD: 3,
+  OMR: 3,
+  TND: 3,
+  CLF: 4,
+  UYW: 4,
 };
 
 /** The number of decimals of a currency's minor unit by ISO 4217 (2 for a code it does not list otherwise). */
@@ -61,7 +84,9 @@ export function currencyDecimals(currency: string): number {
 /** The exact decimal text of an integer count of minor units, e.g. (-5, 2) → "-0.05". */
 export function toDecimalString(amount: number, scale: number): string {
   const negative = amount < 0;
-  const digits = Math.abs(Math.trunc(amount)).toString().padStart(scale + 1, "0");
+  const digits = Math.abs(Math.trunc(amount))
+    .toString()
+    .padStart(scale + 1, "0");
   const whole = digits.slice(0, digits.length - scale);
   const fraction = digits.slice(digits.length - scale);
   return `${negative ? "-" : ""}${whole}${scale > 0 ? `.${fraction}` : ""}`;
@@ -76,7 +101,10 @@ function decimalSign(locale: string, options: Intl.NumberFormatOptions): string 
   const key = `${locale}|${options.style ?? ""}`;
   let sign = decimalSigns.get(key);
   if (sign === undefined) {
-    sign = numberFormat(locale, options).formatToParts(1.5).find((part) => part.type === "decimal")?.value ?? ".";
+    sign =
+      numberFormat(locale, options)
+        .formatToParts(1.5)
+        .find((part) => part.type === "decimal")?.value ?? ".";
     decimalSigns.set(key, sign);
   }
   return sign;
@@ -90,7 +118,11 @@ function decimalSign(locale: string, options: Intl.NumberFormatOptions): string 
 const amountDecimal = (locale: string) => decimalSign(locale, { style: "currency", currency: "CHF" });
 
 /** A number in the locale's grouping, with the decimal sign that its amounts have. */
-export function formatNumber(value: number | DecimalText, locale: string, options: Intl.NumberFormatOptions = {}): string {
+export function formatNumber(
+  value: number | DecimalText,
+  locale: string,
+  options: Intl.NumberFormatOptions = {},
+): string {
   const format = numberFormat(locale, options);
   const sign = amountDecimal(locale);
   // Most locales agree with themselves: the plain format, which long lists call often, does.
@@ -102,7 +134,11 @@ export function formatNumber(value: number | DecimalText, locale: string, option
 }
 
 function formatFixed(amount: number, scale: number, locale: string, options: Intl.NumberFormatOptions = {}): string {
-  return formatNumber(toDecimalString(amount, scale) as DecimalText, locale, { ...options, minimumFractionDigits: scale, maximumFractionDigits: scale });
+  return formatNumber(toDecimalString(amount, scale) as DecimalText, locale, {
+    ...options,
+    minimumFractionDigits: scale,
+    maximumFractionDigits: scale,
+  });
 }
 
 interface CurrencyForm {
@@ -123,11 +159,16 @@ function currencyForm(locale: string, currency: string): CurrencyForm {
   const key = `${locale}|${currency}`;
   let form = currencyForms.get(key);
   if (form === undefined) {
-    const symbol = numberFormat(locale, { style: "currency", currency }).formatToParts(1).find((part) => part.type === "currency")?.value ?? currency;
+    const symbol =
+      numberFormat(locale, { style: "currency", currency })
+        .formatToParts(1)
+        .find((part) => part.type === "currency")?.value ?? currency;
     const franc = numberFormat(locale, { style: "currency", currency: "CHF" }).formatToParts(1);
     const at = franc.findIndex((part) => part.type === "currency");
     const number = franc.findIndex((part) => part.type === "integer");
-    const between = franc.slice(Math.min(at, number) + 1, Math.max(at, number)).filter((part) => part.type === "literal");
+    const between = franc
+      .slice(Math.min(at, number) + 1, Math.max(at, number))
+      .filter((part) => part.type === "literal");
     form = { symbol, before: at < number, gap: between.map((part) => part.value).join("") || "\u00a0" };
     currencyForms.set(key, form);
   }
@@ -180,7 +221,9 @@ function formatInstant(value: string, locale: string, options: Intl.DateTimeForm
   if (!instant) return value; // not a date: shown as it came rather than failing the screen
   // A timestamp shows in the computer's zone as it is now, which may change while the app runs:
   // its format is built per call. Dates, which fill the long lists, name their zone and are kept.
-  const format = instant.timeZone ? dateTimeFormat(locale, { ...options, timeZone: instant.timeZone }) : new Intl.DateTimeFormat(locale, options);
+  const format = instant.timeZone
+    ? dateTimeFormat(locale, { ...options, timeZone: instant.timeZone })
+    : new Intl.DateTimeFormat(locale, options);
   return format.format(instant.date);
 }
 
@@ -203,11 +246,17 @@ const DATE_PARTS = new Set<string>(["day", "month", "year"]);
 function aroundNumericDate(value: string, locale: string, options: Intl.DateTimeFormatOptions): string {
   const instant = toInstant(value);
   if (!instant) return value;
-  const format = instant.timeZone ? dateTimeFormat(locale, { ...options, ...NUMERIC_DATE, timeZone: instant.timeZone }) : new Intl.DateTimeFormat(locale, { ...options, ...NUMERIC_DATE });
+  const format = instant.timeZone
+    ? dateTimeFormat(locale, { ...options, ...NUMERIC_DATE, timeZone: instant.timeZone })
+    : new Intl.DateTimeFormat(locale, { ...options, ...NUMERIC_DATE });
   const parts = format.formatToParts(instant.date);
   const first = parts.findIndex((part) => DATE_PARTS.has(part.type));
   const last = parts.findLastIndex((part) => DATE_PARTS.has(part.type));
-  const text = (from: number, to: number) => parts.slice(from, to).map((part) => part.value).join("");
+  const text = (from: number, to: number) =>
+    parts
+      .slice(from, to)
+      .map((part) => part.value)
+      .join("");
   return `${text(0, first)}${formatDate(value, locale)}${text(last + 1, parts.length)}`;
 }
 

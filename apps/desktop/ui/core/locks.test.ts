@@ -56,7 +56,12 @@ describe("holdLock", () => {
   });
 
   it.each([
-    ["a renewal that finds the lock lost acquires again at once", [mine, { held: false }, beats], ["acquire", "heartbeat", "acquire"], [mine, beats]],
+    [
+      "a renewal that finds the lock lost acquires again at once",
+      [mine, { held: false }, beats],
+      ["acquire", "heartbeat", "acquire"],
+      [mine, beats],
+    ],
     ["another user's hold is asked for again, not renewed", [beats, beats], ["acquire", "acquire"], [beats, beats]],
     ["a failed tick is left to the next one", [new Error("unreachable"), mine], ["acquire", "acquire"], [mine]],
   ] as const)("%s", async (_, script, actions, answers) => {
@@ -75,7 +80,9 @@ describe("holdLock", () => {
     const sent: string[] = [];
     apiRequest.mockImplementation((_m: string, _p: string, body: { action: string }) => {
       sent.push(body.action);
-      return body.action === "acquire" ? new Promise((resolve) => (answerAcquire = resolve)) : Promise.resolve({ held: false });
+      return body.action === "acquire"
+        ? new Promise((resolve) => (answerAcquire = resolve))
+        : Promise.resolve({ held: false });
     });
     const taken: Lock[] = [];
     const stop = holdLock("contact:c-1", (lock) => taken.push(lock));

@@ -63,7 +63,7 @@ describe("logo sizes", () => {
   });
 
   it.each([
-    ["width 120px and height 40", '<svg width="120px" height=\'40\'>', 900],
+    ["width 120px and height 40", "<svg width=\"120px\" height='40'>", 900],
     ["only a viewBox", '<SVG viewBox="0 0 200 100">', 600],
     ["a viewBox with commas", '<svg viewBox="0,0,50,100">', 150],
     ["neither", "<svg xmlns='http://www.w3.org/2000/svg'>", 1200],

@@ -75,7 +75,10 @@ export function svgAspect(text: string): number | undefined {
   const height = firstNumberOf(tag, "height");
   if (width > 0 && height > 0) return width / height;
   const viewBox = attributeValue(tag, "viewBox");
-  const numbers = viewBox?.trim().split(/[\s,]+/).map(Number);
+  const numbers = viewBox
+    ?.trim()
+    .split(/[\s,]+/)
+    .map(Number);
   if (numbers?.length === 4 && numbers[2] > 0 && numbers[3] > 0) return numbers[2] / numbers[3];
   return undefined;
 }

@@ -76,7 +76,9 @@ export interface NativeCommands {
 }
 
 /** The commands that take named arguments. */
-type ArgumentCommand = { [C in keyof NativeCommands]: NativeCommands[C] extends { args: object } ? C : never }[keyof NativeCommands];
+type ArgumentCommand = {
+  [C in keyof NativeCommands]: NativeCommands[C] extends { args: object } ? C : never;
+}[keyof NativeCommands];
 /** The commands that take raw bytes with request headers. */
 type BodyCommand = Exclude<keyof NativeCommands, ArgumentCommand>;
 
@@ -84,15 +86,23 @@ type NativeArguments<C extends ArgumentCommand> = NativeCommands[C]["args"];
 export type NativeAnswer<C extends keyof NativeCommands> = NativeCommands[C]["answer"];
 
 /** A command without arguments may be invoked without them. */
-export type ArgumentList<C extends ArgumentCommand> = NativeArguments<C> extends NoArguments ? [args?: NoArguments] : [args: NativeArguments<C>];
+export type ArgumentList<C extends ArgumentCommand> =
+  NativeArguments<C> extends NoArguments ? [args?: NoArguments] : [args: NativeArguments<C>];
 
 /** Invokes a native command with named arguments; rejects with the command's rejection text. */
-export function invoke<C extends ArgumentCommand>(command: C, ...[args = {}]: ArgumentList<C>): Promise<NativeAnswer<C>> {
+export function invoke<C extends ArgumentCommand>(
+  command: C,
+  ...[args = {}]: ArgumentList<C>
+): Promise<NativeAnswer<C>> {
   return transport().invoke(command, args) as Promise<NativeAnswer<C>>;
 }
 
 /** Invokes a native command with raw bytes as the body and request headers. */
-export function invokeWithBody<C extends BodyCommand>(command: C, body: Uint8Array, headers: NativeCommands[C]["headers"]): Promise<NativeAnswer<C>> {
+export function invokeWithBody<C extends BodyCommand>(
+  command: C,
+  body: Uint8Array,
+  headers: NativeCommands[C]["headers"],
+): Promise<NativeAnswer<C>> {
   return transport().invoke(command, body, headers) as Promise<NativeAnswer<C>>;
 }
 

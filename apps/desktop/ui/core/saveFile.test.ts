@@ -14,7 +14,9 @@ describe("saveFile", () => {
     invokeWithBody.mockResolvedValue(true);
     const bytes = new Uint8Array([37, 80, 0, 255]);
     await expect(saveFile("Rechnung 2025-001 Müller & Söhne.pdf", bytes)).resolves.toBe(true);
-    expect(invokeWithBody).toHaveBeenCalledWith("save_file", bytes, { name: "Rechnung%202025-001%20M%C3%BCller%20%26%20S%C3%B6hne.pdf" });
+    expect(invokeWithBody).toHaveBeenCalledWith("save_file", bytes, {
+      name: "Rechnung%202025-001%20M%C3%BCller%20%26%20S%C3%B6hne.pdf",
+    });
   });
 
   it("answers false when the dialog was cancelled", async () => {

@@ -113,7 +113,11 @@ function ContactActions({ contact, reload }: { contact: Contact; reload: () => v
       <div className="space-y-2" data-testid="deleted">
         <p>{t("crm.deletedOn", { date: formatDate(contact.deletedAt, locale) })}</p>
         <div className="flex gap-2">
-          <button type="button" className={secondaryButton} onClick={() => void act("POST", contactsPaths.restore(contact.id))}>
+          <button
+            type="button"
+            className={secondaryButton}
+            onClick={() => void act("POST", contactsPaths.restore(contact.id))}
+          >
             {t("crm.restore")}
           </button>
           {me?.groups.includes("admin") && !erasing && (
@@ -122,7 +126,9 @@ function ContactActions({ contact, reload }: { contact: Contact; reload: () => v
             </button>
           )}
         </div>
-        {erasing && <EraseContactPanel contact={contact} onErase={() => void erase()} onCancel={() => setErasing(false)} />}
+        {erasing && (
+          <EraseContactPanel contact={contact} onErase={() => void erase()} onCancel={() => setErasing(false)} />
+        )}
       </div>
     );
   } else {
@@ -137,9 +143,16 @@ function ContactActions({ contact, reload }: { contact: Contact; reload: () => v
           {t("crm.edit")}
         </Link>
         {confirming ? (
-          <span role="alertdialog" className="flex items-center gap-2 rounded border border-red-200 bg-red-50 px-3 py-1 text-sm">
+          <span
+            role="alertdialog"
+            className="flex items-center gap-2 rounded border border-red-200 bg-red-50 px-3 py-1 text-sm"
+          >
             {t("crm.confirmDelete")}
-            <button type="button" className={dangerButton} onClick={() => void act("DELETE", contactsPaths.one(contact.id))}>
+            <button
+              type="button"
+              className={dangerButton}
+              onClick={() => void act("DELETE", contactsPaths.one(contact.id))}
+            >
               {t("crm.delete")}
             </button>
             <button type="button" className={secondaryButton} onClick={() => setConfirming(false)}>
@@ -162,20 +175,41 @@ function ContactActions({ contact, reload }: { contact: Contact; reload: () => v
   );
 }
 
-export function EraseContactPanel({ contact, onErase, onCancel }: { contact: Contact; onErase: () => void; onCancel: () => void }) {
+export function EraseContactPanel({
+  contact,
+  onErase,
+  onCancel,
+}: {
+  contact: Contact;
+  onErase: () => void;
+  onCancel: () => void;
+}) {
   const t = useText();
   const [typed, setTyped] = useState("");
   return (
-    <section role="dialog" aria-label={t("crm.erase.title")} className="space-y-2 rounded border border-red-300 bg-red-50 p-4 text-sm">
+    <section
+      role="dialog"
+      aria-label={t("crm.erase.title")}
+      className="space-y-2 rounded border border-red-300 bg-red-50 p-4 text-sm"
+    >
       <h2 className="font-semibold">{t("crm.erase.title")}</h2>
       <p>{t("crm.erase.explain")}</p>
       <p>{t("crm.erase.kept")}</p>
       <label className="block">
         {t("crm.erase.confirm", { number: contact.number })}{" "}
-        <input className="w-24 rounded border border-slate-300 px-2 py-1" value={typed} onChange={(event) => setTyped(event.target.value)} />
+        <input
+          className="w-24 rounded border border-slate-300 px-2 py-1"
+          value={typed}
+          onChange={(event) => setTyped(event.target.value)}
+        />
       </label>
       <div className="flex gap-2">
-        <button type="button" className={dangerButton} disabled={typed.trim() !== String(contact.number)} onClick={onErase}>
+        <button
+          type="button"
+          className={dangerButton}
+          disabled={typed.trim() !== String(contact.number)}
+          onClick={onErase}
+        >
           {t("crm.erase.go")}
         </button>
         <button type="button" className={secondaryButton} onClick={onCancel}>
@@ -190,11 +224,22 @@ function DetailsSection({ contact }: { contact: Contact }) {
   const t = useText();
   const locale = useFormatLocale();
   const field = (key: string) => t(`crm.fields.${key}`);
-  const language = isLanguage(contact.language) ? languages.find((entry) => entry.code === contact.language)?.name : contact.language;
+  const language = isLanguage(contact.language)
+    ? languages.find((entry) => entry.code === contact.language)?.name
+    : contact.language;
   return (
     <Section title={t("crm.sections.details")}>
       <dl className="grid grid-cols-[auto_1fr] gap-x-4 gap-y-1">
-        <DetailRow label={field("email")} value={contact.email && <OutsideLink href={mailtoHref(contact.email)} className="underline">{contact.email}</OutsideLink>} />
+        <DetailRow
+          label={field("email")}
+          value={
+            contact.email && (
+              <OutsideLink href={mailtoHref(contact.email)} className="underline">
+                {contact.email}
+              </OutsideLink>
+            )
+          }
+        />
         <DetailRow label={field("emailSecondary")} value={contact.emailSecondary} />
         <DetailRow label={field("phone")} value={contact.phone} />
         <DetailRow label={field("phoneSecondary")} value={contact.phoneSecondary} />
@@ -241,7 +286,8 @@ function AddressSection({ contact }: { contact: Contact }) {
         </div>
         {(contact.addresses ?? []).map((address) => (
           <div key={address.label}>
-            <span className="text-xs text-slate-500">{address.label}</span> <AddressUseBadges label={address.label} contact={contact} />
+            <span className="text-xs text-slate-500">{address.label}</span>{" "}
+            <AddressUseBadges label={address.label} contact={contact} />
             {address.recipient && <span className="block">{address.recipient}</span>}
             {lines(address)}
           </div>
@@ -251,10 +297,22 @@ function AddressSection({ contact }: { contact: Contact }) {
   );
 }
 
-function ClassificationSection({ contact, lists, users: { users, nameOf } }: { contact: Contact; lists: CrmLists; users: UsersView }) {
+function ClassificationSection({
+  contact,
+  lists,
+  users: { users, nameOf },
+}: {
+  contact: Contact;
+  lists: CrmLists;
+  users: UsersView;
+}) {
   const t = useText();
   const locale = useFormatLocale();
-  const names = (ids: Contact["groupIds"]) => (ids ?? []).map(lists.nameOf).filter((name) => name).join(", ");
+  const names = (ids: Contact["groupIds"]) =>
+    (ids ?? [])
+      .map(lists.nameOf)
+      .filter((name) => name)
+      .join(", ");
   const owner = contact.ownerId && users ? (nameOf(contact.ownerId) ?? t("crm.unknownUser")) : undefined;
   return (
     <Section title={t("crm.sections.classification")}>
@@ -263,7 +321,11 @@ function ClassificationSection({ contact, lists, users: { users, nameOf } }: { c
         <DetailRow label={t("crm.fields.industries")} value={names(contact.industryIds)} />
         <DetailRow
           label={t("crm.fields.discount")}
-          value={contact.discount !== null && contact.discount !== undefined && withPercentSign(formatPercent(contact.discount, locale))}
+          value={
+            contact.discount !== null &&
+            contact.discount !== undefined &&
+            withPercentSign(formatPercent(contact.discount, locale))
+          }
         />
         <DetailRow label={t("crm.fields.owner")} value={owner} />
       </dl>

@@ -21,7 +21,15 @@ import { Field, inputClass, primaryButton, secondaryButton, Section } from "../k
 import { contactsPaths } from "../records/paths";
 import type { Contact, ContactType, ListEntry } from "../records/types";
 import { contactListPath, contactPagePath, crmListsPath } from "../screenPaths/crm";
-import { buildContactBody, contactToDraft, findPossibleDuplicates, newContactDraft, type AddressDraft, type ContactFormData, type FurtherAddressDraft } from "./contacts";
+import {
+  buildContactBody,
+  contactToDraft,
+  findPossibleDuplicates,
+  newContactDraft,
+  type AddressDraft,
+  type ContactFormData,
+  type FurtherAddressDraft,
+} from "./contacts";
 import { contactDisplayName } from "../core/contactText";
 import { ContactRelations, useRelationReads } from "./ContactRelations";
 import { applyPendingRelations, hasPendingRelations, NO_PENDING_RELATIONS, type PendingRelations } from "./relations";
@@ -44,7 +52,14 @@ export function useHomeCountry(): string {
   return homeCountry(useMe()?.tenant ?? {});
 }
 
-export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readAround, lists: listsAround }: ContactFormProps) {
+export function ContactForm({
+  contactId,
+  onDone,
+  backTo,
+  onOpen,
+  contacts: readAround,
+  lists: listsAround,
+}: ContactFormProps) {
   const t = useText();
   const params = useParams();
   const [query] = useSearchParams();
@@ -65,7 +80,12 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
   const placeTitle = id
     ? [t("crm.editTitle"), ...(record.data ? [contactDisplayName(record.data)] : [])].join(" · ")
     : t(query.get("type") === "person" ? "crm.newPerson" : "crm.newCompany");
-  const form = useRecordDraft<ContactFormData, Contact>(key, record.data, (loaded) => contactToDraft(loaded, country, locale), placeTitle);
+  const form = useRecordDraft<ContactFormData, Contact>(
+    key,
+    record.data,
+    (loaded) => contactToDraft(loaded, country, locale),
+    placeTitle,
+  );
   const relations = useDraft<PendingRelations>(`${key}:relations`, undefined, placeTitle);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<unknown>();
@@ -90,7 +110,11 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
   const edit = (changes: Partial<ContactFormData>) => form.edit((current) => ({ ...current!, ...changes }));
 
   if (record.error || record.data?.deletedAt) {
-    const notice = record.error ? <ErrorNotice error={record.error} /> : <p data-testid="contact-deleted">{errorText("common.deleted", t)}</p>;
+    const notice = record.error ? (
+      <ErrorNotice error={record.error} />
+    ) : (
+      <p data-testid="contact-deleted">{errorText("common.deleted", t)}</p>
+    );
     if (!inline) return notice;
     // In the list's panel: a way out, and for a deleted contact the way to its page, where it is restored.
     return (
@@ -121,13 +145,17 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
 
   const save = async () => {
     const built = buildContactBody(draft);
-    if ("error" in built) return setError("country" in built ? new ApiError(400, built.error, { country: built.country }) : built.error);
+    if ("error" in built)
+      return setError("country" in built ? new ApiError(400, built.error, { country: built.country }) : built.error);
     setSaving(true);
     setError(undefined);
     let saved: Contact;
     try {
       saved = id
-        ? await apiRequest<Contact>("PUT", contactsPaths.one(id), { ...built.body, revision: form.revision ?? record.data?.revision })
+        ? await apiRequest<Contact>("PUT", contactsPaths.one(id), {
+            ...built.body,
+            revision: form.revision ?? record.data?.revision,
+          })
         : await apiRequest<Contact>("POST", contactsPaths.list(), built.body);
     } catch (failure) {
       setError(failure);
@@ -157,7 +185,10 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
   };
 
   const startAnew = () =>
-    start(record.data ? contactToDraft(record.data, country, locale) : newContactDraft(newType, country), record.data?.revision);
+    start(
+      record.data ? contactToDraft(record.data, country, locale) : newContactDraft(newType, country),
+      record.data?.revision,
+    );
 
   const cancel = () => {
     forgetBoth();
@@ -198,7 +229,11 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
       </header>
       <LockNotice resource={id ? `contact:${id}` : undefined} />
       {duplicates.length > 0 && (
-        <p role="status" data-testid="duplicates" className="rounded border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-900">
+        <p
+          role="status"
+          data-testid="duplicates"
+          className="rounded border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-900"
+        >
           {t("crm.duplicates")}{" "}
           {duplicates.map((duplicate, index) => (
             <span key={duplicate.id}>
@@ -212,7 +247,13 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
       )}
       <DetailsSection draft={draft} edit={edit} salutations={lists.salutations} titles={lists.titles} />
       <AddressesSection draft={draft} edit={edit} country={country} />
-      <ClassificationSection draft={draft} edit={edit} groups={lists.groups} industries={lists.industries} users={users} />
+      <ClassificationSection
+        draft={draft}
+        edit={edit}
+        groups={lists.groups}
+        industries={lists.industries}
+        users={users}
+      />
       {id && record.data && (
         <ContactRelations
           contact={record.data}
@@ -230,7 +271,10 @@ export function ContactForm({ contactId, onDone, backTo, onOpen, contacts: readA
           onChange={(event) => edit({ notes: event.target.value })}
         />
       </Section>
-      <footer ref={footer} className="sticky bottom-0 flex flex-wrap items-center gap-3 border-t border-slate-200 bg-white py-3">
+      <footer
+        ref={footer}
+        className="sticky bottom-0 flex flex-wrap items-center gap-3 border-t border-slate-200 bg-white py-3"
+      >
         <ErrorNotice error={error} onReload={reloadAfterConflict} />
         <button type="submit" className={primaryButton} disabled={saving}>
           {t("common.save")}
@@ -281,15 +325,44 @@ type Edit = (changes: Partial<ContactFormData>) => void;
 
 type TextKey = { [K in keyof ContactFormData]: ContactFormData[K] extends string ? K : never }[keyof ContactFormData];
 
-function TextField({ field, label, draft, edit, type = "text", wide }: { field: TextKey; label: string; draft: ContactFormData; edit: Edit; type?: string; wide?: boolean }) {
+function TextField({
+  field,
+  label,
+  draft,
+  edit,
+  type = "text",
+  wide,
+}: {
+  field: TextKey;
+  label: string;
+  draft: ContactFormData;
+  edit: Edit;
+  type?: string;
+  wide?: boolean;
+}) {
   return (
     <Field label={label} wide={wide}>
-      <input type={type} className={inputClass} value={draft[field]} onChange={(event) => edit({ [field]: event.target.value })} />
+      <input
+        type={type}
+        className={inputClass}
+        value={draft[field]}
+        onChange={(event) => edit({ [field]: event.target.value })}
+      />
     </Field>
   );
 }
 
-function EntrySelect({ label, value, entries, onChange }: { label: string; value: string; entries: ListEntry[]; onChange: (id: string) => void }) {
+function EntrySelect({
+  label,
+  value,
+  entries,
+  onChange,
+}: {
+  label: string;
+  value: string;
+  entries: ListEntry[];
+  onChange: (id: string) => void;
+}) {
   return (
     <Field label={label}>
       <select className={inputClass} value={value} onChange={(event) => onChange(event.target.value)}>
@@ -304,7 +377,17 @@ function EntrySelect({ label, value, entries, onChange }: { label: string; value
   );
 }
 
-function DetailsSection({ draft, edit, salutations, titles }: { draft: ContactFormData; edit: Edit; salutations: ListEntry[]; titles: ListEntry[] }) {
+function DetailsSection({
+  draft,
+  edit,
+  salutations,
+  titles,
+}: {
+  draft: ContactFormData;
+  edit: Edit;
+  salutations: ListEntry[];
+  titles: ListEntry[];
+}) {
   const t = useText();
   const text = (field: TextKey, key: string, options: { type?: string; wide?: boolean } = {}) => (
     <TextField field={field} label={t(`crm.fields.${key}`)} draft={draft} edit={edit} {...options} />
@@ -316,7 +399,12 @@ function DetailsSection({ draft, edit, salutations, titles }: { draft: ContactFo
           <>
             {/* A company's name may be longer than the row: it wraps in its field, so that all of it is seen as it is typed. */}
             <Field label={t("crm.fields.companyName")} wide>
-              <WrappingLineField label={t("crm.fields.companyName")} className={inputClass} value={draft.name} onChange={(name) => edit({ name })} />
+              <WrappingLineField
+                label={t("crm.fields.companyName")}
+                className={inputClass}
+                value={draft.name}
+                onChange={(name) => edit({ name })}
+              />
             </Field>
             {text("nameAddition", "nameAddition", { wide: true })}
             {text("uid", "uid")}
@@ -324,8 +412,18 @@ function DetailsSection({ draft, edit, salutations, titles }: { draft: ContactFo
           </>
         ) : (
           <>
-            <EntrySelect label={t("crm.fields.salutation")} value={draft.salutationId} entries={salutations} onChange={(salutationId) => edit({ salutationId })} />
-            <EntrySelect label={t("crm.fields.title")} value={draft.titleId} entries={titles} onChange={(titleId) => edit({ titleId })} />
+            <EntrySelect
+              label={t("crm.fields.salutation")}
+              value={draft.salutationId}
+              entries={salutations}
+              onChange={(salutationId) => edit({ salutationId })}
+            />
+            <EntrySelect
+              label={t("crm.fields.title")}
+              value={draft.titleId}
+              entries={titles}
+              onChange={(titleId) => edit({ titleId })}
+            />
             {text("firstName", "firstName")}
             {text("middleName", "middleName")}
             {text("lastName", "lastName", { wide: true })}
@@ -342,7 +440,11 @@ function DetailsSection({ draft, edit, salutations, titles }: { draft: ContactFo
           <DateInput className={inputClass} value={draft.birthday} onChange={(birthday) => edit({ birthday })} />
         </Field>
         <Field label={t("crm.fields.language")}>
-          <select className={inputClass} value={draft.language} onChange={(event) => edit({ language: event.target.value })}>
+          <select
+            className={inputClass}
+            value={draft.language}
+            onChange={(event) => edit({ language: event.target.value })}
+          >
             <option value="">{t("crm.defaultLanguage")}</option>
             {languages.map((language) => (
               <option key={language.code} value={language.code}>
@@ -357,14 +459,20 @@ function DetailsSection({ draft, edit, salutations, titles }: { draft: ContactFo
 }
 
 /** A refusal of the form's own check, which goes once the field it names reads. */
-const isFormRefusal = (error: unknown) => error === "crm.discountInvalid" || (error instanceof ApiError && error.status === 400 && error.code === "crm.countryInvalid");
+const isFormRefusal = (error: unknown) =>
+  error === "crm.discountInvalid" ||
+  (error instanceof ApiError && error.status === 400 && error.code === "crm.countryInvalid");
 
 export function AddressFields({ value, onChange }: { value: AddressDraft; onChange: (address: AddressDraft) => void }) {
   const t = useText();
   const field = (key: keyof AddressDraft, span: string, extra = "") => (
     <label className={`block ${span}`}>
       <span className="mb-1 block text-xs text-slate-500">{t(`crm.fields.${key}`)}</span>
-      <input className={`${inputClass} ${extra}`} value={value[key]} onChange={(event) => onChange({ ...value, [key]: event.target.value })} />
+      <input
+        className={`${inputClass} ${extra}`}
+        value={value[key]}
+        onChange={(event) => onChange({ ...value, [key]: event.target.value })}
+      />
     </label>
   );
   return (
@@ -377,7 +485,11 @@ export function AddressFields({ value, onChange }: { value: AddressDraft; onChan
         {field("city", "col-span-3")}
         <label className="col-span-2 block">
           <span className="mb-1 block text-xs text-slate-500">{t("crm.fields.country")}</span>
-          <CountrySelect label={t("crm.fields.country")} value={value.country} onChange={(country) => onChange({ ...value, country })} />
+          <CountrySelect
+            label={t("crm.fields.country")}
+            value={value.country}
+            onChange={(country) => onChange({ ...value, country })}
+          />
         </label>
       </div>
     </div>
@@ -417,7 +529,11 @@ function AddressesSection({ draft, edit, country }: { draft: ContactFormData; ed
               />
             </Field>
             <Field label={t("crm.fields.recipient")}>
-              <input className={inputClass} value={address.recipient} onChange={(event) => setFurther(index, { ...address, recipient: event.target.value })} />
+              <input
+                className={inputClass}
+                value={address.recipient}
+                onChange={(event) => setFurther(index, { ...address, recipient: event.target.value })}
+              />
             </Field>
             <button
               type="button"
@@ -439,7 +555,16 @@ function AddressesSection({ draft, edit, country }: { draft: ContactFormData; ed
           edit({
             addresses: [
               ...draft.addresses,
-              { street: "", houseNumber: "", addition: "", postalCode: "", city: "", country, label: "", recipient: "" },
+              {
+                street: "",
+                houseNumber: "",
+                addition: "",
+                postalCode: "",
+                city: "",
+                country,
+                label: "",
+                recipient: "",
+              },
             ],
           })
         }
@@ -475,7 +600,11 @@ function ClassificationSection({ draft, edit, groups, industries, users }: Class
                 type="checkbox"
                 checked={draft[field].includes(entry.id)}
                 onChange={(event) =>
-                  edit({ [field]: event.target.checked ? [...draft[field], entry.id] : draft[field].filter((id) => id !== entry.id) })
+                  edit({
+                    [field]: event.target.checked
+                      ? [...draft[field], entry.id]
+                      : draft[field].filter((id) => id !== entry.id),
+                  })
                 }
               />
               {entry.name}
@@ -485,7 +614,8 @@ function ClassificationSection({ draft, edit, groups, industries, users }: Class
       </fieldset>
     );
   const owners = (users ?? []).filter((user) => user.enabled !== false || user.userId === draft.ownerId);
-  const ownerUnknown = draft.ownerId !== "" && users !== undefined && !users.some((user) => user.userId === draft.ownerId);
+  const ownerUnknown =
+    draft.ownerId !== "" && users !== undefined && !users.some((user) => user.userId === draft.ownerId);
   const flag = (field: "lead" | "mailHold") => (
     <label className="inline-flex items-center gap-2">
       <input type="checkbox" checked={draft[field]} onChange={(event) => edit({ [field]: event.target.checked })} />
@@ -507,7 +637,11 @@ function ClassificationSection({ draft, edit, groups, industries, users }: Class
         )}
         <TextField field="discount" label={t("crm.fields.discount")} draft={draft} edit={edit} />
         <Field label={t("crm.fields.owner")}>
-          <select className={inputClass} value={draft.ownerId} onChange={(event) => edit({ ownerId: event.target.value })}>
+          <select
+            className={inputClass}
+            value={draft.ownerId}
+            onChange={(event) => edit({ ownerId: event.target.value })}
+          >
             <option value="">{t("crm.noOwner")}</option>
             {owners.map((user) => (
               <option key={user.userId} value={user.userId}>

@@ -55,7 +55,12 @@ export function ContactImportPage() {
       </Link>
       <h1 className="text-xl font-semibold">{t("crm.import.title")}</h1>
       <p className="text-sm text-slate-600">{t("crm.import.help")}</p>
-      <FileChooser label={t("crm.import.choose")} accept=".csv,.txt,text/csv" disabled={running} onChosen={([file]) => void chooseFile(file)} />
+      <FileChooser
+        label={t("crm.import.choose")}
+        accept=".csv,.txt,text/csv"
+        disabled={running}
+        onChosen={([file]) => void chooseFile(file)}
+      />
       {unreadable && (
         <p role="alert" className="text-sm text-red-700">
           {t("crm.import.unreadable")}
@@ -67,7 +72,9 @@ export function ContactImportPage() {
           <p data-testid="import-read">
             {t("crm.import.read", { file: sheet.fileName, columns: sheet.titles.length }, sheet.rows.length)}
           </p>
-          {!sheet.encoding.sure && <EncodingChoice value={sheet.encoding.encoding} disabled={running} onChoose={chooseEncoding} />}
+          {!sheet.encoding.sure && (
+            <EncodingChoice value={sheet.encoding.encoding} disabled={running} onChoose={chooseEncoding} />
+          )}
           {sheet.unclosedQuoteLine !== undefined && (
             <p role="alert" className="text-sm text-red-700" data-testid="import-unclosed-quote">
               {t("crm.import.unclosedQuote", { line: sheet.unclosedQuoteLine })}
@@ -87,7 +94,9 @@ export function ContactImportPage() {
             onSample={setSample}
             nameOf={nameOf}
           />
-          {Object.keys(distinct).length > 0 && <ImportValueMapping distinct={distinct} values={values} lists={importLists} onChoose={chooseValue} />}
+          {Object.keys(distinct).length > 0 && (
+            <ImportValueMapping distinct={distinct} values={values} lists={importLists} onChoose={chooseValue} />
+          )}
           <ImportPreview
             rows={rows}
             mapping={mapping}
@@ -100,11 +109,21 @@ export function ContactImportPage() {
           />
           <ErrorNotice error={runError} />
           <div className="flex flex-wrap items-center gap-3">
-            <button type="button" className={primaryButton} disabled={running || !readyToImport || picked.length === 0} onClick={() => void importRows(picked)}>
+            <button
+              type="button"
+              className={primaryButton}
+              disabled={running || !readyToImport || picked.length === 0}
+              onClick={() => void importRows(picked)}
+            >
               {t("crm.import.send", {}, picked.length)}
             </button>
             {failed.length > 0 && !running && (
-              <button type="button" className={secondaryButton} disabled={!readyToImport} onClick={() => void importRows(failed)}>
+              <button
+                type="button"
+                className={secondaryButton}
+                disabled={!readyToImport}
+                onClick={() => void importRows(failed)}
+              >
                 {t("crm.import.retry", {}, failed.length)}
               </button>
             )}

@@ -19,7 +19,11 @@ import { useCrmLists, type CrmLists } from "./useCrmLists";
 
 // Beside a name on several lines the icon keeps its size.
 export const TypeIcon = ({ type }: { type: Contact["type"] }) =>
-  type === "company" ? <Building2 size={16} aria-hidden className="shrink-0" /> : <User size={16} aria-hidden className="shrink-0" />;
+  type === "company" ? (
+    <Building2 size={16} aria-hidden className="shrink-0" />
+  ) : (
+    <User size={16} aria-hidden className="shrink-0" />
+  );
 
 function shownRows(contacts: Contact[], search: string, type: string | null, group: string | null): Contact[] {
   return contacts
@@ -33,7 +37,15 @@ function shownRows(contacts: Contact[], search: string, type: string | null, gro
 // reaches the list (the lookup lists arrive after the contacts) nor for another row's opening.
 // A click on it reaches the table, which opens the contact. Its text comes from the table, so
 // that a row holds no translation hook of its own.
-const ContactRow = memo(function ContactRow({ contact, edited, leadLabel }: { contact: Contact; edited: boolean; leadLabel: string }) {
+const ContactRow = memo(function ContactRow({
+  contact,
+  edited,
+  leadLabel,
+}: {
+  contact: Contact;
+  edited: boolean;
+  leadLabel: string;
+}) {
   return (
     <tr
       id={`contact-${contact.id}`}
@@ -124,7 +136,15 @@ export function ContactListPage() {
           </Link>
         </div>
       </header>
-      <ContactFilters search={search} onSearch={setSearch} type={type} group={group} deleted={deleted} groups={groups} change={change} />
+      <ContactFilters
+        search={search}
+        onSearch={setSearch}
+        type={type}
+        group={group}
+        deleted={deleted}
+        groups={groups}
+        change={change}
+      />
       {contacts.loading && <p>{t("common.loading")}</p>}
       <ErrorNotice error={contacts.error} />
       {contacts.data?.length === 0 && <p>{t("common.empty")}</p>}
@@ -146,12 +166,34 @@ export function ContactListPage() {
               <th>{t("crm.fields.phone")}</th>
             </tr>
           </thead>
-          <WindowedBody rows={rows} rowKey={(contact) => contact.id} columns={5} reveal={editedRow} coveredBelow={editing ? PANEL_SHARE * window.innerHeight : 0}>
-            {(contact) => <ContactRow key={contact.id} contact={contact} edited={contact.id === editing} leadLabel={t("crm.lead")} />}
+          <WindowedBody
+            rows={rows}
+            rowKey={(contact) => contact.id}
+            columns={5}
+            reveal={editedRow}
+            coveredBelow={editing ? PANEL_SHARE * window.innerHeight : 0}
+          >
+            {(contact) => (
+              <ContactRow
+                key={contact.id}
+                contact={contact}
+                edited={contact.id === editing}
+                leadLabel={t("crm.lead")}
+              />
+            )}
           </WindowedBody>
         </table>
       )}
-      {editing && <ContactEditPanel contactId={editing} contacts={contacts} deleted={deleted} lists={lists} listAddress={listAddress} change={change} />}
+      {editing && (
+        <ContactEditPanel
+          contactId={editing}
+          contacts={contacts}
+          deleted={deleted}
+          lists={lists}
+          listAddress={listAddress}
+          change={change}
+        />
+      )}
     </div>
   );
 }
@@ -183,13 +225,23 @@ function ContactFilters({ search, onSearch, type, group, deleted, groups, change
         value={search}
         onChange={(event) => onSearch(event.target.value)}
       />
-      <select aria-label={t("crm.types.all")} className={sizedInput("w-auto")} value={type ?? ""} onChange={(event) => change("type", event.target.value)}>
+      <select
+        aria-label={t("crm.types.all")}
+        className={sizedInput("w-auto")}
+        value={type ?? ""}
+        onChange={(event) => change("type", event.target.value)}
+      >
         <option value="">{t("crm.types.all")}</option>
         <option value="company">{t("crm.types.company")}</option>
         <option value="person">{t("crm.types.person")}</option>
       </select>
       {groups.length > 0 && (
-        <select aria-label={t("crm.allGroups")} className={sizedInput("w-auto")} value={group ?? ""} onChange={(event) => change("group", event.target.value)}>
+        <select
+          aria-label={t("crm.allGroups")}
+          className={sizedInput("w-auto")}
+          value={group ?? ""}
+          onChange={(event) => change("group", event.target.value)}
+        >
           <option value="">{t("crm.allGroups")}</option>
           {groups.map((entry) => (
             <option key={entry.id} value={entry.id}>
@@ -199,7 +251,11 @@ function ContactFilters({ search, onSearch, type, group, deleted, groups, change
         </select>
       )}
       <label className="inline-flex items-center gap-2 text-sm">
-        <input type="checkbox" checked={deleted} onChange={(event) => change("deleted", event.target.checked ? "true" : undefined)} />
+        <input
+          type="checkbox"
+          checked={deleted}
+          onChange={(event) => change("deleted", event.target.checked ? "true" : undefined)}
+        />
         {t("crm.showDeleted")}
       </label>
     </div>

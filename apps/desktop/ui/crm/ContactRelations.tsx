@@ -65,12 +65,19 @@ export function ContactRelations({ contact, reads, onOpen, pending, onPending }:
   const pendingMode = pending !== undefined && onPending !== undefined;
   const editable = !contact.deletedAt;
 
-  const known = useMemo(() => new Map([...(contacts.data ?? []), contact].map((known) => [known.id, known])), [contacts.data, contact]);
+  const known = useMemo(
+    () => new Map([...(contacts.data ?? []), contact].map((known) => [known.id, known])),
+    [contacts.data, contact],
+  );
   const typesById = useMemo(() => new Map((types.data ?? []).map((type) => [type.id, type])), [types.data]);
   const rows = useMemo(() => {
     const loaded: Row[] = (relations.data ?? []).map((relation) => ({ id: relation.id, relation, toAdd: false }));
-    const added: Row[] = pendingMode ? pending.added.map((item) => ({ id: item.key, relation: item.body, toAdd: true })) : [];
-    const bothKnown = [...loaded, ...added].filter((row) => known.has(row.relation.contactId) && known.has(row.relation.relatedId));
+    const added: Row[] = pendingMode
+      ? pending.added.map((item) => ({ id: item.key, relation: item.body, toAdd: true }))
+      : [];
+    const bothKnown = [...loaded, ...added].filter(
+      (row) => known.has(row.relation.contactId) && known.has(row.relation.relatedId),
+    );
     return currentFirst(bothKnown, (row) => row.relation);
   }, [relations.data, pending, pendingMode, known]);
 
@@ -96,7 +103,8 @@ export function ContactRelations({ contact, reads, onOpen, pending, onPending }:
     }
     void run(() => apiRequest("DELETE", relationsPaths.one(row.id))).catch(() => undefined);
   };
-  const keep = (id: string) => pendingMode && onPending({ ...pending, removed: pending.removed.filter((removed) => removed !== id) });
+  const keep = (id: string) =>
+    pendingMode && onPending({ ...pending, removed: pending.removed.filter((removed) => removed !== id) });
   const add = (body: RelationBody): Promise<unknown> => {
     if (pendingMode) {
       onPending({ ...pending, added: [...pending.added, { key: newPendingKey(), body }] });
@@ -165,7 +173,10 @@ function RelationRow({ row, contactId, other, typesById, removing, onOpen, onRem
   );
   const period =
     relation.since || relation.until
-      ? `(${[relation.since, relation.until].map((date) => (date ? formatDate(date, locale) : "")).join(" – ").trim()})`
+      ? `(${[relation.since, relation.until]
+          .map((date) => (date ? formatDate(date, locale) : ""))
+          .join(" – ")
+          .trim()})`
       : "";
   return (
     <li
@@ -182,7 +193,9 @@ function RelationRow({ row, contactId, other, typesById, removing, onOpen, onRem
         </>
       )}
       {relation.function && <span>· {relation.function}</span>}
-      {relation.percentage !== undefined && relation.percentage !== null && <span>· {withPercentSign(formatPercent(relation.percentage, locale))}</span>}
+      {relation.percentage !== undefined && relation.percentage !== null && (
+        <span>· {withPercentSign(formatPercent(relation.percentage, locale))}</span>
+      )}
       {period && <span>{period}</span>}
       {former && <Badge>{t("crm.relations.former")}</Badge>}
       {row.toAdd && <Badge tone="green">{t("crm.relations.toAdd")}</Badge>}
@@ -194,7 +207,12 @@ function RelationRow({ row, contactId, other, typesById, removing, onOpen, onRem
             </button>
           )
         : onRemove && (
-            <button type="button" title={t("crm.relations.remove")} aria-label={t("crm.relations.remove")} onClick={onRemove}>
+            <button
+              type="button"
+              title={t("crm.relations.remove")}
+              aria-label={t("crm.relations.remove")}
+              onClick={onRemove}
+            >
               <X size={14} aria-hidden />
             </button>
           )}
@@ -224,7 +242,15 @@ const NO_CHOICES: { id: string; label: string }[] = [];
 export function AddRelationForm({ contact, contacts, types, onAdd }: AddRelationFormProps) {
   const t = useText();
   const locale = useFormatLocale();
-  const empty = (): AddRow => ({ typeId: types[0]?.id ?? OTHER_RELATION, relatedId: "", description: "", function: "", since: "", until: "", percentage: "" });
+  const empty = (): AddRow => ({
+    typeId: types[0]?.id ?? OTHER_RELATION,
+    relatedId: "",
+    description: "",
+    function: "",
+    since: "",
+    until: "",
+    percentage: "",
+  });
   const [row, setRow] = useState(empty);
   const [invalid, setInvalid] = useState(false);
   const box = useRef<HTMLDivElement>(null);
@@ -234,7 +260,11 @@ export function AddRelationForm({ contact, contacts, types, onAdd }: AddRelation
     () =>
       contacts
         .filter((other) => other.id !== contact.id)
-        .map((other) => ({ id: other.id, label: `${contactDisplayName(other)} (${other.number})`, name: contactDisplayName(other) }))
+        .map((other) => ({
+          id: other.id,
+          label: `${contactDisplayName(other)} (${other.number})`,
+          name: contactDisplayName(other),
+        }))
         .sort((a, b) => byName.compare(a.name, b.name)),
     [contacts, contact.id, byName],
   );
@@ -267,7 +297,11 @@ export function AddRelationForm({ contact, contacts, types, onAdd }: AddRelation
   };
 
   return (
-    <div ref={box} className="flex flex-wrap items-end gap-2 border-t border-slate-200 pt-2 text-sm" data-testid="add-relation">
+    <div
+      ref={box}
+      className="flex flex-wrap items-end gap-2 border-t border-slate-200 pt-2 text-sm"
+      data-testid="add-relation"
+    >
       <span className="pb-1.5">{contactDisplayName(contact)}</span>
       <label className="block">
         <span className="block text-xs text-slate-500">{t("crm.relations.type")}</span>
@@ -312,7 +346,17 @@ export function AddRelationForm({ contact, contacts, types, onAdd }: AddRelation
   );
 }
 
-function TextBox({ label, value, onChange, narrow }: { label: string; value: string; onChange: (value: string) => void; narrow?: boolean }) {
+function TextBox({
+  label,
+  value,
+  onChange,
+  narrow,
+}: {
+  label: string;
+  value: string;
+  onChange: (value: string) => void;
+  narrow?: boolean;
+}) {
   return (
     <label className={`block ${narrow ? "w-20" : ""}`}>
       <span className="block text-xs text-slate-500">{label}</span>

@@ -37,9 +37,25 @@ export function CrmListsPage() {
   );
 }
 
-function IconButton({ title, onClick, children, submit }: { title: string; onClick?: () => void; children: ReactNode; submit?: boolean }) {
+function IconButton({
+  title,
+  onClick,
+  children,
+  submit,
+}: {
+  title: string;
+  onClick?: () => void;
+  children: ReactNode;
+  submit?: boolean;
+}) {
   return (
-    <button type={submit ? "submit" : "button"} title={title} aria-label={title} onClick={onClick} className="rounded p-1 hover:bg-slate-100">
+    <button
+      type={submit ? "submit" : "button"}
+      title={title}
+      aria-label={title}
+      onClick={onClick}
+      className="rounded p-1 hover:bg-slate-100"
+    >
       {children}
     </button>
   );
@@ -65,7 +81,17 @@ interface EditableListProps {
 }
 
 /** A list of named entries with rename, delete at once and an add row; shared by both editors. */
-function EditableList({ title, help, rows, placeholders, complete, onAdd, onRename, onDelete, reload }: EditableListProps) {
+function EditableList({
+  title,
+  help,
+  rows,
+  placeholders,
+  complete,
+  onAdd,
+  onRename,
+  onDelete,
+  reload,
+}: EditableListProps) {
   const t = useText();
   const { error, setError, run } = useRunAndReload(reload);
   const blank = placeholders.map(() => "");
@@ -108,7 +134,9 @@ function EditableList({ title, help, rows, placeholders, complete, onAdd, onRena
                   void run(() => onRename(renaming.row, renaming.names)).then((done) => done && setRenaming(undefined));
                 }}
               >
-                {renaming.names.map((_, index) => field(renaming.names, (names) => setRenaming({ row: renaming.row, names }), index, index === 0))}
+                {renaming.names.map((_, index) =>
+                  field(renaming.names, (names) => setRenaming({ row: renaming.row, names }), index, index === 0),
+                )}
                 <IconButton title={t("common.save")} submit>
                   <Check size={16} aria-hidden />
                 </IconButton>
@@ -157,7 +185,15 @@ function EditableList({ title, help, rows, placeholders, complete, onAdd, onRena
   );
 }
 
-export function LookupListEditor({ kind, entries, reload }: { kind: LookupList; entries: ListEntry[]; reload: () => void }) {
+export function LookupListEditor({
+  kind,
+  entries,
+  reload,
+}: {
+  kind: LookupList;
+  entries: ListEntry[];
+  reload: () => void;
+}) {
   const t = useText();
   const paths = lookupListPaths(kind);
   const rows = entries.map((entry) => ({ id: entry.id, names: [entry.name], revision: entry.revision }));
@@ -169,7 +205,12 @@ export function LookupListEditor({ kind, entries, reload }: { kind: LookupList; 
       complete={([name]) => name.trim() !== ""}
       onAdd={([name]) => apiRequest("POST", paths.list(), { name })}
       // The revision as the list holds it now: a rename started before a reload sends the newer one.
-      onRename={(row, [name]) => apiRequest("PUT", paths.one(row.id), { name, revision: entries.find((entry) => entry.id === row.id)?.revision ?? row.revision })}
+      onRename={(row, [name]) =>
+        apiRequest("PUT", paths.one(row.id), {
+          name,
+          revision: entries.find((entry) => entry.id === row.id)?.revision ?? row.revision,
+        })
+      }
       onDelete={(row) => apiRequest("DELETE", paths.one(row.id))}
       reload={reload}
     />
@@ -196,7 +237,9 @@ export function RelationTypesEditor() {
       complete={(names) => names.every((name) => name.trim() !== "")}
       onAdd={([name, reverseName]) => apiRequest("POST", relationTypesPaths.list(), { name, reverseName })}
       // The revision read when the rename began.
-      onRename={(row, [name, reverseName]) => apiRequest("PUT", relationTypesPaths.one(row.id), { name, reverseName, revision: row.revision })}
+      onRename={(row, [name, reverseName]) =>
+        apiRequest("PUT", relationTypesPaths.one(row.id), { name, reverseName, revision: row.revision })
+      }
       onDelete={(row) => apiRequest("DELETE", relationTypesPaths.one(row.id))}
       reload={types.reload}
     />

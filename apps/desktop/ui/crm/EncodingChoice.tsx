@@ -15,7 +15,12 @@ export function EncodingChoice({ value, disabled, onChoose }: EncodingChoiceProp
     <div className="flex flex-wrap items-center gap-2 text-sm" data-testid="import-encoding">
       <label className="inline-flex items-center gap-2">
         {t("crm.import.encoding")}
-        <select className={sizedInput("w-auto")} value={value} disabled={disabled} onChange={(event) => onChoose(event.target.value as TextEncodingName)}>
+        <select
+          className={sizedInput("w-auto")}
+          value={value}
+          disabled={disabled}
+          onChange={(event) => onChoose(event.target.value as TextEncodingName)}
+        >
           {eightBitEncodings.map((encoding) => (
             <option key={encoding} value={encoding}>
               {t(`crm.import.encodings.${encoding}`)}

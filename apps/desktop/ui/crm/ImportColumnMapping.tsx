@@ -2,7 +2,14 @@
 import { memo, useEffect, type Ref } from "react";
 import { useText } from "../i18n";
 import { inputClass, secondaryButton, Section } from "../kit";
-import { cleanCell, columnLetter, contactImportFields, type ColumnMapping, type ImportField, type UnusedColumn } from "./importFields";
+import {
+  cleanCell,
+  columnLetter,
+  contactImportFields,
+  type ColumnMapping,
+  type ImportField,
+  type UnusedColumn,
+} from "./importFields";
 import type { ContactImportRow, DefaultType } from "./importRows";
 import { onOneLine, previewCell } from "./importScreen";
 import { ImportRowStatus } from "./ImportRowStatus";
@@ -67,11 +74,21 @@ export const ImportColumnMapping = memo(function ImportColumnMapping(props: Impo
           <p className="text-sm text-slate-600">{t("crm.import.columnsHelp")}</p>
           {unused.length > 0 && <UnusedColumns columns={unused} />}
           <div className="sticky top-0 z-10 flex flex-wrap items-center gap-3 border-b border-slate-200 bg-white py-2">
-            <button type="button" className={secondaryButton} disabled={sample === 0} onClick={() => onSample(sample - 1)}>
+            <button
+              type="button"
+              className={secondaryButton}
+              disabled={sample === 0}
+              onClick={() => onSample(sample - 1)}
+            >
               {t("crm.import.previous")}
             </button>
             <SampleLineInput line={sample + 2} last={rows.length + 1} onMove={(line) => onSample(line - 2)} />
-            <button type="button" className={secondaryButton} disabled={sample >= rows.length - 1} onClick={() => onSample(sample + 1)}>
+            <button
+              type="button"
+              className={secondaryButton}
+              disabled={sample >= rows.length - 1}
+              onClick={() => onSample(sample + 1)}
+            >
               {t("crm.import.next")}
             </button>
             {built[sample] && <ImportRowStatus row={built[sample]} />}
@@ -96,7 +113,9 @@ function UnusedColumns({ columns }: { columns: readonly UnusedColumn[] }) {
       <p>{t("crm.import.unused")}</p>
       <ul className="list-inside list-disc">
         {columns.map(({ column, title, example }) => (
-          <li key={column}>{`${columnLetter(column)} · ${title || "—"} (${cut(onOneLine(example), CHOICE_CELL_LENGTH)})`}</li>
+          <li
+            key={column}
+          >{`${columnLetter(column)} · ${title || "—"} (${cut(onOneLine(example), CHOICE_CELL_LENGTH)})`}</li>
         ))}
       </ul>
     </div>
@@ -124,7 +143,9 @@ function DefaultTypeChoice({ value, onChange }: { value: DefaultType; onChange: 
   );
 }
 
-type FieldTableProps = Omit<ImportColumnMappingProps, "ref" | "defaultType" | "onDefaultType" | "unused"> & { fields: readonly ImportField[] };
+type FieldTableProps = Omit<ImportColumnMappingProps, "ref" | "defaultType" | "onDefaultType" | "unused"> & {
+  fields: readonly ImportField[];
+};
 
 function FieldTable({ fields, titles, rows, built, mapping, onMap, sample, nameOf }: FieldTableProps) {
   const t = useText();
@@ -176,7 +197,9 @@ function FieldTable({ fields, titles, rows, built, mapping, onMap, sample, nameO
             </tr>
             <tr className="align-top">
               {/* A file's values may be long addresses and e-mails without a space: they wrap, the table stays in its card. */}
-              <td className="pb-1.5 pr-2 text-slate-600 [overflow-wrap:anywhere]">{column === undefined ? "" : shownCell(sampleRow[column])}</td>
+              <td className="pb-1.5 pr-2 text-slate-600 [overflow-wrap:anywhere]">
+                {column === undefined ? "" : shownCell(sampleRow[column])}
+              </td>
               <td className="[overflow-wrap:anywhere]" data-testid={`becomes-${field}`}>
                 {built[sample] ? previewCell(field, built[sample], mapping, nameOf) : ""}
               </td>

@@ -49,7 +49,18 @@ interface PreviewLineProps {
   nameOf: (id: string) => string | undefined;
 }
 
-const PreviewLine = memo(function PreviewLine({ row, index, fields, mapping, outcome, picked, isSample, onTick, onSample, nameOf }: PreviewLineProps) {
+const PreviewLine = memo(function PreviewLine({
+  row,
+  index,
+  fields,
+  mapping,
+  outcome,
+  picked,
+  isSample,
+  onTick,
+  onSample,
+  nameOf,
+}: PreviewLineProps) {
   const t = useText();
   const importable = isImportable(row, outcome);
   return (
@@ -88,12 +99,24 @@ const PreviewLine = memo(function PreviewLine({ row, index, fields, mapping, out
   );
 });
 
-export function ImportPreview({ rows, mapping, outcomes, ticks, onTick, sample, onSample, nameOf }: ImportPreviewProps) {
+export function ImportPreview({
+  rows,
+  mapping,
+  outcomes,
+  ticks,
+  onTick,
+  sample,
+  onSample,
+  nameOf,
+}: ImportPreviewProps) {
   const t = useText();
   const fields = useMemo(() => previewFields(rows, mapping), [rows, mapping]);
   // A line just imported is like the contact it became, which it is not said to be.
   const imported = useMemo(() => rows.filter((row) => outcomes[row.line]?.done).length, [rows, outcomes]);
-  const duplicates = useMemo(() => rows.filter((row) => row.duplicateOf && !outcomes[row.line]?.done).length, [rows, outcomes]);
+  const duplicates = useMemo(
+    () => rows.filter((row) => row.duplicateOf && !outcomes[row.line]?.done).length,
+    [rows, outcomes],
+  );
   const problems = useMemo(() => rows.filter((row) => row.problems.length > 0).length, [rows]);
   const columns = fields.length + 3;
 

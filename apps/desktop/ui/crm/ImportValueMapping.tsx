@@ -3,7 +3,13 @@ import { memo } from "react";
 import { languages, useText, type Translate } from "../i18n";
 import { inputClass, Section } from "../kit";
 import { CountrySelect } from "../core/CountrySelect";
-import { isListField, listKindOfField, mappableImportFields, type DistinctValues, type MappableField } from "./importFields";
+import {
+  isListField,
+  listKindOfField,
+  mappableImportFields,
+  type DistinctValues,
+  type MappableField,
+} from "./importFields";
 import { meaningIn, NEW_ENTRY, type ImportLists, type ValueMappings } from "./importValues";
 
 interface ImportValueMappingProps {
@@ -39,12 +45,20 @@ function choicesOf(field: Exclude<MappableField, "country">, raw: string, lists:
         { value: "true", label: t("crm.import.yes") },
       ];
     case "language":
-      return [{ value: "", label: t("crm.import.ignore") }, ...languages.map((language) => ({ value: language.code, label: language.name }))];
+      return [
+        { value: "", label: t("crm.import.ignore") },
+        ...languages.map((language) => ({ value: language.code, label: language.name })),
+      ];
   }
 }
 
 /** Redrawn only when the values or their meanings change. */
-export const ImportValueMapping = memo(function ImportValueMapping({ distinct, values, lists, onChoose }: ImportValueMappingProps) {
+export const ImportValueMapping = memo(function ImportValueMapping({
+  distinct,
+  values,
+  lists,
+  onChoose,
+}: ImportValueMappingProps) {
   const t = useText();
   const fields = mappableImportFields.filter((field) => (distinct[field]?.length ?? 0) > 0);
 

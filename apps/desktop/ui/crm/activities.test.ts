@@ -13,6 +13,12 @@ describe("byTimeDescending", () => {
       activity("unreadable", "soon"),
       activity("day-before", "2026-05-03T23:00:00Z"),
     ];
-    expect(byTimeDescending(list).map((entry) => entry.id)).toEqual(["morning-utc", "earlier-in-zurich", "day-before", "none", "unreadable"]);
+    expect(byTimeDescending(list).map((entry) => entry.id)).toEqual([
+      "morning-utc",
+      "earlier-in-zurich",
+      "day-before",
+      "none",
+      "unreadable",
+    ]);
   });
 });

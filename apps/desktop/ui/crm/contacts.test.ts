@@ -1,11 +1,30 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { i18n } from "../i18n";
 import type { Contact } from "../records/types";
-import { buildContactBody, contactMatchesSearch, contactToDraft, findPossibleDuplicates, mailtoHref, newContactDraft, normalizeForMatch, type ContactBody, type ContactFormData } from "./contacts";
+import {
+  buildContactBody,
+  contactMatchesSearch,
+  contactToDraft,
+  findPossibleDuplicates,
+  mailtoHref,
+  newContactDraft,
+  normalizeForMatch,
+  type ContactBody,
+  type ContactFormData,
+} from "./contacts";
 
-const contact = (fields: Partial<Contact>): Contact => ({ id: "c1", number: 1, type: "company", revision: 1, ...fields });
+const contact = (fields: Partial<Contact>): Contact => ({
+  id: "c1",
+  number: 1,
+  type: "company",
+  revision: 1,
+  ...fields,
+});
 
-const companyDraft = (fields: Partial<ContactFormData> = {}): ContactFormData => ({ ...newContactDraft("company", "CH"), ...fields });
+const companyDraft = (fields: Partial<ContactFormData> = {}): ContactFormData => ({
+  ...newContactDraft("company", "CH"),
+  ...fields,
+});
 
 function bodyOf(draft: ContactFormData): ContactBody {
   const result = buildContactBody(draft);
@@ -60,16 +79,32 @@ describe("findPossibleDuplicates", () => {
     contact({ id: "d", number: 4, name: "Fourth AG", emailSecondary: "Second@Example.ch" }),
     contact({ id: "e", number: 5, name: "" }),
   ];
-  const ids = (draft: ContactFormData, ownId?: string) => findPossibleDuplicates(draft, existing, ownId).map((found) => found.id);
+  const ids = (draft: ContactFormData, ownId?: string) =>
+    findPossibleDuplicates(draft, existing, ownId).map((found) => found.id);
 
   it.each<[string, ContactFormData, string | undefined, string[]]>([
     ["a company of the same name, accents and case aside", companyDraft({ name: "Müller AG" }), undefined, ["a"]],
-    ["a person of the same first and last name", { ...newContactDraft("person", "CH"), firstName: "anna", lastName: "muster" }, undefined, ["b"]],
-    ["the same e-mail, also as the other e-mail", companyDraft({ email: "anna@example.ch", emailSecondary: "second@example.ch" }), undefined, ["b", "d"]],
+    [
+      "a person of the same first and last name",
+      { ...newContactDraft("person", "CH"), firstName: "anna", lastName: "muster" },
+      undefined,
+      ["b"],
+    ],
+    [
+      "the same e-mail, also as the other e-mail",
+      companyDraft({ email: "anna@example.ch", emailSecondary: "second@example.ch" }),
+      undefined,
+      ["b", "d"],
+    ],
     ["not a deleted contact of the same e-mail", companyDraft({ email: "shared@example.ch" }), undefined, []],
     ["never the edited contact itself", companyDraft({ name: "Muller AG" }), "a", []],
     ["nothing by an empty name", companyDraft({ name: "  " }), undefined, []],
-    ["nothing by a person's name on a company draft", companyDraft({ firstName: "Anna", lastName: "Muster" }), undefined, []],
+    [
+      "nothing by a person's name on a company draft",
+      companyDraft({ firstName: "Anna", lastName: "Muster" }),
+      undefined,
+      [],
+    ],
   ])("finds %s", (_case, draft, ownId, expected) => {
     expect(ids(draft, ownId)).toEqual(expected);
   });
@@ -98,8 +133,26 @@ describe("contactToDraft", () => {
       "CH",
       "de-CH",
     );
-    expect(draft).toMatchObject({ type: "person", firstName: "Anna", email: "", lead: false, mailHold: false, discount: "" });
-    expect(draft.addresses).toEqual([{ street: "", houseNumber: "", addition: "", postalCode: "", city: "Bern", country: "", label: "Billing", recipient: "" }]);
+    expect(draft).toMatchObject({
+      type: "person",
+      firstName: "Anna",
+      email: "",
+      lead: false,
+      mailHold: false,
+      discount: "",
+    });
+    expect(draft.addresses).toEqual([
+      {
+        street: "",
+        houseNumber: "",
+        addition: "",
+        postalCode: "",
+        city: "Bern",
+        country: "",
+        label: "Billing",
+        recipient: "",
+      },
+    ]);
   });
 });
 
@@ -145,14 +198,27 @@ describe("buildContactBody", () => {
   });
 
   it("sends a person without any company key", () => {
-    const body = bodyOf({ ...newContactDraft("person", "CH"), name: "Kept AG", uid: "CHE-1", firstName: " Anna ", lastName: "Muster" });
+    const body = bodyOf({
+      ...newContactDraft("person", "CH"),
+      name: "Kept AG",
+      uid: "CHE-1",
+      firstName: " Anna ",
+      lastName: "Muster",
+    });
     for (const key of ["name", "nameAddition", "uid", "vatNumber"]) expect(body).not.toHaveProperty(key);
-    expect(body).toMatchObject({ type: "person", firstName: "Anna", middleName: null, lastName: "Muster", salutationId: null });
+    expect(body).toMatchObject({
+      type: "person",
+      firstName: "Anna",
+      middleName: null,
+      lastName: "Muster",
+      salutationId: null,
+    });
   });
 
   it("sends a company without any person key", () => {
     const body = bodyOf(companyDraft({ name: "Acme AG", firstName: "Anna" }));
-    for (const key of ["salutationId", "titleId", "firstName", "middleName", "lastName"]) expect(body).not.toHaveProperty(key);
+    for (const key of ["salutationId", "titleId", "firstName", "middleName", "lastName"])
+      expect(body).not.toHaveProperty(key);
     expect(body).toMatchObject({ type: "company", name: "Acme AG", uid: null });
   });
 
@@ -186,24 +252,53 @@ describe("buildContactBody", () => {
   });
 
   it.each<[string, ContactFormData["address"], ContactBody["address"]]>([
-    ["only a country: no address", { street: " ", houseNumber: "", addition: "", postalCode: "", city: "", country: "CH" }, null],
+    [
+      "only a country: no address",
+      { street: " ", houseNumber: "", addition: "", postalCode: "", city: "", country: "CH" },
+      null,
+    ],
     [
       "the non-blank fields, trimmed, the country in capitals",
-      { street: " Bahnhofstrasse ", houseNumber: "1", addition: "", postalCode: "8001", city: "Zürich", country: " ch " },
+      {
+        street: " Bahnhofstrasse ",
+        houseNumber: "1",
+        addition: "",
+        postalCode: "8001",
+        city: "Zürich",
+        country: " ch ",
+      },
       { street: "Bahnhofstrasse", houseNumber: "1", postalCode: "8001", city: "Zürich", country: "CH" },
     ],
-    ["only an addition, without a country", { street: "", houseNumber: "", addition: "c/o Muster", postalCode: "", city: "", country: "" }, { addition: "c/o Muster" }],
+    [
+      "only an addition, without a country",
+      { street: "", houseNumber: "", addition: "c/o Muster", postalCode: "", city: "", country: "" },
+      { addition: "c/o Muster" },
+    ],
   ])("sends the main address with %s", (_case, address, expected) => {
     expect(bodyOf(companyDraft({ address })).address).toEqual(expected);
   });
 
   describe("further addresses and the letter and invoice choices", () => {
     const further = (fields: Partial<ContactFormData["addresses"][number]>) => ({
-      ...{ street: "", houseNumber: "", addition: "", postalCode: "", city: "", country: "CH", label: "", recipient: "" },
+      ...{
+        street: "",
+        houseNumber: "",
+        addition: "",
+        postalCode: "",
+        city: "",
+        country: "CH",
+        label: "",
+        recipient: "",
+      },
       ...fields,
     });
     const draft = companyDraft({
-      addresses: [further({ label: " Billing " }), further({}), further({ label: "Delivery", city: "Bern", country: "ch" }), further({ recipient: "Anna" })],
+      addresses: [
+        further({ label: " Billing " }),
+        further({}),
+        further({ label: "Delivery", city: "Bern", country: "ch" }),
+        further({ recipient: "Anna" }),
+      ],
       mailAddress: "Billing",
       billingAddress: "Removed",
     });
@@ -240,14 +335,17 @@ describe("buildContactBody", () => {
 
 describe("mailtoHref", () => {
   // The URL parser of the platform reads the link as the mail program gets it.
-  it.each(["buchhaltung#2?x@brunner.example", "a%20b@example.ch", "info@müller.example", "plain@example.ch", "no-at-sign"])(
-    "hands %s to the mail program whole, with no fragment or query",
-    (email) => {
-      const url = new URL(mailtoHref(email));
-      expect(url.protocol).toBe("mailto:");
-      expect(url.hash).toBe("");
-      expect(url.search).toBe("");
-      expect(decodeURIComponent(url.pathname)).toBe(email);
-    },
-  );
+  it.each([
+    "buchhaltung#2?x@brunner.example",
+    "a%20b@example.ch",
+    "info@müller.example",
+    "plain@example.ch",
+    "no-at-sign",
+  ])("hands %s to the mail program whole, with no fragment or query", (email) => {
+    const url = new URL(mailtoHref(email));
+    expect(url.protocol).toBe("mailto:");
+    expect(url.hash).toBe("");
+    expect(url.search).toBe("");
+    expect(decodeURIComponent(url.pathname)).toBe(email);
+  });
 });

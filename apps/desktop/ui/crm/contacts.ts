@@ -87,15 +87,23 @@ export type ContactBody = { type: ContactType } & Partial<Record<TextField, stri
     discount: number | null;
   };
 
-export type ContactBodyResult = { body: ContactBody } | { error: "crm.discountInvalid" } | { error: "crm.countryInvalid"; country: string };
+export type ContactBodyResult =
+  { body: ContactBody } | { error: "crm.discountInvalid" } | { error: "crm.countryInvalid"; country: string };
 
 /** Accents and case dropped, white space collapsed: "Zürich  AG" reads as "zurich ag". */
 export function normalizeForMatch(text: string): string {
-  return text.normalize("NFD").replace(/\p{Diacritic}/gu, "").toLowerCase().replace(/\s+/g, " ").trim();
+  return text
+    .normalize("NFD")
+    .replace(/\p{Diacritic}/gu, "")
+    .toLowerCase()
+    .replace(/\s+/g, " ")
+    .trim();
 }
 
 export function contactMatchesSearch(contact: Contact, query: string): boolean {
-  const words = normalizeForMatch(query).split(" ").filter((word) => word !== "");
+  const words = normalizeForMatch(query)
+    .split(" ")
+    .filter((word) => word !== "");
   if (words.length === 0) return true;
   const haystack = normalizeForMatch(
     filled([
@@ -183,7 +191,13 @@ function addressToDraft(address: Address): AddressDraft {
 /** The editable copy of a record; the tenant's country is preset only where there is no address. */
 export function contactToDraft(contact: Contact, country: string, locale: string): ContactFormData {
   const draft = newContactDraft(contact.type, country);
-  for (const field of [...COMPANY_FIELDS, ...PERSON_FIELDS, ...COMMON_FIELDS, "mailAddress", "billingAddress"] as const) {
+  for (const field of [
+    ...COMPANY_FIELDS,
+    ...PERSON_FIELDS,
+    ...COMMON_FIELDS,
+    "mailAddress",
+    "billingAddress",
+  ] as const) {
     draft[field] = contact[field] ?? "";
   }
   if (contact.address) draft.address = addressToDraft(contact.address);
@@ -196,14 +210,18 @@ export function contactToDraft(contact: Contact, country: string, locale: string
   draft.industryIds = [...(contact.industryIds ?? [])];
   draft.lead = contact.lead ?? false;
   draft.mailHold = contact.mailHold ?? false;
-  draft.discount = contact.discount === null || contact.discount === undefined ? "" : formatPercent(contact.discount, locale);
+  draft.discount =
+    contact.discount === null || contact.discount === undefined ? "" : formatPercent(contact.discount, locale);
   return draft;
 }
 
 const trimmedOrNull = (text: string) => text.trim() || null;
 
 /** Only the non-blank fields, trimmed, with the country in capitals. */
-function compactAddress<T extends AddressDraft>(address: T, fields: readonly (keyof T & string)[]): Record<string, string> {
+function compactAddress<T extends AddressDraft>(
+  address: T,
+  fields: readonly (keyof T & string)[],
+): Record<string, string> {
   const out: Record<string, string> = {};
   for (const field of fields) {
     const value = String(address[field]).trim();
@@ -234,10 +252,14 @@ export function buildContactBody(draft: ContactFormData): ContactBodyResult {
   const discount = parsePercentWithSign(draft.discount);
   if (discount.kind === "invalid") return { error: "crm.discountInvalid" };
   // A letter prints the country's name and the QR-bill needs its code: no other text is a country.
-  const refused = [draft.address, ...draft.addresses].map((address) => unknownCountry(address.country)).find((code) => code !== undefined);
+  const refused = [draft.address, ...draft.addresses]
+    .map((address) => unknownCountry(address.country))
+    .find((code) => code !== undefined);
   if (refused !== undefined) return { error: "crm.countryInvalid", country: refused };
   const ownFields = draft.type === "company" ? COMPANY_FIELDS : PERSON_FIELDS;
-  const texts = Object.fromEntries([...ownFields, ...COMMON_FIELDS].map((field) => [field, trimmedOrNull(draft[field])]));
+  const texts = Object.fromEntries(
+    [...ownFields, ...COMMON_FIELDS].map((field) => [field, trimmedOrNull(draft[field])]),
+  );
   const addresses = furtherAddresses(draft);
   return {
     body: {

@@ -13,7 +13,11 @@ const utf16 = (text: string, order: "le" | "be") => {
 describe("decodeTextFile", () => {
   it.each([
     ["UTF-8", new TextEncoder().encode("Ort;Zürich"), "Ort;Zürich"],
-    ["UTF-8 with a byte-order mark, which leaves no stray first character", new Uint8Array([0xef, 0xbb, 0xbf, ...new TextEncoder().encode("Nom 1")]), "Nom 1"],
+    [
+      "UTF-8 with a byte-order mark, which leaves no stray first character",
+      new Uint8Array([0xef, 0xbb, 0xbf, ...new TextEncoder().encode("Nom 1")]),
+      "Nom 1",
+    ],
     // Node reads 0x80–0x9F of windows-1252 as Latin-1; the web views read them right, so the fixture keeps to the shared range.
     ["windows-1252 once the bytes are no UTF-8", new Uint8Array([0x5a, 0xfc, 0x72, 0x69, 0x63, 0x68]), "Zürich"],
     ["UTF-16 little-endian with its mark", utf16("Ort\tZürich", "le"), "Ort\tZürich"],
@@ -25,14 +29,40 @@ describe("decodeTextFile", () => {
 
 /** The text in an encoding of Python's codecs: the bytes that Excel on Windows or on a Mac writes. */
 const encoded = (text: string, codec: string) =>
-  new Uint8Array(execFileSync("python3", ["-c", "import sys; sys.stdout.buffer.write(sys.stdin.read().encode(sys.argv[1]))", codec], { input: text }));
+  new Uint8Array(
+    execFileSync(
+      "python3",
+      ["-c", "import sys; sys.stdout.buffer.write(sys.stdin.read().encode(sys.argv[1]))", codec],
+      { input: text },
+    ),
+  );
 
 describe("guessTextEncoding", () => {
   it.each<[string, string, string, EncodingGuess]>([
-    ["Excel for Mac's CSV", "Firma;Ort\rBäckerei Müller AG;Thun\rGärtnerei Ürni;Genève\r", "mac_roman", { encoding: "macintosh", sure: true }],
-    ["Excel for Mac's French and its punctuation", "Nom;Rue\rCafé de l’Hôtel;Rue de la Gare 3\r", "mac_roman", { encoding: "macintosh", sure: true }],
-    ["Excel's CSV on Windows", "Firma;Ort\r\nMüller AG;Zürich\r\nCafé du Lac;Genève\r\n", "cp1252", { encoding: "windows-1252", sure: true }],
-    ["capitals that each reads as a capital", "Ort;Land\r\nÉCOLE;CH\r\n", "cp1252", { encoding: "windows-1252", sure: false }],
+    [
+      "Excel for Mac's CSV",
+      "Firma;Ort\rBäckerei Müller AG;Thun\rGärtnerei Ürni;Genève\r",
+      "mac_roman",
+      { encoding: "macintosh", sure: true },
+    ],
+    [
+      "Excel for Mac's French and its punctuation",
+      "Nom;Rue\rCafé de l’Hôtel;Rue de la Gare 3\r",
+      "mac_roman",
+      { encoding: "macintosh", sure: true },
+    ],
+    [
+      "Excel's CSV on Windows",
+      "Firma;Ort\r\nMüller AG;Zürich\r\nCafé du Lac;Genève\r\n",
+      "cp1252",
+      { encoding: "windows-1252", sure: true },
+    ],
+    [
+      "capitals that each reads as a capital",
+      "Ort;Land\r\nÉCOLE;CH\r\n",
+      "cp1252",
+      { encoding: "windows-1252", sure: false },
+    ],
     ["UTF-8", "Firma;Ort\nBäckerei Müller AG;Thun\n", "utf-8", { encoding: "utf-8", sure: true }],
   ])("%s", (_, text, codec, guess) => {
     const bytes = encoded(text, codec);
@@ -68,7 +98,9 @@ function pythonRows(text: string, delimiter: string): string[][] {
     "width = max((len(row) for row in rows), default=0)",
     "print(json.dumps([row + [''] * (width - len(row)) for row in rows]))",
   ].join("\n");
-  return JSON.parse(execFileSync("python3", ["-c", script], { input: JSON.stringify({ text, delimiter }), encoding: "utf8" }));
+  return JSON.parse(
+    execFileSync("python3", ["-c", script], { input: JSON.stringify({ text, delimiter }), encoding: "utf8" }),
+  );
 }
 
 /** The rows as Python's csv module writes them, for the fixtures a spreadsheet would give. */
@@ -81,7 +113,10 @@ function pythonCsv(rows: string[][], delimiter: string, quoting: "minimal" | "al
     "csv.writer(out, delimiter=given['delimiter'], quoting=quoting).writerows(given['rows'])",
     "sys.stdout.write(out.getvalue())",
   ].join("\n");
-  return execFileSync("python3", ["-c", script], { input: JSON.stringify({ rows, delimiter, quoting }), encoding: "utf8" });
+  return execFileSync("python3", ["-c", script], {
+    input: JSON.stringify({ rows, delimiter, quoting }),
+    encoding: "utf8",
+  });
 }
 
 describe("files as spreadsheets write them", () => {
@@ -115,11 +150,28 @@ describe("files as spreadsheets write them", () => {
   });
 
   it("flags no row when the unclosed quote holds nothing", () => {
-    expect(readCsv('Name,Notes\nMuster,ok\n"')).toEqual({ rows: [["Name", "Notes"], ["Muster", "ok"]], unclosedQuoteLine: 3 });
+    expect(readCsv('Name,Notes\nMuster,ok\n"')).toEqual({
+      rows: [
+        ["Name", "Notes"],
+        ["Muster", "ok"],
+      ],
+      unclosedQuoteLine: 3,
+    });
   });
 
   it("flags nothing when every quote is closed", () => {
-    expect(readCsv(pythonCsv([["Name", "Notes"], ['Muster "Alpha" AG', "two\nlines"]], ",", "all"))).toEqual({
+    expect(
+      readCsv(
+        pythonCsv(
+          [
+            ["Name", "Notes"],
+            ['Muster "Alpha" AG', "two\nlines"],
+          ],
+          ",",
+          "all",
+        ),
+      ),
+    ).toEqual({
       rows: [
         ["Name", "Notes"],
         ['Muster "Alpha" AG', "two\nlines"],
@@ -131,7 +183,12 @@ describe("files as spreadsheets write them", () => {
 describe("decomposed letters", () => {
   it.each([
     ["a name", "Firma;Ort\nBa\u0308ckerei Mu\u0308ller;Gene\u0300ve\n", ["Bäckerei Müller", "Genève"]],
-    ["a quoted cell and a title", 'Stra\u00dfe;"Lo\u0308wen, Zu\u0308rich"\nx;y', ["x", "y"], ["Straße", "Löwen, Zürich"]],
+    [
+      "a quoted cell and a title",
+      'Stra\u00dfe;"Lo\u0308wen, Zu\u0308rich"\nx;y',
+      ["x", "y"],
+      ["Straße", "Löwen, Zürich"],
+    ],
   ])("are composed in %s, as the names typed here are", (_, text, cells, titles?: string[]) => {
     const [head, row] = parseCsv(text);
     expect(row).toEqual(cells);
@@ -141,17 +198,29 @@ describe("decomposed letters", () => {
 
 describe("parseCsv", () => {
   const agreed: [string, string, string][] = [
-    ["separators and a last line without line break", ";", "Nom 1;NPA;Localité\r\nMuster AG;3000;Bern\r\nBeta GmbH;8000;Zürich"],
+    [
+      "separators and a last line without line break",
+      ";",
+      "Nom 1;NPA;Localité\r\nMuster AG;3000;Bern\r\nBeta GmbH;8000;Zürich",
+    ],
     ["tabs", "\t", "Name\tOrt\nMuster\tBern\n"],
     ["two double quotes inside a quoted cell", ",", 'Name,Notes\n"Muster ""Alpha"" AG","said ""hi"""\n'],
-    ["a quoted cell spanning lines keeps its line break", ";", 'Name;Adresse\n"Muster";"Hauptstrasse 5\r\nPostfach 12"\n'],
+    [
+      "a quoted cell spanning lines keeps its line break",
+      ";",
+      'Name;Adresse\n"Muster";"Hauptstrasse 5\r\nPostfach 12"\n',
+    ],
     ["a delimiter inside quotes", ",", 'Name,Ort\n"Muster, Anna",Bern\n'],
     ["blank lines vanish", ",", "Name,Ort\n\nMuster,Bern\r\n\r\n\nBeta,Thun\n\n"],
     ["ragged rows are padded to the longest", ";", "a;b;c\n1\n2;3;4;5\n"],
     ["lone CR line ends", ",", "a,b\r1,2\r3,4"],
     ["a trailing delimiter ends in an empty cell", ",", "a,b\n1,\n"],
     ["a quote inside an unquoted cell", ";", 'Firma;Ort\nBäckerei "Zum Beck" GmbH;Thun\n'],
-    ["an inch mark inside a cell, which opens nothing", ";", 'Firma;Notiz;Ort\nAlpha AG;Bildschirm 27" bestellt;Bern\nBeta AG;ok;Thun\n'],
+    [
+      "an inch mark inside a cell, which opens nothing",
+      ";",
+      'Firma;Notiz;Ort\nAlpha AG;Bildschirm 27" bestellt;Bern\nBeta AG;ok;Thun\n',
+    ],
     ["quotes inside cells around a delimiter", ",", 'a,b,c\nx"1,2"y,z\n'],
     ["text after a quoted stretch closes", ",", 'a,b\n"Muster" AG,x\n'],
   ];
@@ -163,12 +232,40 @@ describe("parseCsv", () => {
   });
 
   it.each([
-    ["a quote in the middle of a cell is a character", 'a,b\nx"1,2"y', [["a", "b"], ['x"1', '2"y']]],
+    [
+      "a quote in the middle of a cell is a character",
+      'a,b\nx"1,2"y',
+      [
+        ["a", "b"],
+        ['x"1', '2"y'],
+      ],
+    ],
     ["a quoted empty cell alone on a line is a blank line", 'a\n""\nb', [["a"], ["b"]]],
-    ["a line of only blanks is a blank line", "a;b\n  \t \n1;2\n \u00a0", [["a", "b"], ["1", "2"]]],
-    ["an unclosed quote runs to the end", 'a,b\n"open,x\ny', [["a", "b"], ["open,x\ny", ""]]],
+    [
+      "a line of only blanks is a blank line",
+      "a;b\n  \t \n1;2\n \u00a0",
+      [
+        ["a", "b"],
+        ["1", "2"],
+      ],
+    ],
+    [
+      "an unclosed quote runs to the end",
+      'a,b\n"open,x\ny',
+      [
+        ["a", "b"],
+        ["open,x\ny", ""],
+      ],
+    ],
     ["an empty text has no rows", "", []],
-    ["the delimiter is detected when not given", "a;b\n1;2", [["a", "b"], ["1", "2"]]],
+    [
+      "the delimiter is detected when not given",
+      "a;b\n1;2",
+      [
+        ["a", "b"],
+        ["1", "2"],
+      ],
+    ],
   ])("%s", (_, text, rows) => {
     expect(parseCsv(text)).toEqual(rows);
   });

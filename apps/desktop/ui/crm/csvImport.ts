@@ -55,7 +55,10 @@ export function guessTextEncoding(bytes: Uint8Array): EncodingGuess {
   if (bytes[0] === 0xfe && bytes[1] === 0xff) return { encoding: "utf-16be", sure: true };
   if (isUtf8(bytes)) return { encoding: "utf-8", sure: true };
   const [windows, mac] = eightBitEncodings.map((encoding) => misreadCount(new TextDecoder(encoding).decode(bytes)));
-  return { encoding: mac < windows ? "macintosh" : "windows-1252", sure: Math.min(windows, mac) === 0 && Math.max(windows, mac) > 0 };
+  return {
+    encoding: mac < windows ? "macintosh" : "windows-1252",
+    sure: Math.min(windows, mac) === 0 && Math.max(windows, mac) > 0,
+  };
 }
 
 /** The bytes as text of that encoding, a byte-order mark dropped. */
@@ -158,7 +161,8 @@ export function readCsv(text: string, delimiter: string = detectDelimiter(text))
     const lineBreak = char === "\r" ? (text[index + 1] === "\n" ? 2 : 1) : char === "\n" ? 1 : 0;
     if (lineBreak > 0) line += 1;
     if (quoted) {
-      if (lineBreak === 2) index += 1; // kept in the cell as it is
+      if (lineBreak === 2)
+        index += 1; // kept in the cell as it is
       else if (char !== '"') continue;
       else if (text[index + 1] === '"') {
         take(index + 1, index + 2); // two double quotes are one
@@ -195,5 +199,7 @@ export function readCsv(text: string, delimiter: string = detectDelimiter(text))
   const width = rows.reduce((longest, cells) => Math.max(longest, cells.length), 0);
   const padded = rows.map((cells) => [...cells, ...Array<string>(width - cells.length).fill("")]);
   if (!quoted) return { rows: padded };
-  return rows.length > lastRow ? { rows: padded, unclosedQuoteLine: quoteOpenedOn, unclosedQuoteRow: lastRow } : { rows: padded, unclosedQuoteLine: quoteOpenedOn };
+  return rows.length > lastRow
+    ? { rows: padded, unclosedQuoteLine: quoteOpenedOn, unclosedQuoteRow: lastRow }
+    : { rows: padded, unclosedQuoteLine: quoteOpenedOn };
 }

@@ -17,12 +17,19 @@ describe("parseImportDate", () => {
     expect(parseImportDate(text, order)).toEqual({ kind: "date", date });
   });
 
-  it.each(["05/03/70", "31.04.2024", "29.02.2023", "29.02.1900", "1970-13-01", "0.1.1970", "1970-03-05T00:00", "5/17/1980", "17. Mai 1980"])(
-    "%s is invalid",
-    (text) => {
-      expect(parseImportDate(text)).toEqual({ kind: "invalid" });
-    },
-  );
+  it.each([
+    "05/03/70",
+    "31.04.2024",
+    "29.02.2023",
+    "29.02.1900",
+    "1970-13-01",
+    "0.1.1970",
+    "1970-03-05T00:00",
+    "5/17/1980",
+    "17. Mai 1980",
+  ])("%s is invalid", (text) => {
+    expect(parseImportDate(text)).toEqual({ kind: "invalid" });
+  });
 
   it.each([
     ["nothing", ""],

@@ -1,14 +1,35 @@
 import { describe, expect, it } from "vitest";
-import { cleanCell, columnLetter, distinctMappedValues, guessColumnMapping, homeAddressColumns, normalizeHeader, splitCellValues, unusedColumns } from "./importFields";
+import {
+  cleanCell,
+  columnLetter,
+  distinctMappedValues,
+  guessColumnMapping,
+  homeAddressColumns,
+  normalizeHeader,
+  splitCellValues,
+  unusedColumns,
+} from "./importFields";
 
 describe("guessColumnMapping", () => {
   it.each([
-    ["a repeated Nom 1 is the name's second line", ["Nom 1", "Nom 1", "Prénom", "NPA", "Localité"], { name: 0, name2: 1, firstName: 2, postalCode: 3, city: 4 }],
+    [
+      "a repeated Nom 1 is the name's second line",
+      ["Nom 1", "Nom 1", "Prénom", "NPA", "Localité"],
+      { name: 0, name2: 1, firstName: 2, postalCode: 3, city: 4 },
+    ],
     ["earlier fields win: nom is a last name, nome a first name", ["Nom", "Nome"], { lastName: 0, firstName: 1 }],
     ["each column fills one field: Firma is a company name, not a type", ["Firma", "Typ"], { name: 0, type: 1 }],
     ["the leftmost of equal titles", ["E-Mail", "email", "Mail"], { email: 0 }],
-    ["ordinal and degree signs and typographic apostrophes", ["N° de TVA", "Nº IDE", "Formule d’appel", "Complément d`adresse"], { vatNumber: 0, uid: 1, salutation: 2, addressAddition: 3 }],
-    ["case, accents and blanks ignored", ["  TÉLÉPHONE   2 ", "Téléphone", "Bemerkungen"], { phoneSecondary: 0, phone: 1, notes: 2 }],
+    [
+      "ordinal and degree signs and typographic apostrophes",
+      ["N° de TVA", "Nº IDE", "Formule d’appel", "Complément d`adresse"],
+      { vatNumber: 0, uid: 1, salutation: 2, addressAddition: 3 },
+    ],
+    [
+      "case, accents and blanks ignored",
+      ["  TÉLÉPHONE   2 ", "Téléphone", "Bemerkungen"],
+      { phoneSecondary: 0, phone: 1, notes: 2 },
+    ],
     ["unknown titles stay unmapped", ["Kundennummer", ""], {}],
     ["ß and ss are one spelling", ["Straße", "PLZ"], { street: 0, postalCode: 1 }],
   ])("%s", (_, titles, mapping) => {
@@ -18,13 +39,77 @@ describe("guessColumnMapping", () => {
   it.each([
     [
       "German",
-      ["Anrede", "Vorname", "Weitere Vornamen", "Nachname", "Suffix", "Firma", "Abteilung", "Position", "Straße geschäftlich", "Ort geschäftlich", "Region geschäftlich", "Postleitzahl geschäftlich", "Land/Region geschäftlich", "Telefon geschäftlich", "Mobiltelefon", "E-Mail-Adresse", "Geburtstag", "Notizen"],
-      { salutation: 0, firstName: 1, middleName: 2, lastName: 3, name: 5, street: 8, city: 9, postalCode: 11, country: 12, phone: 13, mobile: 14, email: 15, birthday: 16, notes: 17 },
+      [
+        "Anrede",
+        "Vorname",
+        "Weitere Vornamen",
+        "Nachname",
+        "Suffix",
+        "Firma",
+        "Abteilung",
+        "Position",
+        "Straße geschäftlich",
+        "Ort geschäftlich",
+        "Region geschäftlich",
+        "Postleitzahl geschäftlich",
+        "Land/Region geschäftlich",
+        "Telefon geschäftlich",
+        "Mobiltelefon",
+        "E-Mail-Adresse",
+        "Geburtstag",
+        "Notizen",
+      ],
+      {
+        salutation: 0,
+        firstName: 1,
+        middleName: 2,
+        lastName: 3,
+        name: 5,
+        street: 8,
+        city: 9,
+        postalCode: 11,
+        country: 12,
+        phone: 13,
+        mobile: 14,
+        email: 15,
+        birthday: 16,
+        notes: 17,
+      },
     ],
     [
       "English",
-      ["First Name", "Middle Name", "Last Name", "Company", "Business Street", "Business City", "Business Postal Code", "Business Country/Region", "Business Phone", "Mobile Phone", "E-mail Address", "E-mail 2 Address", "Categories", "Web Page"],
-      { firstName: 0, middleName: 1, lastName: 2, name: 3, street: 4, city: 5, postalCode: 6, country: 7, phone: 8, mobile: 9, email: 10, emailSecondary: 11, groups: 12, website: 13 },
+      [
+        "First Name",
+        "Middle Name",
+        "Last Name",
+        "Company",
+        "Business Street",
+        "Business City",
+        "Business Postal Code",
+        "Business Country/Region",
+        "Business Phone",
+        "Mobile Phone",
+        "E-mail Address",
+        "E-mail 2 Address",
+        "Categories",
+        "Web Page",
+      ],
+      {
+        firstName: 0,
+        middleName: 1,
+        lastName: 2,
+        name: 3,
+        street: 4,
+        city: 5,
+        postalCode: 6,
+        country: 7,
+        phone: 8,
+        mobile: 9,
+        email: 10,
+        emailSecondary: 11,
+        groups: 12,
+        website: 13,
+      },
     ],
   ])("maps a %s Outlook export's business address and contact columns", (_, titles, mapping) => {
     expect(guessColumnMapping(titles)).toEqual(mapping);
@@ -42,21 +127,51 @@ describe("guessColumnMapping", () => {
   });
 
   it("maps a German address list of a company's contacts without help", () => {
-    const titles = ["Firmenname", "Anrede", "Vorname", "Nachname", "Strasse", "Hausnr.", "PLZ", "Wohnort", "Geburtsdatum", "Telefon Geschäft", "Telefon privat", "E-Mail"];
+    const titles = [
+      "Firmenname",
+      "Anrede",
+      "Vorname",
+      "Nachname",
+      "Strasse",
+      "Hausnr.",
+      "PLZ",
+      "Wohnort",
+      "Geburtsdatum",
+      "Telefon Geschäft",
+      "Telefon privat",
+      "E-Mail",
+    ];
     expect(guessColumnMapping(titles)).toEqual({
-      name: 0, salutation: 1, firstName: 2, lastName: 3, street: 4, houseNumber: 5, postalCode: 6, city: 7, birthday: 8, phone: 9, phoneSecondary: 10, email: 11,
+      name: 0,
+      salutation: 1,
+      firstName: 2,
+      lastName: 3,
+      street: 4,
+      houseNumber: 5,
+      postalCode: 6,
+      city: 7,
+      birthday: 8,
+      phone: 9,
+      phoneSecondary: 10,
+      email: 11,
     });
   });
 
   it("takes the business address of an Outlook export before the private one, whatever their order", () => {
-    expect(guessColumnMapping(["Straße privat", "Ort privat", "Straße geschäftlich", "Ort geschäftlich"])).toEqual({ street: 2, city: 3 });
+    expect(guessColumnMapping(["Straße privat", "Ort privat", "Straße geschäftlich", "Ort geschäftlich"])).toEqual({
+      street: 2,
+      city: 3,
+    });
   });
 
   it.each([
     [
       "German Outlook's empty Ort (a meeting place) gives way to the filled business town",
       ["Vorname", "Nachname", "Ort", "Ort geschäftlich", "Ort privat"],
-      [["Anna", "Muster", "", "Bern", ""], ["Beat", "Keller", "", "", "Thun"]],
+      [
+        ["Anna", "Muster", "", "Bern", ""],
+        ["Beat", "Keller", "", "", "Thun"],
+      ],
       { firstName: 0, lastName: 1, city: 3 },
     ],
     [
@@ -90,22 +205,127 @@ describe("guessColumnMapping", () => {
   it.each([
     [
       "French Outlook",
-      ["Titre", "Prénom", "Nom", "Société", "Rue (bureau)", "Ville (bureau)", "Code postal (bureau)", "Pays/Région (bureau)", "Téléphone (bureau)", "Tél. mobile", "Anniversaire", "Adresse de messagerie", "Adresse de messagerie 2", "Page Web"],
-      { title: 0, firstName: 1, lastName: 2, name: 3, street: 4, city: 5, postalCode: 6, country: 7, phone: 8, mobile: 9, birthday: 10, email: 11, emailSecondary: 12, website: 13 },
+      [
+        "Titre",
+        "Prénom",
+        "Nom",
+        "Société",
+        "Rue (bureau)",
+        "Ville (bureau)",
+        "Code postal (bureau)",
+        "Pays/Région (bureau)",
+        "Téléphone (bureau)",
+        "Tél. mobile",
+        "Anniversaire",
+        "Adresse de messagerie",
+        "Adresse de messagerie 2",
+        "Page Web",
+      ],
+      {
+        title: 0,
+        firstName: 1,
+        lastName: 2,
+        name: 3,
+        street: 4,
+        city: 5,
+        postalCode: 6,
+        country: 7,
+        phone: 8,
+        mobile: 9,
+        birthday: 10,
+        email: 11,
+        emailSecondary: 12,
+        website: 13,
+      },
     ],
     [
       "Google Contacts",
-      ["First Name", "Middle Name", "Last Name", "Organization Name", "Birthday", "Notes", "E-mail 1 - Label", "E-mail 1 - Value", "E-mail 2 - Value", "Phone 1 - Label", "Phone 1 - Value", "Phone 2 - Value", "Address 1 - Street", "Address 1 - City", "Address 1 - PO Box", "Address 1 - Postal Code", "Address 1 - Country", "Website 1 - Value"],
-      { firstName: 0, middleName: 1, lastName: 2, name: 3, birthday: 4, notes: 5, email: 7, emailSecondary: 8, phone: 10, phoneSecondary: 11, street: 12, city: 13, addressAddition: 14, postalCode: 15, country: 16, website: 17 },
+      [
+        "First Name",
+        "Middle Name",
+        "Last Name",
+        "Organization Name",
+        "Birthday",
+        "Notes",
+        "E-mail 1 - Label",
+        "E-mail 1 - Value",
+        "E-mail 2 - Value",
+        "Phone 1 - Label",
+        "Phone 1 - Value",
+        "Phone 2 - Value",
+        "Address 1 - Street",
+        "Address 1 - City",
+        "Address 1 - PO Box",
+        "Address 1 - Postal Code",
+        "Address 1 - Country",
+        "Website 1 - Value",
+      ],
+      {
+        firstName: 0,
+        middleName: 1,
+        lastName: 2,
+        name: 3,
+        birthday: 4,
+        notes: 5,
+        email: 7,
+        emailSecondary: 8,
+        phone: 10,
+        phoneSecondary: 11,
+        street: 12,
+        city: 13,
+        addressAddition: 14,
+        postalCode: 15,
+        country: 16,
+        website: 17,
+      },
     ],
     [
       "a vCard converter",
-      ["First Name", "Last Name", "Organization", "E-mail (work)", "E-mail (home)", "Phone (work)", "Phone (mobile)", "Phone (home)", "Address (work): Street", "Address (work): City", "Address (work): Postal Code", "Address (work): Country", "Address (home): Street"],
-      { firstName: 0, lastName: 1, name: 2, email: 3, emailSecondary: 4, phone: 5, mobile: 6, phoneSecondary: 7, street: 8, city: 9, postalCode: 10, country: 11 },
+      [
+        "First Name",
+        "Last Name",
+        "Organization",
+        "E-mail (work)",
+        "E-mail (home)",
+        "Phone (work)",
+        "Phone (mobile)",
+        "Phone (home)",
+        "Address (work): Street",
+        "Address (work): City",
+        "Address (work): Postal Code",
+        "Address (work): Country",
+        "Address (home): Street",
+      ],
+      {
+        firstName: 0,
+        lastName: 1,
+        name: 2,
+        email: 3,
+        emailSecondary: 4,
+        phone: 5,
+        mobile: 6,
+        phoneSecondary: 7,
+        street: 8,
+        city: 9,
+        postalCode: 10,
+        country: 11,
+      },
     ],
-    ["Swiss Excel with a first-name column", ["Name", "Vorname", "Strasse", "Nr.", "PLZ", "Ort"], { lastName: 0, firstName: 1, street: 2, houseNumber: 3, postalCode: 4, city: 5 }],
-    ["Swiss Excel without one", ["Name", "Strasse", "PLZ", "Ort", "Nr."], { name: 0, street: 1, postalCode: 2, city: 3 }],
-    ["French Excel", ["Société", "Adresse", "NPA", "Localité", "Courriel", "Téléphone"], { name: 0, street: 1, postalCode: 2, city: 3, email: 4, phone: 5 }],
+    [
+      "Swiss Excel with a first-name column",
+      ["Name", "Vorname", "Strasse", "Nr.", "PLZ", "Ort"],
+      { lastName: 0, firstName: 1, street: 2, houseNumber: 3, postalCode: 4, city: 5 },
+    ],
+    [
+      "Swiss Excel without one",
+      ["Name", "Strasse", "PLZ", "Ort", "Nr."],
+      { name: 0, street: 1, postalCode: 2, city: 3 },
+    ],
+    [
+      "French Excel",
+      ["Société", "Adresse", "NPA", "Localité", "Courriel", "Téléphone"],
+      { name: 0, street: 1, postalCode: 2, city: 3, email: 4, phone: 5 },
+    ],
   ])("maps the titles of %s", (_, titles, mapping) => {
     expect(guessColumnMapping(titles)).toEqual(mapping);
   });
@@ -116,10 +336,25 @@ describe("guessColumnMapping", () => {
 });
 
 describe("homeAddressColumns", () => {
-  const titles = ["Firma", "Straße geschäftlich", "Ort geschäftlich", "Postleitzahl geschäftlich", "Land/Region geschäftlich", "Straße privat", "Ort privat", "Postleitzahl privat", "Land/Region privat"];
+  const titles = [
+    "Firma",
+    "Straße geschäftlich",
+    "Ort geschäftlich",
+    "Postleitzahl geschäftlich",
+    "Land/Region geschäftlich",
+    "Straße privat",
+    "Ort privat",
+    "Postleitzahl privat",
+    "Land/Region privat",
+  ];
 
   it("gives the home columns beside a business address", () => {
-    expect(homeAddressColumns(titles, guessColumnMapping(titles))).toEqual({ street: 5, city: 6, postalCode: 7, country: 8 });
+    expect(homeAddressColumns(titles, guessColumnMapping(titles))).toEqual({
+      street: 5,
+      city: 6,
+      postalCode: 7,
+      country: 8,
+    });
   });
 
   it("gives none that a field takes already", () => {
@@ -189,6 +424,9 @@ describe("the cells", () => {
       ["Privat", "Partner", "Thun"],
       ["Firma", "", "Bern"],
     ];
-    expect(distinctMappedValues(rows, { type: 0, groups: 1, city: 2 })).toEqual({ type: ["Firma", "Privat"], groups: ["VIP", "Partner"] });
+    expect(distinctMappedValues(rows, { type: 0, groups: 1, city: 2 })).toEqual({
+      type: ["Firma", "Privat"],
+      groups: ["VIP", "Partner"],
+    });
   });
 });

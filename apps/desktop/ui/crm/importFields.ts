@@ -43,7 +43,16 @@ export type ImportField = (typeof contactImportFields)[number];
 export type ColumnMapping = Partial<Record<ImportField, number>>;
 
 /** The fields whose values are given a meaning before they reach the contact. */
-export const mappableImportFields = ["type", "salutation", "title", "country", "language", "groups", "industries", "lead"] as const;
+export const mappableImportFields = [
+  "type",
+  "salutation",
+  "title",
+  "country",
+  "language",
+  "groups",
+  "industries",
+  "lead",
+] as const;
 
 export type MappableField = (typeof mappableImportFields)[number];
 
@@ -66,9 +75,21 @@ export type HomeAddressField = (typeof homeAddressFields)[number];
 /** The home address titles of Outlook in German, English and French, Google's second address and the vCard converters'. */
 const homeAddressTitles: Record<HomeAddressField, readonly string[]> = {
   street: ["strasse privat", "home street", "rue (domicile)", "address (home): street", "address 2 - street"],
-  postalCode: ["postleitzahl privat", "home postal code", "code postal (domicile)", "address (home): postal code", "address 2 - postal code"],
+  postalCode: [
+    "postleitzahl privat",
+    "home postal code",
+    "code postal (domicile)",
+    "address (home): postal code",
+    "address 2 - postal code",
+  ],
   city: ["ort privat", "home city", "ville (domicile)", "address (home): city", "address 2 - city"],
-  country: ["land/region privat", "home country/region", "pays/region (domicile)", "address (home): country", "address 2 - country"],
+  country: [
+    "land/region privat",
+    "home country/region",
+    "pays/region (domicile)",
+    "address (home): country",
+    "address 2 - country",
+  ],
 };
 
 /**
@@ -78,53 +99,199 @@ const homeAddressTitles: Record<HomeAddressField, readonly string[]> = {
  */
 const contactColumnSynonyms: Record<ImportField, readonly string[]> = {
   type: ["type de contact", "kontaktart", "contact type", "tipo di contatto", "type", "typ"],
-  name: ["nom 1", "name 1", "nome 1", "company", "company name", "firma", "raison sociale", "organisation", "organization", "firmenname", "societe", "organization name", "organization 1 - name"],
+  name: [
+    "nom 1",
+    "name 1",
+    "nome 1",
+    "company",
+    "company name",
+    "firma",
+    "raison sociale",
+    "organisation",
+    "organization",
+    "firmenname",
+    "societe",
+    "organization name",
+    "organization 1 - name",
+  ],
   name2: ["nom 2", "name 2", "nome 2"],
   firstName: ["prenom", "vorname", "first name", "firstname", "given name", "nome"],
   lastName: ["nom de famille", "nachname", "last name", "lastname", "surname", "family name", "cognome", "nom"],
-  middleName: ["middle name", "deuxieme prenom", "zweiter vorname", "secondo nome", "weitere vornamen", "additional name"],
+  middleName: [
+    "middle name",
+    "deuxieme prenom",
+    "zweiter vorname",
+    "secondo nome",
+    "weitere vornamen",
+    "additional name",
+  ],
   nameAddition: ["complement de nom", "namenszusatz", "name addition"],
   salutation: ["formule d'appel", "anrede", "salutation", "appellativo"],
   title: ["titre", "titel", "title", "titolo"],
   uid: ["uid", "ide", "no ide", "uid-nr", "numero ide"],
   vatNumber: ["no de tva", "mwst-nr", "mwst-nr.", "vat number", "vat no", "numero de tva", "no iva", "numero iva"],
-  birthday: ["anniversaire", "geburtstag", "birthday", "date of birth", "date de naissance", "compleanno", "geburtsdatum"],
+  birthday: [
+    "anniversaire",
+    "geburtstag",
+    "birthday",
+    "date of birth",
+    "date de naissance",
+    "compleanno",
+    "geburtsdatum",
+  ],
   street: [
-    "adresse", "strasse", "street", "address", "rue", "indirizzo", "via",
-    "strasse geschaftlich", "business street", "rue (bureau)", "address 1 - street", "address (work): street", ...homeAddressTitles.street,
+    "adresse",
+    "strasse",
+    "street",
+    "address",
+    "rue",
+    "indirizzo",
+    "via",
+    "strasse geschaftlich",
+    "business street",
+    "rue (bureau)",
+    "address 1 - street",
+    "address (work): street",
+    ...homeAddressTitles.street,
   ],
   houseNumber: ["hausnummer", "house number", "numero civico", "no de rue", "hausnr.", "hausnr"],
-  addressAddition: ["complement d'adresse", "adresszusatz", "address line 2", "case postale", "postfach", "address 1 - po box", "address 1 - extended address"],
+  addressAddition: [
+    "complement d'adresse",
+    "adresszusatz",
+    "address line 2",
+    "case postale",
+    "postfach",
+    "address 1 - po box",
+    "address 1 - extended address",
+  ],
   postalCode: [
-    "npa", "plz", "zip", "zip code", "postal code", "postcode", "code postal", "cap", "postleitzahl",
-    "postleitzahl geschaftlich", "business postal code", "code postal (bureau)", "address 1 - postal code", "address (work): postal code", ...homeAddressTitles.postalCode,
+    "npa",
+    "plz",
+    "zip",
+    "zip code",
+    "postal code",
+    "postcode",
+    "code postal",
+    "cap",
+    "postleitzahl",
+    "postleitzahl geschaftlich",
+    "business postal code",
+    "code postal (bureau)",
+    "address 1 - postal code",
+    "address (work): postal code",
+    ...homeAddressTitles.postalCode,
   ],
   city: [
-    "localite", "ort", "city", "ville", "localita", "town", "wohnort",
-    "ort geschaftlich", "business city", "ville (bureau)", "address 1 - city", "address (work): city", ...homeAddressTitles.city,
+    "localite",
+    "ort",
+    "city",
+    "ville",
+    "localita",
+    "town",
+    "wohnort",
+    "ort geschaftlich",
+    "business city",
+    "ville (bureau)",
+    "address 1 - city",
+    "address (work): city",
+    ...homeAddressTitles.city,
   ],
   country: [
-    "pays", "land", "country", "paese",
-    "land/region geschaftlich", "business country/region", "pays/region (bureau)", "address 1 - country", "address (work): country", ...homeAddressTitles.country,
+    "pays",
+    "land",
+    "country",
+    "paese",
+    "land/region geschaftlich",
+    "business country/region",
+    "pays/region (bureau)",
+    "address 1 - country",
+    "address (work): country",
+    ...homeAddressTitles.country,
   ],
   email: [
-    "e-mail", "email", "mail", "e-mail 1", "e-mail-adresse", "e-mail address", "courriel",
-    "adresse de messagerie", "e-mail 1 - value", "e-mail (work)", "e-mail (internet)", "e-mail (home)",
+    "e-mail",
+    "email",
+    "mail",
+    "e-mail 1",
+    "e-mail-adresse",
+    "e-mail address",
+    "courriel",
+    "adresse de messagerie",
+    "e-mail 1 - value",
+    "e-mail (work)",
+    "e-mail (internet)",
+    "e-mail (home)",
   ],
-  emailSecondary: ["e-mail 2", "email 2", "e-mail 2: adresse", "e-mail 2 address", "courriel 2", "adresse de messagerie 2", "e-mail 2 - value", "e-mail (home)"],
+  emailSecondary: [
+    "e-mail 2",
+    "email 2",
+    "e-mail 2: adresse",
+    "e-mail 2 address",
+    "courriel 2",
+    "adresse de messagerie 2",
+    "e-mail 2 - value",
+    "e-mail (home)",
+  ],
   phone: [
-    "telephone", "telefon", "phone", "tel", "tel.", "telefono", "telephone 1", "telefon 1",
-    "telefon geschaftlich", "telefon geschaft", "business phone", "telephone (bureau)", "phone 1 - value", "phone (work)",
-    "telefon privat", "home phone", "telephone (domicile)", "phone (home)",
+    "telephone",
+    "telefon",
+    "phone",
+    "tel",
+    "tel.",
+    "telefono",
+    "telephone 1",
+    "telefon 1",
+    "telefon geschaftlich",
+    "telefon geschaft",
+    "business phone",
+    "telephone (bureau)",
+    "phone 1 - value",
+    "phone (work)",
+    "telefon privat",
+    "home phone",
+    "telephone (domicile)",
+    "phone (home)",
   ],
   phoneSecondary: [
-    "telephone 2", "telefon 2", "phone 2", "telefono 2", "telefon geschaftlich 2", "business phone 2", "telephone 2 (bureau)", "phone 2 - value",
-    "telefon privat", "home phone", "telephone (domicile)", "phone (home)",
+    "telephone 2",
+    "telefon 2",
+    "phone 2",
+    "telefono 2",
+    "telefon geschaftlich 2",
+    "business phone 2",
+    "telephone 2 (bureau)",
+    "phone 2 - value",
+    "telefon privat",
+    "home phone",
+    "telephone (domicile)",
+    "phone (home)",
   ],
-  mobile: ["mobile", "natel", "handy", "mobil", "cellulare", "mobile phone", "mobiltelefon", "tel. mobile", "phone (mobile)", "phone (cell)"],
+  mobile: [
+    "mobile",
+    "natel",
+    "handy",
+    "mobil",
+    "cellulare",
+    "mobile phone",
+    "mobiltelefon",
+    "tel. mobile",
+    "phone (mobile)",
+    "phone (cell)",
+  ],
   website: ["site web", "website", "webseite", "web", "url", "sito web", "web page", "page web", "website 1 - value"],
   language: ["langue", "sprache", "language", "lingua"],
-  groups: ["categorie", "kategorie", "category", "categoria", "groupe", "gruppe", "group", "groups", "kategorien", "categories"],
+  groups: [
+    "categorie",
+    "kategorie",
+    "category",
+    "categoria",
+    "groupe",
+    "gruppe",
+    "group",
+    "groups",
+    "kategorien",
+    "categories",
+  ],
   industries: ["secteur", "branche", "industry", "settore", "sector"],
   lead: ["lead"],
   notes: ["remarques", "bemerkungen", "notes", "note", "notizen", "remarks", "comments", "osservazioni"],
@@ -176,9 +343,16 @@ function mobileSlot(normalized: readonly string[], rows: readonly (readonly stri
   for (const [column, title] of normalized.entries()) {
     const slot = PHONE_SLOT.exec(title)?.[1];
     if (slot === undefined) continue;
-    const label = normalized.findIndex((other) => other === `phone ${slot} - label` || other === `phone ${slot} - type`);
+    const label = normalized.findIndex(
+      (other) => other === `phone ${slot} - label` || other === `phone ${slot} - type`,
+    );
     const filled = rows.filter((row) => holdsValue(row[column]));
-    if (label >= 0 && filled.length > 0 && filled.every((row) => MOBILE_LABELS.includes(normalizeHeader(row[label] ?? "")))) return column;
+    if (
+      label >= 0 &&
+      filled.length > 0 &&
+      filled.every((row) => MOBILE_LABELS.includes(normalizeHeader(row[label] ?? "")))
+    )
+      return column;
   }
   return undefined;
 }
@@ -188,7 +362,10 @@ function mobileSlot(normalized: readonly string[], rows: readonly (readonly stri
  * name). Of the columns whose titles could fill a field, the first that holds a value on some
  * line wins, else the first: Outlook's empty "Ort" (a meeting place) never hides "Ort geschäftlich".
  */
-export function guessColumnMapping(titles: readonly string[], rows: readonly (readonly string[])[] = []): ColumnMapping {
+export function guessColumnMapping(
+  titles: readonly string[],
+  rows: readonly (readonly string[])[] = [],
+): ColumnMapping {
   const normalized = titles.map(normalizeHeader);
   const filled = filledColumns(titles.length, rows);
   const mapping: ColumnMapping = {};
@@ -216,7 +393,9 @@ export function guessColumnMapping(titles: readonly string[], rows: readonly (re
     mapping[field] = column;
     used.add(column);
   }
-  const number = normalized.findIndex((title, index) => NUMBER_TITLES.includes(title) && !used.has(index) && index - 1 === mapping.street);
+  const number = normalized.findIndex(
+    (title, index) => NUMBER_TITLES.includes(title) && !used.has(index) && index - 1 === mapping.street,
+  );
   if (mapping.houseNumber === undefined && number >= 0) mapping.houseNumber = number;
   return mapping;
 }
@@ -225,12 +404,17 @@ export function guessColumnMapping(titles: readonly string[], rows: readonly (re
  * The home address columns that no field takes, for the lines whose address columns are empty:
  * a private contact of an Outlook export has only its home address.
  */
-export function homeAddressColumns(titles: readonly string[], mapping: ColumnMapping): Partial<Record<HomeAddressField, number>> {
+export function homeAddressColumns(
+  titles: readonly string[],
+  mapping: ColumnMapping,
+): Partial<Record<HomeAddressField, number>> {
   const normalized = titles.map(normalizeHeader);
   const mapped = new Set(Object.values(mapping));
   const home: Partial<Record<HomeAddressField, number>> = {};
   for (const field of homeAddressFields) {
-    const column = normalized.findIndex((title, index) => homeAddressTitles[field].includes(title) && !mapped.has(index));
+    const column = normalized.findIndex(
+      (title, index) => homeAddressTitles[field].includes(title) && !mapped.has(index),
+    );
     if (column >= 0) home[field] = column;
   }
   return home;
@@ -244,7 +428,11 @@ export interface UnusedColumn {
 }
 
 /** The columns that hold a value on some line and that no field takes, so that nothing is left behind unseen. */
-export function unusedColumns(titles: readonly string[], rows: readonly (readonly string[])[], taken: Iterable<number>): UnusedColumn[] {
+export function unusedColumns(
+  titles: readonly string[],
+  rows: readonly (readonly string[])[],
+  taken: Iterable<number>,
+): UnusedColumn[] {
   const used = new Set(taken);
   return titles.flatMap((title, column) => {
     if (used.has(column)) return [];
@@ -282,12 +470,20 @@ export function splitCellValues(field: ImportField, cell: string | undefined): s
 export type DistinctValues = Partial<Record<MappableField, string[]>>;
 
 /** For each mapped field with coded values, its values in the order first met, each once; the home address's countries with the countries. */
-export function distinctMappedValues(rows: readonly string[][], mapping: ColumnMapping, homeAddress: Partial<Record<HomeAddressField, number>> = {}): DistinctValues {
+export function distinctMappedValues(
+  rows: readonly string[][],
+  mapping: ColumnMapping,
+  homeAddress: Partial<Record<HomeAddressField, number>> = {},
+): DistinctValues {
   const distinct: DistinctValues = {};
   for (const field of mappableImportFields) {
-    const columns = [mapping[field], field === "country" ? homeAddress.country : undefined].filter((column) => column !== undefined);
+    const columns = [mapping[field], field === "country" ? homeAddress.country : undefined].filter(
+      (column) => column !== undefined,
+    );
     if (columns.length === 0) continue;
-    distinct[field] = [...new Set(columns.flatMap((column) => rows.flatMap((row) => splitCellValues(field, row[column]))))];
+    distinct[field] = [
+      ...new Set(columns.flatMap((column) => rows.flatMap((row) => splitCellValues(field, row[column])))),
+    ];
   }
   return distinct;
 }

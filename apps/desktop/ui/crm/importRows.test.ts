@@ -12,17 +12,29 @@ describe("splitStreetLine", () => {
     ["Via Cantonale 7 TER", { street: "Via Cantonale", houseNumber: "7 TER" }],
     ["Postfach", { street: "Postfach" }],
     ["Route 66 Nord", { street: "Route 66 Nord" }],
-    ["Hauptstrasse 5\r\n Postfach 12 \n\nc/o Muster", { street: "Hauptstrasse", houseNumber: "5", addition: "Postfach 12, c/o Muster" }],
+    [
+      "Hauptstrasse 5\r\n Postfach 12 \n\nc/o Muster",
+      { street: "Hauptstrasse", houseNumber: "5", addition: "Postfach 12, c/o Muster" },
+    ],
     ["", { street: "" }],
   ])("%j", (text, parts) => {
     expect(splitStreetLine(text)).toEqual(parts);
   });
 });
 
-const contact = (fields: Partial<Contact> & Pick<Contact, "number" | "type">): Contact => ({ id: `c-${fields.number}`, revision: 1, ...fields });
+const contact = (fields: Partial<Contact> & Pick<Contact, "number" | "type">): Contact => ({
+  id: `c-${fields.number}`,
+  revision: 1,
+  ...fields,
+});
 
 /** Builds the rows of a sheet whose first row holds the titles. */
-function build(sheet: string[][], values: ValueMappings = {}, defaultType: DefaultType = "guess", existing: Contact[] = []) {
+function build(
+  sheet: string[][],
+  values: ValueMappings = {},
+  defaultType: DefaultType = "guess",
+  existing: Contact[] = [],
+) {
   const [titles, ...rows] = sheet;
   return buildImportRows(rows, guessColumnMapping(titles), values, { defaultType }, existing);
 }
@@ -51,8 +63,34 @@ describe("buildImportRows", () => {
   it("builds a company from a bexio-like line, with numbers, list values and the split street", () => {
     const [row] = build(
       [
-        ["Type de contact", "Nom 1", "Nom 2", "Adresse", "NPA", "Localité", "Pays", "Téléphone", "Catégorie", "Formule d'appel", "Lead", "Remarques"],
-        ["Entreprise", "Muster AG", "Treuhand", "'Bahnhofstrasse 12a", "3000", "Bern", "Schweiz", "'0041 31 123 45 67", "VIP; Kunden", "Herr", "oui", "' Zeile 1\n  Zeile 2 "],
+        [
+          "Type de contact",
+          "Nom 1",
+          "Nom 2",
+          "Adresse",
+          "NPA",
+          "Localité",
+          "Pays",
+          "Téléphone",
+          "Catégorie",
+          "Formule d'appel",
+          "Lead",
+          "Remarques",
+        ],
+        [
+          "Entreprise",
+          "Muster AG",
+          "Treuhand",
+          "'Bahnhofstrasse 12a",
+          "3000",
+          "Bern",
+          "Schweiz",
+          "'0041 31 123 45 67",
+          "VIP; Kunden",
+          "Herr",
+          "oui",
+          "' Zeile 1\n  Zeile 2 ",
+        ],
       ],
       {
         type: { Entreprise: "company" },
@@ -86,15 +124,45 @@ describe("buildImportRows", () => {
         ["Typ", "Name 1", "Name 2", "Anrede", "Titel", "Geburtstag", "Sprache"],
         ["Privat", "Muster", "Anna", "Frau", "Dr.", "5.3.1970", "Deutsch"],
       ],
-      { type: { Privat: "person" }, salutation: { Frau: NEW_ENTRY }, title: { "Dr.": "tit-1" }, language: { Deutsch: "de" } },
+      {
+        type: { Privat: "person" },
+        salutation: { Frau: NEW_ENTRY },
+        title: { "Dr.": "tit-1" },
+        language: { Deutsch: "de" },
+      },
     );
-    expect(row.contact).toEqual({ type: "person", lastName: "Muster", firstName: "Anna", titleId: "tit-1", birthday: "1970-03-05", language: "de" });
+    expect(row.contact).toEqual({
+      type: "person",
+      lastName: "Muster",
+      firstName: "Anna",
+      titleId: "tit-1",
+      birthday: "1970-03-05",
+      language: "de",
+    });
     expect(row.newEntries).toEqual([{ target: "salutation", name: "Frau" }]);
   });
 
   it.each<[string, string[][], DefaultType, ValueMappings, object]>([
-    ["a type column with an empty cell has no guessing", [["Typ", "Name 1"], ["", "Muster AG"]], "company", {}, { type: "person", lastName: "Muster AG" }],
-    ["a type column with an unknown value", [["Typ", "Nachname"], ["Verein", "Muster"]], "guess", { type: { Verein: "" } }, { type: "person", lastName: "Muster" }],
+    [
+      "a type column with an empty cell has no guessing",
+      [
+        ["Typ", "Name 1"],
+        ["", "Muster AG"],
+      ],
+      "company",
+      {},
+      { type: "person", lastName: "Muster AG" },
+    ],
+    [
+      "a type column with an unknown value",
+      [
+        ["Typ", "Nachname"],
+        ["Verein", "Muster"],
+      ],
+      "guess",
+      { type: { Verein: "" } },
+      { type: "person", lastName: "Muster" },
+    ],
   ])("%s: typeMissing", (_, sheet, defaultType, values, body) => {
     const [row] = build(sheet, values, defaultType);
     expect(row.contact).toEqual(body);
@@ -126,8 +194,17 @@ describe("buildImportRows", () => {
   });
 
   it("marks the line that an unclosed quote runs on in, though its name and type are there", () => {
-    const { rows: [titles, ...data], unclosedQuoteRow } = readCsv('Firma;Notizen\nAlpha AG;ok\nBeta AG;"sagt ""hallo\nGamma AG;x\n');
-    const rows = buildImportRows(data, guessColumnMapping(titles), {}, { defaultType: "guess", unclosedQuoteRow: unclosedQuoteRow! - 1 }, []);
+    const {
+      rows: [titles, ...data],
+      unclosedQuoteRow,
+    } = readCsv('Firma;Notizen\nAlpha AG;ok\nBeta AG;"sagt ""hallo\nGamma AG;x\n');
+    const rows = buildImportRows(
+      data,
+      guessColumnMapping(titles),
+      {},
+      { defaultType: "guess", unclosedQuoteRow: unclosedQuoteRow! - 1 },
+      [],
+    );
     expect(rows.map((row) => [row.contact.name, row.problems])).toEqual([
       ["Alpha AG", []],
       ["Beta AG", ["quoteUnclosed"]],
@@ -135,20 +212,65 @@ describe("buildImportRows", () => {
   });
 
   it.each<[string, string[][], object | undefined]>([
-    ["with a house-number column the street cell stays whole", [["Strasse", "Hausnummer"], ["Hauptstrasse 5\nPostfach 12", ""]], { street: "Hauptstrasse 5\nPostfach 12" }],
-    ["a house-number cell replaces the split number", [["Strasse", "Hausnummer", "Adresszusatz"], ["Hauptstrasse", "7", "c/o Muster"]], { street: "Hauptstrasse", houseNumber: "7", addition: "c/o Muster" }],
-    ["an address addition replaces the street's further lines", [["Strasse", "Postfach"], ["Hauptstrasse 5\nPostfach 12", "Postfach 99"]], { street: "Hauptstrasse", houseNumber: "5", addition: "Postfach 99" }],
+    [
+      "with a house-number column the street cell stays whole",
+      [
+        ["Strasse", "Hausnummer"],
+        ["Hauptstrasse 5\nPostfach 12", ""],
+      ],
+      { street: "Hauptstrasse 5\nPostfach 12" },
+    ],
+    [
+      "a house-number cell replaces the split number",
+      [
+        ["Strasse", "Hausnummer", "Adresszusatz"],
+        ["Hauptstrasse", "7", "c/o Muster"],
+      ],
+      { street: "Hauptstrasse", houseNumber: "7", addition: "c/o Muster" },
+    ],
+    [
+      "an address addition replaces the street's further lines",
+      [
+        ["Strasse", "Postfach"],
+        ["Hauptstrasse 5\nPostfach 12", "Postfach 99"],
+      ],
+      { street: "Hauptstrasse", houseNumber: "5", addition: "Postfach 99" },
+    ],
     ["a country alone gives no address", [["Land"], ["CH"]], undefined],
-    ["a blank street after its apostrophe", [["Strasse", "Ort"], [" ' ", "Bern"]], { city: "Bern" }],
+    [
+      "a blank street after its apostrophe",
+      [
+        ["Strasse", "Ort"],
+        [" ' ", "Bern"],
+      ],
+      { city: "Bern" },
+    ],
   ])("address: %s", (_, sheet, address) => {
     const [titles, cells] = sheet;
-    const [row] = build([["Firma", ...titles], ["Muster AG", ...cells]], { country: { CH: "CH" } });
+    const [row] = build(
+      [
+        ["Firma", ...titles],
+        ["Muster AG", ...cells],
+      ],
+      { country: { CH: "CH" } },
+    );
     expect(row.contact.address).toEqual(address);
   });
 });
 
 describe("the home address", () => {
-  const titles = ["Vorname", "Nachname", "Straße geschäftlich", "Ort geschäftlich", "Postleitzahl geschäftlich", "Land/Region geschäftlich", "Straße privat", "Ort privat", "Postleitzahl privat", "Land/Region privat"];
+  const titles = [
+    "Vorname",
+    "Nachname",
+    "Straße geschäftlich",
+    "Ort geschäftlich",
+    "Postleitzahl geschäftlich",
+    "Land/Region geschäftlich",
+    "Straße privat",
+    "Ort privat",
+    "Postleitzahl privat",
+    "Land/Region privat",
+  ];
   const lines = [
     ["Anna", "Muster", "Bundesplatz 3", "Bern", "3003", "Schweiz", "Seeweg 1", "Spiez", "3700", "Schweiz"],
     ["Beat", "Keller", "", "", "", "", "Dorfstrasse 7a", "Frutigen", "3714", "Schweiz"],
@@ -158,7 +280,13 @@ describe("the home address", () => {
 
   it("is taken on each line whose business address is empty, with its country or else the business one", () => {
     const mapping = guessColumnMapping(titles, lines);
-    const rows = buildImportRows(lines, mapping, { country: { Schweiz: "CH" } }, { defaultType: "guess", homeAddress: homeAddressColumns(titles, mapping) }, []);
+    const rows = buildImportRows(
+      lines,
+      mapping,
+      { country: { Schweiz: "CH" } },
+      { defaultType: "guess", homeAddress: homeAddressColumns(titles, mapping) },
+      [],
+    );
     expect(rows.map((row) => [row.contact.address, row.problems])).toEqual([
       [{ street: "Bundesplatz", houseNumber: "3", postalCode: "3003", city: "Bern", country: "CH" }, []],
       [{ street: "Dorfstrasse", houseNumber: "7a", postalCode: "3714", city: "Frutigen", country: "CH" }, []],
@@ -171,8 +299,16 @@ describe("the home address", () => {
 describe("dates", () => {
   it.each([
     ["German Outlook", ["17.5.1980", "0.0.00"], ["1980-05-17", undefined]],
-    ["Outlook.com, whose days above 12 show the month first", ["5/17/1980", "0/0/00", "3/4/1975"], ["1980-05-17", undefined, "1975-03-04"]],
-    ["French Outlook, whose days above 12 show the day first", ["17/5/1980", "0/0/00", "3/4/1975"], ["1980-05-17", undefined, "1975-04-03"]],
+    [
+      "Outlook.com, whose days above 12 show the month first",
+      ["5/17/1980", "0/0/00", "3/4/1975"],
+      ["1980-05-17", undefined, "1975-03-04"],
+    ],
+    [
+      "French Outlook, whose days above 12 show the day first",
+      ["17/5/1980", "0/0/00", "3/4/1975"],
+      ["1980-05-17", undefined, "1975-04-03"],
+    ],
     ["Google, with a birthday without its year", ["1980-05-17", "--05-17"], ["1980-05-17", undefined]],
   ])("of %s are read for the whole column", (_, birthdays, read) => {
     const rows = build([["Firma", "Geburtstag"], ...birthdays.map((birthday, index) => [`Firma ${index}`, birthday])]);
@@ -181,8 +317,15 @@ describe("dates", () => {
   });
 
   it("leaves an unreadable one empty and says so, and the line goes in", () => {
-    const [row] = build([["Firma", "Geburtstag"], ["Alpha AG", "17. Mai 1980"]]);
-    expect(row).toMatchObject({ contact: { type: "company", name: "Alpha AG" }, problems: [], warnings: ["dateInvalid"] });
+    const [row] = build([
+      ["Firma", "Geburtstag"],
+      ["Alpha AG", "17. Mai 1980"],
+    ]);
+    expect(row).toMatchObject({
+      contact: { type: "company", name: "Alpha AG" },
+      problems: [],
+      warnings: ["dateInvalid"],
+    });
     expect(row.contact.birthday).toBeUndefined();
   });
 });
@@ -191,7 +334,13 @@ describe("duplicates", () => {
   const existing = [
     contact({ number: 7, type: "company", name: "Alpha AG", email: "info@alpha.example" }),
     contact({ number: 8, type: "person", firstName: "Zoé", lastName: "Müller", address: { postalCode: "3000" } }),
-    contact({ number: 9, type: "company", name: "Gone AG", email: "gone@example.ch", deletedAt: "2024-01-01T00:00:00Z" }),
+    contact({
+      number: 9,
+      type: "company",
+      name: "Gone AG",
+      email: "gone@example.ch",
+      deletedAt: "2024-01-01T00:00:00Z",
+    }),
   ];
   const sheet = [
     ["Firma", "Vorname", "Nachname", "PLZ", "E-Mail", "E-Mail 2"],
@@ -240,21 +389,54 @@ describe("duplicates", () => {
   });
 
   it("prefers the earliest contact when the e-mail and the name point to different ones", () => {
-    const [row] = build([["Firma", "E-Mail"], ["Alpha AG", "anna@beta.example"]], {}, "guess", [
-      contact({ number: 3, type: "company", name: "Beta AG", email: "anna@beta.example" }),
-      contact({ number: 2, type: "company", name: "Alpha AG" }),
-    ]);
+    const [row] = build(
+      [
+        ["Firma", "E-Mail"],
+        ["Alpha AG", "anna@beta.example"],
+      ],
+      {},
+      "guess",
+      [
+        contact({ number: 3, type: "company", name: "Beta AG", email: "anna@beta.example" }),
+        contact({ number: 2, type: "company", name: "Alpha AG" }),
+      ],
+    );
     expect(row.duplicateOf).toEqual({ number: 3 });
   });
 
   it.each<[string, Partial<Contact>, Partial<Contact>, boolean]>([
-    ["same e-mail in either field, case and accents ignored", { email: "Anna@Muster.example" }, { emailSecondary: "anna@müster.example" }, true],
+    [
+      "same e-mail in either field, case and accents ignored",
+      { email: "Anna@Muster.example" },
+      { emailSecondary: "anna@müster.example" },
+      true,
+    ],
     ["same name, both without postal code", { name: "Muster AG" }, { name: "MUSTER  AG" }, true],
-    ["same name, different postal code", { name: "Muster AG", address: { postalCode: "3000" } }, { name: "Muster AG", address: { postalCode: "3001" } }, false],
+    [
+      "same name, different postal code",
+      { name: "Muster AG", address: { postalCode: "3000" } },
+      { name: "Muster AG", address: { postalCode: "3001" } },
+      false,
+    ],
     ["no name and no e-mail", {}, {}, false],
-    ["same name and postal code, different e-mails", { name: "Muster AG", email: "anna@muster.example" }, { name: "Muster AG", email: "beat@muster.example" }, false],
-    ["same name and postal code, an e-mail on one side only", { name: "Muster AG", email: "anna@muster.example" }, { name: "Muster AG" }, true],
-    ["same name, one shared e-mail among different ones", { name: "Muster AG", email: "a@muster.example", emailSecondary: "b@muster.example" }, { name: "Muster AG", email: "c@muster.example", emailSecondary: "B@muster.example" }, true],
+    [
+      "same name and postal code, different e-mails",
+      { name: "Muster AG", email: "anna@muster.example" },
+      { name: "Muster AG", email: "beat@muster.example" },
+      false,
+    ],
+    [
+      "same name and postal code, an e-mail on one side only",
+      { name: "Muster AG", email: "anna@muster.example" },
+      { name: "Muster AG" },
+      true,
+    ],
+    [
+      "same name, one shared e-mail among different ones",
+      { name: "Muster AG", email: "a@muster.example", emailSecondary: "b@muster.example" },
+      { name: "Muster AG", email: "c@muster.example", emailSecondary: "B@muster.example" },
+      true,
+    ],
   ])("isSameContact: %s", (_, a, b, same) => {
     expect(isSameContact({ type: "company", ...a }, { type: "company", ...b })).toBe(same);
   });

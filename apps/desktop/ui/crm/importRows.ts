@@ -4,7 +4,18 @@ import type { Address, Contact, ContactType } from "../records/types";
 import { normalizeForMatch } from "./contacts";
 import { contactDisplayName } from "../core/contactText";
 import { dateOrderOf, parseImportDate, type DateOrder } from "./importDates";
-import { cleanCell, contactImportFields, homeAddressFields, isListField, splitCellValues, type ColumnMapping, type HomeAddressField, type ImportField, type ListField, type MappableField } from "./importFields";
+import {
+  cleanCell,
+  contactImportFields,
+  homeAddressFields,
+  isListField,
+  splitCellValues,
+  type ColumnMapping,
+  type HomeAddressField,
+  type ImportField,
+  type ListField,
+  type MappableField,
+} from "./importFields";
 import { meaningIn, NEW_ENTRY, type ValueMappings } from "./importValues";
 
 /** The body of POST "/crm/contacts"; only fields with a value are present. */
@@ -75,7 +86,9 @@ interface MatchKeys {
 type Comparable = ImportContact | Contact;
 
 function matchKeys(contact: Comparable): MatchKeys {
-  const emails = [contact.email, contact.emailSecondary].map((email) => normalizeForMatch(email ?? "")).filter((email) => email !== "");
+  const emails = [contact.email, contact.emailSecondary]
+    .map((email) => normalizeForMatch(email ?? ""))
+    .filter((email) => email !== "");
   const name = normalizeForMatch(contactDisplayName(contact));
   if (name === "") return { emails };
   return { emails, nameAtPostalCode: JSON.stringify([name, normalizeForMatch(contact.address?.postalCode ?? "")]) };
@@ -214,9 +227,15 @@ function streetPart(read: LineReader, cells: readonly string[], mapping: ColumnM
 const ADDRESS_LINE_FIELDS = ["street", "houseNumber", "addressAddition", "postalCode", "city"] as const;
 
 /** The mapping with the home address columns in place of the address ones when those are all empty on the line. */
-function addressMapping(cells: readonly string[], mapping: ColumnMapping, home: ImportRowOptions["homeAddress"]): ColumnMapping {
+function addressMapping(
+  cells: readonly string[],
+  mapping: ColumnMapping,
+  home: ImportRowOptions["homeAddress"],
+): ColumnMapping {
   if (!home || Object.keys(home).length === 0) return mapping;
-  const empty = ADDRESS_LINE_FIELDS.every((field) => mapping[field] === undefined || cleanCell(cells[mapping[field]!]) === "");
+  const empty = ADDRESS_LINE_FIELDS.every(
+    (field) => mapping[field] === undefined || cleanCell(cells[mapping[field]!]) === "",
+  );
   if (!empty) return mapping;
   const homeMapping: ColumnMapping = { ...mapping, houseNumber: undefined, addressAddition: undefined };
   for (const field of homeAddressFields) {
@@ -227,7 +246,13 @@ function addressMapping(cells: readonly string[], mapping: ColumnMapping, home: 
   return homeMapping;
 }
 
-function addAddress(row: RowBuilder, cells: readonly string[], lineMapping: ColumnMapping, values: ValueMappings, home: ImportRowOptions["homeAddress"]): void {
+function addAddress(
+  row: RowBuilder,
+  cells: readonly string[],
+  lineMapping: ColumnMapping,
+  values: ValueMappings,
+  home: ImportRowOptions["homeAddress"],
+): void {
   const mapping = addressMapping(cells, lineMapping, home);
   const read = lineReader(cells, mapping, values);
   const street = streetPart(read, cells, mapping);
@@ -267,7 +292,14 @@ interface SheetOptions extends ImportRowOptions {
   dateOrder: DateOrder;
 }
 
-function buildRow(cells: readonly string[], line: number, mapping: ColumnMapping, values: ValueMappings, options: SheetOptions, swallowing: boolean): ContactImportRow {
+function buildRow(
+  cells: readonly string[],
+  line: number,
+  mapping: ColumnMapping,
+  values: ValueMappings,
+  options: SheetOptions,
+  swallowing: boolean,
+): ContactImportRow {
   const read = lineReader(cells, mapping, values);
   const type = typeOf(read, options.defaultType);
   const row = new RowBuilder(type === "company" ? "company" : "person");

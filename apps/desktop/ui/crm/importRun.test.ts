@@ -18,7 +18,8 @@ async function run(options: { failingEntry?: string; failing?: string[]; stopAft
   const [titles, ...data] = sheet;
   const mapping = guessColumnMapping(titles);
   const distinct = distinctMappedValues(data, mapping);
-  const build = (overrides = {}) => buildImportRows(data, mapping, shownValueMappings(distinct, noLists, overrides), { defaultType: "guess" }, []);
+  const build = (overrides = {}) =>
+    buildImportRows(data, mapping, shownValueMappings(distinct, noLists, overrides), { defaultType: "guess" }, []);
   const calls: string[] = [];
   const sent: ImportContact[] = [];
   const outcomes: unknown[] = [];
@@ -42,7 +43,10 @@ async function run(options: { failingEntry?: string; failing?: string[]; stopAft
     onProgress: ({ done, of }) => progress.push(`${done}/${of}`),
     stopped: () => options.stopAfter !== undefined && sent.length >= options.stopAfter,
   };
-  const result = await runContactImport(build(), steps).then(() => "ran", (error: Error) => error.message);
+  const result = await runContactImport(build(), steps).then(
+    () => "ran",
+    (error: Error) => error.message,
+  );
   return { result, calls, sent, outcomes, progress, reloaded };
 }
 
@@ -65,7 +69,11 @@ describe("runContactImport", () => {
 
   it("goes on after a refused contact and counts every line", async () => {
     const { outcomes, progress } = await run({ failing: ["Beta AG"] });
-    expect(outcomes).toEqual([[2, 101], [3, "failed"], [4, 102]]);
+    expect(outcomes).toEqual([
+      [2, 101],
+      [3, "failed"],
+      [4, 102],
+    ]);
     expect(progress).toEqual(["0/3", "1/3", "2/3", "3/3"]);
   });
 

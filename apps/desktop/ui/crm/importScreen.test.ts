@@ -28,7 +28,13 @@ describe("the lines of an import", () => {
   it("asks for each entry once, in the order first met", () => {
     const rows = [
       row(2, { newEntries: [{ target: "groups", name: "VIP" }] }),
-      row(3, { newEntries: [{ target: "industries", name: "VIP" }, { target: "groups", name: "VIP" }, { target: "groups", name: "Neu" }] }),
+      row(3, {
+        newEntries: [
+          { target: "industries", name: "VIP" },
+          { target: "groups", name: "VIP" },
+          { target: "groups", name: "Neu" },
+        ],
+      }),
     ];
     expect(entriesToCreate(rows)).toEqual([
       { target: "groups", name: "VIP" },
@@ -39,7 +45,12 @@ describe("the lines of an import", () => {
 
   it("lays the user's choices over the meanings found", () => {
     const lists = { salutations: [], titles: [], groups: [{ id: "gro-1", name: "VIP", revision: 1 }], industries: [] };
-    expect(shownValueMappings({ groups: ["VIP", "Neu"], type: ["Firma"] }, lists, { groups: { Neu: "" }, lead: { ja: "true" } })).toEqual({
+    expect(
+      shownValueMappings({ groups: ["VIP", "Neu"], type: ["Firma"] }, lists, {
+        groups: { Neu: "" },
+        lead: { ja: "true" },
+      }),
+    ).toEqual({
       type: { Firma: "company" },
       groups: { VIP: "gro-1", Neu: "" },
     });
@@ -51,7 +62,17 @@ describe("the preview", () => {
   const mapping = guessColumnMapping(titles);
   const [company, person] = buildImportRows(
     [
-      ["Firma", "Muster AG", "Treuhand", "", "Hauptstrasse 5\nPostfach 12", "Kunden, VIP", "Herr", "ja", "Zeile 1 \n Zeile 2"],
+      [
+        "Firma",
+        "Muster AG",
+        "Treuhand",
+        "",
+        "Hauptstrasse 5\nPostfach 12",
+        "Kunden, VIP",
+        "Herr",
+        "ja",
+        "Zeile 1 \n Zeile 2",
+      ],
       ["Privat", "Muster", "Hans", "Anna", "", "", "Herr", "", ""],
     ],
     mapping,
@@ -79,7 +100,10 @@ describe("the preview", () => {
     ["lead", "Yes", ""],
     ["notes", "Zeile 1 · Zeile 2", ""],
   ] as const)("shows %s of a company and of a person", (field, ofCompany, ofPerson) => {
-    expect([previewCell(field, company, mapping, nameOf), previewCell(field, person, mapping, nameOf)]).toEqual([ofCompany, ofPerson]);
+    expect([previewCell(field, company, mapping, nameOf), previewCell(field, person, mapping, nameOf)]).toEqual([
+      ofCompany,
+      ofPerson,
+    ]);
   });
 
   it("shows the person's last name under the name column only while no column gives the last name", () => {
@@ -92,7 +116,17 @@ describe("the preview", () => {
 
   it("shows the type, the mapped fields and the parts of a split street", () => {
     expect(previewFields([company, person], mapping)).toEqual([
-      "type", "name", "name2", "firstName", "salutation", "street", "houseNumber", "addressAddition", "groups", "lead", "notes",
+      "type",
+      "name",
+      "name2",
+      "firstName",
+      "salutation",
+      "street",
+      "houseNumber",
+      "addressAddition",
+      "groups",
+      "lead",
+      "notes",
     ]);
     expect(previewFields([person], {})).toEqual(["type"]);
   });

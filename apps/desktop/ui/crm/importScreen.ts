@@ -1,14 +1,25 @@
 // What the contact import screen derives from its state: the value mappings it shows, which
 // lines go into an import, the entries a run creates first, and the texts of the preview.
 import { translate } from "../i18n";
-import { contactImportFields, mappableImportFields, type ColumnMapping, type DistinctValues, type ImportField, type ListField } from "./importFields";
+import {
+  contactImportFields,
+  mappableImportFields,
+  type ColumnMapping,
+  type DistinctValues,
+  type ImportField,
+  type ListField,
+} from "./importFields";
 import type { ContactImportRow, NewListEntry } from "./importRows";
 import { mapImportValues, type ImportLists, type ValueMappings } from "./importValues";
 
 export type ImportOutcome = { done: true; number: number } | { done: false; error: unknown };
 
 /** The meanings the file's values get by default, with the user's choices laid over them. */
-export function shownValueMappings(distinct: DistinctValues, lists: ImportLists, overrides: ValueMappings): ValueMappings {
+export function shownValueMappings(
+  distinct: DistinctValues,
+  lists: ImportLists,
+  overrides: ValueMappings,
+): ValueMappings {
   const shown: ValueMappings = {};
   for (const field of mappableImportFields) {
     const values = distinct[field];
@@ -26,10 +37,15 @@ export function withOverrides(overrides: ValueMappings, more: ValueMappings): Va
   return merged;
 }
 
-export const isImportable = (row: ContactImportRow, outcome: ImportOutcome | undefined) => row.problems.length === 0 && !outcome?.done;
+export const isImportable = (row: ContactImportRow, outcome: ImportOutcome | undefined) =>
+  row.problems.length === 0 && !outcome?.done;
 
 /** Without a tick of the user, a line goes in unless it is a likely duplicate. */
-export function isPicked(row: ContactImportRow, outcome: ImportOutcome | undefined, tick: boolean | undefined): boolean {
+export function isPicked(
+  row: ContactImportRow,
+  outcome: ImportOutcome | undefined,
+  tick: boolean | undefined,
+): boolean {
   return isImportable(row, outcome) && (tick ?? row.duplicateOf === undefined);
 }
 
@@ -55,7 +71,9 @@ export function previewFields(rows: readonly ContactImportRow[], mapping: Column
     houseNumber: rows.some((row) => row.contact.address?.houseNumber),
     addressAddition: rows.some((row) => row.contact.address?.addition),
   };
-  return contactImportFields.filter((field) => field === "type" || mapping[field] !== undefined || fromSplitStreet[field]);
+  return contactImportFields.filter(
+    (field) => field === "type" || mapping[field] !== undefined || fromSplitStreet[field],
+  );
 }
 
 const chosenIds = (row: ContactImportRow, field: ListField): string[] => {

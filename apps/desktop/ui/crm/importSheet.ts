@@ -17,9 +17,15 @@ export interface Sheet {
 
 export function parseSheet(fileName: string, bytes: Uint8Array, encoding: EncodingGuess): Sheet | undefined {
   try {
-    const { rows: [titles, ...rows], unclosedQuoteLine, unclosedQuoteRow } = readCsv(decodeText(bytes, encoding.encoding));
+    const {
+      rows: [titles, ...rows],
+      unclosedQuoteLine,
+      unclosedQuoteRow,
+    } = readCsv(decodeText(bytes, encoding.encoding));
     const dataRow = unclosedQuoteRow === undefined ? undefined : unclosedQuoteRow - 1;
-    return rows.length > 0 ? { fileName, bytes, encoding, titles, rows, unclosedQuoteLine, unclosedQuoteRow: dataRow } : undefined;
+    return rows.length > 0
+      ? { fileName, bytes, encoding, titles, rows, unclosedQuoteLine, unclosedQuoteRow: dataRow }
+      : undefined;
   } catch {
     return undefined;
   }

@@ -1,8 +1,21 @@
 import { describe, expect, it } from "vitest";
 import { normalizeHeader } from "./importFields";
 import { countryCodes, countryOptions } from "../core/countries";
-import { assignedCountryCodes, namesWithoutCase, regionNameCases, regionCaseCodes, regionNamesOutside } from "../../../../tests/support/countryNamesFixture";
-import { countryCodeByName, languageCodeOf, mapImportValues, meaningIn, NEW_ENTRY, type ImportLists } from "./importValues";
+import {
+  assignedCountryCodes,
+  namesWithoutCase,
+  regionNameCases,
+  regionCaseCodes,
+  regionNamesOutside,
+} from "../../../../tests/support/countryNamesFixture";
+import {
+  countryCodeByName,
+  languageCodeOf,
+  mapImportValues,
+  meaningIn,
+  NEW_ENTRY,
+  type ImportLists,
+} from "./importValues";
 
 const entry = (id: string, name: string) => ({ id, name, revision: 1 });
 const lists: ImportLists = {
@@ -14,10 +27,26 @@ const lists: ImportLists = {
 
 describe("mapImportValues", () => {
   it.each([
-    ["type", ["Firma", "Privat", "SOCIÉTÉ", "privée", "Verein", ""], { Firma: "company", Privat: "person", SOCIÉTÉ: "company", privée: "person", Verein: "", "": "" }],
-    ["lead", ["Ja", "x", "1", "Vero", "nein", "0"], { Ja: "true", x: "true", "1": "true", Vero: "true", nein: "false", "0": "false" }],
-    ["country", ["Schweiz", "suisse", "Svizzera", "switzerland", "ch", "Côte d’Ivoire", "Atlantis"], { Schweiz: "CH", suisse: "CH", Svizzera: "CH", switzerland: "CH", ch: "CH", "Côte d’Ivoire": "CI", Atlantis: "" }],
-    ["language", ["German", "allemand", "Deutsch", "tedesco", "FR", "Spanisch"], { German: "de", allemand: "de", Deutsch: "de", tedesco: "de", FR: "fr", Spanisch: "" }],
+    [
+      "type",
+      ["Firma", "Privat", "SOCIÉTÉ", "privée", "Verein", ""],
+      { Firma: "company", Privat: "person", SOCIÉTÉ: "company", privée: "person", Verein: "", "": "" },
+    ],
+    [
+      "lead",
+      ["Ja", "x", "1", "Vero", "nein", "0"],
+      { Ja: "true", x: "true", "1": "true", Vero: "true", nein: "false", "0": "false" },
+    ],
+    [
+      "country",
+      ["Schweiz", "suisse", "Svizzera", "switzerland", "ch", "Côte d’Ivoire", "Atlantis"],
+      { Schweiz: "CH", suisse: "CH", Svizzera: "CH", switzerland: "CH", ch: "CH", "Côte d’Ivoire": "CI", Atlantis: "" },
+    ],
+    [
+      "language",
+      ["German", "allemand", "Deutsch", "tedesco", "FR", "Spanisch"],
+      { German: "de", allemand: "de", Deutsch: "de", tedesco: "de", FR: "fr", Spanisch: "" },
+    ],
     ["salutation", ["herr", "Frau"], { herr: "sal-1", Frau: NEW_ENTRY }],
     ["title", ["DR."], { "DR.": "tit-1" }],
     ["groups", ["Kunden", "VIP"], { Kunden: "gro-1", VIP: NEW_ENTRY }],
@@ -27,7 +56,9 @@ describe("mapImportValues", () => {
   });
 
   it("matches list entries with accents ignored", () => {
-    expect(mapImportValues("salutation", ["MADAME"], { ...lists, salutations: [entry("sal-3", "Madâme")] })).toEqual({ MADAME: "sal-3" });
+    expect(mapImportValues("salutation", ["MADAME"], { ...lists, salutations: [entry("sal-3", "Madâme")] })).toEqual({
+      MADAME: "sal-3",
+    });
   });
 
   it("finds only own meanings, not the properties every object has", () => {
@@ -39,7 +70,13 @@ describe("mapImportValues", () => {
 describe("countries and languages", () => {
   it("knows codes by themselves and names in four languages, and nothing for unnamed codes", () => {
     const codes = countryCodeByName();
-    expect(["de", "deutschland", "allemagne", "germania", "germany"].map((name) => codes.get(name))).toEqual(["DE", "DE", "DE", "DE", "DE"]);
+    expect(["de", "deutschland", "allemagne", "germania", "germany"].map((name) => codes.get(name))).toEqual([
+      "DE",
+      "DE",
+      "DE",
+      "DE",
+      "DE",
+    ]);
     expect(codes.get("aa")).toBeUndefined();
   });
 

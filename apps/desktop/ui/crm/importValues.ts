@@ -23,7 +23,18 @@ export interface ImportLists {
 
 const NAME_LANGUAGES: readonly Language[] = ["en", "fr", "de", "it"];
 
-const COMPANY_WORDS = ["entreprise", "societe", "firma", "unternehmen", "company", "business", "organisation", "organization", "azienda", "societa"];
+const COMPANY_WORDS = [
+  "entreprise",
+  "societe",
+  "firma",
+  "unternehmen",
+  "company",
+  "business",
+  "organisation",
+  "organization",
+  "azienda",
+  "societa",
+];
 const PERSON_WORDS = ["prive", "privat", "person", "personne", "persona", "private", "individual", "privato", "privee"];
 const YES_WORDS = ["oui", "yes", "ja", "si", "true", "1", "x", "vrai", "wahr", "vero"];
 

@@ -19,10 +19,30 @@ const untyped: RelationBody = { contactId: "anna", relatedId: "acme", descriptio
 describe("relationView", () => {
   it.each([
     ["a typed one from its first contact", typed, "anna", { otherId: "acme", words: "works at", forward: true }],
-    ["a typed one from the other side, by its reverse name", typed, "acme", { otherId: "anna", words: "employs", forward: true }],
-    ["an untyped one from its first contact", untyped, "anna", { otherId: "acme", words: "Accountant of", forward: true }],
-    ["an untyped one from the other side", untyped, "acme", { otherId: "anna", words: "Accountant of", forward: false }],
-    ["one of an unknown type, by its description", { ...typed, typeId: "gone" }, "acme", { otherId: "anna", words: "", forward: false }],
+    [
+      "a typed one from the other side, by its reverse name",
+      typed,
+      "acme",
+      { otherId: "anna", words: "employs", forward: true },
+    ],
+    [
+      "an untyped one from its first contact",
+      untyped,
+      "anna",
+      { otherId: "acme", words: "Accountant of", forward: true },
+    ],
+    [
+      "an untyped one from the other side",
+      untyped,
+      "acme",
+      { otherId: "anna", words: "Accountant of", forward: false },
+    ],
+    [
+      "one of an unknown type, by its description",
+      { ...typed, typeId: "gone" },
+      "acme",
+      { otherId: "anna", words: "", forward: false },
+    ],
   ])("reads %s", (_case, relation, side, expected) => {
     expect(relationView(relation, side, types)).toEqual(expected);
   });
@@ -39,8 +59,18 @@ describe("former relations", () => {
   });
 
   it("are listed last, the others keeping their order", () => {
-    const list = [{ id: "a", until: "2020-01-01" }, { id: "b" }, { id: "c", until: "2019-01-01" }, { id: "d", until: "2030-01-01" }];
-    expect(currentFirst(list, (relation) => relation, "2026-05-03").map((relation) => relation.id)).toEqual(["b", "d", "a", "c"]);
+    const list = [
+      { id: "a", until: "2020-01-01" },
+      { id: "b" },
+      { id: "c", until: "2019-01-01" },
+      { id: "d", until: "2030-01-01" },
+    ];
+    expect(currentFirst(list, (relation) => relation, "2026-05-03").map((relation) => relation.id)).toEqual([
+      "b",
+      "d",
+      "a",
+      "c",
+    ]);
   });
 });
 
@@ -57,12 +87,19 @@ describe("applyPendingRelations", () => {
       { key: "new-2", body: { ...typed, relatedId: "carl" } },
     ];
     const outcome = await applyPendingRelations({ added, removed: ["r-1", "r-2"] });
-    expect(sent.calls).toEqual(["DELETE /crm/relations/r-1", "DELETE /crm/relations/r-2", "POST /crm/relations bea", "POST /crm/relations carl"]);
+    expect(sent.calls).toEqual([
+      "DELETE /crm/relations/r-1",
+      "DELETE /crm/relations/r-2",
+      "POST /crm/relations bea",
+      "POST /crm/relations carl",
+    ]);
     expect(outcome.left).toEqual({ added: [added[0]], removed: ["r-2"] });
     expect(String(outcome.error)).toContain("DELETE /crm/relations/r-2");
   });
 
   it("answers no error when everything went through", async () => {
-    expect(await applyPendingRelations({ added: [{ key: "new-1", body: typed }], removed: [] })).toEqual({ left: { added: [], removed: [] } });
+    expect(await applyPendingRelations({ added: [{ key: "new-1", body: typed }], removed: [] })).toEqual({
+      left: { added: [], removed: [] },
+    });
   });
 });

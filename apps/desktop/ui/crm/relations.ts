@@ -28,7 +28,11 @@ export interface RelationView {
   forward: boolean;
 }
 
-export function relationView(relation: RelationBody, contactId: string, typesById: ReadonlyMap<string, RelationType>): RelationView {
+export function relationView(
+  relation: RelationBody,
+  contactId: string,
+  typesById: ReadonlyMap<string, RelationType>,
+): RelationView {
   const onForwardSide = relation.contactId === contactId;
   const otherId = onForwardSide ? relation.relatedId : relation.contactId;
   const type = relation.typeId ? typesById.get(relation.typeId) : undefined;
@@ -42,7 +46,11 @@ export function isFormerRelation(relation: Pick<Relation, "until">, day = today(
 }
 
 /** Current relations first, former ones last, otherwise in the given order. */
-export function currentFirst<T>(items: readonly T[], relationOf: (item: T) => Pick<Relation, "until">, day = today()): T[] {
+export function currentFirst<T>(
+  items: readonly T[],
+  relationOf: (item: T) => Pick<Relation, "until">,
+  day = today(),
+): T[] {
   const former = (item: T) => isFormerRelation(relationOf(item), day);
   return [...items.filter((item) => !former(item)), ...items.filter(former)];
 }
@@ -52,17 +60,23 @@ export function newPendingKey(): string {
 }
 
 /** Removals first, then additions, one after the other; each failure stays pending. */
-export async function applyPendingRelations(pending: PendingRelations): Promise<{ left: PendingRelations; error?: unknown }> {
+export async function applyPendingRelations(
+  pending: PendingRelations,
+): Promise<{ left: PendingRelations; error?: unknown }> {
   const left: PendingRelations = { added: [], removed: [] };
   let error: unknown;
   const failed = (failure: unknown) => {
     if (error === undefined) error = failure;
   };
   for (const id of pending.removed) {
-    await apiRequest("DELETE", relationsPaths.one(id)).catch((failure: unknown) => (failed(failure), left.removed.push(id)));
+    await apiRequest("DELETE", relationsPaths.one(id)).catch(
+      (failure: unknown) => (failed(failure), left.removed.push(id)),
+    );
   }
   for (const item of pending.added) {
-    await apiRequest("POST", relationsPaths.list(), item.body).catch((failure: unknown) => (failed(failure), left.added.push(item)));
+    await apiRequest("POST", relationsPaths.list(), item.body).catch(
+      (failure: unknown) => (failed(failure), left.added.push(item)),
+    );
   }
   return error === undefined ? { left } : { left, error };
 }

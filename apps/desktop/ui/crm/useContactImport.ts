@@ -57,15 +57,34 @@ export function useContactImport() {
 
   const homeAddress = useMemo(() => (sheet ? homeAddressColumns(sheet.titles, mapping) : {}), [sheet, mapping]);
   const unused = useMemo(
-    () => (sheet ? unusedColumns(sheet.titles, sheet.rows, [...Object.values(mapping), ...Object.values(homeAddress)]) : []),
+    () =>
+      sheet ? unusedColumns(sheet.titles, sheet.rows, [...Object.values(mapping), ...Object.values(homeAddress)]) : [],
     [sheet, mapping, homeAddress],
   );
-  const distinct = useMemo(() => (sheet ? distinctMappedValues(sheet.rows, mapping, homeAddress) : {}), [sheet, mapping, homeAddress]);
+  const distinct = useMemo(
+    () => (sheet ? distinctMappedValues(sheet.rows, mapping, homeAddress) : {}),
+    [sheet, mapping, homeAddress],
+  );
   const { groups, industries, salutations, titles } = lists;
-  const importLists = useMemo(() => ({ groups, industries, salutations, titles }), [groups, industries, salutations, titles]);
-  const values = useMemo(() => shownValueMappings(distinct, importLists, overrides), [distinct, importLists, overrides]);
+  const importLists = useMemo(
+    () => ({ groups, industries, salutations, titles }),
+    [groups, industries, salutations, titles],
+  );
+  const values = useMemo(
+    () => shownValueMappings(distinct, importLists, overrides),
+    [distinct, importLists, overrides],
+  );
   const rows = useMemo(
-    () => (sheet ? buildImportRows(sheet.rows, mapping, values, { defaultType, unclosedQuoteRow: sheet.unclosedQuoteRow, homeAddress }, contacts.data ?? []) : []),
+    () =>
+      sheet
+        ? buildImportRows(
+            sheet.rows,
+            mapping,
+            values,
+            { defaultType, unclosedQuoteRow: sheet.unclosedQuoteRow, homeAddress },
+            contacts.data ?? [],
+          )
+        : [],
     [sheet, mapping, values, defaultType, homeAddress, contacts.data],
   );
   const picked = rows.filter((row) => isPicked(row, outcomes[row.line], ticks[row.line]));
@@ -104,12 +123,19 @@ export function useContactImport() {
     setRunOn(true);
     try {
       await runContactImport(given, {
-        createEntry: (entry) => apiRequest<ListEntry>("POST", lookupListPaths(listKindOfField[entry.target]).list(), { name: entry.name }),
+        createEntry: (entry) =>
+          apiRequest<ListEntry>("POST", lookupListPaths(listKindOfField[entry.target]).list(), { name: entry.name }),
         reloadLists: (kinds) => kinds.forEach(lists.reload),
         rebuild: (created) => {
           const completed = withOverrides(overrides, created);
           setOverrides(completed);
-          return buildImportRows(sheet.rows, mapping, shownValueMappings(distinct, importLists, completed), { defaultType, unclosedQuoteRow: sheet.unclosedQuoteRow, homeAddress }, []);
+          return buildImportRows(
+            sheet.rows,
+            mapping,
+            shownValueMappings(distinct, importLists, completed),
+            { defaultType, unclosedQuoteRow: sheet.unclosedQuoteRow, homeAddress },
+            [],
+          );
         },
         createContact: (contact) => apiRequest<Contact>("POST", contactsPaths.list(), contact),
         onOutcome: report.outcome,
@@ -130,7 +156,10 @@ export function useContactImport() {
     setSample(index);
     mappingSection.current?.scrollIntoView({ behavior: "smooth", block: "start" });
   }, []);
-  const tick = useCallback((line: number, ticked: boolean) => setTicks((previous) => ({ ...previous, [line]: ticked })), []);
+  const tick = useCallback(
+    (line: number, ticked: boolean) => setTicks((previous) => ({ ...previous, [line]: ticked })),
+    [],
+  );
   const mapField = useCallback(
     (field: ImportField, column: number | undefined) =>
       setMapping((previous) => {
@@ -140,7 +169,8 @@ export function useContactImport() {
     [],
   );
   const chooseValue = useCallback(
-    (field: MappableField, value: string, meaning: string) => setOverrides((previous) => withOverrides(previous, { [field]: { [value]: meaning } })),
+    (field: MappableField, value: string, meaning: string) =>
+      setOverrides((previous) => withOverrides(previous, { [field]: { [value]: meaning } })),
     [],
   );
 

@@ -57,7 +57,9 @@ export function useCrmLists(ask = true): CrmLists {
   const { reload: reloadTitles } = titles;
   const reload = useCallback(
     (kind: LookupList) =>
-      ({ groups: reloadGroups, industries: reloadIndustries, salutations: reloadSalutations, titles: reloadTitles })[kind](),
+      ({ groups: reloadGroups, industries: reloadIndustries, salutations: reloadSalutations, titles: reloadTitles })[
+        kind
+      ](),
     [reloadGroups, reloadIndustries, reloadSalutations, reloadTitles],
   );
   const error = LOOKUP_LISTS.map((kind) => reads[kind].error).find((failure) => failure !== undefined);

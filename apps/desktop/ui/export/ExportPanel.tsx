@@ -34,8 +34,14 @@ export function ExportPanel() {
         {result && (
           <div className="space-y-1 text-sm" data-testid="export-result">
             <p>{t("export.done", { folder: result.folder }, result.files)}</p>
-            {result.failures.length > 0 && <p className="text-red-700">{t("export.failures", {}, result.failures.length)}</p>}
-            <button type="button" className="text-slateblue underline hover:text-midnight" onClick={() => void reveal()}>
+            {result.failures.length > 0 && (
+              <p className="text-red-700">{t("export.failures", {}, result.failures.length)}</p>
+            )}
+            <button
+              type="button"
+              className="text-slateblue underline hover:text-midnight"
+              onClick={() => void reveal()}
+            >
               {t("export.reveal")}
             </button>
           </div>

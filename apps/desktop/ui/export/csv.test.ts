@@ -4,7 +4,8 @@ import { csvAmount, csvText, type CsvValue } from "./csv";
 
 /** How Python's csv module reads the text with ";" as the separator. */
 function readByPython(text: string): string[][] {
-  const script = "import csv, json, sys\nsys.stdout.write(json.dumps(list(csv.reader(sys.stdin.buffer.read().decode('utf-8-sig').splitlines(True), delimiter=';'))))";
+  const script =
+    "import csv, json, sys\nsys.stdout.write(json.dumps(list(csv.reader(sys.stdin.buffer.read().decode('utf-8-sig').splitlines(True), delimiter=';'))))";
   const result = spawnSync("python3", ["-c", script], { input: Buffer.from(text, "utf8") });
   if (result.status !== 0) throw new Error(`python3 failed: ${result.stderr.toString()}`);
   return JSON.parse(result.stdout.toString()) as string[][];
@@ -30,9 +31,9 @@ describe("csvText", () => {
     ["a plus sign first", "+41 33", "'+41 33"],
     ["an at sign first", "@home", "'@home"],
     ["a tab first", "\tx", "'\tx"],
-    ["a carriage return first", "\rx", "\"'\rx\""],
+    ["a carriage return first", "\rx", '"\'\rx"'],
     ["a minus sign first, left alone", "-5", "-5"],
-    ["an equals sign and a semicolon", "=a;b", "\"'=a;b\""],
+    ["an equals sign and a semicolon", "=a;b", '"\'=a;b"'],
   ])("writes %s as its field text", (_, value, field) => {
     expect(csvText(["x"], [[value]])).toBe(`\uFEFFx\r\n${field}\r\n`);
   });

@@ -58,7 +58,18 @@ describe("exportFolderName", () => {
 describe("uniqueExportName", () => {
   it("numbers a name taken before in the same folder, letter case ignored", () => {
     const nameOf = uniqueExportName();
-    expect(["Invoice 1.pdf", "invoice 1.PDF", "Invoice 1.pdf", "Invoice 1 (2).pdf", ".profile", ".profile", "README", "README"].map(nameOf)).toEqual([
+    expect(
+      [
+        "Invoice 1.pdf",
+        "invoice 1.PDF",
+        "Invoice 1.pdf",
+        "Invoice 1 (2).pdf",
+        ".profile",
+        ".profile",
+        "README",
+        "README",
+      ].map(nameOf),
+    ).toEqual([
       "Invoice 1.pdf",
       "invoice 1 (2).PDF",
       "Invoice 1 (3).pdf",

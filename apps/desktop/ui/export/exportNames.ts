@@ -69,7 +69,8 @@ export function uniqueExportName(): (wanted: string) => string {
     const name = cleanExportName(wanted);
     const [stem, extension] = stemAndExtension(name);
     let candidate = name;
-    for (let number = 2; given.has(candidate.toLowerCase()); number += 1) candidate = fitStem(stem, ` (${number})${extension}`);
+    for (let number = 2; given.has(candidate.toLowerCase()); number += 1)
+      candidate = fitStem(stem, ` (${number})${extension}`);
     given.add(candidate.toLowerCase());
     return candidate;
   };

@@ -19,15 +19,28 @@ const runExport = vi.fn(async (context: ExportContext & { run: number }) => {
 });
 vi.mock("./runExport", async (original) => ({ ...(await original<object>()), runExport }));
 vi.mock("./exportContext", () => ({
-  exportContextOf: (me: Me, readme: string, target: { run: number; signal: AbortSignal }, progress: ExportContext["progress"]) => ({
-    me, readme, progress, ...target,
+  exportContextOf: (
+    me: Me,
+    readme: string,
+    target: { run: number; signal: AbortSignal },
+    progress: ExportContext["progress"],
+  ) => ({
+    me,
+    readme,
+    progress,
+    ...target,
   }),
 }));
 
 const { exportStore, startExport } = await import("./exportStore");
 const { forgetSignedIn, stopSignedInWork } = await import("../base/signOut");
 
-const me = { userId: "u-1", email: "anna@example.ch", groups: ["admin"], tenant: { name: "Alpenblick GmbH", modules: [] } } as unknown as Me;
+const me = {
+  userId: "u-1",
+  email: "anna@example.ch",
+  groups: ["admin"],
+  tenant: { name: "Alpenblick GmbH", modules: [] },
+} as unknown as Me;
 const readme = () => "read me";
 const begun = { folder: "/home/anna/Vantorix Alpenblick GmbH 2025-03-01", run: 4 };
 const runningNow = () => vi.waitUntil(() => exportStore.getState().step !== undefined);
@@ -99,7 +112,12 @@ describe("the export under way", () => {
     expect(runExport.mock.calls[1][0].run).toBe(5);
     answerLate();
     await annas;
-    expect(exportStore.getState()).toMatchObject({ running: true, step: { done: 0 }, result: undefined, error: undefined });
+    expect(exportStore.getState()).toMatchObject({
+      running: true,
+      step: { done: 0 },
+      result: undefined,
+      error: undefined,
+    });
 
     await stopSignedInWork();
     await chiaras;

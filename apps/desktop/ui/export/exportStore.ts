@@ -37,13 +37,21 @@ let signOuts = 0;
  * a write that never answers: a run that ends after it shows nothing to the next user and holds
  * back none of their exports (the native side refuses what it still writes).
  */
-async function run(me: Me, readme: string, begun: BegunExport, stop: AbortController, signOutsAtStart: number): Promise<void> {
+async function run(
+  me: Me,
+  readme: string,
+  begun: BegunExport,
+  stop: AbortController,
+  signOutsAtStart: number,
+): Promise<void> {
   const ours = () => signOuts === signOutsAtStart;
   const show = (view: Partial<ExportView>) => void (ours() && exportStore.setState(view));
   const removeFlush = addCloseFlush(stopExport);
   show({ ...idle, running: true });
   try {
-    const result = await runExport(exportContextOf(me, readme, { run: begun.run, signal: stop.signal }, (step) => show({ step })));
+    const result = await runExport(
+      exportContextOf(me, readme, { run: begun.run, signal: stop.signal }, (step) => show({ step })),
+    );
     show({ result: { ...result, ...begun } });
   } catch (failure) {
     show({ error: failure });

@@ -4,22 +4,51 @@ import { ApiError } from "../core/api";
 import type { Attachment, Me, Tenant } from "../records/types";
 import { exportDecimals, mergeWithDeleted, runExport, type ExportContext, type ExportProgress } from "./runExport";
 
-const tenant: Tenant = { name: "Alpenblick GmbH", country: "CH", currency: "CHF", accountingCurrency: "CHF", vatRegistered: true, modules: ["crm", "billing", "accounting"] };
+const tenant: Tenant = {
+  name: "Alpenblick GmbH",
+  country: "CH",
+  currency: "CHF",
+  accountingCurrency: "CHF",
+  vatRegistered: true,
+  modules: ["crm", "billing", "accounting"],
+};
 
-const attachment = (entryId: string, sha256: string, name: string): Attachment => ({ entryId, sha256, name, type: "application/pdf", size: 3 });
+const attachment = (entryId: string, sha256: string, name: string): Attachment => ({
+  entryId,
+  sha256,
+  name,
+  type: "application/pdf",
+  size: 3,
+});
 
 /** The service's answers by path; a path not listed answers 404. */
 function companyAnswers(): Record<string, unknown> {
   return {
-    "/core/users": [{ userId: "u-1", email: "anna@example.ch", givenName: "Anna", groups: ["admin", "crm"], enabled: true }],
-    "/accounting/currencies": [{ code: "CHF", scale: 2 }, { code: "JPY", scale: 0 }],
+    "/core/users": [
+      { userId: "u-1", email: "anna@example.ch", givenName: "Anna", groups: ["admin", "crm"], enabled: true },
+    ],
+    "/accounting/currencies": [
+      { code: "CHF", scale: 2 },
+      { code: "JPY", scale: 0 },
+    ],
     "/accounting/units": [{ id: "un-1", code: "GOLD", name: "Gold", scale: 3 }],
     "/accounting/units?deleted=true": [],
     "/crm/contacts": [
-      { id: "k-2", number: 10, type: "person", firstName: "Eva", lastName: "Keller", notes: "=1+1", groupIds: ["g-1", "g-gone"], revision: 1 },
+      {
+        id: "k-2",
+        number: 10,
+        type: "person",
+        firstName: "Eva",
+        lastName: "Keller",
+        notes: "=1+1",
+        groupIds: ["g-1", "g-gone"],
+        revision: 1,
+      },
       { id: "k-1", number: 9, type: "company", name: "Holz AG", discount: 250, revision: 1 },
     ],
-    "/crm/contacts?deleted=true": [{ id: "k-3", number: 2, type: "company", name: "Alt AG", deletedAt: "2025-01-01T00:00:00Z", revision: 2 }],
+    "/crm/contacts?deleted=true": [
+      { id: "k-3", number: 2, type: "company", name: "Alt AG", deletedAt: "2025-01-01T00:00:00Z", revision: 2 },
+    ],
     "/crm/groups": [{ id: "g-1", name: "Stammkunden", revision: 1 }],
     "/crm/industries": [],
     "/crm/salutations": [],
@@ -49,17 +78,38 @@ function companyAnswers(): Record<string, unknown> {
     ],
     "/accounting/accounts?deleted=true": [],
     "/accounting/entries": [
-      { id: "e-2", number: 2, date: "2025-02-01", description: "Gold", postings: [{ account: "1020", unit: "GOLD", debit: 1500, rate: "60", value: 9000 }] },
-      { id: "e-1", number: 1, date: "2025-02-01", description: "Verkauf", postings: [{ account: "1020", unit: "CHF", debit: -5, value: -5 }, { account: "3200", unit: "CHF", credit: 0, value: 5 }] },
+      {
+        id: "e-2",
+        number: 2,
+        date: "2025-02-01",
+        description: "Gold",
+        postings: [{ account: "1020", unit: "GOLD", debit: 1500, rate: "60", value: 9000 }],
+      },
+      {
+        id: "e-1",
+        number: 1,
+        date: "2025-02-01",
+        description: "Verkauf",
+        postings: [
+          { account: "1020", unit: "CHF", debit: -5, value: -5 },
+          { account: "3200", unit: "CHF", credit: 0, value: 5 },
+        ],
+      },
     ],
     "/accounting/fiscal-years": [],
     "/accounting/vat/returns": [],
     "/accounting/prices": [{ unit: "GOLD", date: "2025-01-01", price: "60" }],
-    "/accounting/prices?deleted=true": [{ unit: "GOLD", date: "2024-01-01", price: "50", deletedAt: "2025-01-02T00:00:00Z" }],
+    "/accounting/prices?deleted=true": [
+      { unit: "GOLD", date: "2024-01-01", price: "50", deletedAt: "2025-01-02T00:00:00Z" },
+    ],
     "/accounting/bank-accounts": [],
     "/accounting/bank-statements": [],
     "/accounting/bank-matches": [],
-    "/accounting/attachments": [attachment("e-2", "bbbbbbbb22", "Quittung.pdf"), attachment("e-1", "aaaaaaaa11", "Beleg.pdf"), attachment("e-2", "aaaaaaaa11", "Beleg neu.pdf")],
+    "/accounting/attachments": [
+      attachment("e-2", "bbbbbbbb22", "Quittung.pdf"),
+      attachment("e-1", "aaaaaaaa11", "Beleg.pdf"),
+      attachment("e-2", "aaaaaaaa11", "Beleg neu.pdf"),
+    ],
   };
 }
 
@@ -70,9 +120,19 @@ interface Fake {
 }
 
 function fakeExport(
-  changes: { tenant?: Partial<Tenant>; failWrites?: string[]; files?: Record<string, Uint8Array | Error>; signal?: AbortSignal } = {},
+  changes: {
+    tenant?: Partial<Tenant>;
+    failWrites?: string[];
+    files?: Record<string, Uint8Array | Error>;
+    signal?: AbortSignal;
+  } = {},
 ): Fake {
-  const me: Me = { userId: "u-1", email: "anna@example.ch", groups: ["admin"], tenant: { ...tenant, ...changes.tenant } };
+  const me: Me = {
+    userId: "u-1",
+    email: "anna@example.ch",
+    groups: ["admin"],
+    tenant: { ...tenant, ...changes.tenant },
+  };
   const answers = companyAnswers();
   const written = new Map<string, Uint8Array>();
   const steps: ExportProgress[] = [];
@@ -82,7 +142,7 @@ function fakeExport(
     progress: (progress) => steps.push(progress),
     signal: changes.signal ?? new AbortController().signal,
     logo: async () => ({ type: "image/png", data: "iVBO" }),
-    get: async <T,>(path: string) => {
+    get: async <T>(path: string) => {
       if (!(path in answers)) throw new ApiError(404, "common.notFound");
       return answers[path] as T;
     },
@@ -97,7 +157,9 @@ function fakeExport(
     },
     // Two invoices of one customer get the same name here, as the PDFs' titles can.
     invoicePdf: async (invoice, credited) => ({
-      name: invoice.customer?.name ? `${invoice.customer.name}.pdf` : `${invoice.number}${credited ? ` for ${credited.number}` : ""}.pdf`,
+      name: invoice.customer?.name
+        ? `${invoice.customer.name}.pdf`
+        : `${invoice.number}${credited ? ` for ${credited.number}` : ""}.pdf`,
       bytes: new TextEncoder().encode("%PDF-"),
     }),
   };
@@ -105,29 +167,63 @@ function fakeExport(
 }
 
 const text = (bytes: Uint8Array | undefined) => new TextDecoder().decode(bytes);
-const csvLines = (bytes: Uint8Array | undefined) => text(bytes).replace(/^\uFEFF/, "").split("\r\n").slice(0, -1);
+const csvLines = (bytes: Uint8Array | undefined) =>
+  text(bytes)
+    .replace(/^\uFEFF/, "")
+    .split("\r\n")
+    .slice(0, -1);
 
 describe("runExport", () => {
   it("writes every part of a company of all three modules, in order", async () => {
     const fake = fakeExport();
     const result = await runExport(fake.context);
     expect([...fake.written.keys()]).toEqual([
-      "README.txt", "company.json", "logo.png", "users.csv", "users.json",
-      "contacts/contacts.csv", "contacts/contacts.json", "contacts/lists.json", "contacts/relations.json", "contacts/activities.json",
-      "billing/invoices.csv", "billing/invoices.json", "billing/payments.csv", "billing/payments.json", "billing/products.json",
+      "README.txt",
+      "company.json",
+      "logo.png",
+      "users.csv",
+      "users.json",
+      "contacts/contacts.csv",
+      "contacts/contacts.json",
+      "contacts/lists.json",
+      "contacts/relations.json",
+      "contacts/activities.json",
+      "billing/invoices.csv",
+      "billing/invoices.json",
+      "billing/payments.csv",
+      "billing/payments.json",
+      "billing/products.json",
       "billing/recurring.json",
-      "accounting/accounts.csv", "accounting/accounts.json", "accounting/journal.csv", "accounting/entries.json",
-      "accounting/fiscal-years.json", "accounting/vat-returns.json", "accounting/units.json", "accounting/prices.json",
-      "accounting/bank-accounts.json", "accounting/bank-statements.json", "accounting/bank-matches.json",
-      "billing/invoices/Holz AG.pdf", "billing/invoices/Holz AG (2).pdf", "billing/invoices/2025-3 for 2025-1.pdf",
-      "files/bbbbbbbb Quittung.pdf", "files/aaaaaaaa Beleg neu.pdf",
-      "accounting/attachments.csv", "accounting/attachments.json",
+      "accounting/accounts.csv",
+      "accounting/accounts.json",
+      "accounting/journal.csv",
+      "accounting/entries.json",
+      "accounting/fiscal-years.json",
+      "accounting/vat-returns.json",
+      "accounting/units.json",
+      "accounting/prices.json",
+      "accounting/bank-accounts.json",
+      "accounting/bank-statements.json",
+      "accounting/bank-matches.json",
+      "billing/invoices/Holz AG.pdf",
+      "billing/invoices/Holz AG (2).pdf",
+      "billing/invoices/2025-3 for 2025-1.pdf",
+      "files/bbbbbbbb Quittung.pdf",
+      "files/aaaaaaaa Beleg neu.pdf",
+      "accounting/attachments.csv",
+      "accounting/attachments.json",
     ]);
     expect(result).toEqual({ files: 34, failures: [] });
     expect(fake.steps).toEqual([
-      { step: "company" }, { step: "crm" }, { step: "billing" }, { step: "accounting" },
-      { step: "pdfs", done: 0, total: 3 }, { step: "pdfs", done: 1, total: 3 }, { step: "pdfs", done: 2, total: 3 },
-      { step: "files", done: 0, total: 2 }, { step: "files", done: 1, total: 2 },
+      { step: "company" },
+      { step: "crm" },
+      { step: "billing" },
+      { step: "accounting" },
+      { step: "pdfs", done: 0, total: 3 },
+      { step: "pdfs", done: 1, total: 3 },
+      { step: "pdfs", done: 2, total: 3 },
+      { step: "files", done: 0, total: 2 },
+      { step: "files", done: 1, total: 2 },
     ]);
   });
 
@@ -145,7 +241,12 @@ describe("runExport", () => {
     const fake = fakeExport();
     await runExport(fake.context);
     const contacts = csvLines(fake.written.get("contacts/contacts.csv"));
-    expect(contacts.map((line) => line.split(";").slice(0, 3).join(";"))).toEqual(["number;type;name", "2;company;Alt AG", "9;company;Holz AG", "10;person;Eva Keller"]);
+    expect(contacts.map((line) => line.split(";").slice(0, 3).join(";"))).toEqual([
+      "number;type;name",
+      "2;company;Alt AG",
+      "9;company;Holz AG",
+      "10;person;Eva Keller",
+    ]);
     expect(contacts[3]).toContain(";Stammkunden, g-gone;");
     expect(contacts[3]).toContain(";'=1+1;");
     expect(contacts[2]).toContain(";2.50;");
@@ -159,7 +260,9 @@ describe("runExport", () => {
       "e-1;1;2025-02-01;Verkauf;3200;Erlös;;;;;0.05;;;",
       "e-2;2;2025-02-01;Gold;1020;Bank;GOLD;1.500;;60;90.00;;;",
     ]);
-    expect(csvLines(fake.written.get("accounting/attachments.csv")).map((line) => line.split(";").slice(0, 3).join(";"))).toEqual([
+    expect(
+      csvLines(fake.written.get("accounting/attachments.csv")).map((line) => line.split(";").slice(0, 3).join(";")),
+    ).toEqual([
       "entry;file;name",
       "e-1;files/aaaaaaaa Beleg neu.pdf;Beleg.pdf",
       "e-2;files/bbbbbbbb Quittung.pdf;Quittung.pdf",
@@ -196,7 +299,9 @@ describe("runExport", () => {
       ["CHF", "100.00"],
       ["CHF", "100.00"],
     ]);
-    const payments = csvLines(fake.written.get("billing/payments.csv")).map((line) => line.split(";").slice(3, 5).join(";"));
+    const payments = csvLines(fake.written.get("billing/payments.csv")).map((line) =>
+      line.split(";").slice(3, 5).join(";"),
+    );
     expect(payments).toEqual(["amount;currency", "10.00;CHF", "40.00;CHF"]);
   });
 
@@ -219,10 +324,15 @@ describe("runExport", () => {
       files: { bbbbbbbb22: new Error("HTTP 403") },
     });
     const get = fake.context.get;
-    fake.context.get = async <T,>(path: string) => (path === "/crm/activities" ? Promise.reject(new ApiError(0, "common.unreachable")) : get<T>(path));
+    fake.context.get = async <T>(path: string) =>
+      path === "/crm/activities" ? Promise.reject(new ApiError(0, "common.unreachable")) : get<T>(path);
     fake.context.logo = async () => Promise.reject(new Error("no logo"));
     const result = await runExport(fake.context);
-    const lines = ["contacts/activities: common.unreachable", "billing/invoices: 2025-2: export.writeFailed", "files/bbbbbbbb Quittung.pdf: HTTP 403"];
+    const lines = [
+      "contacts/activities: common.unreachable",
+      "billing/invoices: 2025-2: export.writeFailed",
+      "files/bbbbbbbb Quittung.pdf: HTTP 403",
+    ];
     expect(result.failures).toEqual(lines);
     expect(text(fake.written.get("errors.txt"))).toBe(`${lines.join("\n")}\n`);
     expect(fake.written.has("logo.png")).toBe(false);
@@ -244,7 +354,7 @@ describe("runExport stopped", () => {
     const fake = fakeExport({ signal: stop.signal });
     const asked: string[] = [];
     const get = fake.context.get;
-    fake.context.get = async <T,>(asking: string) => {
+    fake.context.get = async <T>(asking: string) => {
       asked.push(asking);
       if (asking === path) stop.abort();
       return get<T>(asking);
@@ -279,7 +389,9 @@ describe("runExport stopped", () => {
     const result = await runExport(fake.context);
     expect(fetched).toEqual(["bbbbbbbb22"]);
     expect(result.failures).toEqual(["files/bbbbbbbb Quittung.pdf: export.stopped"]);
-    expect([...fake.written.keys()].filter((path) => path.startsWith("files/") || path.startsWith("accounting/attach"))).toEqual([]);
+    expect(
+      [...fake.written.keys()].filter((path) => path.startsWith("files/") || path.startsWith("accounting/attach")),
+    ).toEqual([]);
     expect(text(fake.written.get("errors.txt"))).toBe("files/bbbbbbbb Quittung.pdf: export.stopped\n");
   });
 
@@ -299,7 +411,14 @@ describe("mergeWithDeleted", () => {
 });
 
 describe("exportDecimals", () => {
-  it.each<[string | undefined, number]>([["CHF", 2], ["JPY", 0], ["XYZ", 2], ["GOLD", 0], ["", 0], [undefined, 0]])("gives %s %i decimals", (code, decimals) => {
+  it.each<[string | undefined, number]>([
+    ["CHF", 2],
+    ["JPY", 0],
+    ["XYZ", 2],
+    ["GOLD", 0],
+    ["", 0],
+    [undefined, 0],
+  ])("gives %s %i decimals", (code, decimals) => {
     expect(exportDecimals(code)).toBe(decimals);
   });
 });

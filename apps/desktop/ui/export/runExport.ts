@@ -5,14 +5,62 @@
 // next request or write: errors.txt then names the part it cut off.
 import { currencyDecimals } from "../core/format";
 import { fromBase64 } from "../core/logoFile";
-import { accountingCurrency, chargesSwissVat, homeCountry, invoicingCurrency, isVatRegistered } from "../records/helpers";
 import {
-  accountsPaths, activitiesPaths, attachmentsPath, bankAccountsPaths, bankMatchesPaths, bankStatementsPath, contactsPaths,
-  currenciesPath, entriesPaths, fiscalYearsPaths, invoicesPaths, lookupListPaths, paymentsPaths, pricesPaths, productsPaths,
-  recurringPaths, relationsPaths, relationTypesPaths, unitsPaths, usersPaths, vatReturnsPaths, type ListQuery,
+  accountingCurrency,
+  chargesSwissVat,
+  homeCountry,
+  invoicingCurrency,
+  isVatRegistered,
+} from "../records/helpers";
+import {
+  accountsPaths,
+  activitiesPaths,
+  attachmentsPath,
+  bankAccountsPaths,
+  bankMatchesPaths,
+  bankStatementsPath,
+  contactsPaths,
+  currenciesPath,
+  entriesPaths,
+  fiscalYearsPaths,
+  invoicesPaths,
+  lookupListPaths,
+  paymentsPaths,
+  pricesPaths,
+  productsPaths,
+  recurringPaths,
+  relationsPaths,
+  relationTypesPaths,
+  unitsPaths,
+  usersPaths,
+  vatReturnsPaths,
+  type ListQuery,
 } from "../records/paths";
-import type { Account, Attachment, Contact, Currency, Entry, Invoice, ListEntry, Logo, Me, Payment, Tenant, Unit, User } from "../records/types";
-import { accountsCsv, attachmentsCsv, contactsCsv, invoicesCsv, journalCsv, paymentsCsv, usersCsv, type DecimalsOf } from "./exportCsvs";
+import type {
+  Account,
+  Attachment,
+  Contact,
+  Currency,
+  Entry,
+  Invoice,
+  ListEntry,
+  Logo,
+  Me,
+  Payment,
+  Tenant,
+  Unit,
+  User,
+} from "../records/types";
+import {
+  accountsCsv,
+  attachmentsCsv,
+  contactsCsv,
+  invoicesCsv,
+  journalCsv,
+  paymentsCsv,
+  usersCsv,
+  type DecimalsOf,
+} from "./exportCsvs";
 import { uniqueExportName } from "./exportNames";
 
 export type ExportStep = "company" | "crm" | "billing" | "accounting" | "pdfs" | "files";
@@ -203,8 +251,12 @@ async function exportContacts(run: ExportRun): Promise<void> {
     await run.writeJson("contacts/contacts.json", contacts);
     await run.writeJson("contacts/lists.json", { groups, industries, salutations, titles, relationTypes });
   });
-  await run.part("contacts/relations", async () => run.writeJson("contacts/relations.json", await run.get(relationsPaths.list())));
-  await run.part("contacts/activities", async () => run.writeJson("contacts/activities.json", await run.get(activitiesPaths.list())));
+  await run.part("contacts/relations", async () =>
+    run.writeJson("contacts/relations.json", await run.get(relationsPaths.list())),
+  );
+  await run.part("contacts/activities", async () =>
+    run.writeJson("contacts/activities.json", await run.get(activitiesPaths.list())),
+  );
 }
 
 async function exportBilling(run: ExportRun): Promise<void> {
@@ -213,13 +265,20 @@ async function exportBilling(run: ExportRun): Promise<void> {
     const invoices = await run.withDeleted<Invoice>(invoicesPaths.list);
     run.invoices = invoices;
     const payments = await run.withDeleted<Payment>(paymentsPaths.list);
-    await run.writeText("billing/invoices.csv", invoicesCsv(invoices, payments, invoicingCurrency(run.tenant), run.decimalsOf));
+    await run.writeText(
+      "billing/invoices.csv",
+      invoicesCsv(invoices, payments, invoicingCurrency(run.tenant), run.decimalsOf),
+    );
     await run.writeJson("billing/invoices.json", invoices);
     await run.writeText("billing/payments.csv", paymentsCsv(payments, invoicingCurrency(run.tenant), run.decimalsOf));
     await run.writeJson("billing/payments.json", payments);
   });
-  await run.part("billing/products", async () => run.writeJson("billing/products.json", await run.withDeleted(productsPaths.list)));
-  await run.part("billing/recurring", async () => run.writeJson("billing/recurring.json", await run.withDeleted(recurringPaths.list)));
+  await run.part("billing/products", async () =>
+    run.writeJson("billing/products.json", await run.withDeleted(productsPaths.list)),
+  );
+  await run.part("billing/recurring", async () =>
+    run.writeJson("billing/recurring.json", await run.withDeleted(recurringPaths.list)),
+  );
 }
 
 async function exportBooks(run: ExportRun): Promise<void> {
@@ -237,13 +296,20 @@ async function exportBooks(run: ExportRun): Promise<void> {
     ["fiscal-years", () => run.get(fiscalYearsPaths.list())],
     ["vat-returns", () => run.get(vatReturnsPaths.list())],
     ["units", async () => run.units],
-    ["prices", async () => [...(await run.get<unknown[]>(pricesPaths.list())), ...(await run.get<unknown[]>(pricesPaths.list({ deleted: true })))]],
+    [
+      "prices",
+      async () => [
+        ...(await run.get<unknown[]>(pricesPaths.list())),
+        ...(await run.get<unknown[]>(pricesPaths.list({ deleted: true }))),
+      ],
+    ],
     ["bank-accounts", () => run.get(bankAccountsPaths.list())],
     ["bank-statements", () => run.get(bankStatementsPath())],
     ["bank-matches", () => run.get(bankMatchesPaths.list())],
   ];
   const wanted = lists.filter(([name]) => name !== "vat-returns" || exportsVatReturns(run.tenant));
-  for (const [name, read] of wanted) await run.part(`accounting/${name}`, async () => run.writeJson(`accounting/${name}.json`, await read()));
+  for (const [name, read] of wanted)
+    await run.part(`accounting/${name}`, async () => run.writeJson(`accounting/${name}.json`, await read()));
   await run.part("accounting/attachments", async () => {
     run.attachments = await run.get<Attachment[]>(attachmentsPath());
   });
@@ -289,7 +355,10 @@ async function exportSupportingFiles(run: ExportRun): Promise<void> {
 
 async function exportAttachmentList(run: ExportRun, attachments: readonly Attachment[]): Promise<void> {
   await run.part("accounting/attachments", async () => {
-    await run.writeText("accounting/attachments.csv", attachmentsCsv(attachments, (sha256) => run.pathOfHash.get(sha256)));
+    await run.writeText(
+      "accounting/attachments.csv",
+      attachmentsCsv(attachments, (sha256) => run.pathOfHash.get(sha256)),
+    );
     await run.writeJson("accounting/attachments.json", attachments);
   });
 }

@@ -38,7 +38,12 @@ function CashCard({ locale, day, currency }: AccountingCardsProps) {
   const accounts = useApiGet<Account[]>(paths.accounts);
   const bankAccounts = useApiGet<BankAccount[]>(paths.bankAccounts);
   const balance = useApiGet<TrialBalance>(paths.balance);
-  const numbers = figureOf([accounts, bankAccounts], () => cashAccountNumbers(accounts.data!, bankAccounts.data!.map((bank) => bank.account)));
+  const numbers = figureOf([accounts, bankAccounts], () =>
+    cashAccountNumbers(
+      accounts.data!,
+      bankAccounts.data!.map((bank) => bank.account),
+    ),
+  );
   const total = figureOf([accounts, bankAccounts, balance], () => cashTotal(balance.data!.lines, knownValue(numbers)!));
   const known = knownValue(numbers);
   return (

@@ -35,7 +35,8 @@ export function BillingCards({ locale, day, currency }: BillingCardsProps) {
   const dueCount = figureOf([recurring], () => recurringDueCount(recurring.data!));
   const known = knownValue(figures);
   const due = knownValue(dueCount);
-  const amounts = (pick: "open" | "late") => shownFigure(figures, (value) => <AmountsByCurrency amounts={value[pick]} locale={locale} currency={currency} />);
+  const amounts = (pick: "open" | "late") =>
+    shownFigure(figures, (value) => <AmountsByCurrency amounts={value[pick]} locale={locale} currency={currency} />);
 
   return (
     <section>
@@ -99,9 +100,15 @@ function LateInvoices({ invoices, payments, locale, currency }: LateInvoicesProp
               <span className="min-w-0 flex-1 truncate" title={invoice.customer?.name ?? undefined}>
                 {invoice.customer?.name}
               </span>
-              <span className="text-sm text-crimson">{t("home.dueOn", { date: formatDate(invoice.dueDate ?? "", locale) })}</span>
+              <span className="text-sm text-crimson">
+                {t("home.dueOn", { date: formatDate(invoice.dueDate ?? "", locale) })}
+              </span>
               <span className="tabular-nums">
-                {formatMoney(openAmount(invoice, paidAmount(payments, invoice.id)), invoice.currency || currency, locale)}
+                {formatMoney(
+                  openAmount(invoice, paidAmount(payments, invoice.id)),
+                  invoice.currency || currency,
+                  locale,
+                )}
               </span>
             </Link>
           </li>

@@ -22,7 +22,9 @@ export function HomePage() {
     <div className="space-y-6 p-6" data-testid="home">
       <header className="flex flex-wrap items-start justify-between gap-3">
         <div>
-          <h1 className="text-xl font-semibold text-midnight">{t("home.welcome", { name: me?.givenName || me?.email || "" })}</h1>
+          <h1 className="text-xl font-semibold text-midnight">
+            {t("home.welcome", { name: me?.givenName || me?.email || "" })}
+          </h1>
           <p className="text-slate-600">{tenant?.name}</p>
         </div>
         <p className="text-sm text-slate-500">{formatFullDate(day, locale)}</p>
@@ -32,8 +34,12 @@ export function HomePage() {
       ) : (
         <>
           <QuickActions me={me} />
-          {canUseModule(me, "billing") && <BillingCards locale={locale} day={day} currency={invoicingCurrency(tenant ?? {})} />}
-          {canUseModule(me, "accounting") && <AccountingCards locale={locale} day={day} currency={accountingCurrency(tenant ?? {})} />}
+          {canUseModule(me, "billing") && (
+            <BillingCards locale={locale} day={day} currency={invoicingCurrency(tenant ?? {})} />
+          )}
+          {canUseModule(me, "accounting") && (
+            <AccountingCards locale={locale} day={day} currency={accountingCurrency(tenant ?? {})} />
+          )}
         </>
       )}
     </div>

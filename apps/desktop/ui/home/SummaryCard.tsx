@@ -32,7 +32,11 @@ export function SummaryCard({ to, icon: Icon, label, value, detail, tone }: Summ
       </div>
       {/* An amount never breaks: in a narrow card its size follows the card's width, so that one in
           the hundreds of millions stays inside it. */}
-      <div className={`mt-2 text-[min(1.5rem,9cqi)] leading-8 font-semibold tabular-nums ${valueColour(tone)}`} data-testid="card-value" data-tone={tone}>
+      <div
+        className={`mt-2 text-[min(1.5rem,9cqi)] leading-8 font-semibold tabular-nums ${valueColour(tone)}`}
+        data-testid="card-value"
+        data-tone={tone}
+      >
         {value}
       </div>
       {detail !== undefined && <p className="mt-1 text-sm text-slate-500">{detail}</p>}
@@ -40,7 +44,15 @@ export function SummaryCard({ to, icon: Icon, label, value, detail, tone }: Summ
   );
 }
 
-export function AmountsByCurrency({ amounts, locale, currency }: { amounts: CurrencyAmounts; locale: string; currency: string }) {
+export function AmountsByCurrency({
+  amounts,
+  locale,
+  currency,
+}: {
+  amounts: CurrencyAmounts;
+  locale: string;
+  currency: string;
+}) {
   return (
     <>
       {currencyLines(amounts, currency).map(([code, amount]) => (

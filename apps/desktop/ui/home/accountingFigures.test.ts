@@ -2,7 +2,13 @@ import { describe, expect, it } from "vitest";
 import type { Account, TrialBalanceLine } from "../records/types";
 import { cashAccountNumbers, cashTotal, yearResult } from "./accountingFigures";
 
-const account = (number: string, changes: Partial<Account> = {}): Account => ({ id: `a-${number}`, number, name: number, revision: 1, ...changes });
+const account = (number: string, changes: Partial<Account> = {}): Account => ({
+  id: `a-${number}`,
+  number,
+  name: number,
+  revision: 1,
+  ...changes,
+});
 
 // 1020 (bank) in group 102 beside 1021 and a sub-group 1024 holding 1025; 1000 elsewhere.
 const chart: Account[] = [
@@ -34,22 +40,46 @@ describe("cashAccountNumbers", () => {
       [],
       ["1022"],
     ],
-    ["a bank account's archived ledger account still counts", [account("1030", { deletedAt: "2025-01-01T00:00:00Z" })], ["1030"], ["1030"]],
+    [
+      "a bank account's archived ledger account still counts",
+      [account("1030", { deletedAt: "2025-01-01T00:00:00Z" })],
+      ["1030"],
+      ["1030"],
+    ],
   ])("%s", (_, accounts, bankNumbers, expected) => {
     expect([...cashAccountNumbers(accounts, bankNumbers)]).toEqual(expected);
   });
 });
 
 describe("cashTotal", () => {
-  const line = (accountNo: string, unit: string, value?: number): TrialBalanceLine => ({ accountNo, unit, debitTotal: 0, creditTotal: 0, balance: 0, value });
+  const line = (accountNo: string, unit: string, value?: number): TrialBalanceLine => ({
+    accountNo,
+    unit,
+    debitTotal: 0,
+    creditTotal: 0,
+    balance: 0,
+    value,
+  });
   const numbers = new Set(["1020", "1021"]);
 
   it.each<[string, TrialBalanceLine[], number | undefined]>([
     ["no line", [], 0],
-    ["the set's lines summed, others left out", [line("1020", "CHF", 150000), line("1021", "EUR", 80000), line("1100", "CHF", 999)], 230000],
+    [
+      "the set's lines summed, others left out",
+      [line("1020", "CHF", 150000), line("1021", "EUR", 80000), line("1100", "CHF", 999)],
+      230000,
+    ],
     ["a negative balance lowers the sum", [line("1020", "CHF", 150000), line("1021", "CHF", -200000)], -50000],
-    ["a line of the set without a value makes it unknown", [line("1020", "CHF", 150000), line("1021", "EUR")], undefined],
-    ["a line outside the set without a value does not matter", [line("1020", "CHF", 150000), line("1400", "GOLD")], 150000],
+    [
+      "a line of the set without a value makes it unknown",
+      [line("1020", "CHF", 150000), line("1021", "EUR")],
+      undefined,
+    ],
+    [
+      "a line outside the set without a value does not matter",
+      [line("1020", "CHF", 150000), line("1400", "GOLD")],
+      150000,
+    ],
   ])("%s", (_, lines, expected) => {
     expect(cashTotal(lines, numbers)).toBe(expected);
   });

@@ -24,7 +24,12 @@ const add = (amounts: CurrencyAmounts, currency: string, amount: number) => {
 /** Plain text order, the same in every locale. */
 const byText = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
 
-export function billingFigures(invoices: readonly Invoice[], payments: readonly Payment[], day: DateString, currency: string): BillingFigures {
+export function billingFigures(
+  invoices: readonly Invoice[],
+  payments: readonly Payment[],
+  day: DateString,
+  currency: string,
+): BillingFigures {
   const figures: BillingFigures = { open: {}, openCount: 0, late: {}, lateInvoices: [], drafts: 0 };
   const paidByInvoice = paidAmounts(payments);
   for (const invoice of invoices) {
@@ -57,4 +62,5 @@ export function currencyLines(amounts: CurrencyAmounts, currency: string): [stri
 }
 
 /** The invoices to make: every due date of every recurring invoice. */
-export const recurringDueCount = (due: readonly RecurringDue[]): number => due.reduce((sum, recurring) => sum + recurring.due.length, 0);
+export const recurringDueCount = (due: readonly RecurringDue[]): number =>
+  due.reduce((sum, recurring) => sum + recurring.due.length, 0);

@@ -12,6 +12,11 @@ describe("figureOf", () => {
     ["a failed read, even with another still out", [loading, failed], 7, "—"],
     ["every read in, but no value to compute", [loaded], undefined, "—"],
   ])("%s", (_, reads, value, shown) => {
-    expect(shownFigure(figureOf(reads, () => value), String)).toBe(shown);
+    expect(
+      shownFigure(
+        figureOf(reads, () => value),
+        String,
+      ),
+    ).toBe(shown);
   });
 });

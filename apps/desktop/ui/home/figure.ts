@@ -26,4 +26,5 @@ export function shownFigure<T, R>(figure: Figure<T>, show: (value: T) => R): R |
   return show(figure.value);
 }
 
-export const knownValue = <T>(figure: Figure<T>): T | undefined => (figure.state === "known" ? figure.value : undefined);
+export const knownValue = <T>(figure: Figure<T>): T | undefined =>
+  figure.state === "known" ? figure.value : undefined;

@@ -16,7 +16,11 @@ import {
 } from "../records/paths";
 import type { DateString, FiscalYear, Me } from "../records/types";
 
-export const billingCardPaths = () => ({ invoices: invoicesPaths.list(), payments: paymentsPaths.list(), recurring: recurringPaths.due() });
+export const billingCardPaths = () => ({
+  invoices: invoicesPaths.list(),
+  payments: paymentsPaths.list(),
+  recurring: recurringPaths.due(),
+});
 
 export const cashCardPaths = (day: DateString, currency: string) => ({
   accounts: accountsPaths.list(),

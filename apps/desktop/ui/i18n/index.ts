@@ -50,7 +50,8 @@ function parseCatalogue(code: Language): object {
 /** Gives the library a language's tree unless it has it already. */
 function loadCatalogue(code: Language): void {
   // Freshly parsed, the tree needs no defensive copy.
-  if (!parsed.has(code)) i18n.addResourceBundle(code, "translation", parseCatalogue(code), false, false, { skipCopy: true });
+  if (!parsed.has(code))
+    i18n.addResourceBundle(code, "translation", parseCatalogue(code), false, false, { skipCopy: true });
 }
 
 /** A language's tree of texts. */
@@ -145,8 +146,7 @@ export function fixedTranslator(language: Language): Translate {
 }
 
 /** The translator of the current UI language, outside React. */
-export const translate: Translate = (key, params, count) =>
-  fixedTranslator(currentLanguage())(key, params, count);
+export const translate: Translate = (key, params, count) => fixedTranslator(currentLanguage())(key, params, count);
 
 /** The translator of the UI language; the component re-renders when the language changes. */
 export function useText(): Translate {

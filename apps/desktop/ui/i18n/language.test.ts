@@ -67,13 +67,16 @@ describe("the UI language", () => {
   it.each([
     ["nothing stored", storage(), "en"],
     ["a stored choice", storage({ "vantorix.language": "fr" }), "fr"],
-  ])("goes back to this computer's language at sign-out, not the company's default, with %s", async (_name, stored, after) => {
-    const i18n = await pageLoad(stored);
-    const { forgetSignedIn } = await import("../base/signOut");
-    i18n.applyTenantLanguage("de");
-    forgetSignedIn();
-    expect(i18n.currentLanguage()).toBe(after);
-  });
+  ])(
+    "goes back to this computer's language at sign-out, not the company's default, with %s",
+    async (_name, stored, after) => {
+      const i18n = await pageLoad(stored);
+      const { forgetSignedIn } = await import("../base/signOut");
+      i18n.applyTenantLanguage("de");
+      forgetSignedIn();
+      expect(i18n.currentLanguage()).toBe(after);
+    },
+  );
 
   it("keeps a choice made on this page at sign-out, even when storage cannot be written", async () => {
     const i18n = await pageLoad(storage({}, true));
@@ -100,7 +103,9 @@ describe("the UI language", () => {
 describe("translators", () => {
   it("fills placeholders only from parameters and leaves missing ones as written", async () => {
     const { translate } = await pageLoad(storage());
-    expect(translate("common.lock.heldByName", { name: "Anna", time: "09:30" })).toBe("Being edited by Anna since 09:30");
+    expect(translate("common.lock.heldByName", { name: "Anna", time: "09:30" })).toBe(
+      "Being edited by Anna since 09:30",
+    );
     expect(translate("common.lock.heldByName", { name: "Anna" })).toBe("Being edited by Anna since {{time}}");
     expect(translate("common.lock.heldByName", { name: "Anna", time: "1", lng: "de", defaultValue: "x" })).toBe(
       "Being edited by Anna since 1",
@@ -121,7 +126,12 @@ describe("translators", () => {
 
   it("picks the plural form by count", async () => {
     const { i18n, fixedTranslator } = await pageLoad(storage());
-    i18n.addResourceBundle("de", "translation", { test: { items_one: "{{count}} Eintrag", items_other: "{{count}} Einträge" } }, true);
+    i18n.addResourceBundle(
+      "de",
+      "translation",
+      { test: { items_one: "{{count}} Eintrag", items_other: "{{count}} Einträge" } },
+      true,
+    );
     expect(fixedTranslator("de")("test.items", {}, 1)).toBe("1 Eintrag");
     expect(fixedTranslator("de")("test.items", {}, 3)).toBe("3 Einträge");
   });

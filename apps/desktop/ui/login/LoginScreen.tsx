@@ -8,7 +8,8 @@ import { useText } from "../i18n";
 import { cleanCode, type LoginStep } from "./loginFlow";
 import { useSignInSteps } from "./useSignInSteps";
 
-const inputClass = "mt-1 w-full rounded border border-slate-300 px-3 py-2 text-slate-900 focus:border-slateblue focus:outline-none";
+const inputClass =
+  "mt-1 w-full rounded border border-slate-300 px-3 py-2 text-slate-900 focus:border-slateblue focus:outline-none";
 
 function LoginField({ label, children }: { label: string; children: ReactNode }) {
   return (
@@ -30,7 +31,15 @@ interface PasswordFieldProps {
 function PasswordField({ label, autoComplete, value, onChange, autoFocus }: PasswordFieldProps) {
   return (
     <LoginField label={label}>
-      <input type="password" autoComplete={autoComplete} required autoFocus={autoFocus} className={inputClass} value={value} onChange={(event) => onChange(event.target.value)} />
+      <input
+        type="password"
+        autoComplete={autoComplete}
+        required
+        autoFocus={autoFocus}
+        className={inputClass}
+        value={value}
+        onChange={(event) => onChange(event.target.value)}
+      />
     </LoginField>
   );
 }
@@ -70,8 +79,19 @@ export function LoginScreen() {
   // On the reset step the code comes first and takes the focus.
   const newPasswordBlock = (first: boolean) => (
     <>
-      <PasswordField label={t("login.newPassword")} autoComplete="new-password" value={fields.password} onChange={edit("password")} autoFocus={first} />
-      <PasswordField label={t("login.repeatPassword")} autoComplete="new-password" value={fields.repeat} onChange={edit("repeat")} />
+      <PasswordField
+        label={t("login.newPassword")}
+        autoComplete="new-password"
+        value={fields.password}
+        onChange={edit("password")}
+        autoFocus={first}
+      />
+      <PasswordField
+        label={t("login.repeatPassword")}
+        autoComplete="new-password"
+        value={fields.repeat}
+        onChange={edit("repeat")}
+      />
       <p className="text-xs text-slate-500">{t("login.passwordRules")}</p>
     </>
   );
@@ -81,7 +101,12 @@ export function LoginScreen() {
       fields: (
         <>
           {emailField}
-          <PasswordField label={t("login.password")} autoComplete="current-password" value={fields.password} onChange={edit("password")} />
+          <PasswordField
+            label={t("login.password")}
+            autoComplete="current-password"
+            value={fields.password}
+            onChange={edit("password")}
+          />
         </>
       ),
     },
@@ -99,7 +124,11 @@ export function LoginScreen() {
     },
   };
   const { help, fields: shownFields } = stepBody[step];
-  const shownError = error ? t(`login.errors.${error}`) : step === "signIn" && keptError ? errorText(keptError, t) : undefined;
+  const shownError = error
+    ? t(`login.errors.${error}`)
+    : step === "signIn" && keptError
+      ? errorText(keptError, t)
+      : undefined;
 
   return (
     <main className="flex min-h-full flex-col items-center justify-center gap-8 bg-sand p-6">
@@ -128,7 +157,11 @@ export function LoginScreen() {
           {busy ? t("login.wait") : t(`login.submit.${step}`)}
         </button>
         <p className="text-center text-sm">
-          <button type="button" className="text-slateblue hover:underline" onClick={() => goToStep(step === "signIn" ? "forgot" : "signIn")}>
+          <button
+            type="button"
+            className="text-slateblue hover:underline"
+            onClick={() => goToStep(step === "signIn" ? "forgot" : "signIn")}
+          >
             {step === "signIn" ? t("login.forgot") : t("login.back")}
           </button>
         </p>

@@ -60,7 +60,10 @@ export type CommandOutcome<T> = { ok: true; answer: T } | { ok: false; error: Lo
 export type SignInCommand = "sign_in" | "sign_in_new_password" | "sign_in_mfa" | "forgot_password" | "reset_password";
 
 /** Runs one native sign-in command; a rejection becomes the key whose text the screen shows. */
-export async function runSignInCommand<C extends SignInCommand>(command: C, ...args: ArgumentList<C>): Promise<CommandOutcome<NativeAnswer<C>>> {
+export async function runSignInCommand<C extends SignInCommand>(
+  command: C,
+  ...args: ArgumentList<C>
+): Promise<CommandOutcome<NativeAnswer<C>>> {
   try {
     return { ok: true, answer: await invoke(command, ...args) };
   } catch (rejection) {

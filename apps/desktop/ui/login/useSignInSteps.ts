@@ -3,7 +3,14 @@
 import { useState, type FormEvent } from "react";
 import type { ArgumentList, NativeAnswer, SignInAnswer } from "../core/native";
 import { restore } from "../sessionActions";
-import { readRememberedEmail, rememberEmail, runSignInCommand, type LoginErrorKey, type LoginStep, type SignInCommand } from "./loginFlow";
+import {
+  readRememberedEmail,
+  rememberEmail,
+  runSignInCommand,
+  type LoginErrorKey,
+  type LoginStep,
+  type SignInCommand,
+} from "./loginFlow";
 
 interface Fields {
   email: string;
@@ -14,7 +21,12 @@ interface Fields {
 
 export function useSignInSteps() {
   const [step, setStep] = useState<LoginStep>("signIn");
-  const [fields, setFields] = useState<Fields>(() => ({ email: readRememberedEmail(), password: "", repeat: "", code: "" }));
+  const [fields, setFields] = useState<Fields>(() => ({
+    email: readRememberedEmail(),
+    password: "",
+    repeat: "",
+    code: "",
+  }));
   const [destination, setDestination] = useState("");
   /** The key of the green notice. */
   const [notice, setNotice] = useState<string>();
@@ -29,7 +41,10 @@ export function useSignInSteps() {
     setError(undefined);
   }
 
-  async function callSignInCommand<C extends SignInCommand>(command: C, ...args: ArgumentList<C>): Promise<NativeAnswer<C> | undefined> {
+  async function callSignInCommand<C extends SignInCommand>(
+    command: C,
+    ...args: ArgumentList<C>
+  ): Promise<NativeAnswer<C> | undefined> {
     setBusy(true);
     setError(undefined);
     const outcome = await runSignInCommand(command, ...args);

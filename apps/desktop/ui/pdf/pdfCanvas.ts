@@ -84,12 +84,28 @@ export class PdfCanvas implements DrawOps {
     return (advanceWidth(this.clean(text), font) * size) / pointsPerMm;
   }
 
-  text(text: string, x: number, y: number, size: number, font: PDFFont = this.regular, options: TextOptions = {}): void {
+  text(
+    text: string,
+    x: number,
+    y: number,
+    size: number,
+    font: PDFFont = this.regular,
+    options: TextOptions = {},
+  ): void {
     const cleaned = this.clean(text);
     if (!cleaned) return;
     const width = this.widthMm(cleaned, size, font);
     const left = options.align === "right" ? x - width : options.align === "center" ? x - width / 2 : x;
-    const { pushGraphicsState, setFillingColor, beginText, setFontAndSize, moveText, showText, endText, popGraphicsState } = this.lib;
+    const {
+      pushGraphicsState,
+      setFillingColor,
+      beginText,
+      setFontAndSize,
+      moveText,
+      showText,
+      endText,
+      popGraphicsState,
+    } = this.lib;
     this.current.pushOperators(
       pushGraphicsState(),
       setFillingColor(options.colour ?? black),
@@ -145,9 +161,18 @@ export class PdfCanvas implements DrawOps {
     // A QR code is a thousand rectangles or more: as one path text in cells (short numbers), not
     // as operator objects of four number objects each, it costs a fraction of the time, memory
     // and compressing. The grid's y axis runs down the page, as the rows do.
-    const path = rects.map((r) => `${gridNumber(r.x)} ${gridNumber(r.y)} ${gridNumber(r.width)} ${gridNumber(r.height)} re`).join("\n");
+    const path = rects
+      .map((r) => `${gridNumber(r.x)} ${gridNumber(r.y)} ${gridNumber(r.width)} ${gridNumber(r.height)} re`)
+      .join("\n");
     const cell = toPoints(grid.cell);
-    const { pushGraphicsState, concatTransformationMatrix, setFillingColor, PDFOperator, PDFOperatorNames, popGraphicsState } = this.lib;
+    const {
+      pushGraphicsState,
+      concatTransformationMatrix,
+      setFillingColor,
+      PDFOperator,
+      PDFOperatorNames,
+      popGraphicsState,
+    } = this.lib;
     this.current.pushOperators(
       pushGraphicsState(),
       concatTransformationMatrix(cell, 0, 0, -cell, toPoints(grid.x), toPoints(pageHeightMm - grid.y)),

@@ -39,7 +39,14 @@ export function fitText(draw: DrawOps, text: string, request: FitRequest): { siz
   return { size, lines: keepLines(draw, lines, maxLines, width, size, font) };
 }
 
-function keepLines(draw: DrawOps, lines: string[], count: number, width: number, size: number, font: PDFFont): string[] {
+function keepLines(
+  draw: DrawOps,
+  lines: string[],
+  count: number,
+  width: number,
+  size: number,
+  font: PDFFont,
+): string[] {
   if (lines.length <= count) return lines;
   const kept = lines.slice(0, count);
   kept[count - 1] = shortened(draw, `${kept[count - 1]} ${lines[count]}`, width, size, font);
@@ -58,7 +65,8 @@ export interface WrappedEntry {
  */
 export function shortenLongest(draw: DrawOps, entries: WrappedEntry[], width: number, size: number): boolean {
   let longest: WrappedEntry | undefined;
-  for (const entry of entries) if (entry.lines.length > 1 && entry.lines.length >= (longest?.lines.length ?? 2)) longest = entry;
+  for (const entry of entries)
+    if (entry.lines.length > 1 && entry.lines.length >= (longest?.lines.length ?? 2)) longest = entry;
   if (!longest) return false;
   longest.lines = keepLines(draw, longest.lines, longest.lines.length - 1, width, size, longest.font);
   return true;

@@ -13,7 +13,8 @@ describe("the documents' fonts", () => {
       fontkit: () => (loads.push("fontkit"), nodeFontSource.fontkit()),
       font: (file: DocumentFontFile) => {
         loads.push(file);
-        if (failing && file.endsWith("Bold.ttf")) return Promise.reject(new Error(`the font ${file} could not be loaded: 503`));
+        if (failing && file.endsWith("Bold.ttf"))
+          return Promise.reject(new Error(`the font ${file} could not be loaded: 503`));
         return nodeFontSource.font(file);
       },
     });
@@ -21,7 +22,14 @@ describe("the documents' fonts", () => {
     failing = false;
     const [first, second] = await Promise.all([newPdfDocument(), newPdfDocument()]);
     await newPdfDocument();
-    expect(loads).toEqual(["fontkit", "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "fontkit", "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"]);
+    expect(loads).toEqual([
+      "fontkit",
+      "LiberationSans-Regular.ttf",
+      "LiberationSans-Bold.ttf",
+      "fontkit",
+      "LiberationSans-Regular.ttf",
+      "LiberationSans-Bold.ttf",
+    ]);
     // Each document has fonts of its own (compared by identity: a deep comparison walks the whole font).
     expect(first.regular === second.regular).toBe(false);
   });

@@ -36,7 +36,8 @@ const pageFontSource: DocumentFontSource = {
   async font(file) {
     const url = new URL(`/fonts/${file}`, window.location.href).href;
     const response = await fetch(url);
-    if (!response.ok) throw new Error(`the font ${file} could not be loaded: ${response.status} ${response.statusText}`.trim());
+    if (!response.ok)
+      throw new Error(`the font ${file} could not be loaded: ${response.status} ${response.statusText}`.trim());
     return new Uint8Array(await response.arrayBuffer());
   },
 };
@@ -59,7 +60,11 @@ export function setDocumentFontSource(next: DocumentFontSource): void {
 
 /** fontkit and the font files, loaded on the first call; a failed load is tried again next time. */
 function loadDocumentFonts(): Promise<DocumentFonts> {
-  fonts ??= Promise.all([source.fontkit(), source.font(documentFontFiles.regular), source.font(documentFontFiles.bold)]).then(
+  fonts ??= Promise.all([
+    source.fontkit(),
+    source.font(documentFontFiles.regular),
+    source.font(documentFontFiles.bold),
+  ]).then(
     ([fontkit, regular, bold]) => ({ fontkit, regular, bold }),
     (error: unknown) => {
       fonts = undefined;
@@ -78,7 +83,10 @@ export async function newPdfDocument(): Promise<{ lib: PdfLib; doc: PDFDocument;
   const [lib, files] = await Promise.all([loadPdfLib(), loadDocumentFonts()]);
   const doc = await lib.PDFDocument.create();
   doc.registerFontkit(unshaped(files.fontkit));
-  const regular = await doc.embedFont(files.regular, { subset: true, customName: subsetName(documentFontNames.regular) });
+  const regular = await doc.embedFont(files.regular, {
+    subset: true,
+    customName: subsetName(documentFontNames.regular),
+  });
   const bold = await doc.embedFont(files.bold, { subset: true, customName: subsetName(documentFontNames.bold) });
   return { lib, doc, regular, bold };
 }
@@ -112,7 +120,9 @@ const readFonts = new WeakMap<Uint8Array, Font>();
  * a subset (pdf-lib would add four digits instead).
  */
 function subsetName(font: string): string {
-  const tag = Array.from(crypto.getRandomValues(new Uint8Array(6)), (byte) => String.fromCharCode(65 + (byte % 26))).join("");
+  const tag = Array.from(crypto.getRandomValues(new Uint8Array(6)), (byte) =>
+    String.fromCharCode(65 + (byte % 26)),
+  ).join("");
   return `${tag}+${font}`;
 }
 

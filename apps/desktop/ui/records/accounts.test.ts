@@ -6,36 +6,82 @@ const sorted = (numbers: string[]) => [...numbers].sort(compareAccountNumbers);
 
 describe("compareAccountNumbers", () => {
   it.each([
-    [["10000", "1001", "1000.2", "1000", "1000.1"], ["1000", "1000.1", "1000.2", "1001", "10000"]],
-    [["1000", "999"], ["999", "1000"]],
-    [["1020.10", "1020.9"], ["1020.9", "1020.10"]],
+    [
+      ["10000", "1001", "1000.2", "1000", "1000.1"],
+      ["1000", "1000.1", "1000.2", "1001", "10000"],
+    ],
+    [
+      ["1000", "999"],
+      ["999", "1000"],
+    ],
+    [
+      ["1020.10", "1020.9"],
+      ["1020.9", "1020.10"],
+    ],
     // parts with other signs after every digit part, as text among themselves
-    [["1000.B", "1000.a", "1000.2", "1000.A"], ["1000.2", "1000.A", "1000.B", "1000.a"]],
-    [["X1", "2000", "1000"], ["1000", "2000", "X1"]],
-    [["1000.", "1000.0", "1000"], ["1000", "1000.0", "1000."]],
+    [
+      ["1000.B", "1000.a", "1000.2", "1000.A"],
+      ["1000.2", "1000.A", "1000.B", "1000.a"],
+    ],
+    [
+      ["X1", "2000", "1000"],
+      ["1000", "2000", "X1"],
+    ],
+    [
+      ["1000.", "1000.0", "1000"],
+      ["1000", "1000.0", "1000."],
+    ],
     // equal values keep one fixed order through their text
-    [["1000", "01000", "001000"], ["001000", "01000", "1000"]],
+    [
+      ["1000", "01000", "001000"],
+      ["001000", "01000", "1000"],
+    ],
     // longer than any safe number, still by value
-    [["123456789012345678901", "99999999999999999999"], ["99999999999999999999", "123456789012345678901"]],
+    [
+      ["123456789012345678901", "99999999999999999999"],
+      ["99999999999999999999", "123456789012345678901"],
+    ],
   ])("orders %j as %j", (numbers, expected) => {
     expect(sorted(numbers)).toEqual(expected);
   });
 
   it("is a total order over a mixed set: antisymmetric and transitive, zero only for the same text", () => {
-    const numbers = ["1000", "01000", "1000.1", "1000.a", "1000.A", "A", "", ".", "1000.", "999", "1000.10", "1000.9", "1e3", "1000..1"];
+    const numbers = [
+      "1000",
+      "01000",
+      "1000.1",
+      "1000.a",
+      "1000.A",
+      "A",
+      "",
+      ".",
+      "1000.",
+      "999",
+      "1000.10",
+      "1000.9",
+      "1e3",
+      "1000..1",
+    ];
     for (const a of numbers) {
       for (const b of numbers) {
         expect(Math.sign(compareAccountNumbers(a, b)) + Math.sign(compareAccountNumbers(b, a))).toBe(0);
         if (a !== b) expect(compareAccountNumbers(a, b)).not.toBe(0);
         for (const c of numbers) {
-          if (compareAccountNumbers(a, b) < 0 && compareAccountNumbers(b, c) < 0) expect(compareAccountNumbers(a, c)).toBeLessThan(0);
+          if (compareAccountNumbers(a, b) < 0 && compareAccountNumbers(b, c) < 0)
+            expect(compareAccountNumbers(a, c)).toBeLessThan(0);
         }
       }
     }
   });
 });
 
-const account = (id: string, number: string, extra: Partial<Account> = {}): Account => ({ id, number, name: `Account ${number}`, revision: 1, ...extra });
+const account = (id: string, number: string, extra: Partial<Account> = {}): Account => ({
+  id,
+  number,
+  name: `Account ${number}`,
+  revision: 1,
+  ...extra,
+});
 
 const shape = (accounts: Account[]) =>
   accountTree(accounts).map((row) => [row.account.number, row.depth, row.type, row.inherited]);

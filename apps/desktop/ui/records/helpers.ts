@@ -7,7 +7,10 @@ export function isVatRegistered(tenant: Pick<Tenant, "vatRegistered">): boolean 
 }
 
 /** An invoice shows its VAT columns where the company is registered, or where a line carries VAT all the same. */
-export function showsInvoiceVat(tenant: Pick<Tenant, "vatRegistered">, lines: readonly Pick<InvoiceLine, "vatRate">[]): boolean {
+export function showsInvoiceVat(
+  tenant: Pick<Tenant, "vatRegistered">,
+  lines: readonly Pick<InvoiceLine, "vatRate">[],
+): boolean {
   return isVatRegistered(tenant) || lines.some((line) => line.vatRate > 0);
 }
 

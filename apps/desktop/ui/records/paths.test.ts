@@ -130,7 +130,11 @@ describe("resource paths", () => {
 
   it.each(rows)("%s %s puts every value in encoded", (_method, template, built) => {
     expect(built).toBe(template.replace(/\{[A-Za-z0-9]+\}/g, enc));
-    expect(decodeURI(built.split("?")[0]).split("/").filter((part) => part === "..")).toEqual([]);
+    expect(
+      decodeURI(built.split("?")[0])
+        .split("/")
+        .filter((part) => part === ".."),
+    ).toEqual([]);
   });
 
   it.each([
@@ -150,13 +154,21 @@ describe("resource paths", () => {
   it.each([
     ["relations of a contact", p.relationsPaths.list("c 1"), "/crm/relations?contactId=c%201"],
     ["activities of a contact", p.activitiesPaths.list("c&1"), "/crm/activities?contactId=c%261"],
-    ["statements of an IBAN with blanks", p.bankStatementsPath("CH93 0076 2011"), "/accounting/bank-statements?iban=CH93%200076%202011"],
+    [
+      "statements of an IBAN with blanks",
+      p.bankStatementsPath("CH93 0076 2011"),
+      "/accounting/bank-statements?iban=CH93%200076%202011",
+    ],
     [
       "a valued trial balance",
       p.trialBalancePath({ from: "2024-01-01", to: "2024-12-31", valuedIn: "CHF", valuation: "booked" }),
       "/accounting/trial-balance?from=2024-01-01&to=2024-12-31&valuedIn=CHF&valuation=booked",
     ],
-    ["a valuation without valuedIn is left out", p.trialBalancePath({ to: "2024-12-31", valuation: "closing" }), "/accounting/trial-balance?to=2024-12-31"],
+    [
+      "a valuation without valuedIn is left out",
+      p.trialBalancePath({ to: "2024-12-31", valuation: "closing" }),
+      "/accounting/trial-balance?to=2024-12-31",
+    ],
     [
       "a balance sheet",
       p.balanceSheetPath({ at: "2024-12-31", valuedIn: "CHF", valuation: "closing" }),
@@ -167,7 +179,11 @@ describe("resource paths", () => {
       p.incomeStatementPath({ from: "2024-01-01", to: "2024-06-30" }),
       "/accounting/reports/income-statement?from=2024-01-01&to=2024-06-30",
     ],
-    ["an IBAN with blanks in a path", p.bankAccountsPaths.one("CH93 0076 2011 6238 5295 7"), "/accounting/bank-accounts/CH93%200076%202011%206238%205295%207"],
+    [
+      "an IBAN with blanks in a path",
+      p.bankAccountsPaths.one("CH93 0076 2011 6238 5295 7"),
+      "/accounting/bank-accounts/CH93%200076%202011%206238%205295%207",
+    ],
   ])("builds %s", (_name, built, expected) => {
     expect(built).toBe(expected);
   });

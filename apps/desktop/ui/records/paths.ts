@@ -194,11 +194,17 @@ export const bankStatementsPath = (iban?: string) => withQuery("/accounting/bank
 export const bankMatchesPaths = {
   list: () => "/accounting/bank-matches",
   remove: (iban: string, transaction: string) =>
-    withQuery("/accounting/bank-matches", [["iban", iban], ["transaction", transaction]]),
+    withQuery("/accounting/bank-matches", [
+      ["iban", iban],
+      ["transaction", transaction],
+    ]),
 };
 
 export const vatReturnPath = (from: string, to: string) =>
-  withQuery("/accounting/vat/return", [["from", from], ["to", to]]);
+  withQuery("/accounting/vat/return", [
+    ["from", from],
+    ["to", to],
+  ]);
 
 export const vatReturnsPaths = {
   list: () => "/accounting/vat/returns",

@@ -12,7 +12,13 @@ const invoice = (changes: Partial<Invoice> = {}): Invoice => ({
   ...changes,
 });
 
-const payment = (changes: Partial<Payment>): Payment => ({ id: "pay-1", invoiceId: "inv-1", date: "2025-03-01", amount: 1000, ...changes });
+const payment = (changes: Partial<Payment>): Payment => ({
+  id: "pay-1",
+  invoiceId: "inv-1",
+  date: "2025-03-01",
+  amount: 1000,
+  ...changes,
+});
 
 describe("paidAmount", () => {
   it("sums the invoice's payments that were not cancelled", () => {
@@ -54,7 +60,11 @@ describe("findInvoiceByReference", () => {
   const reference = "21 00000 00003 13947 14300 09017";
   const invoices = [
     invoice({ id: "draft", status: "draft", payment: { iban: "CH44", referenceType: "QRR", reference } }),
-    invoice({ id: "deleted", deletedAt: "2025-01-01T00:00:00Z", payment: { iban: "CH44", referenceType: "QRR", reference } }),
+    invoice({
+      id: "deleted",
+      deletedAt: "2025-01-01T00:00:00Z",
+      payment: { iban: "CH44", referenceType: "QRR", reference },
+    }),
     invoice({ id: "none", payment: { iban: "CH44", referenceType: "NON" } }),
     invoice({ id: "wanted", payment: { iban: "CH44", referenceType: "SCOR", reference: "rf18 5390 0754 7034" } }),
     invoice({ id: "qrr", payment: { iban: "CH44", referenceType: "QRR", reference } }),

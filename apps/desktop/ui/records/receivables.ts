@@ -19,13 +19,19 @@ export function paidAmount(payments: readonly Payment[] | null | undefined, invo
 }
 
 /** What is still owed on an issued invoice; credit notes and drafts owe nothing. */
-export function openAmount(invoice: Pick<Invoice, "status" | "creditFor" | "totals" | "credited">, paid: number): number {
+export function openAmount(
+  invoice: Pick<Invoice, "status" | "creditFor" | "totals" | "credited">,
+  paid: number,
+): number {
   if (invoice.status !== "issued" || invoice.creditFor) return 0;
   return invoice.totals.grossTotal - (invoice.credited ?? 0) - paid;
 }
 
 /** The state of an issued invoice's payment; callers set drafts and credit notes apart first. */
-export function paymentState(invoice: Pick<Invoice, "status" | "creditFor" | "totals" | "credited">, paid: number): PaymentState {
+export function paymentState(
+  invoice: Pick<Invoice, "status" | "creditFor" | "totals" | "credited">,
+  paid: number,
+): PaymentState {
   const open = openAmount(invoice, paid);
   if (open < 0) return "overpaid";
   if (open === 0) return paid === 0 && (invoice.credited ?? 0) > 0 ? "credited" : "paid";
@@ -35,7 +41,10 @@ export function paymentState(invoice: Pick<Invoice, "status" | "creditFor" | "to
 const comparable = (reference: string) => reference.replace(/\s+/g, "").toUpperCase();
 
 /** The issued invoice whose payment reference is the given one, blanks and case aside. */
-export function findInvoiceByReference(invoices: readonly Invoice[] | null | undefined, reference: string): Invoice | undefined {
+export function findInvoiceByReference(
+  invoices: readonly Invoice[] | null | undefined,
+  reference: string,
+): Invoice | undefined {
   const wanted = comparable(reference);
   if (!wanted) return undefined;
   return (invoices ?? []).find(
@@ -48,8 +57,13 @@ export function findInvoiceByReference(invoices: readonly Invoice[] | null | und
 }
 
 /** The payment, not cancelled, recorded from this bank transaction. */
-export function findPaymentByTransaction(payments: readonly Payment[] | null | undefined, iban: string, transactionId: string): Payment | undefined {
+export function findPaymentByTransaction(
+  payments: readonly Payment[] | null | undefined,
+  iban: string,
+  transactionId: string,
+): Payment | undefined {
   return (payments ?? []).find(
-    (payment) => !payment.deletedAt && payment.bankTransaction?.iban === iban && payment.bankTransaction.id === transactionId,
+    (payment) =>
+      !payment.deletedAt && payment.bankTransaction?.iban === iban && payment.bankTransaction.id === transactionId,
   );
 }

@@ -7,8 +7,16 @@ function address(path: string, params: [string, string | undefined][]): string {
 }
 
 export const balanceSheetPagePath = (at?: string) => address("/accounting/balance-sheet", [["at", at]]);
-export const incomeStatementPagePath = (from?: string, to?: string) => address("/accounting/income-statement", [["from", from], ["to", to]]);
-export const trialBalancePagePath = (from?: string, to?: string) => address("/accounting/trial-balance", [["from", from], ["to", to]]);
+export const incomeStatementPagePath = (from?: string, to?: string) =>
+  address("/accounting/income-statement", [
+    ["from", from],
+    ["to", to],
+  ]);
+export const trialBalancePagePath = (from?: string, to?: string) =>
+  address("/accounting/trial-balance", [
+    ["from", from],
+    ["to", to],
+  ]);
 export const journalPath = () => "/accounting/journal";
 export const newEntryPath = () => "/accounting/journal/new";
 export const chartPath = () => "/accounting/chart";
@@ -37,5 +45,10 @@ export interface LedgerLinkQuery {
 
 /** An account's ledger in a unit over a period. */
 export function ledgerLink(account: string, { unit, from, to, back }: LedgerLinkQuery): string {
-  return address(`/accounting/ledger/${encodeURIComponent(account)}`, [["unit", unit], ["from", from], ["to", to], ["back", back]]);
+  return address(`/accounting/ledger/${encodeURIComponent(account)}`, [
+    ["unit", unit],
+    ["from", from],
+    ["to", to],
+    ["back", back],
+  ]);
 }

@@ -11,7 +11,14 @@ import { useSubmit } from "../core/useSubmit";
 import { useText } from "../i18n";
 import { Field, inputClass, primaryButton, secondaryButton, Section } from "../kit";
 import type { Tenant } from "../records/types";
-import { companyBody, companyFormChanged, formAfterSave, ibanKind, tenantCompanyForm, type CompanyForm } from "./companyForm";
+import {
+  companyBody,
+  companyFormChanged,
+  formAfterSave,
+  ibanKind,
+  tenantCompanyForm,
+  type CompanyForm,
+} from "./companyForm";
 import { saveTenantSettings } from "../core/tenantSettings";
 
 export function CompanySettings() {
@@ -54,7 +61,12 @@ function CompanyDetailsForm({ tenant }: { tenant: Tenant }) {
 
   return (
     <Section title={t("settings.company.title")}>
-      <form onSubmit={save} onKeyDown={enterSubmitsNothing} className="flex flex-col gap-3" data-testid="company-settings">
+      <form
+        onSubmit={save}
+        onKeyDown={enterSubmitsNothing}
+        className="flex flex-col gap-3"
+        data-testid="company-settings"
+      >
         <p className="text-sm text-slate-500">{t("settings.company.help")}</p>
         <div className="grid grid-cols-[1fr_6rem] gap-3">
           {text("street")}
@@ -64,13 +76,21 @@ function CompanyDetailsForm({ tenant }: { tenant: Tenant }) {
           {text("postalCode")}
           {text("city")}
           <Field label={t("settings.company.country")}>
-            <CountrySelect label={t("settings.company.country")} value={form.country} onChange={(country) => edit({ country })} />
+            <CountrySelect
+              label={t("settings.company.country")}
+              value={form.country}
+              onChange={(country) => edit({ country })}
+            />
           </Field>
         </div>
         {text("vatNumber")}
         <div>
           {text("iban")}
-          {kind && <p className="mt-1 text-sm text-slate-500" data-testid="iban-kind">{t(`settings.company.iban_${kind}`)}</p>}
+          {kind && (
+            <p className="mt-1 text-sm text-slate-500" data-testid="iban-kind">
+              {t(`settings.company.iban_${kind}`)}
+            </p>
+          )}
         </div>
         {/* An address is one word that never breaks: it has the whole row. */}
         {text("email")}
@@ -88,7 +108,11 @@ function CompanyDetailsForm({ tenant }: { tenant: Tenant }) {
               {t("common.cancel")}
             </button>
           )}
-          {saved && <span className="text-sm text-green-700" role="status">{t("common.saved")}</span>}
+          {saved && (
+            <span className="text-sm text-green-700" role="status">
+              {t("common.saved")}
+            </span>
+          )}
         </div>
       </form>
     </Section>

@@ -32,25 +32,54 @@ export function InviteForm({ assignable, onDone, onCancel }: InviteFormProps) {
 
   const send = (event: FormEvent) => {
     event.preventDefault();
-    void submit(async () => {
-      const invited = await apiRequest<User>("POST", usersPaths.list(), { email, givenName, familyName, groups, language });
-      onDone(invited.email);
-    }, () => undefined);
+    void submit(
+      async () => {
+        const invited = await apiRequest<User>("POST", usersPaths.list(), {
+          email,
+          givenName,
+          familyName,
+          groups,
+          language,
+        });
+        onDone(invited.email);
+      },
+      () => undefined,
+    );
   };
 
   return (
-    <form className="grid grid-cols-2 gap-3 rounded border border-slate-200 p-4" onSubmit={send} onKeyDown={enterSubmitsNothing} data-testid="invite-form">
+    <form
+      className="grid grid-cols-2 gap-3 rounded border border-slate-200 p-4"
+      onSubmit={send}
+      onKeyDown={enterSubmitsNothing}
+      data-testid="invite-form"
+    >
       <Field label={t("settings.users.email")} wide>
-        <input type="email" required className={inputClass} value={email} onChange={(event) => setEmail(event.target.value)} />
+        <input
+          type="email"
+          required
+          className={inputClass}
+          value={email}
+          onChange={(event) => setEmail(event.target.value)}
+        />
       </Field>
       <Field label={t("settings.users.givenName")}>
-        <input required className={inputClass} value={givenName} onChange={(event) => setGivenName(event.target.value)} />
+        <input
+          required
+          className={inputClass}
+          value={givenName}
+          onChange={(event) => setGivenName(event.target.value)}
+        />
       </Field>
       <Field label={t("settings.users.familyName")}>
         <input className={inputClass} value={familyName} onChange={(event) => setFamilyName(event.target.value)} />
       </Field>
       <Field label={t("settings.users.language")}>
-        <select className={inputClass} value={language} onChange={(event) => isLanguage(event.target.value) && setLanguage(event.target.value)}>
+        <select
+          className={inputClass}
+          value={language}
+          onChange={(event) => isLanguage(event.target.value) && setLanguage(event.target.value)}
+        >
           {languages.map(({ code, name }) => (
             <option key={code} value={code}>
               {name}
@@ -63,7 +92,11 @@ export function InviteForm({ assignable, onDone, onCancel }: InviteFormProps) {
         <div className="flex flex-wrap gap-x-3 gap-y-1">
           {assignable.map((group) => (
             <label key={group} className="flex items-center gap-1 text-sm">
-              <input type="checkbox" checked={groups.includes(group)} onChange={(event) => setGroups(withGroup(groups, group, event.target.checked))} />
+              <input
+                type="checkbox"
+                checked={groups.includes(group)}
+                onChange={(event) => setGroups(withGroup(groups, group, event.target.checked))}
+              />
               <GroupName group={group} />
             </label>
           ))}

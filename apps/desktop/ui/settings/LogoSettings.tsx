@@ -39,7 +39,11 @@ export function LogoSettings() {
       <div className="flex flex-col gap-3" data-testid="logo-settings">
         <div className="flex h-20 w-56 items-center justify-center rounded bg-sand p-2" data-testid="logo-preview">
           {logo ? (
-            <img src={logoDataUrl(logo)} alt={t("settings.logo.title")} className="max-h-full max-w-full object-contain" />
+            <img
+              src={logoDataUrl(logo)}
+              alt={t("settings.logo.title")}
+              className="max-h-full max-w-full object-contain"
+            />
           ) : (
             <span className="text-sm text-slate-500">{t(logo === null ? "settings.logo.none" : "common.loading")}</span>
           )}
@@ -57,7 +61,11 @@ export function LogoSettings() {
         </div>
         <ErrorNotice error={error} />
         <p className="text-sm text-slate-500">{t("settings.logo.help")}</p>
-        {small && <p className="text-sm text-amber-700" data-testid="logo-small">{t("settings.logo.small")}</p>}
+        {small && (
+          <p className="text-sm text-amber-700" data-testid="logo-small">
+            {t("settings.logo.small")}
+          </p>
+        )}
       </div>
     </Section>
   );

@@ -90,11 +90,20 @@ function TenantFacts({ tenant }: { tenant: Tenant }) {
 function VatRegistration({ tenant }: { tenant: Tenant }) {
   const t = useText();
   const { busy, error, submit } = useSubmit();
-  const change = (vatRegistered: boolean) => void submit(() => saveTenantSettings({ vatRegistered }), () => undefined);
+  const change = (vatRegistered: boolean) =>
+    void submit(
+      () => saveTenantSettings({ vatRegistered }),
+      () => undefined,
+    );
   return (
     <div className="space-y-1">
       <label className="flex items-center gap-2">
-        <input type="checkbox" checked={isVatRegistered(tenant)} disabled={busy} onChange={(event) => change(event.target.checked)} />
+        <input
+          type="checkbox"
+          checked={isVatRegistered(tenant)}
+          disabled={busy}
+          onChange={(event) => change(event.target.checked)}
+        />
         {t("settings.vatRegistered")}
       </label>
       <p className="text-sm text-slate-500">{t("settings.vatHelp")}</p>

@@ -47,11 +47,18 @@ export function UserRow({ user, self, assignable, onChange, done, onAction }: Us
   const setGroup = (group: string, granted: boolean) =>
     send(() => apiRequest("PUT", usersPaths.one(user.userId), { groups: withGroup(user.groups, group, granted) }));
   const saveNames = (names: UserNames) =>
-    send(() => apiRequest("PUT", usersPaths.one(user.userId), names), () => setEditing(false));
+    send(
+      () => apiRequest("PUT", usersPaths.one(user.userId), names),
+      () => setEditing(false),
+    );
 
   return (
     // Once the pointer has left the row, the opposite button can come back without surprise.
-    <tr className={`border-t border-slate-100 align-top ${enabled ? "" : "text-slate-400"}`} data-testid="user-row" onMouseLeave={() => done !== undefined && onAction()}>
+    <tr
+      className={`border-t border-slate-100 align-top ${enabled ? "" : "text-slate-400"}`}
+      data-testid="user-row"
+      onMouseLeave={() => done !== undefined && onAction()}
+    >
       <td className="py-2">
         {editing ? (
           <UserNameForm user={user} busy={busy} onSave={saveNames} onCancel={() => setEditing(false)} />
@@ -86,10 +93,15 @@ export function UserRow({ user, self, assignable, onChange, done, onAction }: Us
       <td className="py-2">
         <div className="flex flex-wrap justify-end gap-2">
           {!editing && (
-            <button type="button" className={`${secondaryButton} ${smallButton}`} disabled={busy} onClick={() => {
+            <button
+              type="button"
+              className={`${secondaryButton} ${smallButton}`}
+              disabled={busy}
+              onClick={() => {
                 onAction();
                 setEditing(true);
-              }}>
+              }}
+            >
               {t("common.edit")}
             </button>
           )}
@@ -98,7 +110,12 @@ export function UserRow({ user, self, assignable, onChange, done, onAction }: Us
               type="button"
               className={`${secondaryButton} ${smallButton}`}
               disabled={busy}
-              onClick={() => send(() => apiRequest("POST", usersPaths.invite(user.userId)), () => setResent(true))}
+              onClick={() =>
+                send(
+                  () => apiRequest("POST", usersPaths.invite(user.userId)),
+                  () => setResent(true),
+                )
+              }
             >
               {t("settings.users.resend")}
             </button>
@@ -112,11 +129,33 @@ export function UserRow({ user, self, assignable, onChange, done, onAction }: Us
           ) : (
             !self &&
             (enabled ? (
-              <button type="button" className={`${dangerButton} ${smallButton}`} disabled={busy} onClick={() => send(() => apiRequest("POST", usersPaths.disable(user.userId)), undefined, t("settings.users.doneDisabled"))}>
+              <button
+                type="button"
+                className={`${dangerButton} ${smallButton}`}
+                disabled={busy}
+                onClick={() =>
+                  send(
+                    () => apiRequest("POST", usersPaths.disable(user.userId)),
+                    undefined,
+                    t("settings.users.doneDisabled"),
+                  )
+                }
+              >
                 {t("settings.users.disable")}
               </button>
             ) : (
-              <button type="button" className={`${secondaryButton} ${smallButton}`} disabled={busy} onClick={() => send(() => apiRequest("POST", usersPaths.enable(user.userId)), undefined, t("settings.users.doneEnabled"))}>
+              <button
+                type="button"
+                className={`${secondaryButton} ${smallButton}`}
+                disabled={busy}
+                onClick={() =>
+                  send(
+                    () => apiRequest("POST", usersPaths.enable(user.userId)),
+                    undefined,
+                    t("settings.users.doneEnabled"),
+                  )
+                }
+              >
                 {t("settings.users.enable")}
               </button>
             ))

@@ -46,7 +46,9 @@ export function UserSettings() {
   return (
     <Section title={t("settings.users.title")} actions={invite}>
       <div className="flex flex-col gap-3" data-testid="user-settings">
-        {sentTo !== undefined && <p className="text-sm text-green-700">{t("settings.users.sent", { email: sentTo })}</p>}
+        {sentTo !== undefined && (
+          <p className="text-sm text-green-700">{t("settings.users.sent", { email: sentTo })}</p>
+        )}
         {inviting && <InviteForm assignable={assignable} onDone={invited} onCancel={() => setInviting(false)} />}
         {users.error !== undefined && <p className="text-sm text-red-700">{errorText(users.error, t)}</p>}
         {users.loading && <p>{t("common.loading")}</p>}

@@ -44,7 +44,18 @@ describe("companyToForm", () => {
     });
   });
 
-  const blank = { street: "", houseNumber: "", postalCode: "", city: "", country: "", vatNumber: "", iban: "", email: "", phone: "", website: "" };
+  const blank = {
+    street: "",
+    houseNumber: "",
+    postalCode: "",
+    city: "",
+    country: "",
+    vatNumber: "",
+    iban: "",
+    email: "",
+    phone: "",
+    website: "",
+  };
 
   it.each([
     ["no details", undefined],
@@ -83,7 +94,14 @@ describe("companyFormChanged", () => {
 
 describe("companyBody", () => {
   it("sends the country trimmed and upper-cased, the IBAN upper case without blanks, everything else as typed", () => {
-    const form = { ...companyToForm(undefined, ""), street: " Seestrasse ", city: "Spiez", country: " li ", iban: " ch44 3199 9123\t0008 8901 2", email: "" };
+    const form = {
+      ...companyToForm(undefined, ""),
+      street: " Seestrasse ",
+      city: "Spiez",
+      country: " li ",
+      iban: " ch44 3199 9123\t0008 8901 2",
+      email: "",
+    };
     expect(companyBody(form)).toEqual({
       company: {
         address: { street: " Seestrasse ", houseNumber: "", postalCode: "", city: "Spiez", country: "LI" },

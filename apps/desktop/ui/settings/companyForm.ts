@@ -38,7 +38,10 @@ function ibanInBlocks(iban: string): string {
   return iban.replace(/\s/g, "").replace(/(.{4})(?=.)/g, "$1 ");
 }
 
-export function companyToForm(company: CompanyDetails | null | undefined, tenantCountry: string | null | undefined): CompanyForm {
+export function companyToForm(
+  company: CompanyDetails | null | undefined,
+  tenantCountry: string | null | undefined,
+): CompanyForm {
   const address = company?.address;
   return {
     street: address?.street ?? "",
@@ -61,7 +64,8 @@ export function tenantCompanyForm(tenant: Pick<Tenant, "company" | "country">): 
 /** The form once a save has answered: the details as saved, but a field typed into meanwhile keeps its text. */
 export function formAfterSave(current: CompanyForm, sent: CompanyForm, saved: CompanyForm): CompanyForm {
   const form = { ...saved };
-  for (const field of Object.keys(saved) as (keyof CompanyForm)[]) if (current[field] !== sent[field]) form[field] = current[field];
+  for (const field of Object.keys(saved) as (keyof CompanyForm)[])
+    if (current[field] !== sent[field]) form[field] = current[field];
   return form;
 }
 

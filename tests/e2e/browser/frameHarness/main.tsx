@@ -80,7 +80,10 @@ function startFrame() {
 }
 
 async function start() {
-  const page = query.get("probe") === "close" ? startClosePage() : (await restore(), sessionStore.getState().status === "ready" ? startFrame() : <p>signed out</p>);
+  const page =
+    query.get("probe") === "close"
+      ? startClosePage()
+      : (await restore(), sessionStore.getState().status === "ready" ? startFrame() : <p>signed out</p>);
   createRoot(document.getElementById("root")!).render(<StrictMode>{page}</StrictMode>);
 }
 

@@ -25,7 +25,11 @@ export interface BankReading {
   /** The statements of one document, or the problem code it was refused with. */
   parse: (text: string, scales: Scales, fileName?: string) => BankStatement[] | { problem: string };
   /** Files given as their bytes, with how far the reading has come told along the way. */
-  readFiles: (files: ChosenFile[], scales: Scales, onProgress?: (progress: ReadingProgress) => void) => Promise<StatementFileResult[]>;
+  readFiles: (
+    files: ChosenFile[],
+    scales: Scales,
+    onProgress?: (progress: ReadingProgress) => void,
+  ) => Promise<StatementFileResult[]>;
   /** Files read as one choice: the pages of a statement joined across them. */
   readChoice: (files: ChosenFile[], scales: Scales) => Promise<JoinedPages>;
   /** A file's text (as the reader decodes it) read by the reader's parser and by the browser's: both reads. */

@@ -7,7 +7,13 @@ export function EntryPickerProbe() {
   const [picked, setPicked] = useState("");
   return (
     <div className="flex flex-col gap-2">
-      <EntryPicker initialQuery={initialQuery} action="Take it" loc="en-CH" onPick={(entry) => setPicked(String(entry.number))} onCancel={() => setPicked("cancelled")} />
+      <EntryPicker
+        initialQuery={initialQuery}
+        action="Take it"
+        loc="en-CH"
+        onPick={(entry) => setPicked(String(entry.number))}
+        onCancel={() => setPicked("cancelled")}
+      />
       <p data-testid="picked">{picked}</p>
     </div>
   );

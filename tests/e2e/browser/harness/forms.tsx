@@ -51,7 +51,11 @@ function ContactNameForm({ id }: { id: string }) {
       ) : (
         <>
           <KeptNotice restored={form.restored} onDiscard={() => form.start(undefined)} />
-          <input aria-label="name" value={form.draft.name} onChange={(event) => form.edit({ name: event.target.value })} />
+          <input
+            aria-label="name"
+            value={form.draft.name}
+            onChange={(event) => form.edit({ name: event.target.value })}
+          />
           <button type="submit">save</button>
         </>
       )}

@@ -3,9 +3,28 @@
 // in the company's file store and their attachment to entries.
 import { asObjectList, now, type StoredRecord } from "../collection";
 import { presignDownload, presignUpload, storedFile } from "../fileStore";
-import { noContent, notFound, objectBody, ok, ServiceError, type JsonObject, type Route, type RouteContext } from "../http";
+import {
+  noContent,
+  notFound,
+  objectBody,
+  ok,
+  ServiceError,
+  type JsonObject,
+  type Route,
+  type RouteContext,
+} from "../http";
 import type { TenantData } from "../store";
-import { accounting, accountingCurrency, accountsOf, attachmentsOf, entriesOf, isBlank, isDate, tenantOf, todayDate } from "./books";
+import {
+  accounting,
+  accountingCurrency,
+  accountsOf,
+  attachmentsOf,
+  entriesOf,
+  isBlank,
+  isDate,
+  tenantOf,
+  todayDate,
+} from "./books";
 import { checkBankSourceFree } from "./bank";
 import { checkEntryDate } from "./fiscalYears";
 import { isKnownUnit } from "./units";
@@ -21,7 +40,8 @@ function checkPostings(tenant: TenantData, postings: JsonObject[]): void {
   for (const posting of postings) {
     const debit = Number(posting.debit ?? 0);
     const credit = Number(posting.credit ?? 0);
-    const valid = Number.isInteger(debit) && Number.isInteger(credit) && debit >= 0 && credit >= 0 && (debit > 0) !== (credit > 0);
+    const valid =
+      Number.isInteger(debit) && Number.isInteger(credit) && debit >= 0 && credit >= 0 && debit > 0 !== credit > 0;
     if (!valid) throw new ServiceError(400, "accounting.postingInvalid");
     const unit = String(posting.unit);
     if (!isKnownUnit(tenant, unit)) throw new ServiceError(400, "accounting.unitUnknown", { unit });
@@ -49,7 +69,12 @@ function checkAccounts(tenant: TenantData, postings: JsonObject[]): void {
 
 /** Lines as the service keeps them: the unit always named, both sides present. */
 const keptPostings = (tenant: TenantData, postings: JsonObject[]): JsonObject[] =>
-  postings.map((posting) => ({ ...posting, unit: posting.unit ?? accountingCurrency(tenant), debit: posting.debit ?? 0, credit: posting.credit ?? 0 }));
+  postings.map((posting) => ({
+    ...posting,
+    unit: posting.unit ?? accountingCurrency(tenant),
+    debit: posting.debit ?? 0,
+    credit: posting.credit ?? 0,
+  }));
 
 /** Puts an entry in the journal under the next number; callers have checked it. */
 export function book(tenant: TenantData, userId: string, entry: JsonObject): StoredRecord {
@@ -60,7 +85,9 @@ export function book(tenant: TenantData, userId: string, entry: JsonObject): Sto
 
 /** The entry booked before under a source, if any. */
 export const entryOfSource = (tenant: TenantData, source: string): StoredRecord | undefined =>
-  entriesOf(tenant).all().find((entry) => entry.source === source);
+  entriesOf(tenant)
+    .all()
+    .find((entry) => entry.source === source);
 
 /**
  * Every rule an entry obeys, whoever books it: a description and a date, lines balanced per unit
@@ -88,7 +115,8 @@ export function bookOnce(tenant: TenantData, userId: string, entry: JsonObject &
 function bookEntry(c: RouteContext) {
   const body = objectBody(c);
   const tenant = tenantOf(c);
-  if (body.source !== undefined && typeof body.source !== "string") throw new ServiceError(400, "accounting.sourceInvalid");
+  if (body.source !== undefined && typeof body.source !== "string")
+    throw new ServiceError(400, "accounting.sourceInvalid");
   const earlier = typeof body.source === "string" && entryOfSource(tenant, body.source);
   if (earlier) return ok({ entryId: earlier.id });
   if (typeof body.source === "string") checkBankSourceFree(tenant, body.source);
@@ -99,15 +127,27 @@ function bookEntry(c: RouteContext) {
 
 /** The postings that cancel an entry's: each line with its sides swapped. */
 export const reversedPostings = (tenant: TenantData, entry: StoredRecord): JsonObject[] =>
-  keptPostings(tenant, asObjectList(entry.postings)).map((posting) => ({ ...posting, debit: posting.credit, credit: posting.debit }));
+  keptPostings(tenant, asObjectList(entry.postings)).map((posting) => ({
+    ...posting,
+    debit: posting.credit,
+    credit: posting.debit,
+  }));
 
-export const isReversed = (tenant: TenantData, entry: StoredRecord): boolean => entriesOf(tenant).all().some((e) => e.reversalOf === entry.id);
+export const isReversed = (tenant: TenantData, entry: StoredRecord): boolean =>
+  entriesOf(tenant)
+    .all()
+    .some((e) => e.reversalOf === entry.id);
 
 /** An entry as the service answers it, seeded ones included: every line with its unit and both sides. */
-const shownEntry = (tenant: TenantData, entry: StoredRecord): JsonObject => ({ ...entry, postings: keptPostings(tenant, asObjectList(entry.postings)) });
+const shownEntry = (tenant: TenantData, entry: StoredRecord): JsonObject => ({
+  ...entry,
+  postings: keptPostings(tenant, asObjectList(entry.postings)),
+});
 
 function entryOf(tenant: TenantData, id: string): StoredRecord {
-  const entry = entriesOf(tenant).all().find((e) => e.id === id);
+  const entry = entriesOf(tenant)
+    .all()
+    .find((e) => e.id === id);
   if (!entry) throw new ServiceError(404, "accounting.entryUnknown", { id });
   return entry;
 }
@@ -116,13 +156,16 @@ function entryOf(tenant: TenantData, id: string): StoredRecord {
 function reverseEntry(c: RouteContext) {
   const tenant = tenantOf(c);
   const entry = entryOf(tenant, c.params.id);
-  if (isReversed(tenant, entry) || entry.reversalOf !== undefined) throw new ServiceError(409, "accounting.entriesAreImmutable");
+  if (isReversed(tenant, entry) || entry.reversalOf !== undefined)
+    throw new ServiceError(409, "accounting.entriesAreImmutable");
   checkNotSettlement(entry);
   const date = todayDate();
   checkEntryDate(tenant, date);
   const postings = reversedPostings(tenant, entry);
   checkVatLock(tenant, date, postings);
-  return ok(book(tenant, c.session.user.userId, { date, description: entry.description ?? "", postings, reversalOf: entry.id }));
+  return ok(
+    book(tenant, c.session.user.userId, { date, description: entry.description ?? "", postings, reversalOf: entry.id }),
+  );
 }
 
 const immutable = () => {
@@ -132,10 +175,13 @@ const immutable = () => {
 /** The metadata of a supporting file as the service takes it. */
 function fileMetadata(body: JsonObject): { name: string; type: string; size: number; sha256: string } {
   const { name, type, size, sha256 } = body;
-  if (typeof name !== "string" || name.trim() === "" || name.length > 200) throw new ServiceError(400, "accounting.fileNameInvalid");
+  if (typeof name !== "string" || name.trim() === "" || name.length > 200)
+    throw new ServiceError(400, "accounting.fileNameInvalid");
   if (!FILE_TYPES.includes(String(type))) throw new ServiceError(400, "accounting.fileTypeRefused");
-  if (typeof size !== "number" || !Number.isInteger(size) || size < 0 || size > MAX_FILE_SIZE) throw new ServiceError(400, "accounting.fileTooLarge");
-  if (typeof sha256 !== "string" || !/^[0-9a-f]{64}$/.test(sha256)) throw new ServiceError(400, "accounting.fileHashInvalid");
+  if (typeof size !== "number" || !Number.isInteger(size) || size < 0 || size > MAX_FILE_SIZE)
+    throw new ServiceError(400, "accounting.fileTooLarge");
+  if (typeof sha256 !== "string" || !/^[0-9a-f]{64}$/.test(sha256))
+    throw new ServiceError(400, "accounting.fileHashInvalid");
   return { name, type: String(type), size, sha256 };
 }
 
@@ -150,8 +196,14 @@ function attach(c: RouteContext) {
   const attachments = attachmentsOf(tenant);
   const source = typeof body.source === "string" ? body.source : undefined;
   // A source is attached once per entry: one bexio file may belong on several entries.
-  const known = attachments.all().some((a) => a.entryId === entry.id && (a.sha256 === file.sha256 || (source !== undefined && a.source === source)));
-  if (!known) attachments.create({ entryId: entry.id, ...file, attachedAt: now(), ...(source ? { source } : {}) }, c.session.user.userId);
+  const known = attachments
+    .all()
+    .some((a) => a.entryId === entry.id && (a.sha256 === file.sha256 || (source !== undefined && a.source === source)));
+  if (!known)
+    attachments.create(
+      { entryId: entry.id, ...file, attachedAt: now(), ...(source ? { source } : {}) },
+      c.session.user.userId,
+    );
   return noContent();
 }
 
@@ -165,9 +217,23 @@ function detach(c: RouteContext) {
 
 export function accountingRoutes(documentsUrl: string): Route[] {
   return [
-    { method: "GET", pattern: "/accounting/entries", handler: accounting((c) => ok(entriesOf(tenantOf(c)).list().map((entry) => shownEntry(tenantOf(c), entry)))) },
+    {
+      method: "GET",
+      pattern: "/accounting/entries",
+      handler: accounting((c) =>
+        ok(
+          entriesOf(tenantOf(c))
+            .list()
+            .map((entry) => shownEntry(tenantOf(c), entry)),
+        ),
+      ),
+    },
     { method: "POST", pattern: "/accounting/entries", handler: accounting(bookEntry) },
-    { method: "GET", pattern: "/accounting/entries/:id", handler: accounting((c) => ok(shownEntry(tenantOf(c), entryOf(tenantOf(c), c.params.id)))) },
+    {
+      method: "GET",
+      pattern: "/accounting/entries/:id",
+      handler: accounting((c) => ok(shownEntry(tenantOf(c), entryOf(tenantOf(c), c.params.id)))),
+    },
     { method: "PUT", pattern: "/accounting/entries/:id", handler: accounting(immutable) },
     { method: "DELETE", pattern: "/accounting/entries/:id", handler: accounting(immutable) },
     { method: "POST", pattern: "/accounting/entries/:id/reverse", handler: accounting(reverseEntry) },
@@ -176,12 +242,21 @@ export function accountingRoutes(documentsUrl: string): Route[] {
       pattern: "/accounting/entries/:id/attachments",
       handler: accounting((c) => {
         const entry = entryOf(tenantOf(c), c.params.id);
-        return ok(attachmentsOf(tenantOf(c)).all().filter((a) => a.entryId === entry.id).map(shownAttachment));
+        return ok(
+          attachmentsOf(tenantOf(c))
+            .all()
+            .filter((a) => a.entryId === entry.id)
+            .map(shownAttachment),
+        );
       }),
     },
     { method: "POST", pattern: "/accounting/entries/:id/attachments", handler: accounting(attach) },
     { method: "DELETE", pattern: "/accounting/entries/:id/attachments/:sha256", handler: accounting(detach) },
-    { method: "GET", pattern: "/accounting/attachments", handler: accounting((c) => ok(attachmentsOf(tenantOf(c)).all().map(shownAttachment))) },
+    {
+      method: "GET",
+      pattern: "/accounting/attachments",
+      handler: accounting((c) => ok(attachmentsOf(tenantOf(c)).all().map(shownAttachment))),
+    },
     {
       method: "POST",
       pattern: "/accounting/files",

@@ -12,22 +12,47 @@ import { accountingCurrency, accountsOf, entriesOf, isDate, todayDate } from "./
 import { Books } from "./reports";
 import { ratedCodeOf } from "./vat";
 
-export const pendingInvoicesOf = (tenant: TenantData): Collection => tenant.collection("pendingInvoicePostings", { prefix: "pi", revisioned: false });
-export const pendingPaymentsOf = (tenant: TenantData): Collection => tenant.collection("pendingPaymentPostings", { prefix: "pp", revisioned: false });
-const invoicesOf = (tenant: TenantData): Collection => tenant.collection("invoices", { prefix: "inv", revisioned: true });
-const paymentsOf = (tenant: TenantData): Collection => tenant.collection("payments", { prefix: "pay", revisioned: false });
+export const pendingInvoicesOf = (tenant: TenantData): Collection =>
+  tenant.collection("pendingInvoicePostings", { prefix: "pi", revisioned: false });
+export const pendingPaymentsOf = (tenant: TenantData): Collection =>
+  tenant.collection("pendingPaymentPostings", { prefix: "pp", revisioned: false });
+const invoicesOf = (tenant: TenantData): Collection =>
+  tenant.collection("invoices", { prefix: "inv", revisioned: true });
+const paymentsOf = (tenant: TenantData): Collection =>
+  tenant.collection("payments", { prefix: "pay", revisioned: false });
 
 /** The words of the entries' descriptions, in the company's language. */
 const WORDS: Record<string, { invoice: string; creditNote: string; payment: string; cancelled: string }> = {
-  en: { invoice: "Invoice", creditNote: "Credit note", payment: "Payment of invoice", cancelled: "Cancelled payment of invoice" },
-  de: { invoice: "Rechnung", creditNote: "Gutschrift", payment: "Zahlung Rechnung", cancelled: "Stornierte Zahlung Rechnung" },
-  fr: { invoice: "Facture", creditNote: "Note de crédit", payment: "Paiement facture", cancelled: "Paiement annulé facture" },
-  it: { invoice: "Fattura", creditNote: "Nota di credito", payment: "Pagamento fattura", cancelled: "Pagamento annullato fattura" },
+  en: {
+    invoice: "Invoice",
+    creditNote: "Credit note",
+    payment: "Payment of invoice",
+    cancelled: "Cancelled payment of invoice",
+  },
+  de: {
+    invoice: "Rechnung",
+    creditNote: "Gutschrift",
+    payment: "Zahlung Rechnung",
+    cancelled: "Stornierte Zahlung Rechnung",
+  },
+  fr: {
+    invoice: "Facture",
+    creditNote: "Note de crédit",
+    payment: "Paiement facture",
+    cancelled: "Paiement annulé facture",
+  },
+  it: {
+    invoice: "Fattura",
+    creditNote: "Nota di credito",
+    payment: "Pagamento fattura",
+    cancelled: "Pagamento annullato fattura",
+  },
 };
 
 const wordsOf = (tenant: TenantData) => WORDS[String(tenant.tenant.defaultLanguage)] ?? WORDS.en;
 
-const describe = (...parts: (Json | undefined)[]) => parts.filter((part) => typeof part === "string" && part !== "").join(" · ");
+const describe = (...parts: (Json | undefined)[]) =>
+  parts.filter((part) => typeof part === "string" && part !== "").join(" · ");
 
 const invoiceSource = (invoiceId: string) => `billing:invoice:${invoiceId}`;
 const paymentSource = (paymentId: string) => `billing:payment:${paymentId}`;
@@ -43,7 +68,8 @@ function roleAccount(tenant: TenantData, role: string): string {
 }
 
 const unreadable = () => new ServiceError(422, "accounting.invoiceUnreadable");
-const isInteger = (value: Json | undefined): value is number => typeof value === "number" && Number.isSafeInteger(value);
+const isInteger = (value: Json | undefined): value is number =>
+  typeof value === "number" && Number.isSafeInteger(value);
 
 interface ReadInvoice {
   date: string;
@@ -56,7 +82,8 @@ interface ReadInvoice {
 /** What posting needs of an invoice: its date, each line's net and rate, totals that add up. */
 function readInvoice(invoice: StoredRecord): ReadInvoice {
   const totals = invoice.totals;
-  if (!isDate(invoice.date) || !isObject(totals) || !Array.isArray(invoice.lines) || invoice.lines.length === 0) throw unreadable();
+  if (!isDate(invoice.date) || !isObject(totals) || !Array.isArray(invoice.lines) || invoice.lines.length === 0)
+    throw unreadable();
   const lines = invoice.lines.map((line) => {
     if (!isObject(line) || !isInteger(line.net) || !isInteger(line.vatRate)) throw unreadable();
     const account = typeof line.account === "string" && line.account.trim() !== "" ? line.account.trim() : undefined;
@@ -69,8 +96,12 @@ function readInvoice(invoice: StoredRecord): ReadInvoice {
   const { netTotal, vatTotal, grossTotal, rounding = 0 } = totals;
   const sum = (values: number[]) => values.reduce((total, value) => total + value, 0);
   const addsUp =
-    isInteger(netTotal) && isInteger(vatTotal) && isInteger(grossTotal) && isInteger(rounding) &&
-    sum(lines.map((line) => line.net)) === netTotal && sum(vatByRate.map((row) => row.amount)) === vatTotal &&
+    isInteger(netTotal) &&
+    isInteger(vatTotal) &&
+    isInteger(grossTotal) &&
+    isInteger(rounding) &&
+    sum(lines.map((line) => line.net)) === netTotal &&
+    sum(vatByRate.map((row) => row.amount)) === vatTotal &&
     netTotal + vatTotal + rounding === grossTotal;
   if (!addsUp) throw unreadable();
   return { date: invoice.date, lines, vatByRate, gross: grossTotal, rounding };
@@ -86,7 +117,9 @@ function currencyOf(tenant: TenantData, currency: string, date: string): JsonObj
 
 /** A line on one side: a positive amount debited, a negative one credited. */
 function line(account: string, amount: number, extra: JsonObject = {}): JsonObject {
-  return amount >= 0 ? { account, debit: amount, credit: 0, ...extra } : { account, debit: 0, credit: -amount, ...extra };
+  return amount >= 0
+    ? { account, debit: amount, credit: 0, ...extra }
+    : { account, debit: 0, credit: -amount, ...extra };
 }
 
 /** The entry of an issued invoice; a credit note's is the same turned round. */
@@ -109,7 +142,9 @@ export function invoiceEntry(tenant: TenantData, invoice: StoredRecord): JsonObj
   const vatDue = read.vatByRate.filter((row) => row.amount !== 0);
   const postings = [
     line(debtors, sign * read.gross, currency),
-    ...[...income.values()].filter((one) => one.amount !== 0).map((one) => line(one.account, -sign * one.amount, { ...currency, ...vatTag(one.rate) })),
+    ...[...income.values()]
+      .filter((one) => one.amount !== 0)
+      .map((one) => line(one.account, -sign * one.amount, { ...currency, ...vatTag(one.rate) })),
     ...vatDue.map((row) => line(roleAccount(tenant, "vatDue"), -sign * row.amount, currency)),
     ...(read.rounding !== 0 ? [line(roleAccount(tenant, "roundingDifferences"), -sign * read.rounding, currency)] : []),
   ];
@@ -164,12 +199,20 @@ export function postInvoice(tenant: TenantData, userId: string, invoice: StoredR
 /** The entry of a payment: from the bank under its transaction's source, else on the `bank` role's account. */
 function paymentEntry(tenant: TenantData, payment: StoredRecord): (JsonObject & { source: string }) | undefined {
   const debtors = roleAccount(tenant, "debtors");
-  const description = describe(`${wordsOf(tenant).payment} ${String(payment.invoiceNumber ?? "")}`, payment.customerName);
+  const description = describe(
+    `${wordsOf(tenant).payment} ${String(payment.invoiceNumber ?? "")}`,
+    payment.customerName,
+  );
   if (isObject(payment.bankTransaction)) {
-    return bankPaymentEntry(tenant, payment.bankTransaction, debtors, description) as (JsonObject & { source: string }) | undefined;
+    return bankPaymentEntry(tenant, payment.bankTransaction, debtors, description) as
+      (JsonObject & { source: string }) | undefined;
   }
   const amount = Number(payment.amount);
-  const currency = currencyOf(tenant, String(payment.currency ?? tenant.tenant.currency ?? "CHF"), String(payment.date));
+  const currency = currencyOf(
+    tenant,
+    String(payment.currency ?? tenant.tenant.currency ?? "CHF"),
+    String(payment.date),
+  );
   return {
     date: payment.date,
     description,
@@ -191,7 +234,11 @@ const paymentItem = (payment: StoredRecord): JsonObject =>
 
 /** The entry that posted a payment, kept on the payment for its cancellation. */
 const postedEntryOf = (tenant: TenantData, payment: StoredRecord): StoredRecord | undefined =>
-  typeof payment.postedEntryId === "string" ? entriesOf(tenant).all().find((entry) => entry.id === payment.postedEntryId) : undefined;
+  typeof payment.postedEntryId === "string"
+    ? entriesOf(tenant)
+        .all()
+        .find((entry) => entry.id === payment.postedEntryId)
+    : undefined;
 
 /** Posts a payment received; a bank transaction reconciled already (its money booked) is not posted again. */
 export function postPayment(tenant: TenantData, userId: string, payment: StoredRecord): ServiceError | undefined {
@@ -214,10 +261,19 @@ export function reversePayment(tenant: TenantData, userId: string, payment: Stor
     dropPending(pending, "paymentId", payment.id);
     return undefined;
   }
-  const description = describe(`${wordsOf(tenant).cancelled} ${String(payment.invoiceNumber ?? "")}`, payment.customerName);
+  const description = describe(
+    `${wordsOf(tenant).cancelled} ${String(payment.invoiceNumber ?? "")}`,
+    payment.customerName,
+  );
   return attempt(
     () => {
-      const reversal = { date: todayDate(), description, source: cancellationSource(payment.id), postings: reversedPostings(tenant, posted), reversalOf: posted.id };
+      const reversal = {
+        date: todayDate(),
+        description,
+        source: cancellationSource(payment.id),
+        postings: reversedPostings(tenant, posted),
+        reversalOf: posted.id,
+      };
       bookOnce(tenant, userId, reversal);
       dropPending(pending, "paymentId", payment.id);
     },
@@ -227,8 +283,12 @@ export function reversePayment(tenant: TenantData, userId: string, payment: Stor
 
 /** Tries a pending invoice again: posted, it leaves the list; refused, the refusal is answered. */
 export function retryInvoice(tenant: TenantData, userId: string, invoiceId: string): void {
-  const known = pendingInvoicesOf(tenant).all().some((item) => item.invoiceId === invoiceId);
-  const invoice = invoicesOf(tenant).all().find((candidate) => candidate.id === invoiceId && candidate.status === "issued");
+  const known = pendingInvoicesOf(tenant)
+    .all()
+    .some((item) => item.invoiceId === invoiceId);
+  const invoice = invoicesOf(tenant)
+    .all()
+    .find((candidate) => candidate.id === invoiceId && candidate.status === "issued");
   if (!known || !invoice) throw new ServiceError(404, "accounting.invoiceUnknown", { id: invoiceId });
   const refusal = postInvoice(tenant, userId, invoice);
   if (refusal) throw refusal;
@@ -236,9 +296,14 @@ export function retryInvoice(tenant: TenantData, userId: string, invoiceId: stri
 
 /** Tries a pending payment again: its posting, or for a cancelled one its reversal. */
 export function retryPayment(tenant: TenantData, userId: string, paymentId: string): void {
-  const known = pendingPaymentsOf(tenant).all().some((item) => item.paymentId === paymentId);
-  const payment = paymentsOf(tenant).all().find((candidate) => candidate.id === paymentId);
+  const known = pendingPaymentsOf(tenant)
+    .all()
+    .some((item) => item.paymentId === paymentId);
+  const payment = paymentsOf(tenant)
+    .all()
+    .find((candidate) => candidate.id === paymentId);
   if (!known || !payment) throw new ServiceError(404, "accounting.paymentUnknown", { id: paymentId });
-  const refusal = payment.deletedAt === undefined ? postPayment(tenant, userId, payment) : reversePayment(tenant, userId, payment);
+  const refusal =
+    payment.deletedAt === undefined ? postPayment(tenant, userId, payment) : reversePayment(tenant, userId, payment);
   if (refusal) throw refusal;
 }

@@ -2,7 +2,17 @@
 // them with their transactions, the matches of transactions with entries, and the day up to which
 // an account is reconciled.
 import { asObjectList, type StoredRecord } from "../collection";
-import { isObject, noContent, objectBody, ok, ServiceError, type Json, type JsonObject, type Route, type RouteContext } from "../http";
+import {
+  isObject,
+  noContent,
+  objectBody,
+  ok,
+  ServiceError,
+  type Json,
+  type JsonObject,
+  type Route,
+  type RouteContext,
+} from "../http";
 import type { TenantData } from "../store";
 import { accounting, accountingCurrency, accountsOf, entriesOf, isDate, tenantOf } from "./books";
 import { ibanChecks } from "./core";
@@ -39,16 +49,23 @@ function linkAccount(c: RouteContext) {
   if (typeof account !== "string" || !ledger || !new Chart(tenant).isOfType(account, ["asset", "liability"])) {
     throw new ServiceError(400, "accounting.bankAccountType", { account: String(account ?? "") });
   }
-  if (typeof currency !== "string" || !isKnownUnit(tenant, currency)) throw new ServiceError(400, "accounting.unitUnknown", { unit: String(currency ?? "") });
+  if (typeof currency !== "string" || !isKnownUnit(tenant, currency))
+    throw new ServiceError(400, "accounting.unitUnknown", { unit: String(currency ?? "") });
   // A body without a name keeps the one given before.
-  const fields: JsonObject = { iban, account, currency, ...(typeof name === "string" && name.trim() !== "" ? { name: name.trim() } : {}) };
+  const fields: JsonObject = {
+    iban,
+    account,
+    currency,
+    ...(typeof name === "string" && name.trim() !== "" ? { name: name.trim() } : {}),
+  };
   const known = linkOf(tenant, iban);
   if (known) bankAccountsOf(tenant).update(known.id, fields, c.session.user.userId);
   else bankAccountsOf(tenant).create(fields, c.session.user.userId);
   return noContent();
 }
 
-const isInteger = (value: Json | undefined): value is number => typeof value === "number" && Number.isSafeInteger(value);
+const isInteger = (value: Json | undefined): value is number =>
+  typeof value === "number" && Number.isSafeInteger(value);
 const isOptionalText = (value: Json | undefined) => value === undefined || value === null || typeof value === "string";
 
 function validTransactions(transactions: Json | undefined): transactions is JsonObject[] {
@@ -60,7 +77,11 @@ function validTransactions(transactions: Json | undefined): transactions is Json
     if (!isInteger(transaction.amount) || !isDate(transaction.bookingDate)) return false;
     if (transaction.valueDate !== undefined && !isDate(transaction.valueDate)) return false;
     if (!isOptionalText(transaction.info) || !isOptionalText(transaction.code)) return false;
-    if (transaction.details !== undefined && !(Array.isArray(transaction.details) && transaction.details.every(isObject))) return false;
+    if (
+      transaction.details !== undefined &&
+      !(Array.isArray(transaction.details) && transaction.details.every(isObject))
+    )
+      return false;
   }
   return true;
 }
@@ -72,19 +93,31 @@ function importStatement(c: RouteContext) {
   const iban = validIban(body.iban);
   const link = linkOf(tenant, iban);
   if (!link) throw new ServiceError(409, "accounting.bankAccountUnknown", { iban });
-  if (body.currency !== link.currency) throw new ServiceError(409, "accounting.bankAccountCurrency", { iban, unit: String(link.currency) });
+  if (body.currency !== link.currency)
+    throw new ServiceError(409, "accounting.bankAccountCurrency", { iban, unit: String(link.currency) });
   const { from, to, opening, closing, transactions } = body;
   const shapeHolds =
-    isDate(from) && isDate(to) && from <= to && isInteger(opening) && isInteger(closing) && validTransactions(transactions) &&
+    isDate(from) &&
+    isDate(to) &&
+    from <= to &&
+    isInteger(opening) &&
+    isInteger(closing) &&
+    validTransactions(transactions) &&
     (body.sequence === undefined || (isInteger(body.sequence) && body.sequence >= 0)) &&
-    isOptionalText(body.statementId) && isOptionalText(body.bankCreatedAt) && isOptionalText(body.fileName);
+    isOptionalText(body.statementId) &&
+    isOptionalText(body.bankCreatedAt) &&
+    isOptionalText(body.fileName);
   if (!shapeHolds) throw new ServiceError(400, "accounting.statementInvalid");
   const moved = (transactions as JsonObject[]).reduce((sum, transaction) => sum + Number(transaction.amount), 0);
   if (opening + moved !== closing) throw new ServiceError(400, "accounting.statementUnbalanced");
   const overlapping = statementsOf(tenant)
     .all()
     .find((stored) => stored.iban === iban && String(stored.from) <= to && String(stored.to) >= from);
-  if (overlapping) throw new ServiceError(409, "accounting.statementOverlaps", { from: String(overlapping.from), to: String(overlapping.to) });
+  if (overlapping)
+    throw new ServiceError(409, "accounting.statementOverlaps", {
+      from: String(overlapping.from),
+      to: String(overlapping.to),
+    });
   statementsOf(tenant).create(body, c.session.user.userId);
   return noContent();
 }
@@ -103,7 +136,9 @@ export function bankSource(iban: string, transactionId: string): string {
     .map((character) =>
       /^[A-Za-z0-9.-]$/.test(character)
         ? character
-        : [...Buffer.from(character, "utf8")].map((byte) => `_${byte.toString(16).toUpperCase().padStart(2, "0")}`).join(""),
+        : [...Buffer.from(character, "utf8")]
+            .map((byte) => `_${byte.toString(16).toUpperCase().padStart(2, "0")}`)
+            .join(""),
     )
     .join("");
   return `import:bank:${iban}:${escaped}`;
@@ -138,7 +173,12 @@ function isReconciled(tenant: TenantData, link: StoredRecord, transaction: JsonO
   const entries = entriesOf(tenant).all();
   const reversed = new Set(entries.map((entry) => entry.reversalOf));
   if (entries.some((entry) => entry.source === source && !reversed.has(entry.id))) return true;
-  if (matchesOf(tenant).all().some((match) => match.source === source)) return true;
+  if (
+    matchesOf(tenant)
+      .all()
+      .some((match) => match.source === source)
+  )
+    return true;
   return typeof link.reconciledUntil === "string" && String(transaction.bookingDate) <= link.reconciledUntil;
 }
 
@@ -147,12 +187,18 @@ function isReconciled(tenant: TenantData, link: StoredRecord, transaction: JsonO
  * the bank's ledger account against the debtors account. None when the transaction is reconciled
  * already (the money is in the books); refused while the IBAN has no link or the transaction is unknown.
  */
-export function bankPaymentEntry(tenant: TenantData, bankTransaction: JsonObject, debtors: string, description: string): JsonObject | undefined {
+export function bankPaymentEntry(
+  tenant: TenantData,
+  bankTransaction: JsonObject,
+  debtors: string,
+  description: string,
+): JsonObject | undefined {
   const iban = String(bankTransaction.iban);
   const link = linkOf(tenant, iban);
   if (!link) throw new ServiceError(409, "accounting.bankAccountUnknown", { iban });
   const transaction = transactionOf(tenant, iban, String(bankTransaction.id));
-  if (!transaction) throw new ServiceError(404, "accounting.bankTransactionUnknown", { id: String(bankTransaction.id) });
+  if (!transaction)
+    throw new ServiceError(404, "accounting.bankTransactionUnknown", { id: String(bankTransaction.id) });
   if (isReconciled(tenant, link, transaction)) return undefined;
   const amount = Number(transaction.amount);
   const unit: JsonObject = String(link.currency) === accountingCurrency(tenant) ? {} : { unit: link.currency };
@@ -169,15 +215,23 @@ export function bankPaymentEntry(tenant: TenantData, bankTransaction: JsonObject
 
 /** Refuses a bank-sourced booking of a transaction matched already; other sources pass. */
 export function checkBankSourceFree(tenant: TenantData, source: string): void {
-  if (matchesOf(tenant).all().some((match) => match.source === source)) throw new ServiceError(409, "accounting.transactionReconciled");
+  if (
+    matchesOf(tenant)
+      .all()
+      .some((match) => match.source === source)
+  )
+    throw new ServiceError(409, "accounting.transactionReconciled");
 }
 
 function matchedIds(body: JsonObject): string[] {
   const { transactionId, transactionIds } = body;
   if (typeof transactionId === "string" && transactionIds === undefined) return [transactionId];
   const valid =
-    transactionId === undefined && Array.isArray(transactionIds) && transactionIds.length > 1 &&
-    transactionIds.every((id) => typeof id === "string") && new Set(transactionIds).size === transactionIds.length;
+    transactionId === undefined &&
+    Array.isArray(transactionIds) &&
+    transactionIds.length > 1 &&
+    transactionIds.every((id) => typeof id === "string") &&
+    new Set(transactionIds).size === transactionIds.length;
   if (!valid) throw new ServiceError(400, "common.invalidBody");
   return transactionIds as string[];
 }
@@ -199,16 +253,26 @@ function addMatch(c: RouteContext) {
     if (isReconciled(tenant, link, transaction)) throw new ServiceError(409, "accounting.transactionReconciled");
     return transaction;
   });
-  const entry = entriesOf(tenant).all().find((candidate) => candidate.id === body.entryId);
+  const entry = entriesOf(tenant)
+    .all()
+    .find((candidate) => candidate.id === body.entryId);
   if (!entry) throw new ServiceError(404, "accounting.entryUnknown", { id: String(body.entryId ?? "") });
-  const reserved = String(entry.source ?? "").startsWith("import:bank:") || matchesOf(tenant).all().some((match) => match.entryId === entry.id);
+  const reserved =
+    String(entry.source ?? "").startsWith("import:bank:") ||
+    matchesOf(tenant)
+      .all()
+      .some((match) => match.entryId === entry.id);
   if (reserved) throw new ServiceError(409, "accounting.entryReconciled", { entry: String(entry.number) });
   const amount = transactions.reduce((sum, transaction) => sum + Number(transaction.amount), 0);
   if (movementOn(tenant, entry, String(link.account), String(link.currency)) !== amount) {
-    throw new ServiceError(409, "accounting.matchAmount", { entry: String(entry.number), account: String(link.account) });
+    throw new ServiceError(409, "accounting.matchAmount", {
+      entry: String(entry.number),
+      account: String(link.account),
+    });
   }
   const together: JsonObject = ids.length > 1 ? { transactionIds: ids } : {};
-  for (const id of ids) matchesOf(tenant).create({ source: bankSource(iban, id), entryId: entry.id, ...together }, c.session.user.userId);
+  for (const id of ids)
+    matchesOf(tenant).create({ source: bankSource(iban, id), entryId: entry.id, ...together }, c.session.user.userId);
   return noContent();
 }
 
@@ -219,9 +283,14 @@ function removeMatch(c: RouteContext) {
   const source = bankSource(iban, c.query.get("transaction") ?? "");
   const matches = matchesOf(tenant);
   const match = matches.all().find((candidate) => candidate.source === source);
-  if (!match) throw new ServiceError(404, "accounting.bankTransactionUnknown", { id: c.query.get("transaction") ?? "" });
-  const together = Array.isArray(match.transactionIds) ? match.transactionIds.map((id) => bankSource(iban, String(id))) : [source];
-  for (const one of matches.all().filter((candidate) => candidate.entryId === match.entryId && together.includes(String(candidate.source)))) {
+  if (!match)
+    throw new ServiceError(404, "accounting.bankTransactionUnknown", { id: c.query.get("transaction") ?? "" });
+  const together = Array.isArray(match.transactionIds)
+    ? match.transactionIds.map((id) => bankSource(iban, String(id)))
+    : [source];
+  for (const one of matches
+    .all()
+    .filter((candidate) => candidate.entryId === match.entryId && together.includes(String(candidate.source)))) {
     matches.remove(one.id);
   }
   return noContent();
@@ -259,13 +328,25 @@ function setReconciledUntil(c: RouteContext) {
 
 export function bankRoutes(): Route[] {
   return [
-    { method: "GET", pattern: "/accounting/bank-accounts", handler: accounting((c) => ok(bankAccountsOf(tenantOf(c)).all().map(shown))) },
+    {
+      method: "GET",
+      pattern: "/accounting/bank-accounts",
+      handler: accounting((c) => ok(bankAccountsOf(tenantOf(c)).all().map(shown))),
+    },
     { method: "PUT", pattern: "/accounting/bank-accounts/:iban", handler: accounting(linkAccount) },
     { method: "GET", pattern: "/accounting/bank-statements", handler: accounting(listStatements) },
     { method: "POST", pattern: "/accounting/bank-statements", handler: accounting(importStatement) },
-    { method: "GET", pattern: "/accounting/bank-matches", handler: accounting((c) => ok(matchesOf(tenantOf(c)).all().map(shown))) },
+    {
+      method: "GET",
+      pattern: "/accounting/bank-matches",
+      handler: accounting((c) => ok(matchesOf(tenantOf(c)).all().map(shown))),
+    },
     { method: "POST", pattern: "/accounting/bank-matches", handler: accounting(addMatch) },
     { method: "DELETE", pattern: "/accounting/bank-matches", handler: accounting(removeMatch) },
-    { method: "PUT", pattern: "/accounting/bank-accounts/:iban/reconciled-until", handler: accounting(setReconciledUntil) },
+    {
+      method: "PUT",
+      pattern: "/accounting/bank-accounts/:iban/reconciled-until",
+      handler: accounting(setReconciledUntil),
+    },
   ];
 }

@@ -2,7 +2,16 @@
 // groups, at most one account per automatic-posting role, archive and restore, and the template
 // or an import that fills an empty chart.
 import type { StoredRecord } from "../collection";
-import { noContent, objectBody, ok, ServiceError, type Json, type JsonObject, type Route, type RouteContext } from "../http";
+import {
+  noContent,
+  objectBody,
+  ok,
+  ServiceError,
+  type Json,
+  type JsonObject,
+  type Route,
+  type RouteContext,
+} from "../http";
 import type { TenantData } from "../store";
 import { accounting, accountsOf, isBlank, tenantOf } from "./books";
 import { TEMPLATE_LANGUAGES, templateAccounts, type TemplateLanguage } from "./chartTemplate";
@@ -13,12 +22,18 @@ const ACCOUNT_KEYS = ["name", "group", "type", "parentId", "role", "units", "vat
 const invalid = (field: string) => new ServiceError(400, "accounting.accountInvalid", { field });
 
 const isUnitList = (units: Json | undefined) =>
-  units === null || units === undefined || (Array.isArray(units) && units.every((unit) => typeof unit === "string" && /^[A-Z0-9]{2,12}$/.test(unit)));
+  units === null ||
+  units === undefined ||
+  (Array.isArray(units) && units.every((unit) => typeof unit === "string" && /^[A-Z0-9]{2,12}$/.test(unit)));
 
 /** Whether `ancestorId` is the account itself or a group above it. */
 function isWithin(tenant: TenantData, accountId: string, ancestorId: string): boolean {
   const accounts = accountsOf(tenant);
-  for (let id: Json | undefined = accountId; typeof id === "string"; id = accounts.all().find((a) => a.id === id)?.parentId) {
+  for (
+    let id: Json | undefined = accountId;
+    typeof id === "string";
+    id = accounts.all().find((a) => a.id === id)?.parentId
+  ) {
     if (id === ancestorId) return true;
   }
   return false;
@@ -52,7 +67,12 @@ function createAccount(c: RouteContext) {
   const tenant = tenantOf(c);
   const number = typeof body.number === "string" ? body.number.trim() : "";
   if (!/^\d+(\.\d+)?$/.test(number)) throw invalid("number");
-  if (accountsOf(tenant).all().some((a) => a.number === number)) throw new ServiceError(409, "accounting.accountNumberTaken", { number });
+  if (
+    accountsOf(tenant)
+      .all()
+      .some((a) => a.number === number)
+  )
+    throw new ServiceError(409, "accounting.accountNumberTaken", { number });
   const fields = { ...picked(body), group: body.group === true };
   checkAccount(tenant, fields);
   return ok(accountsOf(tenant).create(fields, c.session.user.userId, { number }));
@@ -74,7 +94,8 @@ function updateAccount(c: RouteContext) {
 function archiveAccount(c: RouteContext) {
   const accounts = accountsOf(tenantOf(c));
   const account = accounts.get(c.params.id);
-  if (accounts.list().some((a) => a.parentId === account.id)) throw new ServiceError(409, "accounting.groupNotEmpty", { account: account.number });
+  if (accounts.list().some((a) => a.parentId === account.id))
+    throw new ServiceError(409, "accounting.groupNotEmpty", { account: account.number });
   accounts.softDelete(account.id, c.session.user.userId);
   return noContent();
 }
@@ -90,13 +111,16 @@ function restoreAccount(c: RouteContext) {
 
 function fillFromTemplate(c: RouteContext) {
   const language = c.query.get("language") ?? "";
-  if (!(TEMPLATE_LANGUAGES as readonly string[]).includes(language)) throw new ServiceError(400, "accounting.languageUnknown", { language });
+  if (!(TEMPLATE_LANGUAGES as readonly string[]).includes(language))
+    throw new ServiceError(400, "accounting.languageUnknown", { language });
   const accounts = accountsOf(tenantOf(c));
   if (accounts.all().length > 0) throw new ServiceError(409, "accounting.chartNotEmpty");
   const idOfNumber = new Map<string, string>();
   for (const { parentNumber, number, ...fields } of templateAccounts(language as TemplateLanguage)) {
     const parentId = idOfNumber.get(parentNumber);
-    const created: StoredRecord = accounts.create(parentId ? { ...fields, parentId } : fields, c.session.user.userId, { number });
+    const created: StoredRecord = accounts.create(parentId ? { ...fields, parentId } : fields, c.session.user.userId, {
+      number,
+    });
     idOfNumber.set(number, created.id);
   }
   return noContent();
@@ -113,11 +137,16 @@ function importedAccount(value: Json, index: number, all: Json[]): ImportedAccou
   if (typeof value !== "object" || value === null || Array.isArray(value)) throw invalid(`accounts.${index}`);
   const { number, name, group, type, role, parentNumber } = value;
   if (typeof number !== "string" || !/^\d+(\.\d+)?$/.test(number)) throw invalid("number");
-  if (all.slice(0, index).some((other) => (other as JsonObject).number === number)) throw new ServiceError(409, "accounting.accountNumberTaken", { number });
+  if (all.slice(0, index).some((other) => (other as JsonObject).number === number))
+    throw new ServiceError(409, "accounting.accountNumberTaken", { number });
   if (isBlank(name)) throw invalid("name");
   if (group !== true && !ACCOUNT_TYPES.includes(String(type))) throw invalid("type");
-  if (role != null && all.slice(0, index).some((other) => (other as JsonObject).role === role)) throw new ServiceError(409, "accounting.roleTaken", { role: String(role) });
-  if (parentNumber != null && !all.some((other) => (other as JsonObject).number === parentNumber && (other as JsonObject).group === true)) {
+  if (role != null && all.slice(0, index).some((other) => (other as JsonObject).role === role))
+    throw new ServiceError(409, "accounting.roleTaken", { role: String(role) });
+  if (
+    parentNumber != null &&
+    !all.some((other) => (other as JsonObject).number === parentNumber && (other as JsonObject).group === true)
+  ) {
     throw new ServiceError(400, "accounting.parentInvalid");
   }
   const fields: JsonObject = group === true ? { name, group: true } : { name, group: false, type };
@@ -135,12 +164,17 @@ function importChart(c: RouteContext) {
   let waiting = all.map((value, index) => importedAccount(value, index, all));
   const idOfNumber = new Map<string, string>();
   while (waiting.length > 0) {
-    const ready = waiting.filter((account) => account.parentNumber === undefined || idOfNumber.has(account.parentNumber));
+    const ready = waiting.filter(
+      (account) => account.parentNumber === undefined || idOfNumber.has(account.parentNumber),
+    );
     if (ready.length === 0) throw new ServiceError(400, "accounting.parentInvalid"); // groups in a loop
     waiting = waiting.filter((account) => !ready.includes(account));
     for (const { number, fields, parentNumber } of ready) {
       const parentId = parentNumber === undefined ? undefined : idOfNumber.get(parentNumber);
-      idOfNumber.set(number, accounts.create(parentId ? { ...fields, parentId } : fields, c.session.user.userId, { number }).id);
+      idOfNumber.set(
+        number,
+        accounts.create(parentId ? { ...fields, parentId } : fields, c.session.user.userId, { number }).id,
+      );
     }
   }
   return noContent();
@@ -148,7 +182,11 @@ function importChart(c: RouteContext) {
 
 export function chartRoutes(): Route[] {
   return [
-    { method: "GET", pattern: "/accounting/accounts", handler: accounting((c) => ok(accountsOf(tenantOf(c)).list(c.query.get("deleted") === "true"))) },
+    {
+      method: "GET",
+      pattern: "/accounting/accounts",
+      handler: accounting((c) => ok(accountsOf(tenantOf(c)).list(c.query.get("deleted") === "true"))),
+    },
     { method: "POST", pattern: "/accounting/accounts", handler: accounting(createAccount) },
     { method: "POST", pattern: "/accounting/accounts/template", handler: accounting(fillFromTemplate) },
     { method: "POST", pattern: "/accounting/accounts/import", handler: accounting(importChart) },

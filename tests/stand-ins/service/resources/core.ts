@@ -1,6 +1,16 @@
 // Core resources: the signed-in user, the company's users, settings, logo and edit locks.
 import { applyPartial, now } from "../collection";
-import { isObject, noContent, notFound, objectBody, ok, ServiceError, type Json, type JsonObject, type Route } from "../http";
+import {
+  isObject,
+  noContent,
+  notFound,
+  objectBody,
+  ok,
+  ServiceError,
+  type Json,
+  type JsonObject,
+  type Route,
+} from "../http";
 import { requireAdmin } from "../rights";
 import type { Session, TenantData } from "../store";
 
@@ -28,15 +38,23 @@ const NAME_LENGTH = 100;
 /** The names and rights of a user as given: a first name, names of 100 characters at most, rights the company has. */
 function checkUserFields(tenant: TenantData, body: JsonObject): void {
   const { givenName, familyName, groups } = body;
-  if (givenName !== undefined && (typeof givenName !== "string" || givenName.trim() === "" || givenName.length > NAME_LENGTH)) {
+  if (
+    givenName !== undefined &&
+    (typeof givenName !== "string" || givenName.trim() === "" || givenName.length > NAME_LENGTH)
+  ) {
     throw new ServiceError(400, "core.invalidUser.givenName");
   }
-  if (familyName !== undefined && familyName !== null && (typeof familyName !== "string" || familyName.length > NAME_LENGTH)) {
+  if (
+    familyName !== undefined &&
+    familyName !== null &&
+    (typeof familyName !== "string" || familyName.length > NAME_LENGTH)
+  ) {
     throw new ServiceError(400, "core.invalidUser.familyName");
   }
   const modules = Array.isArray(tenant.tenant.modules) ? tenant.tenant.modules : [];
   const offered = (group: Json) => group === "admin" || modules.includes(group);
-  if (groups !== undefined && (!Array.isArray(groups) || !groups.every(offered))) throw new ServiceError(400, "core.invalidUser.groups");
+  if (groups !== undefined && (!Array.isArray(groups) || !groups.every(offered)))
+    throw new ServiceError(400, "core.invalidUser.groups");
 }
 
 function newUser(tenant: TenantData, body: JsonObject): JsonObject {
@@ -44,7 +62,8 @@ function newUser(tenant: TenantData, body: JsonObject): JsonObject {
   if (!/^[^\s@]+@[^\s@]+\.[^\s@]+$/.test(email)) throw new ServiceError(400, "core.invalidUser.email");
   if (body.givenName === undefined) throw new ServiceError(400, "core.invalidUser.givenName");
   checkUserFields(tenant, body);
-  if (body.language !== undefined && !LANGUAGES.includes(String(body.language))) throw new ServiceError(400, "core.invalidUser.language");
+  if (body.language !== undefined && !LANGUAGES.includes(String(body.language)))
+    throw new ServiceError(400, "core.invalidUser.language");
   if ([...tenant.users.values()].some((user) => user.email === email)) throw new ServiceError(409, "core.userExists");
   const user: JsonObject = {
     userId: `u-${tenant.users.size + 1}-${Date.now().toString(36)}`,
@@ -71,7 +90,7 @@ function setEnabled(session: Session, userId: string, enabled: boolean) {
 export function ibanChecks(text: string): boolean {
   const iban = text.replace(/\s/g, "").toUpperCase();
   if (!/^[A-Z]{2}\d{2}[A-Z0-9]{1,30}$/.test(iban)) return false;
-  const digits = [...iban.slice(4) + iban.slice(0, 4)].map((character) => parseInt(character, 36)).join("");
+  const digits = [...(iban.slice(4) + iban.slice(0, 4))].map((character) => parseInt(character, 36)).join("");
   return [...digits].reduce((rest, digit) => (rest * 10 + Number(digit)) % 97, 0) === 1;
 }
 
@@ -137,7 +156,8 @@ export function coreRoutes(): Route[] {
         const body = objectBody(context);
         checkUserFields(context.session.tenant, body);
         const dropsOwnAdmin = Array.isArray(body.groups) && !body.groups.includes("admin");
-        if (dropsOwnAdmin && context.params.userId === context.session.user.userId) throw new ServiceError(400, "core.selfLockout");
+        if (dropsOwnAdmin && context.params.userId === context.session.user.userId)
+          throw new ServiceError(400, "core.selfLockout");
         const changes: JsonObject = {};
         for (const key of ["groups", "givenName", "familyName"]) if (body[key] !== undefined) changes[key] = body[key];
         applyPartial(user, changes);
@@ -153,8 +173,16 @@ export function coreRoutes(): Route[] {
         return noContent();
       },
     },
-    { method: "POST", pattern: "/core/users/:userId/disable", handler: ({ session, params }) => setEnabled(session, params.userId, false) },
-    { method: "POST", pattern: "/core/users/:userId/enable", handler: ({ session, params }) => setEnabled(session, params.userId, true) },
+    {
+      method: "POST",
+      pattern: "/core/users/:userId/disable",
+      handler: ({ session, params }) => setEnabled(session, params.userId, false),
+    },
+    {
+      method: "POST",
+      pattern: "/core/users/:userId/enable",
+      handler: ({ session, params }) => setEnabled(session, params.userId, true),
+    },
     {
       method: "PUT",
       pattern: "/core/tenant/settings",
@@ -189,7 +217,8 @@ export function coreRoutes(): Route[] {
         requireAdmin(context.session);
         const { type, data } = objectBody(context);
         if (typeof type !== "string" || !LOGO_TYPES.includes(type)) throw new ServiceError(400, "core.logoType");
-        if (typeof data !== "string" || !/^[A-Za-z0-9+/]*={0,2}$/.test(data)) throw new ServiceError(400, "core.logoInvalid");
+        if (typeof data !== "string" || !/^[A-Za-z0-9+/]*={0,2}$/.test(data))
+          throw new ServiceError(400, "core.logoInvalid");
         if (Buffer.from(data, "base64").length > 262_144) throw new ServiceError(400, "core.logoTooLarge");
         context.session.tenant.logo = { type, data };
         return ok(context.session.tenant.logo);

@@ -10,16 +10,33 @@ export const contactsOf = (context: RouteContext) =>
 
 /** Personal data that erasing a deleted contact removes for good. */
 const ERASED_KEYS = [
-  "name", "nameAddition", "uid", "vatNumber", "salutationId", "titleId", "firstName", "middleName",
-  "lastName", "birthday", "address", "addresses", "email", "emailSecondary", "phone", "phoneSecondary",
-  "mobile", "website", "notes",
+  "name",
+  "nameAddition",
+  "uid",
+  "vatNumber",
+  "salutationId",
+  "titleId",
+  "firstName",
+  "middleName",
+  "lastName",
+  "birthday",
+  "address",
+  "addresses",
+  "email",
+  "emailSecondary",
+  "phone",
+  "phoneSecondary",
+  "mobile",
+  "website",
+  "notes",
 ];
 
 function checkContact(contact: JsonObject): void {
   if (contact.type !== "company" && contact.type !== "person") throw new ServiceError(400, "crm.contactTypeUnknown");
   const filled = (key: string) => typeof contact[key] === "string" && (contact[key] as string).trim() !== "";
   if (contact.type === "company" && !filled("name")) throw new ServiceError(400, "crm.companyNameMissing");
-  if (contact.type === "person" && !filled("firstName") && !filled("lastName")) throw new ServiceError(400, "crm.contactNameMissing");
+  if (contact.type === "person" && !filled("firstName") && !filled("lastName"))
+    throw new ServiceError(400, "crm.contactNameMissing");
 }
 
 function nextContactNumber(contacts: Collection): number {
@@ -35,7 +52,11 @@ function crm(handler: (context: RouteContext) => ReturnType<Route["handler"]>): 
 
 function contactRoutes(): Route[] {
   return [
-    { method: "GET", pattern: "/crm/contacts", handler: crm((c) => ok(contactsOf(c).list(c.query.get("deleted") === "true"))) },
+    {
+      method: "GET",
+      pattern: "/crm/contacts",
+      handler: crm((c) => ok(contactsOf(c).list(c.query.get("deleted") === "true"))),
+    },
     {
       method: "POST",
       pattern: "/crm/contacts",

@@ -1,11 +1,22 @@
 // CRM records that hang off contacts: relations between two contacts and the read-only activities.
 import type { Collection } from "../collection";
-import { noContent, objectBody, ok, ServiceError, type Json, type JsonObject, type Route, type RouteContext } from "../http";
+import {
+  noContent,
+  objectBody,
+  ok,
+  ServiceError,
+  type Json,
+  type JsonObject,
+  type Route,
+  type RouteContext,
+} from "../http";
 import { requireModule } from "../rights";
 import { contactsOf, namedListOf } from "./crm";
 
-const relationsOf = (context: RouteContext) => context.session.tenant.collection("relations", { prefix: "r", revisioned: false });
-const activitiesOf = (context: RouteContext) => context.session.tenant.collection("activities", { prefix: "act", revisioned: false });
+const relationsOf = (context: RouteContext) =>
+  context.session.tenant.collection("relations", { prefix: "r", revisioned: false });
+const activitiesOf = (context: RouteContext) =>
+  context.session.tenant.collection("activities", { prefix: "act", revisioned: false });
 
 const DATE = /^\d{4}-\d{2}-\d{2}$/;
 const RELATION_KEYS = ["contactId", "relatedId", "typeId", "description", "function", "since", "until", "percentage"];
@@ -21,16 +32,28 @@ function checkRelation(context: RouteContext, body: JsonObject): void {
   if (typeof contactId !== "string" || typeof relatedId !== "string" || contactId === relatedId) {
     throw new ServiceError(400, "crm.relationInvalid");
   }
-  const live = new Set(contactsOf(context).list().map((contact) => contact.id));
+  const live = new Set(
+    contactsOf(context)
+      .list()
+      .map((contact) => contact.id),
+  );
   if (!live.has(contactId) || !live.has(relatedId)) throw new ServiceError(400, "crm.relationContactUnknown");
-  if (typeId !== undefined && !namedListOf(context, "relation-types").all().some((type) => type.id === typeId)) {
+  if (
+    typeId !== undefined &&
+    !namedListOf(context, "relation-types")
+      .all()
+      .some((type) => type.id === typeId)
+  ) {
     throw new ServiceError(400, "crm.relationTypeUnknown");
   }
   const isDate = (value: Json | undefined) => value === undefined || (typeof value === "string" && DATE.test(value));
   if (!isDate(since) || !isDate(until) || (typeof since === "string" && typeof until === "string" && until < since)) {
     throw new ServiceError(400, "crm.relationDatesInvalid");
   }
-  if (percentage !== undefined && !(Number.isInteger(percentage) && (percentage as number) >= 0 && (percentage as number) <= 10000)) {
+  if (
+    percentage !== undefined &&
+    !(Number.isInteger(percentage) && (percentage as number) >= 0 && (percentage as number) <= 10000)
+  ) {
     throw new ServiceError(400, "crm.percentageInvalid");
   }
 }

@@ -3,7 +3,16 @@
 // a fingerprint of the year's entries that can be checked against the journal later.
 import { createHash } from "node:crypto";
 import { now, type StoredRecord } from "../collection";
-import { noContent, notFound, objectBody, ok, ServiceError, type JsonObject, type Route, type RouteContext } from "../http";
+import {
+  noContent,
+  notFound,
+  objectBody,
+  ok,
+  ServiceError,
+  type JsonObject,
+  type Route,
+  type RouteContext,
+} from "../http";
 import { requireAdmin } from "../rights";
 import type { TenantData } from "../store";
 import { accounting, entriesOf, fiscalYearsOf, isBlank, isDate, tenantOf } from "./books";
@@ -37,7 +46,8 @@ function checkSpan(start: string, end: unknown): asserts end is string {
 }
 
 /** The refusal of a closed year names its first and last day, as its text does. */
-const yearClosed = (year: StoredRecord) => new ServiceError(409, "accounting.yearClosed", { start: String(year.start), end: String(year.end) });
+const yearClosed = (year: StoredRecord) =>
+  new ServiceError(409, "accounting.yearClosed", { start: String(year.start), end: String(year.end) });
 
 /** The year that holds a date, once years exist: an entry must be dated in an open one. */
 export function checkEntryDate(tenant: TenantData, date: string): void {
@@ -69,7 +79,8 @@ function addYear(c: RouteContext) {
   const years = yearsOf(tenantOf(c));
   const last = years.at(-1);
   const start = last ? dayAfter(String(last.end)) : body.start;
-  if (last && body.start !== undefined && body.start !== start) throw new ServiceError(400, "accounting.fiscalYearNotAdjacent", { start });
+  if (last && body.start !== undefined && body.start !== start)
+    throw new ServiceError(400, "accounting.fiscalYearNotAdjacent", { start });
   if (!isDate(start)) throw new ServiceError(400, "accounting.fiscalYearInvalid");
   checkSpan(start, body.end);
   fiscalYearsOf(tenantOf(c)).seed({ id: start, start, end: body.end, status: "open", history: [], closings: 0 });
@@ -101,7 +112,10 @@ function reopenYear(c: RouteContext) {
   const laterClosed = yearsOf(tenant).some((y) => String(y.start) > c.params.start && y.status === "closed");
   if (laterClosed) throw new ServiceError(409, "accounting.laterYearClosed");
   year.status = "open";
-  year.history = [...((year.history as JsonObject[]) ?? []), { action: "reopened", at: now(), by: c.session.user.userId, reason: reason as string }];
+  year.history = [
+    ...((year.history as JsonObject[]) ?? []),
+    { action: "reopened", at: now(), by: c.session.user.userId, reason: reason as string },
+  ];
   return noContent();
 }
 
@@ -119,7 +133,11 @@ function closingCheck(c: RouteContext) {
 
 export function fiscalYearRoutes(): Route[] {
   return [
-    { method: "GET", pattern: "/accounting/fiscal-years", handler: accounting((c) => ok(yearsOf(tenantOf(c)).map(shown))) },
+    {
+      method: "GET",
+      pattern: "/accounting/fiscal-years",
+      handler: accounting((c) => ok(yearsOf(tenantOf(c)).map(shown))),
+    },
     { method: "POST", pattern: "/accounting/fiscal-years", handler: accounting(addYear) },
     { method: "POST", pattern: "/accounting/fiscal-years/:start/close", handler: accounting(closeYear) },
     { method: "POST", pattern: "/accounting/fiscal-years/:start/reopen", handler: accounting(reopenYear) },

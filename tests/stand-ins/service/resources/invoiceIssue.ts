@@ -38,7 +38,8 @@ function customerSnapshot(contact: StoredRecord): JsonObject {
 function creditorSnapshot(tenant: JsonObject): JsonObject {
   const company = isObject(tenant.company) ? tenant.company : {};
   const snapshot: JsonObject = { name: String(tenant.name ?? "") };
-  for (const key of ["address", "phone", "email", "website", "vatNumber"]) if (company[key] !== undefined) snapshot[key] = company[key];
+  for (const key of ["address", "phone", "email", "website", "vatNumber"])
+    if (company[key] !== undefined) snapshot[key] = company[key];
   return snapshot;
 }
 
@@ -57,13 +58,17 @@ export interface IssueContext {
   today: string;
 }
 
-function checkIssuable(draft: StoredRecord, context: IssueContext): { customer: StoredRecord; credited?: StoredRecord } {
+function checkIssuable(
+  draft: StoredRecord,
+  context: IssueContext,
+): { customer: StoredRecord; credited?: StoredRecord } {
   if (draft.deletedAt !== undefined) throw refuse("common.deleted", 409);
   if (draft.status !== "draft") throw refuse("billing.invoiceNotDraft", 409);
   const customer = context.contacts.list().find((contact) => contact.id === draft.customerId);
   if (!customer) throw refuse("billing.customerUnknown");
   if (!hasTown(customer.address)) throw refuse("billing.customerAddressMissing");
-  if (!hasTown(isObject(context.tenant.company) ? context.tenant.company.address : undefined)) throw refuse("billing.companyAddressMissing");
+  if (!hasTown(isObject(context.tenant.company) ? context.tenant.company.address : undefined))
+    throw refuse("billing.companyAddressMissing");
   if (typeof draft.creditFor !== "string") return { customer };
   const credited = context.invoices.get(draft.creditFor);
   const left = grossOf(credited) - Number(credited.credited ?? 0);
@@ -96,6 +101,11 @@ export function issueInvoice(id: string, context: IssueContext): StoredRecord {
     },
     userId,
   );
-  if (credited) invoices.update(credited.id, { revision: credited.revision ?? null, credited: Number(credited.credited ?? 0) + grossOf(draft) }, userId);
+  if (credited)
+    invoices.update(
+      credited.id,
+      { revision: credited.revision ?? null, credited: Number(credited.credited ?? 0) + grossOf(draft) },
+      userId,
+    );
   return issued;
 }

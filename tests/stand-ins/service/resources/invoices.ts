@@ -1,7 +1,17 @@
 // Billing resources: invoices and credit notes, written as drafts with the service's checks and
 // totals.
 import { applyPartial, type StoredRecord } from "../collection";
-import { isObject, noContent, objectBody, ok, ServiceError, type Json, type JsonObject, type Route, type RouteContext } from "../http";
+import {
+  isObject,
+  noContent,
+  objectBody,
+  ok,
+  ServiceError,
+  type Json,
+  type JsonObject,
+  type Route,
+  type RouteContext,
+} from "../http";
 import { requireModule } from "../rights";
 import { contactsOf } from "./crm";
 import { postInvoice } from "./autoPostings";
@@ -13,7 +23,8 @@ const DATE = /^\d{4}-\d{2}-\d{2}$/;
 /** A quantity above 0 with at most four decimals, as its JSON number reads. */
 const QUANTITY = /^\d+(?:\.\d{1,4})?$/;
 
-export const invoicesOf = (context: RouteContext) => context.session.tenant.collection("invoices", { prefix: "inv", revisioned: true });
+export const invoicesOf = (context: RouteContext) =>
+  context.session.tenant.collection("invoices", { prefix: "inv", revisioned: true });
 
 export function billing(handler: Route["handler"]): Route["handler"] {
   return (context) => {
@@ -40,7 +51,8 @@ function discountOf(net: bigint, discount: Json | undefined): bigint {
   return BigInt(discount.amount as number);
 }
 
-const isInteger = (value: Json | undefined): value is number => typeof value === "number" && Number.isSafeInteger(value);
+const isInteger = (value: Json | undefined): value is number =>
+  typeof value === "number" && Number.isSafeInteger(value);
 
 /** A line as stored, with its discounted net; a line that breaks a rule is refused. */
 function checkedLine(line: Json, vatRegistered: boolean): JsonObject {
@@ -54,7 +66,8 @@ function checkedLine(line: Json, vatRegistered: boolean): JsonObject {
   if (account !== undefined && account !== null && typeof account !== "string") throw refuse("billing.lineInvalid");
   if (!vatRegistered && vatRate > 0) throw refuse("billing.vatNotRegistered");
   const net = lineNet(quantity, unitPrice);
-  if (discount !== undefined && discount !== null && !discountFits(discount, net)) throw refuse("billing.discountInvalid");
+  if (discount !== undefined && discount !== null && !discountFits(discount, net))
+    throw refuse("billing.discountInvalid");
   return { ...line, net: Number(net - discountOf(net, discount)) };
 }
 
@@ -69,7 +82,8 @@ function discountFits(discount: Json, net: bigint): boolean {
 /** VAT per rate on the summed nets, the gross rounded to 0.05 for francs. */
 function totalsOf(lines: JsonObject[], currency: string): JsonObject {
   const bases = new Map<number, bigint>();
-  for (const line of lines) bases.set(line.vatRate as number, (bases.get(line.vatRate as number) ?? 0n) + BigInt(line.net as number));
+  for (const line of lines)
+    bases.set(line.vatRate as number, (bases.get(line.vatRate as number) ?? 0n) + BigInt(line.net as number));
   let net = 0n;
   let vat = 0n;
   const vatByRate = [...bases.keys()]
@@ -84,15 +98,26 @@ function totalsOf(lines: JsonObject[], currency: string): JsonObject {
   const sum = net + vat;
   const step = currency === "CHF" ? 5n : 1n;
   const gross = step * roundHalfAway(sum, step);
-  return { netTotal: Number(net), vatTotal: Number(vat), rounding: Number(gross - sum), grossTotal: Number(gross), vatByRate };
+  return {
+    netTotal: Number(net),
+    vatTotal: Number(vat),
+    rounding: Number(gross - sum),
+    grossTotal: Number(gross),
+    vatByRate,
+  };
 }
 
 function checkOptional(invoice: JsonObject): void {
   for (const key of ["date", "dueDate"]) {
-    if (invoice[key] !== undefined && (typeof invoice[key] !== "string" || !DATE.test(invoice[key] as string))) throw refuse("common.invalidBody");
+    if (invoice[key] !== undefined && (typeof invoice[key] !== "string" || !DATE.test(invoice[key] as string)))
+      throw refuse("common.invalidBody");
   }
-  if (invoice.language !== undefined && !LANGUAGES.includes(String(invoice.language))) throw refuse("common.invalidBody");
-  if (invoice.notes !== undefined && (typeof invoice.notes !== "string" || [...invoice.notes.trim()].length > NOTES_MAX)) {
+  if (invoice.language !== undefined && !LANGUAGES.includes(String(invoice.language)))
+    throw refuse("common.invalidBody");
+  if (
+    invoice.notes !== undefined &&
+    (typeof invoice.notes !== "string" || [...invoice.notes.trim()].length > NOTES_MAX)
+  ) {
     throw refuse("billing.notesInvalid");
   }
 }
@@ -100,8 +125,18 @@ function checkOptional(invoice: JsonObject): void {
 /** A credit note credits an issued invoice of the same customer that is no credit note itself. */
 function creditedInvoice(context: RouteContext, invoice: JsonObject): StoredRecord | undefined {
   if (invoice.creditFor === undefined) return undefined;
-  const credited = typeof invoice.creditFor === "string" ? invoicesOf(context).all().find((one) => one.id === invoice.creditFor) : undefined;
-  if (!credited || credited.status !== "issued" || credited.creditFor !== undefined || credited.customerId !== invoice.customerId) {
+  const credited =
+    typeof invoice.creditFor === "string"
+      ? invoicesOf(context)
+          .all()
+          .find((one) => one.id === invoice.creditFor)
+      : undefined;
+  if (
+    !credited ||
+    credited.status !== "issued" ||
+    credited.creditFor !== undefined ||
+    credited.customerId !== invoice.customerId
+  ) {
     throw refuse("billing.creditForInvalid");
   }
   return credited;
@@ -110,7 +145,9 @@ function creditedInvoice(context: RouteContext, invoice: JsonObject): StoredReco
 /** The checked invoice's lines and totals, and the credited invoice's number on a credit note. */
 export function derived(context: RouteContext, invoice: JsonObject): JsonObject {
   if (typeof invoice.customerId !== "string" || invoice.customerId === "") throw refuse("billing.customerMissing");
-  const customer = contactsOf(context).list().find((contact) => contact.id === invoice.customerId);
+  const customer = contactsOf(context)
+    .list()
+    .find((contact) => contact.id === invoice.customerId);
   if (!customer) throw refuse("billing.customerUnknown");
   checkOptional(invoice);
   if (!Array.isArray(invoice.lines) || invoice.lines.length === 0) throw refuse("billing.linesMissing");
@@ -118,7 +155,12 @@ export function derived(context: RouteContext, invoice: JsonObject): JsonObject 
   const lines = invoice.lines.map((line) => checkedLine(line, tenant.vatRegistered !== false));
   const currency = typeof invoice.currency === "string" ? invoice.currency : String(tenant.currency ?? "CHF");
   const credited = creditedInvoice(context, invoice);
-  return { lines, totals: totalsOf(lines, currency), currency, ...(credited?.number ? { creditForNumber: credited.number } : {}) };
+  return {
+    lines,
+    totals: totalsOf(lines, currency),
+    currency,
+    ...(credited?.number ? { creditForNumber: credited.number } : {}),
+  };
 }
 
 /** The keys a body may set; the status, number, totals and the like are the service's own. */
@@ -137,7 +179,11 @@ function checkChangeable(invoice: StoredRecord, body: JsonObject): void {
 
 function invoiceRoutes(): Route[] {
   return [
-    { method: "GET", pattern: "/billing/invoices", handler: billing((c) => ok(invoicesOf(c).list(c.query.get("deleted") === "true"))) },
+    {
+      method: "GET",
+      pattern: "/billing/invoices",
+      handler: billing((c) => ok(invoicesOf(c).list(c.query.get("deleted") === "true"))),
+    },
     {
       method: "POST",
       pattern: "/billing/invoices",
@@ -145,7 +191,9 @@ function invoiceRoutes(): Route[] {
         // A new invoice takes no nulls: a field sent as null is one left out.
         const invoice: JsonObject = {};
         applyPartial(invoice, writable(objectBody(c)));
-        return ok(invoicesOf(c).create({ ...invoice, ...derived(c, invoice) }, c.session.user.userId, { status: "draft" }));
+        return ok(
+          invoicesOf(c).create({ ...invoice, ...derived(c, invoice) }, c.session.user.userId, { status: "draft" }),
+        );
       }),
     },
     { method: "GET", pattern: "/billing/invoices/:id", handler: billing((c) => ok(invoicesOf(c).get(c.params.id))) },
@@ -177,7 +225,12 @@ function lifecycleRoutes(): Route[] {
       method: "POST",
       pattern: "/billing/invoices/:id/issue",
       handler: billing((c) => {
-        const context = { invoices: invoicesOf(c), contacts: contactsOf(c), tenant: c.session.tenant.tenant, userId: c.session.user.userId };
+        const context = {
+          invoices: invoicesOf(c),
+          contacts: contactsOf(c),
+          tenant: c.session.tenant.tenant,
+          userId: c.session.user.userId,
+        };
         const issued = issueInvoice(c.params.id, { ...context, today: new Date().toISOString().slice(0, 10) });
         // Issued stays issued: a posting the books refuse waits under "awaiting posting".
         postInvoice(c.session.tenant, c.session.user.userId, issued);

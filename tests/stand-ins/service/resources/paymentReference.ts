@@ -14,7 +14,9 @@ export function isQrIban(iban: string): boolean {
 
 /** The ISO 11649 creditor reference (RF and two check digits) of a body of letters and digits. */
 export function creditorReference(body: string): string {
-  const digits = [...`${body}RF00`.toUpperCase()].map((char) => (/\d/.test(char) ? char : String(char.charCodeAt(0) - 55))).join("");
+  const digits = [...`${body}RF00`.toUpperCase()]
+    .map((char) => (/\d/.test(char) ? char : String(char.charCodeAt(0) - 55)))
+    .join("");
   const remainder = BigInt(digits) % 97n;
   return `RF${String(98n - remainder).padStart(2, "0")}${body.toUpperCase()}`;
 }
@@ -36,7 +38,10 @@ export function qrReference(digits: string): string {
 }
 
 /** The payment of an invoice of that number paid into the IBAN. */
-export function invoicePayment(iban: string, number: string): { iban: string; referenceType: string; reference: string } {
+export function invoicePayment(
+  iban: string,
+  number: string,
+): { iban: string; referenceType: string; reference: string } {
   const account = normalIban(iban);
   const digits = number.replace(/\D/g, "");
   if (isQrIban(account)) return { iban: account, referenceType: "QRR", reference: qrReference(digits) };

@@ -2,7 +2,17 @@
 // levels 1 to 3 once the deadline before them has passed with something open, and the e-mails
 // that carry the invoice's PDF. Nothing is really sent: the request log keeps each e-mail.
 import { now, type StoredRecord } from "../collection";
-import { isObject, noContent, objectBody, ok, ServiceError, type Json, type JsonObject, type Route, type RouteContext } from "../http";
+import {
+  isObject,
+  noContent,
+  objectBody,
+  ok,
+  ServiceError,
+  type Json,
+  type JsonObject,
+  type Route,
+  type RouteContext,
+} from "../http";
 import { postPayment, reversePayment } from "./autoPostings";
 import { isDate, tenantOf, todayDate } from "./books";
 import { billing, invoicesOf } from "./invoices";
@@ -55,7 +65,8 @@ function bankTransactionOf(value: Json | undefined): JsonObject | undefined {
 function recordPayment(c: RouteContext): JsonObject {
   const invoice = issuedInvoice(c, "billing.creditNoteNoPayment");
   const { date, amount } = objectBody(c);
-  if (!isDate(date) || typeof amount !== "number" || !Number.isSafeInteger(amount) || amount <= 0) throw refuse("billing.paymentInvalid");
+  if (!isDate(date) || typeof amount !== "number" || !Number.isSafeInteger(amount) || amount <= 0)
+    throw refuse("billing.paymentInvalid");
   const bankTransaction = bankTransactionOf(objectBody(c).bankTransaction);
   const payments = paymentsOf(c);
   if (bankTransaction) {
@@ -105,7 +116,10 @@ function recordReminder(c: RouteContext): StoredRecord {
   const reminders = Array.isArray(invoice.reminders) ? (invoice.reminders as JsonObject[]) : [];
   if (reminders.length >= MAX_REMINDERS) throw refuse("billing.remindersDone", 409);
   if (openOn(c, invoice) <= 0) throw refuse("billing.invoicePaid", 409);
-  const deadline = reminders.length > 0 ? (reminders[reminders.length - 1].dueDate as string) : (invoice.dueDate as string | undefined);
+  const deadline =
+    reminders.length > 0
+      ? (reminders[reminders.length - 1].dueDate as string)
+      : (invoice.dueDate as string | undefined);
   const today = todayDate();
   if (deadline !== undefined && deadline >= today) throw refuse("billing.reminderTooEarly", 409, { date: deadline });
   const { date, dueDate } = objectBody(c);
@@ -127,17 +141,20 @@ function isMailAddress(text: string): boolean {
 function addressList(value: Json | undefined, least: number): string[] {
   if (!Array.isArray(value) || value.some((one) => typeof one !== "string")) throw refuse("billing.mailInvalid");
   const list = value as string[];
-  if (list.length < least || list.length > MAIL_MAX_RECIPIENTS || new Set(list).size !== list.length) throw refuse("billing.mailRecipientsInvalid");
+  if (list.length < least || list.length > MAIL_MAX_RECIPIENTS || new Set(list).size !== list.length)
+    throw refuse("billing.mailRecipientsInvalid");
   const invalid = list.find((address) => !isMailAddress(address));
   if (invalid !== undefined) throw refuse("billing.mailAddressInvalid", 400, { address: invalid });
   return list;
 }
 
 function checkAttachment(value: Json | undefined): void {
-  if (!isObject(value) || typeof value.name !== "string" || typeof value.data !== "string") throw refuse("billing.mailInvalid");
+  if (!isObject(value) || typeof value.name !== "string" || typeof value.data !== "string")
+    throw refuse("billing.mailInvalid");
   const bytes = BASE64.test(value.data) ? Buffer.from(value.data, "base64") : undefined;
   const isPdf = bytes !== undefined && bytes.subarray(0, 5).toString("latin1") === "%PDF-";
-  if (value.name.trim() === "" || !isPdf || bytes.length > ATTACHMENT_MAX_BYTES) throw refuse("billing.mailAttachmentInvalid");
+  if (value.name.trim() === "" || !isPdf || bytes.length > ATTACHMENT_MAX_BYTES)
+    throw refuse("billing.mailAttachmentInvalid");
 }
 
 function sendMail(c: RouteContext): StoredRecord {
@@ -147,14 +164,26 @@ function sendMail(c: RouteContext): StoredRecord {
   const cc = addressList(body.cc ?? [], 0);
   const { subject, text, reminder } = body;
   if (typeof subject !== "string" || typeof text !== "string") throw refuse("billing.mailInvalid");
-  if (subject.trim() === "" || [...subject].length > MAIL_SUBJECT_MAX || text.trim() === "" || [...text].length > MAIL_TEXT_MAX) {
+  if (
+    subject.trim() === "" ||
+    [...subject].length > MAIL_SUBJECT_MAX ||
+    text.trim() === "" ||
+    [...text].length > MAIL_TEXT_MAX
+  ) {
     throw refuse("billing.mailTextInvalid");
   }
   checkAttachment(body.attachment);
   const reminders = Array.isArray(invoice.reminders) ? (invoice.reminders as JsonObject[]) : [];
-  if (reminder !== undefined && reminder !== null && !reminders.some((one) => one.level === reminder)) throw refuse("billing.mailInvalid");
+  if (reminder !== undefined && reminder !== null && !reminders.some((one) => one.level === reminder))
+    throw refuse("billing.mailInvalid");
   const sent = Array.isArray(invoice.sent) ? invoice.sent : [];
-  const mail: JsonObject = { at: now(), by: c.session.user.userId, to, cc, ...(typeof reminder === "number" ? { reminder } : {}) };
+  const mail: JsonObject = {
+    at: now(),
+    by: c.session.user.userId,
+    to,
+    cc,
+    ...(typeof reminder === "number" ? { reminder } : {}),
+  };
   return changeInvoice(c, invoice, { sent: [...sent, mail] });
 }
 

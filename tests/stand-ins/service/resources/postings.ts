@@ -10,8 +10,16 @@ const shown = ({ id: _id, createdAt: _at, ...pending }: StoredRecord): JsonObjec
 
 export function postingRoutes(): Route[] {
   return [
-    { method: "GET", pattern: "/accounting/postings", handler: accounting((c) => ok(pendingInvoicesOf(tenantOf(c)).all().map(shown))) },
-    { method: "GET", pattern: "/accounting/postings/payments", handler: accounting((c) => ok(pendingPaymentsOf(tenantOf(c)).all().map(shown))) },
+    {
+      method: "GET",
+      pattern: "/accounting/postings",
+      handler: accounting((c) => ok(pendingInvoicesOf(tenantOf(c)).all().map(shown))),
+    },
+    {
+      method: "GET",
+      pattern: "/accounting/postings/payments",
+      handler: accounting((c) => ok(pendingPaymentsOf(tenantOf(c)).all().map(shown))),
+    },
     {
       method: "POST",
       pattern: "/accounting/postings/invoices/:id",

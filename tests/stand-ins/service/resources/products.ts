@@ -1,22 +1,36 @@
 // The products offered on invoice lines: listed with the archived ones (a line may still name
 // one), written with a name, a price and a VAT rate, archived and restored.
-import { noContent, objectBody, ok, ServiceError, type Json, type JsonObject, type Route, type RouteContext } from "../http";
+import {
+  noContent,
+  objectBody,
+  ok,
+  ServiceError,
+  type Json,
+  type JsonObject,
+  type Route,
+  type RouteContext,
+} from "../http";
 import { billing } from "./invoices";
 
-const productsOf = (context: RouteContext) => context.session.tenant.collection("products", { prefix: "p", revisioned: true });
+const productsOf = (context: RouteContext) =>
+  context.session.tenant.collection("products", { prefix: "p", revisioned: true });
 
-const isInteger = (value: Json | undefined): value is number => typeof value === "number" && Number.isSafeInteger(value);
+const isInteger = (value: Json | undefined): value is number =>
+  typeof value === "number" && Number.isSafeInteger(value);
 
 /** The writable keys of a body, checked against the product as it would be after the change. */
 function checkedProduct(body: JsonObject, current: JsonObject, vatRegistered: boolean): JsonObject {
-  const changes = Object.fromEntries(Object.entries(body).filter(([key]) => ["name", "unitPrice", "vatRate", "account", "revision"].includes(key)));
+  const changes = Object.fromEntries(
+    Object.entries(body).filter(([key]) => ["name", "unitPrice", "vatRate", "account", "revision"].includes(key)),
+  );
   const after = { ...current, ...changes };
   const named = typeof after.name === "string" && after.name.trim() !== "";
   if (!named || !isInteger(after.unitPrice)) throw new ServiceError(400, "billing.productInvalid");
   const rate = after.vatRate ?? 0;
   if (!isInteger(rate) || rate < 0 || rate > 10000) throw new ServiceError(400, "billing.vatInvalid");
   if (!vatRegistered && rate > 0) throw new ServiceError(400, "billing.vatNotRegistered");
-  if (after.account !== undefined && after.account !== null && typeof after.account !== "string") throw new ServiceError(400, "common.invalidBody");
+  if (after.account !== undefined && after.account !== null && typeof after.account !== "string")
+    throw new ServiceError(400, "common.invalidBody");
   return changes;
 }
 

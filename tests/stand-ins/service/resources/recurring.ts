@@ -2,7 +2,17 @@
 // many months, an optional last date), the dates due without their draft yet, and the drafts made
 // from them on request, a batch per call, each date once.
 import type { StoredRecord } from "../collection";
-import { isObject, noContent, objectBody, ok, ServiceError, type Json, type JsonObject, type Route, type RouteContext } from "../http";
+import {
+  isObject,
+  noContent,
+  objectBody,
+  ok,
+  ServiceError,
+  type Json,
+  type JsonObject,
+  type Route,
+  type RouteContext,
+} from "../http";
 import { isDate, todayDate } from "./books";
 import { billing, derived, invoicesOf } from "./invoices";
 
@@ -10,7 +20,18 @@ import { billing, derived, invoicesOf } from "./invoices";
 export const GENERATE_BATCH = 12;
 const PAYMENT_DAYS_MAX = 365;
 const EVERY_MAX = 12;
-const WRITABLE = ["customerId", "name", "startDate", "every", "endDate", "paymentDays", "language", "notes", "lines", "revision"];
+const WRITABLE = [
+  "customerId",
+  "name",
+  "startDate",
+  "every",
+  "endDate",
+  "paymentDays",
+  "language",
+  "notes",
+  "lines",
+  "revision",
+];
 /** Kept on the template, never answered: the last date whose draft was made. */
 const MADE_THROUGH = "madeThrough";
 
@@ -53,7 +74,8 @@ export function dueDates(schedule: Schedule, today: string): { due: string[]; ne
 export function periodLabel(every: number, date: string): string {
   const [year, month] = date.split("-").map(Number);
   const index = year * 12 + (month - 1);
-  const label = (offset: number) => `${String(((index + offset) % 12) + 1).padStart(2, "0")}.${Math.floor((index + offset) / 12)}`;
+  const label = (offset: number) =>
+    `${String(((index + offset) % 12) + 1).padStart(2, "0")}.${Math.floor((index + offset) / 12)}`;
   return every <= 1 ? label(0) : `${label(0)}–${label(every - 1)}`;
 }
 
@@ -61,16 +83,21 @@ function addDays(date: string, days: number): string {
   return new Date(Date.parse(`${date}T00:00:00Z`) + days * 86_400_000).toISOString().slice(0, 10);
 }
 
-const isInteger = (value: Json | undefined): value is number => typeof value === "number" && Number.isSafeInteger(value);
+const isInteger = (value: Json | undefined): value is number =>
+  typeof value === "number" && Number.isSafeInteger(value);
 
 /** The schedule of a template as it would be stored; the lines, customer and notes are the invoice's checks. */
 function checkSchedule(template: JsonObject): void {
   const { name, startDate, every, endDate, paymentDays } = template;
   const scheduled =
     isDate(startDate) &&
-    isInteger(every) && every >= 1 && every <= EVERY_MAX &&
+    isInteger(every) &&
+    every >= 1 &&
+    every <= EVERY_MAX &&
     (endDate === undefined || (isDate(endDate) && endDate >= startDate)) &&
-    isInteger(paymentDays) && paymentDays >= 0 && paymentDays <= PAYMENT_DAYS_MAX;
+    isInteger(paymentDays) &&
+    paymentDays >= 0 &&
+    paymentDays <= PAYMENT_DAYS_MAX;
   if (!scheduled) throw refuse("billing.recurringInvalid");
   if (name !== undefined && typeof name !== "string") throw refuse("common.invalidBody");
 }
@@ -105,7 +132,9 @@ const withPeriod = (text: string, period: string) => text.split("{period}").join
 /** The draft invoice of one date, "{period}" filled in its line descriptions and notes. */
 function draftOf(template: StoredRecord, date: string): JsonObject {
   const period = periodLabel(Number(template.every), date);
-  const lines = (template.lines as Json[]).filter(isObject).map(({ net: _net, ...line }) => ({ ...line, description: withPeriod(String(line.description), period) }));
+  const lines = (template.lines as Json[])
+    .filter(isObject)
+    .map(({ net: _net, ...line }) => ({ ...line, description: withPeriod(String(line.description), period) }));
   return {
     customerId: template.customerId,
     date,
@@ -131,21 +160,45 @@ function generate(c: RouteContext, template: StoredRecord): JsonObject {
 
 export function recurringRoutes(): Route[] {
   return [
-    { method: "GET", pattern: "/billing/recurring", handler: billing((c) => ok(recurringOf(c).list(c.query.get("deleted") === "true").map(answered))) },
+    {
+      method: "GET",
+      pattern: "/billing/recurring",
+      handler: billing((c) =>
+        ok(
+          recurringOf(c)
+            .list(c.query.get("deleted") === "true")
+            .map(answered),
+        ),
+      ),
+    },
     {
       method: "GET",
       pattern: "/billing/recurring/due",
-      handler: billing((c) => ok(recurringOf(c).list().map((template) => ({ id: template.id, ...dueDates(scheduleOf(template), todayDate()) })))),
+      handler: billing((c) =>
+        ok(
+          recurringOf(c)
+            .list()
+            .map((template) => ({ id: template.id, ...dueDates(scheduleOf(template), todayDate()) })),
+        ),
+      ),
     },
     {
       method: "POST",
       pattern: "/billing/recurring",
       handler: billing((c) => {
-        const template = Object.fromEntries(Object.entries(writable(objectBody(c))).filter(([, value]) => value !== null));
-        return ok(answered(recurringOf(c).create({ name: "", ...template, ...checked(c, template) }, c.session.user.userId)));
+        const template = Object.fromEntries(
+          Object.entries(writable(objectBody(c))).filter(([, value]) => value !== null),
+        );
+        return ok(
+          answered(recurringOf(c).create({ name: "", ...template, ...checked(c, template) }, c.session.user.userId)),
+        );
       }),
     },
-    { method: "GET", pattern: "/billing/recurring/:id", handler: billing((c) => ok(answered(recurringOf(c).get(c.params.id)))) },
+    {
+      method: "GET",
+      pattern: "/billing/recurring/:id",
+      handler: billing((c) => ok(answered(recurringOf(c).get(c.params.id)))),
+    },
     {
       method: "PUT",
       pattern: "/billing/recurring/:id",
@@ -176,6 +229,10 @@ export function recurringRoutes(): Route[] {
         return noContent();
       }),
     },
-    { method: "POST", pattern: "/billing/recurring/:id/generate", handler: billing((c) => ok(generate(c, recurringOf(c).get(c.params.id)))) },
+    {
+      method: "POST",
+      pattern: "/billing/recurring/:id/generate",
+      handler: billing((c) => ok(generate(c, recurringOf(c).get(c.params.id)))),
+    },
   ];
 }

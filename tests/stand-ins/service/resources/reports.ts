@@ -7,7 +7,18 @@
 import { asObjectList, type StoredRecord } from "../collection";
 import { ok, ServiceError, type JsonObject, type Route, type RouteContext } from "../http";
 import type { TenantData } from "../store";
-import { accounting, accountingCurrency, accountsOf, entriesOf, fiscalYearsOf, isDate, pricesOf, tenantOf, todayDate, unitsOf } from "./books";
+import {
+  accounting,
+  accountingCurrency,
+  accountsOf,
+  entriesOf,
+  fiscalYearsOf,
+  isDate,
+  pricesOf,
+  tenantOf,
+  todayDate,
+  unitsOf,
+} from "./books";
 import { currenciesOf } from "./units";
 
 const ASSETS = ["asset"];
@@ -133,7 +144,15 @@ export class Books {
           const credit = Number(posting.credit ?? 0);
           const unit = String(posting.unit ?? this.currency);
           const quantity = debit - credit;
-          return { account: String(posting.account), unit, debit, credit, quantity, booked: this.worth(quantity, unit, posting.rate), revaluation: entry.revaluation === true };
+          return {
+            account: String(posting.account),
+            unit,
+            debit,
+            credit,
+            quantity,
+            booked: this.worth(quantity, unit, posting.rate),
+            revaluation: entry.revaluation === true,
+          };
         }),
       );
   }
@@ -146,7 +165,8 @@ export class Books {
 
   /** A line's worth under the basis on the day. */
   valueOf(line: Line, basis: Basis, day: string): number | undefined {
-    if (basis === "booked" || line.unit === this.currency || !this.chart.isOfType(line.account, HOLDINGS)) return line.booked;
+    if (basis === "booked" || line.unit === this.currency || !this.chart.isOfType(line.account, HOLDINGS))
+      return line.booked;
     return this.worth(line.quantity, line.unit, this.priceOn(line.unit, day));
   }
 
@@ -159,7 +179,8 @@ export class Books {
     let difference = 0;
     for (const line of this.counted({ to: day }, basis)) {
       const closing = this.valueOf(line, basis, day);
-      if (this.chart.isOfType(line.account, HOLDINGS) && line.booked !== undefined && closing !== undefined) difference += closing - line.booked;
+      if (this.chart.isOfType(line.account, HOLDINGS) && line.booked !== undefined && closing !== undefined)
+        difference += closing - line.booked;
     }
     return -difference;
   }
@@ -184,7 +205,13 @@ export class Books {
 const sumOf = (nodes: readonly JsonObject[]) => nodes.reduce((sum, node) => sum + Number(node.value), 0);
 
 /** The worth of the accepted lines summed per account number, in the asked currency. */
-function valuesByAccount(books: Books, lines: readonly Line[], valuation: Valuation, day: string, accept: (account: string) => boolean): Map<string, number> {
+function valuesByAccount(
+  books: Books,
+  lines: readonly Line[],
+  valuation: Valuation,
+  day: string,
+  accept: (account: string) => boolean,
+): Map<string, number> {
   const values = new Map<string, number>();
   for (const line of lines) {
     const value = books.valueOf(line, valuation.basis, day);
@@ -196,7 +223,13 @@ function valuesByAccount(books: Books, lines: readonly Line[], valuation: Valuat
 }
 
 /** The held quantities without a worth, per account and unit, of the given types. */
-function unvalued(books: Books, lines: readonly Line[], valuation: Valuation, day: string, types: readonly string[]): JsonObject[] {
+function unvalued(
+  books: Books,
+  lines: readonly Line[],
+  valuation: Valuation,
+  day: string,
+  types: readonly string[],
+): JsonObject[] {
   const quantities = new Map<string, { account: string; unit: string; quantity: number }>();
   for (const line of lines) {
     if (books.valueOf(line, valuation.basis, day) !== undefined || !books.chart.isOfType(line.account, types)) continue;
@@ -218,9 +251,11 @@ function valuationQuery(c: RouteContext, fallbackCurrency: string | undefined): 
   const tenant = tenantOf(c);
   const valuedIn = c.query.get("valuedIn") ?? fallbackCurrency;
   if (valuedIn === undefined) return undefined;
-  if (!currenciesOf(tenant).some((currency) => currency.code === valuedIn)) throw new ServiceError(400, "accounting.unitUnknown", { unit: valuedIn });
+  if (!currenciesOf(tenant).some((currency) => currency.code === valuedIn))
+    throw new ServiceError(400, "accounting.unitUnknown", { unit: valuedIn });
   const basis = c.query.get("valuation") ?? "booked";
-  if (basis !== "booked" && basis !== "closing") throw new ServiceError(400, "accounting.valuationUnknown", { valuation: basis });
+  if (basis !== "booked" && basis !== "closing")
+    throw new ServiceError(400, "accounting.valuationUnknown", { valuation: basis });
   return { basis, valuedIn };
 }
 
@@ -254,7 +289,11 @@ function trialBalance(c: RouteContext) {
     else answer.value = convert(values.reduce((sum: number, value) => sum + value!, 0));
     return answer;
   });
-  lines.sort((a, b) => String(a.accountNo).localeCompare(String(b.accountNo), "en", { numeric: true }) || String(a.unit).localeCompare(String(b.unit)));
+  lines.sort(
+    (a, b) =>
+      String(a.accountNo).localeCompare(String(b.accountNo), "en", { numeric: true }) ||
+      String(a.unit).localeCompare(String(b.unit)),
+  );
   return ok({ ...(valuation ? { valuedIn: valuation.valuedIn } : {}), at, unvalued: [...unvaluedUnits].sort(), lines });
 }
 
@@ -266,12 +305,22 @@ function incomeStatement(c: RouteContext) {
   const { chart } = books;
   const lines = books.counted({ from, to }, valuation.basis);
   const valuesOf = (types: readonly string[]) =>
-    valuesByAccount(books, lines, valuation, to, (account) => chart.isOfType(account, types) && !chart.isExchange(account));
+    valuesByAccount(
+      books,
+      lines,
+      valuation,
+      to,
+      (account) => chart.isOfType(account, types) && !chart.isExchange(account),
+    );
   const income = chart.tree(valuesOf(INCOME));
   const expenses = chart.tree(valuesOf(EXPENSES));
-  const exchangeBooked = [...valuesByAccount(books, lines, valuation, to, (account) => chart.isExchange(account)).values()].reduce((sum, value) => sum + value, 0);
+  const exchangeBooked = [
+    ...valuesByAccount(books, lines, valuation, to, (account) => chart.isExchange(account)).values(),
+  ].reduce((sum, value) => sum + value, 0);
   const convert = books.converter(valuation.valuedIn, to);
-  const exchangeResult = exchangeBooked + convert(books.unrealised(to, valuation.basis) - books.unrealised(dayBefore(from), valuation.basis));
+  const exchangeResult =
+    exchangeBooked +
+    convert(books.unrealised(to, valuation.basis) - books.unrealised(dayBefore(from), valuation.basis));
   return ok({
     from,
     at: to,
@@ -311,10 +360,16 @@ function balanceSheet(c: RouteContext) {
   const yearStart = yearStartOf(tenant, at);
   const lines = books.counted({ to: at }, valuation.basis);
   const priorUnrealised = books.unrealised(dayBefore(yearStart), valuation.basis);
-  const result = convert(books.bookedResult({ from: yearStart, to: at }, valuation.basis) + books.unrealised(at, valuation.basis) - priorUnrealised);
+  const result = convert(
+    books.bookedResult({ from: yearStart, to: at }, valuation.basis) +
+      books.unrealised(at, valuation.basis) -
+      priorUnrealised,
+  );
   const priorResult = convert(books.bookedResult({ to: dayBefore(yearStart) }, valuation.basis) + priorUnrealised);
   const priorResultAccount = annualResultAccount(chart, tenant);
-  const liabilityValues = valuesByAccount(books, lines, valuation, at, (account) => chart.isOfType(account, LIABILITIES));
+  const liabilityValues = valuesByAccount(books, lines, valuation, at, (account) =>
+    chart.isOfType(account, LIABILITIES),
+  );
   if (priorResultAccount !== undefined && priorResult !== 0) {
     liabilityValues.set(priorResultAccount, (liabilityValues.get(priorResultAccount) ?? 0) + priorResult);
   }

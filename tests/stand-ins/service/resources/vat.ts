@@ -60,14 +60,17 @@ function checkPeriod(from: unknown, to: unknown): Period {
 /** A VAT-registered Swiss company keeping its books in francs. */
 function checkCompany(tenant: TenantData): void {
   if (tenant.tenant.vatRegistered === false) throw new ServiceError(409, "accounting.vatNotRegistered");
-  if ((tenant.tenant.country ?? "CH") !== "CH" || accountingCurrency(tenant) !== "CHF") throw new ServiceError(409, "accounting.vatReturnUnavailable");
+  if ((tenant.tenant.country ?? "CH") !== "CH" || accountingCurrency(tenant) !== "CHF")
+    throw new ServiceError(409, "accounting.vatReturnUnavailable");
 }
 
 const inPeriod = (date: unknown, period: Period) => String(date) >= period.from && String(date) <= period.to;
 
 /** The return in force for a period's first day. */
 const returnInForce = (tenant: TenantData, from: string): StoredRecord | undefined =>
-  returnsOf(tenant).all().find((vatReturn) => vatReturn.from === from && vatReturn.status === "submitted");
+  returnsOf(tenant)
+    .all()
+    .find((vatReturn) => vatReturn.from === from && vatReturn.status === "submitted");
 
 /** A booked line as the return reads it: its VAT code, the rate in force, its worth in francs (credit positive). */
 interface VatLine {
@@ -87,9 +90,14 @@ function vatLines(tenant: TenantData, period: Period): { lines: VatLine[]; entry
     asObjectList(entry.postings).map((posting): VatLine => {
       const account = String(posting.account);
       const vat = posting.vat as JsonObject | undefined;
-      const code = typeof vat?.code === "string" ? vat.code : (accounts.find((a) => a.number === account)?.vatCode as string | undefined);
+      const code =
+        typeof vat?.code === "string"
+          ? vat.code
+          : (accounts.find((a) => a.number === account)?.vatCode as string | undefined);
       const given = typeof vat?.rate === "number" ? vat.rate : undefined;
-      const rate = RATED.includes(code ?? "") ? (given ?? RATES.find((r) => r.code === code && inPeriod(entry.date, r))?.rate) : undefined;
+      const rate = RATED.includes(code ?? "")
+        ? (given ?? RATES.find((r) => r.code === code && inPeriod(entry.date, r))?.rate)
+        : undefined;
       const quantity = Number(posting.debit ?? 0) - Number(posting.credit ?? 0);
       const worth = books.worth(quantity, String(posting.unit ?? books.currency), posting.rate) ?? 0;
       return { account, code, rate, amount: -worth };
@@ -114,8 +122,15 @@ function turnoverLines(lines: readonly VatLine[]): JsonObject[] {
   return [...groups.values()]
     .sort((a, b) => TURNOVER.indexOf(a.code) - TURNOVER.indexOf(b.code) || (a.rate ?? 0) - (b.rate ?? 0))
     .map(({ code, rate, base }) => {
-      const figure = rate === undefined ? UNTAXED_FIGURES[code] : RATES.find((r) => r.code === code && r.rate === rate)?.figure;
-      return { code, ...(rate === undefined ? {} : { rate }), ...(figure ? { figure } : {}), base, tax: rate === undefined ? 0 : tax(base, rate) };
+      const figure =
+        rate === undefined ? UNTAXED_FIGURES[code] : RATES.find((r) => r.code === code && r.rate === rate)?.figure;
+      return {
+        code,
+        ...(rate === undefined ? {} : { rate }),
+        ...(figure ? { figure } : {}),
+        base,
+        tax: rate === undefined ? 0 : tax(base, rate),
+      };
     });
 }
 
@@ -131,7 +146,9 @@ function untagged(tenant: TenantData, lines: readonly VatLine[]): JsonObject[] {
 }
 
 function roleAccount(tenant: TenantData, role: string): string | undefined {
-  return accountsOf(tenant).list().find((account) => account.role === role)?.number as string | undefined;
+  return accountsOf(tenant)
+    .list()
+    .find((account) => account.role === role)?.number as string | undefined;
 }
 
 /** The lines booked on the account of a role; none when no account has the role. */
@@ -144,7 +161,8 @@ function linesOnRole(tenant: TenantData, lines: readonly VatLine[], role: string
 function computeFigures(tenant: TenantData, period: Period) {
   const { lines, entryCount } = vatLines(tenant, period);
   const turnover = turnoverLines(lines);
-  const untaxed = (code: string) => turnover.filter((line) => line.code === code).reduce((sum, line) => sum + Number(line.base), 0);
+  const untaxed = (code: string) =>
+    turnover.filter((line) => line.code === code).reduce((sum, line) => sum + Number(line.base), 0);
   const total = turnover.reduce((sum, line) => sum + Number(line.base), 0);
   const deductions = untaxed("exempt") + untaxed("abroad") + untaxed("excluded");
   const due = turnover.reduce((sum, line) => sum + Number(line.tax), 0);
@@ -166,16 +184,32 @@ function computeFigures(tenant: TenantData, period: Period) {
     "500": Math.max(due - inputTotal, 0),
     "510": Math.max(inputTotal - due, 0),
   };
-  return { lines, figures, turnover, entryCount, untagged: untagged(tenant, lines), bookedDue, difference: bookedDue - due };
+  return {
+    lines,
+    figures,
+    turnover,
+    entryCount,
+    untagged: untagged(tenant, lines),
+    bookedDue,
+    difference: bookedDue - due,
+  };
 }
 
-const shownReturn = ({ id: _id, settlementId: _settlement, createdAt: _at, ...vatReturn }: StoredRecord): JsonObject => vatReturn;
+const shownReturn = ({ id: _id, settlementId: _settlement, createdAt: _at, ...vatReturn }: StoredRecord): JsonObject =>
+  vatReturn;
 
 function vatFigures(c: RouteContext) {
   const tenant = tenantOf(c);
   checkCompany(tenant);
   const period = checkPeriod(c.query.get("from"), c.query.get("to"));
-  const { figures, turnover, entryCount, untagged: untaggedIncome, bookedDue, difference } = computeFigures(tenant, period);
+  const {
+    figures,
+    turnover,
+    entryCount,
+    untagged: untaggedIncome,
+    bookedDue,
+    difference,
+  } = computeFigures(tenant, period);
   const submitted = returnInForce(tenant, period.from);
   return ok({
     ...period,
@@ -199,11 +233,19 @@ function requiredRole(tenant: TenantData, role: string): string {
  * The settlement on the period's last day: the VAT due and the input VAT booked move into the VAT
  * settlement account, the invoices' rounding (booked less computed) to rounding differences.
  */
-function settlementPostings(tenant: TenantData, computed: ReturnType<typeof computeFigures>, payable: number): JsonObject[] {
+function settlementPostings(
+  tenant: TenantData,
+  computed: ReturnType<typeof computeFigures>,
+  payable: number,
+): JsonObject[] {
   const currency = accountingCurrency(tenant);
   const line = (account: string, amount: number): JsonObject =>
-    amount >= 0 ? { account, unit: currency, debit: amount, credit: 0 } : { account, unit: currency, debit: 0, credit: -amount };
-  const inputByAccount = INPUT_ROLES.map((role) => [roleAccount(tenant, role), sumOf(linesOnRole(tenant, computed.lines, role))] as const);
+    amount >= 0
+      ? { account, unit: currency, debit: amount, credit: 0 }
+      : { account, unit: currency, debit: 0, credit: -amount };
+  const inputByAccount = INPUT_ROLES.map(
+    (role) => [roleAccount(tenant, role), sumOf(linesOnRole(tenant, computed.lines, role))] as const,
+  );
   const postings = [
     ...(computed.bookedDue !== 0 ? [line(requiredRole(tenant, "vatDue"), computed.bookedDue)] : []),
     ...inputByAccount.filter(([, amount]) => amount !== 0).map(([account, amount]) => line(account!, amount)),
@@ -213,7 +255,14 @@ function settlementPostings(tenant: TenantData, computed: ReturnType<typeof comp
   return postings;
 }
 
-function bookSettlement(c: RouteContext, date: string, description: string, source: string, postings: JsonObject[], reversalOf?: string): string | undefined {
+function bookSettlement(
+  c: RouteContext,
+  date: string,
+  description: string,
+  source: string,
+  postings: JsonObject[],
+  reversalOf?: string,
+): string | undefined {
   if (postings.length < 2) return undefined;
   const entries = entriesOf(tenantOf(c));
   const number = entries.all().reduce((highest, e) => Math.max(highest, Number(e.number) || 0), 0) + 1;
@@ -236,9 +285,24 @@ function submitReturn(c: RouteContext) {
   const returns = returnsOf(tenant);
   const number = returns.all().length + 1;
   const postings = settlementPostings(tenant, computed, payable);
-  const settlementId = bookSettlement(c, period.to, `VAT return ${number}`, `${SETTLEMENT_SOURCE}${period.from}:${number}`, postings);
+  const settlementId = bookSettlement(
+    c,
+    period.to,
+    `VAT return ${number}`,
+    `${SETTLEMENT_SOURCE}${period.from}:${number}`,
+    postings,
+  );
   returns.create(
-    { ...period, number, status: "submitted", figures: computed.figures, payable, submittedAt: now(), submittedBy: c.session.user.userId, ...(settlementId ? { settlementId } : {}) },
+    {
+      ...period,
+      number,
+      status: "submitted",
+      figures: computed.figures,
+      payable,
+      submittedAt: now(),
+      submittedBy: c.session.user.userId,
+      ...(settlementId ? { settlementId } : {}),
+    },
     c.session.user.userId,
   );
   return noContent();
@@ -251,22 +315,44 @@ function reopenReturn(c: RouteContext) {
   if (isBlank(reason)) throw new ServiceError(400, "accounting.reasonMissing");
   const vatReturn = returnInForce(tenant, c.params.from);
   if (!vatReturn) throw new ServiceError(404, "accounting.vatReturnUnknown");
-  const later = returnsOf(tenant).all().some((other) => other.status === "submitted" && String(other.from) > c.params.from);
+  const later = returnsOf(tenant)
+    .all()
+    .some((other) => other.status === "submitted" && String(other.from) > c.params.from);
   if (later) throw new ServiceError(409, "accounting.vatReturnNotLatest");
-  const settlement = entriesOf(tenant).all().find((entry) => entry.id === vatReturn.settlementId);
+  const settlement = entriesOf(tenant)
+    .all()
+    .find((entry) => entry.id === vatReturn.settlementId);
   if (settlement) {
     checkEntryDate(tenant, String(settlement.date));
-    const reversed = asObjectList(settlement.postings).map((posting) => ({ ...posting, debit: posting.credit, credit: posting.debit }));
-    bookSettlement(c, String(settlement.date), String(settlement.description), `${settlement.source}:reversal`, reversed, settlement.id);
+    const reversed = asObjectList(settlement.postings).map((posting) => ({
+      ...posting,
+      debit: posting.credit,
+      credit: posting.debit,
+    }));
+    bookSettlement(
+      c,
+      String(settlement.date),
+      String(settlement.description),
+      `${settlement.source}:reversal`,
+      reversed,
+      settlement.id,
+    );
   }
-  Object.assign(vatReturn, { status: "reopened", reason: (reason as string).trim(), reopenedAt: now(), reopenedBy: c.session.user.userId });
+  Object.assign(vatReturn, {
+    status: "reopened",
+    reason: (reason as string).trim(),
+    reopenedAt: now(),
+    reopenedBy: c.session.user.userId,
+  });
   return noContent();
 }
 
 /** Whether a line moves VAT: it carries a VAT code, or its account has one (other than outside) or a VAT role. */
 function touchesVat(tenant: TenantData, posting: JsonObject): boolean {
   if (posting.vat != null) return true;
-  const account = accountsOf(tenant).all().find((a) => a.number === posting.account);
+  const account = accountsOf(tenant)
+    .all()
+    .find((a) => a.number === posting.account);
   const code = account?.vatCode;
   return (typeof code === "string" && code !== "outside") || VAT_ROLES.includes(String(account?.role));
 }
@@ -275,7 +361,10 @@ function touchesVat(tenant: TenantData, posting: JsonObject): boolean {
 export function checkVatLock(tenant: TenantData, date: string, postings: readonly JsonObject[]): void {
   const locked = returnsOf(tenant)
     .all()
-    .find((vatReturn) => vatReturn.status === "submitted" && inPeriod(date, { from: String(vatReturn.from), to: String(vatReturn.to) }));
+    .find(
+      (vatReturn) =>
+        vatReturn.status === "submitted" && inPeriod(date, { from: String(vatReturn.from), to: String(vatReturn.to) }),
+    );
   if (locked && postings.some((posting) => touchesVat(tenant, posting))) {
     throw new ServiceError(409, "accounting.vatPeriodLocked", { from: String(locked.from), to: String(locked.to) });
   }
@@ -294,7 +383,11 @@ export function vatRoutes(): Route[] {
       pattern: "/accounting/vat/returns",
       handler: accounting((c) => {
         const returns = returnsOf(tenantOf(c)).all();
-        return ok(returns.sort((a, b) => String(a.from).localeCompare(String(b.from)) || Number(a.number) - Number(b.number)).map(shownReturn));
+        return ok(
+          returns
+            .sort((a, b) => String(a.from).localeCompare(String(b.from)) || Number(a.number) - Number(b.number))
+            .map(shownReturn),
+        );
       }),
     },
     { method: "POST", pattern: "/accounting/vat/returns", handler: accounting(submitReturn) },

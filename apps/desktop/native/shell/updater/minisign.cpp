@@ -85,7 +85,8 @@ std::expected<SignatureFile, std::string> parse_signature_file(std::string_view 
     return std::unexpected("the signature line is malformed");
   }
   auto global = auth::base64_decode(lines[3]);
-  if (!global || global->size() != kSignatureSize) return std::unexpected("the trusted comment's signature is malformed");
+  if (!global || global->size() != kSignatureSize)
+    return std::unexpected("the trusted comment's signature is malformed");
   SignatureFile file;
   file.algorithm_and_key_id.assign(signature->begin(), signature->begin() + 2 + kKeyIdSize);
   file.signature.assign(signature->begin() + 2 + kKeyIdSize, signature->end());

@@ -106,7 +106,8 @@ TEST_F(MinisignTest, RefusesAnAlteredFile) {
 }
 
 TEST_F(MinisignTest, RefusesATamperedTrustedComment) {
-  const std::string tampered = replaced(*prehashed_, "trusted comment: Vantorix 0.3.0", "trusted comment: Vantorix 9.9.9");
+  const std::string tampered =
+      replaced(*prehashed_, "trusted comment: Vantorix 0.3.0", "trusted comment: Vantorix 9.9.9");
   auto verified = verify_minisign(*key_, release(), base64_of(tampered));
   ASSERT_FALSE(verified);
   EXPECT_EQ(verified.error(), "the signature's trusted comment does not match");
@@ -148,7 +149,8 @@ TEST_F(MinisignTest, RefusesMalformedSignatureFiles) {
 TEST_F(MinisignTest, RefusesMalformedPublicKeys) {
   const std::string& good = *public_key_file_;
   const std::string key_line = lines_of(good).at(1);
-  for (const auto& text : {key_line + "\n", replaced(good, key_line, key_line.substr(0, 20)), replaced(good, "RW", "RX")}) {
+  for (const auto& text :
+       {key_line + "\n", replaced(good, key_line, key_line.substr(0, 20)), replaced(good, "RW", "RX")}) {
     EXPECT_FALSE(parse_minisign_key(base64_of(text))) << text;
   }
   EXPECT_FALSE(parse_minisign_key("not base64!"));

@@ -75,7 +75,8 @@ std::expected<Version, std::string> parse_version(std::string_view text) {
   const auto build_at = text.find('+');
   if (build_at != std::string_view::npos) {
     for (auto part : split(text.substr(build_at + 1), '.')) {
-      if (!is_identifier(part)) return std::unexpected("invalid version \"" + std::string(original) + "\": bad build metadata");
+      if (!is_identifier(part))
+        return std::unexpected("invalid version \"" + std::string(original) + "\": bad build metadata");
     }
     text = text.substr(0, build_at);
   }
@@ -92,7 +93,8 @@ std::expected<Version, std::string> parse_version(std::string_view text) {
     text = text.substr(0, pre_at);
   }
   const auto numbers = split(text, '.');
-  if (numbers.size() != 3) return std::unexpected("invalid version \"" + std::string(original) + "\": expected major.minor.patch");
+  if (numbers.size() != 3)
+    return std::unexpected("invalid version \"" + std::string(original) + "\": expected major.minor.patch");
   auto major = number(numbers[0], original);
   if (!major) return std::unexpected(major.error());
   auto minor = number(numbers[1], original);

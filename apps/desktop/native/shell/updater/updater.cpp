@@ -27,7 +27,8 @@ mode_t program_mode(const std::filesystem::path& target) {
   return 0755;
 }
 
-std::expected<void, std::string> install_over(const std::filesystem::path& target, const std::vector<std::uint8_t>& bytes) {
+std::expected<void, std::string> install_over(const std::filesystem::path& target,
+                                              const std::vector<std::uint8_t>& bytes) {
   const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   auto replaced = replace_file_atomically(target, content, program_mode(target));
   if (!replaced) return std::unexpected("cannot install over " + target.string() + ": " + replaced.error());

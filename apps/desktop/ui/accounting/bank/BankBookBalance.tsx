@@ -25,7 +25,9 @@ export function BankBookBalance({ account, unit, at, bank, money }: BankBookBala
       {books === bank ? (
         <div className="text-xs text-green-700">{t("accounting.bank.agrees")}</div>
       ) : (
-        <div className="text-xs text-amber-700">{t("accounting.bank.bankMinusBooks", { amount: money(bank - books, unit) })}</div>
+        <div className="text-xs text-amber-700">
+          {t("accounting.bank.bankMinusBooks", { amount: money(bank - books, unit) })}
+        </div>
       )}
     </div>
   );

@@ -70,7 +70,12 @@ export function BankLinkEditor({ iban, currency, link, options, onSaved, onClose
   return (
     <div className="flex flex-col gap-2" data-testid="bank-link-editor">
       <div className="flex flex-wrap gap-2">
-        <select className={`${sizedInput("w-auto")} max-w-full`} aria-label={t("accounting.bank.ledgerAccount")} value={account} onChange={(event) => setAccount(event.target.value)}>
+        <select
+          className={`${sizedInput("w-auto")} max-w-full`}
+          aria-label={t("accounting.bank.ledgerAccount")}
+          value={account}
+          onChange={(event) => setAccount(event.target.value)}
+        >
           <option value="">{t("accounting.bank.chooseAccount")}</option>
           {options.map((option) => (
             <option key={option.id} value={option.number}>
@@ -78,7 +83,13 @@ export function BankLinkEditor({ iban, currency, link, options, onSaved, onClose
             </option>
           ))}
         </select>
-        <input className={`${sizedInput("w-auto")} min-w-96 flex-1`} aria-label={t("accounting.bank.name")} placeholder={t("accounting.bank.name")} value={name} onChange={(event) => setName(event.target.value)} />
+        <input
+          className={`${sizedInput("w-auto")} min-w-96 flex-1`}
+          aria-label={t("accounting.bank.name")}
+          placeholder={t("accounting.bank.name")}
+          value={name}
+          onChange={(event) => setName(event.target.value)}
+        />
         <button type="button" className={primaryButton} disabled={account === "" || busy} onClick={save}>
           {t("common.save")}
         </button>

@@ -9,7 +9,14 @@ import { useApiGet } from "../../core/useApiGet";
 import { useText } from "../../i18n";
 import { Section, stickyKeyCell } from "../../kit";
 import { accountingCurrency } from "../../records/helpers";
-import { accountsPaths, bankAccountsPaths, bankMatchesPaths, bankStatementsPath, currenciesPath, entriesPaths } from "../../records/paths";
+import {
+  accountsPaths,
+  bankAccountsPaths,
+  bankMatchesPaths,
+  bankStatementsPath,
+  currenciesPath,
+  entriesPaths,
+} from "../../records/paths";
 import type { Account, BankAccount, BankMatch, BankStatement, Currency, Entry } from "../../records/types";
 import { reconcilePath } from "../../screenPaths/accounting";
 import { AccountingPage } from "../AccountingPage";
@@ -22,7 +29,6 @@ import { StatementImport } from "./StatementImport";
 import { statementsOfChoice } from "./statementPages";
 import { bankLedgerOptions, latestStatements, statementGaps, withStatementNumber } from "./statements";
 import { indexBooks, openCounts } from "./transactionState";
-
 
 export function BankPage() {
   const t = useText();
@@ -69,13 +75,25 @@ function BankOverview({ links, stored, accounts, currencies, onLinked, onImporte
   return (
     <>
       {gaps.length > 0 && (
-        <div role="status" data-testid="stored-gaps" className="flex flex-col gap-2 rounded border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-900">
+        <div
+          role="status"
+          data-testid="stored-gaps"
+          className="flex flex-col gap-2 rounded border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-900"
+        >
           <p className="font-medium">{t("accounting.bank.gapsTitle", {}, gaps.length)}</p>
           <StatementGapList gaps={gaps} loc={loc} money={money} />
           <p>{t("accounting.bank.gapsHelp")}</p>
         </div>
       )}
-      <BankAccountsTable links={links} stored={stored} accounts={accounts} justRead={results} money={money} loc={loc} onLinked={onLinked} />
+      <BankAccountsTable
+        links={links}
+        stored={stored}
+        accounts={accounts}
+        justRead={results}
+        money={money}
+        loc={loc}
+        onLinked={onLinked}
+      />
       <StatementImport
         results={results}
         onRead={setResults}
@@ -93,7 +111,8 @@ function BankOverview({ links, stored, accounts, currencies, onLinked, onImporte
 /** An IBAN that wraps, where it must, only between its groups of four; a short last group stays with the one before. */
 function IbanText({ iban }: { iban: string }) {
   const groups = formatIban(iban).split(" ");
-  if (groups.length > 1 && groups[groups.length - 1].length < 4) groups.splice(-2, 2, `${groups[groups.length - 2]}\u00a0${groups[groups.length - 1]}`);
+  if (groups.length > 1 && groups[groups.length - 1].length < 4)
+    groups.splice(-2, 2, `${groups[groups.length - 2]}\u00a0${groups[groups.length - 1]}`);
   return (
     <div className="font-mono">
       {groups.map((group, index) => (
@@ -135,12 +154,16 @@ function BankAccountsTable({ links, stored, accounts, justRead, money, loc, onLi
     return (number: string) => byNumber.get(number);
   }, [accounts]);
   const counts = useMemo(
-    () => (entries.data && matches.data ? openCounts(stored, links, indexBooks(entries.data, matches.data)) : undefined),
+    () =>
+      entries.data && matches.data ? openCounts(stored, links, indexBooks(entries.data, matches.data)) : undefined,
     [entries.data, matches.data, stored, links],
   );
 
   const linkCurrency = (iban: string, link: BankAccount | undefined) =>
-    link?.currency ?? latest.get(iban)?.currency ?? read.find((statement) => statement.iban === iban)?.currency ?? accountingCurrency(me?.tenant ?? {});
+    link?.currency ??
+    latest.get(iban)?.currency ??
+    read.find((statement) => statement.iban === iban)?.currency ??
+    accountingCurrency(me?.tenant ?? {});
 
   const reconcileText = (iban: string) => {
     const open = counts?.get(iban);
@@ -182,10 +205,20 @@ function BankAccountsTable({ links, stored, accounts, justRead, money, loc, onLi
                       <td>
                         <BankLinkShown link={link} names={names} onChange={() => setEditing(iban)} />
                       </td>
-                      <td className="whitespace-nowrap">{last ? withStatementNumber(formatDate(last.to, loc), last, t) : "—"}</td>
+                      <td className="whitespace-nowrap">
+                        {last ? withStatementNumber(formatDate(last.to, loc), last, t) : "—"}
+                      </td>
                       <td className="whitespace-nowrap text-right">{last && money(last.closing, last.currency)}</td>
                       <td className="text-right">
-                        {last && link && <BankBookBalance account={link.account} unit={last.currency} at={last.to} bank={last.closing} money={money} />}
+                        {last && link && (
+                          <BankBookBalance
+                            account={link.account}
+                            unit={last.currency}
+                            at={last.to}
+                            bank={last.closing}
+                            money={money}
+                          />
+                        )}
                       </td>
                       <td>
                         {last && link && (
@@ -200,7 +233,14 @@ function BankAccountsTable({ links, stored, accounts, justRead, money, loc, onLi
                         <td colSpan={6} className="pb-2">
                           {/* As wide as the box and kept in its view however far the table is scrolled. */}
                           <div className="sticky left-0 w-[100cqw]">
-                            <BankLinkEditor iban={iban} currency={linkCurrency(iban, link)} link={link} options={options} onSaved={onLinked} onClose={() => setEditing(undefined)} />
+                            <BankLinkEditor
+                              iban={iban}
+                              currency={linkCurrency(iban, link)}
+                              link={link}
+                              options={options}
+                              onSaved={onLinked}
+                              onClose={() => setEditing(undefined)}
+                            />
                           </div>
                         </td>
                       </tr>

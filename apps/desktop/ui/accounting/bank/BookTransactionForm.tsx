@@ -42,31 +42,58 @@ async function bookAgain(iban: string, tx: BankTransaction, entry: ReturnType<ty
   await apiRequest("POST", bankMatchesPaths.list(), { iban, transactionId: tx.id, entryId: booked.id });
 }
 
-export function BookTransactionForm({ iban, tx, ledger, options, suggested, scale, loc, reversed, onBooked }: BookTransactionFormProps) {
+export function BookTransactionForm({
+  iban,
+  tx,
+  ledger,
+  options,
+  suggested,
+  scale,
+  loc,
+  reversed,
+  onBooked,
+}: BookTransactionFormProps) {
   const t = useText();
   const whole = Math.abs(tx.amount);
   const [description, setDescription] = useState(() => transactionDescription(tx));
-  const [lines, setLines] = useState<Line[]>(() => [{ account: suggested ? accountLabel(suggested) : "", amount: toPlainDecimal(whole, scale) }]);
+  const [lines, setLines] = useState<Line[]>(() => [
+    { account: suggested ? accountLabel(suggested) : "", amount: toPlainDecimal(whole, scale) },
+  ]);
   const { busy, error, submit } = useSubmit();
 
-  const read = lines.map((line) => ({ account: firstWord(line.account), amount: parseScaledAmount(line.amount, scale) }));
+  const read = lines.map((line) => ({
+    account: firstWord(line.account),
+    amount: parseScaledAmount(line.amount, scale),
+  }));
   const left = whole - read.reduce((sum, line) => sum + (line.amount ?? 0), 0);
   const offered = new Set(options.map((option) => option.number));
   const ready =
-    read.every((line) => offered.has(line.account) && (line.amount ?? 0) > 0) && left === 0 && description.trim() !== "" && !busy;
+    read.every((line) => offered.has(line.account) && (line.amount ?? 0) > 0) &&
+    left === 0 &&
+    description.trim() !== "" &&
+    !busy;
   const several = lines.length > 1;
 
-  const change = (index: number, changes: Partial<Line>) => setLines(lines.map((line, at) => (at === index ? { ...line, ...changes } : line)));
+  const change = (index: number, changes: Partial<Line>) =>
+    setLines(lines.map((line, at) => (at === index ? { ...line, ...changes } : line)));
 
   const book = () => {
     const counter = read.map((line) => ({ account: line.account, amount: line.amount ?? 0 }));
     const entry = bankEntry(iban, tx, ledger, counter, description.trim());
-    void submit(() => (reversed ? bookAgain(iban, tx, entry) : apiRequest("POST", entriesPaths.list(), entry)), onBooked);
+    void submit(
+      () => (reversed ? bookAgain(iban, tx, entry) : apiRequest("POST", entriesPaths.list(), entry)),
+      onBooked,
+    );
   };
 
-  const help = t(tx.amount > 0 ? "accounting.reconcile.creditHelp" : "accounting.reconcile.debitHelp", { bank: ledger.account });
+  const help = t(tx.amount > 0 ? "accounting.reconcile.creditHelp" : "accounting.reconcile.debitHelp", {
+    bank: ledger.account,
+  });
   return (
-    <div className="flex flex-col gap-3 rounded border border-slate-200 bg-slate-50 p-3 text-sm" data-testid="book-form">
+    <div
+      className="flex flex-col gap-3 rounded border border-slate-200 bg-slate-50 p-3 text-sm"
+      data-testid="book-form"
+    >
       <p className="text-slate-600">
         {help}
         {suggested && ` ${t("accounting.reconcile.suggested")}`}
@@ -100,7 +127,12 @@ export function BookTransactionForm({ iban, tx, ledger, options, suggested, scal
               onChange={(event) => change(index, { amount: event.target.value })}
             />
             {several && (
-              <button type="button" className={secondaryButton} aria-label={t("accounting.reconcile.removeLine", { n })} onClick={() => setLines(lines.filter((_, at) => at !== index))}>
+              <button
+                type="button"
+                className={secondaryButton}
+                aria-label={t("accounting.reconcile.removeLine", { n })}
+                onClick={() => setLines(lines.filter((_, at) => at !== index))}
+              >
                 ×
               </button>
             )}
@@ -108,11 +140,23 @@ export function BookTransactionForm({ iban, tx, ledger, options, suggested, scal
         );
       })}
       <div className="flex flex-wrap items-center gap-3">
-        <button type="button" className={secondaryButton} onClick={() => setLines([...lines, { account: "", amount: left > 0 ? toPlainDecimal(left, scale) : "" }])}>
+        <button
+          type="button"
+          className={secondaryButton}
+          onClick={() => setLines([...lines, { account: "", amount: left > 0 ? toPlainDecimal(left, scale) : "" }])}
+        >
           {t("accounting.manualEntry.addLine")}
         </button>
-        {left > 0 && <span className="text-amber-700">{t("accounting.reconcile.left", { amount: formatScaled(left, scale, loc) })}</span>}
-        {left < 0 && <span className="text-red-700">{t("accounting.reconcile.tooMuch", { amount: formatScaled(-left, scale, loc) })}</span>}
+        {left > 0 && (
+          <span className="text-amber-700">
+            {t("accounting.reconcile.left", { amount: formatScaled(left, scale, loc) })}
+          </span>
+        )}
+        {left < 0 && (
+          <span className="text-red-700">
+            {t("accounting.reconcile.tooMuch", { amount: formatScaled(-left, scale, loc) })}
+          </span>
+        )}
         <button type="button" className={primaryButton} disabled={!ready} onClick={book}>
           {t("accounting.reconcile.bookOn", { date: formatDate(tx.bookingDate ?? "", loc) })}
         </button>

@@ -20,14 +20,19 @@ export function CollectiveCredit({ parts, scale, loc }: CollectiveCreditProps) {
       <p className="text-amber-800">{t("accounting.reconcile.collective.byInvoice")}</p>
       <ul className="flex flex-col gap-0.5">
         {parts.map(({ detail, invoice, open }, index) => {
-          const own = detail.amount !== undefined && detail.amount !== null ? t("accounting.reconcile.collective.amount", { amount: amount(detail.amount) }) : undefined;
+          const own =
+            detail.amount !== undefined && detail.amount !== null
+              ? t("accounting.reconcile.collective.amount", { amount: amount(detail.amount) })
+              : undefined;
           if (invoice) {
             return (
               <li key={index} data-testid="collective-part">
                 <Link to={invoicePagePath(invoice.id)} className="underline">
                   {t("accounting.reconcile.collective.invoice", { number: invoice.number ?? "" })}
                 </Link>
-                {[invoice.customer?.name, t("accounting.reconcile.invoiceOpen", { amount: amount(open ?? 0) }), own].filter(Boolean).map((part) => ` · ${part}`)}
+                {[invoice.customer?.name, t("accounting.reconcile.invoiceOpen", { amount: amount(open ?? 0) }), own]
+                  .filter(Boolean)
+                  .map((part) => ` · ${part}`)}
               </li>
             );
           }

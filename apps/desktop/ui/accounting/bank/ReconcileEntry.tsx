@@ -20,7 +20,8 @@ export function ReconcileTransactionText({ tx }: { tx: BankTransaction }) {
         <div key={index} className="flex flex-col text-xs">
           {(detail.party || detail.partyIban) && (
             <span>
-              {detail.party} {detail.partyIban && <span className="font-mono text-slate-500">{formatIban(detail.partyIban)}</span>}
+              {detail.party}{" "}
+              {detail.partyIban && <span className="font-mono text-slate-500">{formatIban(detail.partyIban)}</span>}
             </span>
           )}
           {detail.message && <span>{detail.message}</span>}
@@ -38,7 +39,8 @@ export function ReconcileTransactionText({ tx }: { tx: BankTransaction }) {
 export function EntryLabel({ entry, loc, t }: { entry: Entry; loc: string; t: Translate }) {
   return (
     <>
-      <span className="font-medium">{formatDate(entry.date, loc)}</span> · {t("accounting.reconcile.entryNo", { n: entry.number })} · {entryTitle(entry)}
+      <span className="font-medium">{formatDate(entry.date, loc)}</span> ·{" "}
+      {t("accounting.reconcile.entryNo", { n: entry.number })} · {entryTitle(entry)}
     </>
   );
 }
@@ -53,7 +55,12 @@ export interface ReconcileEntryButtonProps {
 
 export function ReconcileEntryButton({ entry, loc, t, open, onClick }: ReconcileEntryButtonProps) {
   return (
-    <button type="button" className="text-left underline decoration-slate-300 hover:decoration-slate-600" aria-expanded={open} onClick={onClick}>
+    <button
+      type="button"
+      className="text-left underline decoration-slate-300 hover:decoration-slate-600"
+      aria-expanded={open}
+      onClick={onClick}
+    >
       <EntryLabel entry={entry} loc={loc} t={t} />
     </button>
   );
@@ -88,7 +95,10 @@ export function ReconcileEntryPreview({ entry, names, loc, back, onClose }: Reco
     return unit === names.accountingCurrency ? shown : `${unit} ${shown}`;
   };
   return (
-    <div className="flex flex-col gap-2 rounded border border-slate-200 bg-slate-50 p-3 text-sm" data-testid="entry-preview">
+    <div
+      className="flex flex-col gap-2 rounded border border-slate-200 bg-slate-50 p-3 text-sm"
+      data-testid="entry-preview"
+    >
       <div className="flex flex-wrap items-start justify-between gap-2">
         <div>
           <p className="font-medium">

@@ -12,8 +12,27 @@ import { WindowedGroups } from "../../core/WindowedBody";
 import { useText } from "../../i18n";
 import { primaryButton, secondaryButton } from "../../kit";
 import { canUseModule } from "../../modules";
-import { accountsPaths, bankAccountsPaths, bankMatchesPaths, bankStatementsPath, currenciesPath, entriesPaths, invoicesPaths, paymentsPaths } from "../../records/paths";
-import type { Account, BankAccount, BankMatch, BankStatement, BankTransaction, Currency, Entry, Invoice, Payment } from "../../records/types";
+import {
+  accountsPaths,
+  bankAccountsPaths,
+  bankMatchesPaths,
+  bankStatementsPath,
+  currenciesPath,
+  entriesPaths,
+  invoicesPaths,
+  paymentsPaths,
+} from "../../records/paths";
+import type {
+  Account,
+  BankAccount,
+  BankMatch,
+  BankStatement,
+  BankTransaction,
+  Currency,
+  Entry,
+  Invoice,
+  Payment,
+} from "../../records/types";
 import { bankPath } from "../../screenPaths/accounting";
 import { AccountingPage } from "../AccountingPage";
 import { useScaleOf } from "../scale";
@@ -49,7 +68,8 @@ export function ReconcilePage() {
   const titleParts = [t("accounting.reconcile.title"), formatIban(iban), ...(link?.name ? [link.name] : [])];
   let content;
   if (failed) content = <p className="text-red-700">{errorText(failed.error, t)}</p>;
-  else if (!links.data || !statements.data || !entries.data || !matches.data || !accounts.data) content = <p>{t("common.loading")}</p>;
+  else if (!links.data || !statements.data || !entries.data || !matches.data || !accounts.data)
+    content = <p>{t("common.loading")}</p>;
   else if (!link) content = <p>{t("accounting.reconcile.notLinked")}</p>;
   else {
     content = (
@@ -122,13 +142,19 @@ function Reconciliation(props: ReconciliationProps) {
     <div className="flex flex-col gap-4">
       <div className="flex flex-col gap-2 text-sm">
         <p>
-          {t("accounting.reconcile.summary", { open: openRows.length }, rows.length)} {t("accounting.reconcile.ledgerAccount", { account: `${link.account} ${ledgerName ?? ""}`.trim() })}
+          {t("accounting.reconcile.summary", { open: openRows.length }, rows.length)}{" "}
+          {t("accounting.reconcile.ledgerAccount", { account: `${link.account} ${ledgerName ?? ""}`.trim() })}
         </p>
         <ReconciledUntilEditor link={link} statements={statements} money={amount} loc={loc} onSaved={onLinksChanged} />
         {/* As high as its button, which goes once the obvious pairs are matched: the rows below stay put. */}
         <div className="flex min-h-8 flex-wrap items-center gap-3">
           {obvious.length > 0 && (
-            <button type="button" className={primaryButton} disabled={progress !== undefined} onClick={() => void matchObvious()}>
+            <button
+              type="button"
+              className={primaryButton}
+              disabled={progress !== undefined}
+              onClick={() => void matchObvious()}
+            >
               {t("accounting.reconcile.matchObvious", {}, obvious.length)}
             </button>
           )}
@@ -140,7 +166,11 @@ function Reconciliation(props: ReconciliationProps) {
         </div>
       </div>
       {!jointOffer && jointDone && (
-        <p role="status" className="rounded border border-slate-200 p-3 text-sm text-slate-600" style={{ height: jointDone.height }}>
+        <p
+          role="status"
+          className="rounded border border-slate-200 p-3 text-sm text-slate-600"
+          style={{ height: jointDone.height }}
+        >
           {jointDone.text}
         </p>
       )}
@@ -158,7 +188,9 @@ function Reconciliation(props: ReconciliationProps) {
         />
       )}
       {shown.length === 0 ? (
-        <p className="text-sm text-slate-500">{t(onlyOpen && rows.length > 0 ? "accounting.reconcile.allDone" : "accounting.reconcile.none")}</p>
+        <p className="text-sm text-slate-500">
+          {t(onlyOpen && rows.length > 0 ? "accounting.reconcile.allDone" : "accounting.reconcile.none")}
+        </p>
       ) : (
         <table ref={steadyColumns} className="w-full text-sm" data-testid="reconcile-rows">
           <thead className="text-left text-slate-500">
@@ -222,9 +254,15 @@ function JointBox({ boxRef, transactions, candidates, busy, error, amount, loc, 
   const t = useText();
   const total = transactions.reduce((sum, tx) => sum + tx.amount, 0);
   return (
-    <div ref={boxRef} className="flex flex-col gap-2 rounded border border-slate-200 bg-slate-50 p-3 text-sm" data-testid="joint-box">
+    <div
+      ref={boxRef}
+      className="flex flex-col gap-2 rounded border border-slate-200 bg-slate-50 p-3 text-sm"
+      data-testid="joint-box"
+    >
       <div className="flex flex-wrap items-center gap-3">
-        <span className="font-medium">{t("accounting.reconcile.selected", { total: amount(total) }, transactions.length)}</span>
+        <span className="font-medium">
+          {t("accounting.reconcile.selected", { total: amount(total) }, transactions.length)}
+        </span>
         <button type="button" className="underline" onClick={onClear}>
           {t("accounting.reconcile.clearSelection")}
         </button>
@@ -234,7 +272,12 @@ function JointBox({ boxRef, transactions, candidates, busy, error, amount, loc, 
       ) : (
         candidates.map((entry) => (
           <div key={entry.id} className="flex flex-wrap items-center gap-2">
-            <button type="button" className={`${secondaryButton} px-2 py-0.5 text-xs`} disabled={busy} onClick={() => onMatch(entry)}>
+            <button
+              type="button"
+              className={`${secondaryButton} px-2 py-0.5 text-xs`}
+              disabled={busy}
+              onClick={() => onMatch(entry)}
+            >
               {t("accounting.reconcile.matchTogether")}
             </button>
             <span>

@@ -62,7 +62,15 @@ export interface ReconcileRowActionsProps {
 
 export function ReconcileRowActions(props: ReconcileRowActionsProps) {
   const { state, previewed, loc, t, texts, onPreview } = props;
-  const entryButton = (entry: Entry) => <ReconcileEntryButton entry={entry} loc={loc} t={t} open={previewed === entry.id} onClick={() => onPreview(entry.id)} />;
+  const entryButton = (entry: Entry) => (
+    <ReconcileEntryButton
+      entry={entry}
+      loc={loc}
+      t={t}
+      open={previewed === entry.id}
+      onClick={() => onPreview(entry.id)}
+    />
+  );
 
   switch (state.state) {
     case "booked":
@@ -78,7 +86,9 @@ export function ReconcileRowActions(props: ReconcileRowActionsProps) {
         <div className="flex flex-wrap items-center gap-2">
           <span className="text-green-700">{texts.matched}</span>
           {state.entry ? entryButton(state.entry) : <span className="font-mono">{state.match.entryId}</span>}
-          {together > 1 && <span className="text-slate-500">{t("accounting.reconcile.paymentsTogether", {}, together)}</span>}
+          {together > 1 && (
+            <span className="text-slate-500">{t("accounting.reconcile.paymentsTogether", {}, together)}</span>
+          )}
           <button type="button" className={smallButton} disabled={props.busy} onClick={props.onUndo}>
             {texts.undo}
           </button>
@@ -89,24 +99,46 @@ export function ReconcileRowActions(props: ReconcileRowActionsProps) {
       return <span className="text-slate-500">{texts.earlier}</span>;
     case "open":
       return props.recorded ? (
-        <span className="text-slate-600">{t("accounting.reconcile.paymentRecorded", { number: props.recorded.invoiceNumber ?? "" })}</span>
+        <span className="text-slate-600">
+          {t("accounting.reconcile.paymentRecorded", { number: props.recorded.invoiceNumber ?? "" })}
+        </span>
       ) : (
         <OpenActions {...props} entryButton={entryButton} />
       );
   }
 }
 
-function OpenActions({ candidates, offer, collective, booking, busy, scale, loc, t, texts, onMatch, onPay, onBook, entryButton }: ReconcileRowActionsProps & { entryButton: (entry: Entry) => ReactNode }) {
+function OpenActions({
+  candidates,
+  offer,
+  collective,
+  booking,
+  busy,
+  scale,
+  loc,
+  t,
+  texts,
+  onMatch,
+  onPay,
+  onBook,
+  entryButton,
+}: ReconcileRowActionsProps & { entryButton: (entry: Entry) => ReactNode }) {
   const more = candidates.length - candidatesShown;
   return (
     <div className="flex flex-col items-start gap-1">
       {offer && (
         <div className="flex flex-wrap items-center gap-2">
-          <button type="button" className={`${primaryButton} px-2 py-0.5 text-xs`} disabled={busy} onClick={() => onPay(offer)}>
+          <button
+            type="button"
+            className={`${primaryButton} px-2 py-0.5 text-xs`}
+            disabled={busy}
+            onClick={() => onPay(offer)}
+          >
             {t("accounting.reconcile.payInvoice", { number: offer.invoice.number ?? "" })}
           </button>
           <span className="text-slate-600">
-            {offer.invoice.customer?.name} · {t("accounting.reconcile.invoiceOpen", { amount: formatScaled(offer.open, scale, loc) })}
+            {offer.invoice.customer?.name} ·{" "}
+            {t("accounting.reconcile.invoiceOpen", { amount: formatScaled(offer.open, scale, loc) })}
           </span>
         </div>
       )}
@@ -120,7 +152,12 @@ function OpenActions({ candidates, offer, collective, booking, busy, scale, loc,
         </div>
       ))}
       {more > 0 && <span className="text-xs text-slate-500">{t("accounting.reconcile.moreCandidates", {}, more)}</span>}
-      <button type="button" className={candidates.length === 0 && !booking ? `${primaryButton} px-2 py-0.5 text-xs` : smallButton} disabled={busy} onClick={onBook}>
+      <button
+        type="button"
+        className={candidates.length === 0 && !booking ? `${primaryButton} px-2 py-0.5 text-xs` : smallButton}
+        disabled={busy}
+        onClick={onBook}
+      >
         {booking ? texts.cancel : texts.book}
       </button>
     </div>

@@ -37,13 +37,26 @@ export function ReconciledUntilEditor({ link, statements, money, loc, onSaved }:
     );
 
   if (editing) {
-    return <UntilForm link={link} statements={statements} money={money} loc={loc} busy={busy} error={error} onSave={save} onCancel={() => setEditing(false)} />;
+    return (
+      <UntilForm
+        link={link}
+        statements={statements}
+        money={money}
+        loc={loc}
+        busy={busy}
+        error={error}
+        onSave={save}
+        onCancel={() => setEditing(false)}
+      />
+    );
   }
   return (
     <div className="flex flex-col gap-1" data-testid="reconciled-until">
       <div className="flex flex-wrap items-center gap-2 text-sm">
         <span>{t("accounting.reconcile.until")}</span>
-        <span className="font-medium">{link.reconciledUntil ? formatDate(link.reconciledUntil, loc) : t("accounting.reconcile.notSet")}</span>
+        <span className="font-medium">
+          {link.reconciledUntil ? formatDate(link.reconciledUntil, loc) : t("accounting.reconcile.notSet")}
+        </span>
         <button
           type="button"
           className={smallButton}
@@ -82,15 +95,25 @@ function UntilForm({ link, statements, money, loc, busy, error, onSave, onCancel
   const days = [...new Set(statements.map((statement) => statement.to))].sort().reverse();
   const trialBalance = useApiGet<TrialBalance>(day ? trialBalancePath({ to: day }) : null);
   const bank = statements.find((statement) => statement.to === day)?.closing;
-  const books = trialBalance.data?.lines.find((line) => line.accountNo === link.account && line.unit === link.currency)?.balance ?? 0;
+  const books =
+    trialBalance.data?.lines.find((line) => line.accountNo === link.account && line.unit === link.currency)?.balance ??
+    0;
   const compared = day !== "" && bank !== undefined && trialBalance.data !== undefined;
   const agrees = compared && books === bank;
 
   return (
-    <div className="flex flex-col gap-2 rounded border border-slate-200 bg-slate-50 p-3 text-sm" data-testid="reconciled-until-editor">
+    <div
+      className="flex flex-col gap-2 rounded border border-slate-200 bg-slate-50 p-3 text-sm"
+      data-testid="reconciled-until-editor"
+    >
       <p className="text-slate-600">{t("accounting.reconcile.untilHelp")}</p>
       <div className="flex flex-wrap items-center gap-2">
-        <select className={sizedInput("w-auto")} aria-label={t("accounting.reconcile.chooseDay")} value={day} onChange={(event) => setDay(event.target.value)}>
+        <select
+          className={sizedInput("w-auto")}
+          aria-label={t("accounting.reconcile.chooseDay")}
+          value={day}
+          onChange={(event) => setDay(event.target.value)}
+        >
           <option value="">{t("accounting.reconcile.chooseDay")}</option>
           {days.map((option) => (
             <option key={option} value={option}>
@@ -104,7 +127,9 @@ function UntilForm({ link, statements, money, loc, busy, error, onSave, onCancel
             {agrees ? (
               <span className="text-green-700">{t("accounting.bank.agrees")}</span>
             ) : (
-              <span className="text-amber-700">{t("accounting.bank.bankMinusBooks", { amount: money(bank - books) })}</span>
+              <span className="text-amber-700">
+                {t("accounting.bank.bankMinusBooks", { amount: money(bank - books) })}
+              </span>
             )}
           </span>
         )}

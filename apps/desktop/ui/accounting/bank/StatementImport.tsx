@@ -10,7 +10,13 @@ import { primaryButton, Section } from "../../kit";
 import { bankStatementsPath } from "../../records/paths";
 import type { BankAccount, BankStatement, Currency } from "../../records/types";
 import { currencyScale, type BankMoney } from "./bankMoney";
-import { readStatementFiles, STATEMENT_SIZE_LIMIT, tooLargeResult, type ReadingProgress, type StatementFileResult } from "./camt053";
+import {
+  readStatementFiles,
+  STATEMENT_SIZE_LIMIT,
+  tooLargeResult,
+  type ReadingProgress,
+  type StatementFileResult,
+} from "./camt053";
 import { StatementGapList } from "./StatementGapList";
 import { statementsOfChoice } from "./statementPages";
 import { StatementStateBadge } from "./StatementStateBadge";
@@ -33,7 +39,11 @@ interface Progress {
 }
 
 /** Reads the chosen files one after the other; a file over the size a statement may have is refused unread. */
-async function readChosen(files: readonly File[], scaleOf: (code: string) => number | undefined, onProgress: (progress: ReadingProgress) => void): Promise<StatementFileResult[]> {
+async function readChosen(
+  files: readonly File[],
+  scaleOf: (code: string) => number | undefined,
+  onProgress: (progress: ReadingProgress) => void,
+): Promise<StatementFileResult[]> {
   const results: StatementFileResult[] = [];
   for (const file of files) {
     if (file.size > STATEMENT_SIZE_LIMIT) {
@@ -46,7 +56,16 @@ async function readChosen(files: readonly File[], scaleOf: (code: string) => num
   return results;
 }
 
-export function StatementImport({ results, onRead, stored, links, currencies, loc, money, onImported }: StatementImportProps) {
+export function StatementImport({
+  results,
+  onRead,
+  stored,
+  links,
+  currencies,
+  loc,
+  money,
+  onImported,
+}: StatementImportProps) {
   const t = useText();
   const [reading, setReading] = useState<ReadingProgress>();
   const [importing, setImporting] = useState(false);
@@ -130,15 +149,23 @@ export function StatementImport({ results, onRead, stored, links, currencies, lo
                   <td className="whitespace-nowrap pl-3 text-right">{money(statement.opening, statement.currency)}</td>
                   <td className="whitespace-nowrap pl-3 text-right">{money(statement.closing, statement.currency)}</td>
                   <td className="pl-3">
-                    {failures.has(statement) ? <span className="text-red-700">{errorText(failures.get(statement), t)}</span> : <StatementStateBadge state={state} />}
+                    {failures.has(statement) ? (
+                      <span className="text-red-700">{errorText(failures.get(statement), t)}</span>
+                    ) : (
+                      <StatementStateBadge state={state} />
+                    )}
                   </td>
                 </tr>
               ))}
             </tbody>
           </table>
         )}
-        {classified.some((row) => row.state === "unlinked") && <p className="text-sm text-amber-800">{t("accounting.bank.linkFirst")}</p>}
-        {classified.some((row) => row.state === "pageMissing") && <p className="text-sm text-amber-800">{t("accounting.bank.pagesTogether")}</p>}
+        {classified.some((row) => row.state === "unlinked") && (
+          <p className="text-sm text-amber-800">{t("accounting.bank.linkFirst")}</p>
+        )}
+        {classified.some((row) => row.state === "pageMissing") && (
+          <p className="text-sm text-amber-800">{t("accounting.bank.pagesTogether")}</p>
+        )}
         {gapsAfter.length > 0 && (
           <div className="text-sm text-amber-900">
             <p>{t("accounting.bank.gapsAfter", {}, gapsAfter.length)}</p>
@@ -147,10 +174,19 @@ export function StatementImport({ results, onRead, stored, links, currencies, lo
         )}
         {classified.length > 0 && (
           <div className="flex items-center gap-3">
-            <button type="button" className={primaryButton} disabled={fresh.length === 0 || importing} onClick={() => void runImport()}>
+            <button
+              type="button"
+              className={primaryButton}
+              disabled={fresh.length === 0 || importing}
+              onClick={() => void runImport()}
+            >
               {t("accounting.bank.importButton", {}, fresh.length)}
             </button>
-            {progress && <span className="text-sm text-slate-500">{t("accounting.bank.progress", { done: progress.done, of: progress.of })}</span>}
+            {progress && (
+              <span className="text-sm text-slate-500">
+                {t("accounting.bank.progress", { done: progress.done, of: progress.of })}
+              </span>
+            )}
           </div>
         )}
       </div>

@@ -65,7 +65,8 @@ export interface TransactionRowProps {
   error: unknown;
 }
 
-const sameEntries = (a: readonly Entry[], b: readonly Entry[]) => a.length === b.length && a.every((entry, index) => entry === b[index]);
+const sameEntries = (a: readonly Entry[], b: readonly Entry[]) =>
+  a.length === b.length && a.every((entry, index) => entry === b[index]);
 
 /**
  * The books read again give every row and list of candidates anew: a row whose transaction, state
@@ -73,13 +74,31 @@ const sameEntries = (a: readonly Entry[], b: readonly Entry[]) => a.length === b
  */
 function showsTheSame(before: TransactionRowProps, now: TransactionRowProps): boolean {
   return (Object.keys(now) as (keyof TransactionRowProps)[]).every((name) => {
-    if (name === "row") return before.row.tx === now.row.tx && before.row.statement === now.row.statement && sameTransactionState(before.row.state, now.row.state);
+    if (name === "row")
+      return (
+        before.row.tx === now.row.tx &&
+        before.row.statement === now.row.statement &&
+        sameTransactionState(before.row.state, now.row.state)
+      );
     if (name === "candidates") return sameEntries(before.candidates, now.candidates);
     return Object.is(before[name], now[name]);
   });
 }
 
-export const TransactionRow = memo(function TransactionRow({ row, context, actions, candidates, line, rowRef, selected, previewed, booking, suggested, busy, error }: TransactionRowProps) {
+export const TransactionRow = memo(function TransactionRow({
+  row,
+  context,
+  actions,
+  candidates,
+  line,
+  rowRef,
+  selected,
+  previewed,
+  booking,
+  suggested,
+  busy,
+  error,
+}: TransactionRowProps) {
   const { tx, state } = row;
   const { iban, scale, loc, t } = context;
   const amount = (value: number) => formatScaled(value, scale, loc);
@@ -89,7 +108,9 @@ export const TransactionRow = memo(function TransactionRow({ row, context, actio
       <td className="pr-3">
         <ReconcileTransactionText tx={tx} />
       </td>
-      <td className={`whitespace-nowrap text-right tabular-nums ${tx.amount < 0 ? "" : "text-green-700"}`}>{amount(tx.amount)}</td>
+      <td className={`whitespace-nowrap text-right tabular-nums ${tx.amount < 0 ? "" : "text-green-700"}`}>
+        {amount(tx.amount)}
+      </td>
     </>
   );
   if (line) {
@@ -115,7 +136,10 @@ export const TransactionRow = memo(function TransactionRow({ row, context, actio
           {open && (
             <input
               type="checkbox"
-              aria-label={t("accounting.reconcile.select", { date: formatDate(tx.bookingDate ?? "", loc), amount: amount(tx.amount) })}
+              aria-label={t("accounting.reconcile.select", {
+                date: formatDate(tx.bookingDate ?? "", loc),
+                amount: amount(tx.amount),
+              })}
               checked={selected}
               onChange={() => actions.select(tx.id)}
             />
@@ -126,8 +150,16 @@ export const TransactionRow = memo(function TransactionRow({ row, context, actio
           <ReconcileRowActions
             state={state}
             candidates={candidates}
-            offer={billed ? invoiceOffer(tx, context.ledger.unit, context.ledger.accountingCurrency, invoices, payments) : undefined}
-            collective={billed ? collectiveParts(tx, context.ledger.unit, context.ledger.accountingCurrency, invoices, payments) : undefined}
+            offer={
+              billed
+                ? invoiceOffer(tx, context.ledger.unit, context.ledger.accountingCurrency, invoices, payments)
+                : undefined
+            }
+            collective={
+              billed
+                ? collectiveParts(tx, context.ledger.unit, context.ledger.accountingCurrency, invoices, payments)
+                : undefined
+            }
             recorded={findPaymentByTransaction(payments, iban, tx.id)}
             previewed={previewed}
             booking={booking}
@@ -149,7 +181,13 @@ export const TransactionRow = memo(function TransactionRow({ row, context, actio
         <tr>
           <td />
           <td colSpan={4} className="pb-2">
-            <ReconcileEntryPreview entry={context.entries.find((one) => one.id === previewed)} names={context.names} loc={loc} back={context.back} onClose={actions.closePreview} />
+            <ReconcileEntryPreview
+              entry={context.entries.find((one) => one.id === previewed)}
+              names={context.names}
+              loc={loc}
+              back={context.back}
+              onClose={actions.closePreview}
+            />
           </td>
         </tr>
       )}

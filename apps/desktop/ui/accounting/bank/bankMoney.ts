@@ -17,5 +17,6 @@ export function currencyScale(currencies: readonly Currency[]): CurrencyScale {
 
 export function bankMoney(currencies: readonly Currency[], locale: string): BankMoney {
   const scaleOf = currencyScale(currencies);
-  return (amount, currency) => `${currency}\u00a0${formatScaled(amount, scaleOf(currency) ?? BANK_DEFAULT_SCALE, locale)}`;
+  return (amount, currency) =>
+    `${currency}\u00a0${formatScaled(amount, scaleOf(currency) ?? BANK_DEFAULT_SCALE, locale)}`;
 }

@@ -7,7 +7,8 @@ import { statementTextSlices, StatementTextError } from "./statementText";
 import { parseXmlText, XmlError, XmlTreeBuilder, type XmlElement, type XmlStep } from "./xmlTree";
 import { isZip, unzipFiles, ZipError } from "./zip";
 
-export type StatementFileProblem = "notXml" | "notStatement" | "noStatement" | "unreadable" | "currency" | "zip" | "encoding" | "tooLarge";
+export type StatementFileProblem =
+  "notXml" | "notStatement" | "noStatement" | "unreadable" | "currency" | "zip" | "encoding" | "tooLarge";
 
 /** What the problem's text names: the encoding that could not be read, the size allowed. */
 export type ProblemValues = Record<string, string | number>;
@@ -31,7 +32,11 @@ export const STATEMENT_SIZE_LIMIT = 64 * 1024 * 1024;
 const LIMIT_VALUES: ProblemValues = { size: STATEMENT_SIZE_LIMIT / (1024 * 1024) };
 
 /** The result of a file refused for its size, before or after its bytes were read. */
-export const tooLargeResult = (name: string): StatementFileResult => ({ name, problem: "tooLarge", values: LIMIT_VALUES });
+export const tooLargeResult = (name: string): StatementFileResult => ({
+  name,
+  problem: "tooLarge",
+  values: LIMIT_VALUES,
+});
 
 /** The decimals of a currency the service lists; undefined for one it does not. */
 export type CurrencyScale = (code: string) => number | undefined;
@@ -130,7 +135,11 @@ export function camtAddressLines(address: Node): string[] {
   const given = lines.filter((line): line is string => line !== undefined);
   if (lines.length > 0) return given;
   const part = (name: string) => textAt(address, name);
-  return [joinPresent(part("StrtNm"), part("BldgNb")), joinPresent(part("PstCd"), part("TwnNm")), part("Ctry") ?? ""].filter((line) => line !== "");
+  return [
+    joinPresent(part("StrtNm"), part("BldgNb")),
+    joinPresent(part("PstCd"), part("TwnNm")),
+    part("Ctry") ?? "",
+  ].filter((line) => line !== "");
 }
 
 /** Only the keys that have a value, in the order given. */
@@ -171,12 +180,21 @@ function partySide(details: XmlElement, { credit, reversal, ownIban }: EntrySide
  * account carries the euros beside the francs; read at the francs' decimals they would be wrong.
  */
 function detailAmount(details: XmlElement, currency: string): Node {
-  const amounts = [child(details, "Amt"), descend(details, ["AmtDtls", "TxAmt", "Amt"]), descend(details, ["AmtDtls", "CntrValAmt", "Amt"])];
+  const amounts = [
+    child(details, "Amt"),
+    descend(details, ["AmtDtls", "TxAmt", "Amt"]),
+    descend(details, ["AmtDtls", "CntrValAmt", "Amt"]),
+  ];
   return amounts.find((amount) => amount && (amount.getAttribute("Ccy") ?? currency) === currency);
 }
 
 /** One `TxDtls`, its party read from the other side of the transaction. */
-export function parseCamtDetails(details: XmlElement, sides: EntrySides, scale: number, currency: string): BankTransactionDetail {
+export function parseCamtDetails(
+  details: XmlElement,
+  sides: EntrySides,
+  scale: number,
+  currency: string,
+): BankTransactionDetail {
   const side = partySide(details, sides);
   const outer = side && descend(details, ["RltdPties", side]);
   const party = child(outer, "Pty") ?? outer;
@@ -196,7 +214,8 @@ export function parseCamtDetails(details: XmlElement, sides: EntrySides, scale: 
     address: address.length > 0 ? address : undefined,
     message: message === "" ? undefined : message,
     reference: textAt(creditorReference, "Ref"),
-    referenceType: textAt(creditorReference, "Tp", "CdOrPrtry", "Prtry") ?? textAt(creditorReference, "Tp", "CdOrPrtry", "Cd"),
+    referenceType:
+      textAt(creditorReference, "Tp", "CdOrPrtry", "Prtry") ?? textAt(creditorReference, "Tp", "CdOrPrtry", "Cd"),
     endToEndId: endToEndId === "NOTPROVIDED" ? undefined : endToEndId,
   });
 }
@@ -218,11 +237,22 @@ function statementCurrency(statement: XmlElement, balances: readonly XmlElement[
 const isTrue = (text: string | undefined) => text === "true" || text === "1";
 
 /** Banks write a collective booking as one `NtryDtls` of several `TxDtls`, or as one `NtryDtls` per transaction. */
-const transactionDetails = (entry: XmlElement) => elementChildren(entry, "NtryDtls").flatMap((group) => elementChildren(group, "TxDtls"));
+const transactionDetails = (entry: XmlElement) =>
+  elementChildren(entry, "NtryDtls").flatMap((group) => elementChildren(group, "TxDtls"));
 
-function parseEntry(entry: XmlElement, from: string, scale: number, currency: string, ownIban: string): Omit<BankTransaction, "id"> {
+function parseEntry(
+  entry: XmlElement,
+  from: string,
+  scale: number,
+  currency: string,
+  ownIban: string,
+): Omit<BankTransaction, "id"> {
   const sides = { credit: textAt(entry, "CdtDbtInd") === "CRDT", reversal: isTrue(textAt(entry, "RvslInd")), ownIban };
-  const codes = [["Domn", "Cd"], ["Domn", "Fmly", "Cd"], ["Domn", "Fmly", "SubFmlyCd"]].map((path) => textAt(entry, "BkTxCd", ...path));
+  const codes = [
+    ["Domn", "Cd"],
+    ["Domn", "Fmly", "Cd"],
+    ["Domn", "Fmly", "SubFmlyCd"],
+  ].map((path) => textAt(entry, "BkTxCd", ...path));
   const code = codes.filter((part) => part !== undefined).join("/");
   return present<Omit<BankTransaction, "id">>({
     amount: signed(camtAmount(child(entry, "Amt"), scale), entry),
@@ -241,7 +271,13 @@ interface ReadEntries {
 }
 
 /** The booked entries in file order; yields after each entry, so that a long statement can be read in slices. */
-function* parseEntries(statement: XmlElement, from: string, scale: number, currency: string, ownIban: string): Generator<Step, ReadEntries> {
+function* parseEntries(
+  statement: XmlElement,
+  from: string,
+  scale: number,
+  currency: string,
+  ownIban: string,
+): Generator<Step, ReadEntries> {
   const entries: ReadEntry[] = [];
   let position = 0;
   for (const entry of yield* elementChildrenInSteps(statement, "Ntry")) {
@@ -249,7 +285,14 @@ function* parseEntries(statement: XmlElement, from: string, scale: number, curre
     const status = textAt(entry, "Sts", "Cd") ?? textAt(entry, "Sts");
     if (status === undefined || status === "BOOK") {
       const transaction = parseEntry(entry, from, scale, currency, ownIban);
-      entries.push(present<ReadEntry>({ servicerRef: textAt(entry, "AcctSvcrRef"), entryRef: textAt(entry, "NtryRef"), position, transaction }));
+      entries.push(
+        present<ReadEntry>({
+          servicerRef: textAt(entry, "AcctSvcrRef"),
+          entryRef: textAt(entry, "NtryRef"),
+          position,
+          transaction,
+        }),
+      );
     }
     yield "entry";
   }
@@ -295,8 +338,14 @@ function balancesOf(balances: readonly XmlElement[], page: Pagination | undefine
 
 type ReadStatement = { statement: BankStatement; page?: undefined } | { page: StatementPage };
 
-function* statementSteps(statement: XmlElement, scaleOf: CurrencyScale, fileName?: string): Generator<Step, ReadStatement> {
-  const iban = required(textAt(statement, "Acct", "Id", "IBAN")).replace(/\s/g, "").toUpperCase();
+function* statementSteps(
+  statement: XmlElement,
+  scaleOf: CurrencyScale,
+  fileName?: string,
+): Generator<Step, ReadStatement> {
+  const iban = required(textAt(statement, "Acct", "Id", "IBAN"))
+    .replace(/\s/g, "")
+    .toUpperCase();
   const balances = yield* elementChildrenInSteps(statement, "Bal");
   const currency = statementCurrency(statement, balances);
   const scale = scaleOf(currency);
@@ -369,7 +418,12 @@ function* rootOfFile(bytes: Uint8Array): Generator<Step, XmlElement> {
 }
 
 /** The statements of a parsed document in steps; `counted` is told the entries of all statements before they are read. */
-function* documentSteps(root: XmlElement, scaleOf: CurrencyScale, fileName?: string, counted: (of: number) => void = () => {}): Generator<Step, ReadDocument> {
+function* documentSteps(
+  root: XmlElement,
+  scaleOf: CurrencyScale,
+  fileName?: string,
+  counted: (of: number) => void = () => {},
+): Generator<Step, ReadDocument> {
   const statements = root?.localName === "Document" ? child(root, "BkToCstmrStmt") : undefined;
   if (!statements) throw new StatementProblem("notStatement");
   const list = elementChildren(statements, "Stmt");
@@ -393,7 +447,8 @@ export function statementsOfRoot(root: XmlElement, scaleOf: CurrencyScale, fileN
 }
 
 /** Every statement and page of a camt.053 document, in the document's order. */
-export const parseCamt053 = (text: string, scaleOf: CurrencyScale, fileName?: string): ReadDocument => statementsOfRoot(rootOfText(text), scaleOf, fileName);
+export const parseCamt053 = (text: string, scaleOf: CurrencyScale, fileName?: string): ReadDocument =>
+  statementsOfRoot(rootOfText(text), scaleOf, fileName);
 
 /** Longest stretch of reading between two chances for the page to draw and answer input. */
 const SLICE_MS = 16;
@@ -402,7 +457,12 @@ const SLICE_MS = 16;
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 /** As `parseCamt053` of the file's text, decoded, parsed and walked in slices, telling how far it has come. */
-async function readCamt053(bytes: Uint8Array, scaleOf: CurrencyScale, fileName: string, onProgress: (done: number, of: number) => void): Promise<ReadDocument> {
+async function readCamt053(
+  bytes: Uint8Array,
+  scaleOf: CurrencyScale,
+  fileName: string,
+  onProgress: (done: number, of: number) => void,
+): Promise<ReadDocument> {
   onProgress(0, 0);
   let of = 0;
   const steps = (function* (): Generator<Step, ReadDocument> {
@@ -426,21 +486,35 @@ async function readCamt053(bytes: Uint8Array, scaleOf: CurrencyScale, fileName: 
 const baseName = (name: string) => name.slice(Math.max(name.lastIndexOf("/"), name.lastIndexOf("\\")) + 1);
 
 function problemOf(error: unknown): { problem: StatementFileProblem; values?: ProblemValues } {
-  if (error instanceof StatementProblem) return error.values ? { problem: error.code, values: error.values } : { problem: error.code };
+  if (error instanceof StatementProblem)
+    return error.values ? { problem: error.code, values: error.values } : { problem: error.code };
   if (error instanceof StatementTextError) {
     const { problem } = error;
-    return problem.code === "encoding" ? { problem: "encoding", values: { encoding: problem.encoding } } : { problem: "notXml" };
+    return problem.code === "encoding"
+      ? { problem: "encoding", values: { encoding: problem.encoding } }
+      : { problem: "notXml" };
   }
-  if (error instanceof ZipError) return error.message === "too large when unpacked" ? { problem: "tooLarge", values: LIMIT_VALUES } : { problem: "zip" };
+  if (error instanceof ZipError)
+    return error.message === "too large when unpacked"
+      ? { problem: "tooLarge", values: LIMIT_VALUES }
+      : { problem: "zip" };
   return { problem: "unreadable" };
 }
 
 type Progress = (progress: ReadingProgress) => void;
 
-async function readStatementFile(name: string, bytes: Uint8Array, scaleOf: CurrencyScale, fileName: string, onProgress: Progress): Promise<StatementFileResult> {
+async function readStatementFile(
+  name: string,
+  bytes: Uint8Array,
+  scaleOf: CurrencyScale,
+  fileName: string,
+  onProgress: Progress,
+): Promise<StatementFileResult> {
   try {
     if (bytes.length > STATEMENT_SIZE_LIMIT) throw new StatementProblem("tooLarge", LIMIT_VALUES);
-    const { statements, pages } = await readCamt053(bytes, scaleOf, fileName, (done, of) => onProgress({ name, done, of }));
+    const { statements, pages } = await readCamt053(bytes, scaleOf, fileName, (done, of) =>
+      onProgress({ name, done, of }),
+    );
     return pages.length > 0 ? { name, statements, pages } : { name, statements };
   } catch (error) {
     return { name, ...problemOf(error) };
@@ -450,11 +524,19 @@ async function readStatementFile(name: string, bytes: Uint8Array, scaleOf: Curre
 const isXmlName = (name: string) => name.toLowerCase().endsWith(".xml");
 
 /** The XML members of a ZIP, inflated up to what a statement may be; other members are not inflated. */
-async function readZipOfStatements(file: ChosenFile, scaleOf: CurrencyScale, onProgress: Progress): Promise<StatementFileResult[]> {
+async function readZipOfStatements(
+  file: ChosenFile,
+  scaleOf: CurrencyScale,
+  onProgress: Progress,
+): Promise<StatementFileResult[]> {
   let members;
   try {
     if (file.bytes.length > STATEMENT_SIZE_LIMIT) throw new StatementProblem("tooLarge", LIMIT_VALUES);
-    members = await unzipFiles(file.bytes, { wanted: isXmlName, memberLimit: STATEMENT_SIZE_LIMIT, totalLimit: STATEMENT_SIZE_LIMIT });
+    members = await unzipFiles(file.bytes, {
+      wanted: isXmlName,
+      memberLimit: STATEMENT_SIZE_LIMIT,
+      totalLimit: STATEMENT_SIZE_LIMIT,
+    });
   } catch (error) {
     return [{ name: file.name, ...problemOf(error) }];
   }
@@ -462,13 +544,25 @@ async function readZipOfStatements(file: ChosenFile, scaleOf: CurrencyScale, onP
   if (members.length === 0) return [{ name: file.name, problem: "noStatement" }];
   const results: StatementFileResult[] = [];
   for (const member of members) {
-    results.push(await readStatementFile(`${file.name} › ${member.name}`, member.bytes, scaleOf, baseName(member.name), onProgress));
+    results.push(
+      await readStatementFile(
+        `${file.name} › ${member.name}`,
+        member.bytes,
+        scaleOf,
+        baseName(member.name),
+        onProgress,
+      ),
+    );
   }
   return results;
 }
 
 /** One result per chosen XML file and per XML member of a chosen ZIP; a damaged ZIP, or one without XML members, is one problem. */
-export async function readStatementFiles(files: readonly ChosenFile[], scaleOf: CurrencyScale, onProgress: Progress = () => {}): Promise<StatementFileResult[]> {
+export async function readStatementFiles(
+  files: readonly ChosenFile[],
+  scaleOf: CurrencyScale,
+  onProgress: Progress = () => {},
+): Promise<StatementFileResult[]> {
   const results: StatementFileResult[] = [];
   for (const file of files) {
     if (isZip(file.bytes)) results.push(...(await readZipOfStatements(file, scaleOf, onProgress)));

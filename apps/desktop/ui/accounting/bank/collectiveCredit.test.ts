@@ -6,7 +6,18 @@ import { invoiceOffer } from "./reconcile";
 const IBAN = "CH4431999123000889012";
 
 const invoice = (id: string, number: string, reference: string, grossTotal: number, currency?: string) =>
-  ({ id, number, status: "issued", customerId: `c-${id}`, customer: { name: `Customer ${number}` }, currency, lines: [], revision: 1, totals: { grossTotal }, payment: { iban: IBAN, referenceType: "QRR", reference } }) as unknown as Invoice;
+  ({
+    id,
+    number,
+    status: "issued",
+    customerId: `c-${id}`,
+    customer: { name: `Customer ${number}` },
+    currency,
+    lines: [],
+    revision: 1,
+    totals: { grossTotal },
+    payment: { iban: IBAN, referenceType: "QRR", reference },
+  }) as unknown as Invoice;
 
 const invoices = [
   invoice("i33", "2026-033", "210000000003139471430009017", 71885),
@@ -23,19 +34,42 @@ const credit = (details: { amount: number; reference?: string }[]): BankTransact
   details: details.map((detail) => ({ ...detail, referenceType: detail.reference ? "QRR" : undefined })),
 });
 
-const of = (tx: BankTransaction) => collectiveParts(tx, "CHF", "CHF", invoices, payments)?.map(({ detail, invoice: paid, open }) => [detail.amount, paid?.number, open]);
+const of = (tx: BankTransaction) =>
+  collectiveParts(tx, "CHF", "CHF", invoices, payments)?.map(({ detail, invoice: paid, open }) => [
+    detail.amount,
+    paid?.number,
+    open,
+  ]);
 
 describe("a collective credit", () => {
   it.each([
     [
       "of three invoices: each with its own amount and what is open on it",
-      credit([{ amount: 71885, reference: "210000000003139471430009017" }, { amount: 43670, reference: "21 00000 00003 13947 14300 09025" }, { amount: 9755, reference: "210000000003139471430009033" }]),
-      [[71885, "2026-033", 71885], [43670, "2026-036", 33670], [9755, "2026-037", 9755]],
+      credit([
+        { amount: 71885, reference: "210000000003139471430009017" },
+        { amount: 43670, reference: "21 00000 00003 13947 14300 09025" },
+        { amount: 9755, reference: "210000000003139471430009033" },
+      ]),
+      [
+        [71885, "2026-033", 71885],
+        [43670, "2026-036", 33670],
+        [9755, "2026-037", 9755],
+      ],
     ],
     [
       "with a reference of no invoice, one without reference and one of an invoice in another currency",
-      credit([{ amount: 71885, reference: "210000000003139471430009017" }, { amount: 1200, reference: "210000000003139471430009999" }, { amount: 300 }, { amount: 5000, reference: "210000000003139471430009041" }]),
-      [[71885, "2026-033", 71885], [1200, undefined, undefined], [300, undefined, undefined], [5000, undefined, undefined]],
+      credit([
+        { amount: 71885, reference: "210000000003139471430009017" },
+        { amount: 1200, reference: "210000000003139471430009999" },
+        { amount: 300 },
+        { amount: 5000, reference: "210000000003139471430009041" },
+      ]),
+      [
+        [71885, "2026-033", 71885],
+        [1200, undefined, undefined],
+        [300, undefined, undefined],
+        [5000, undefined, undefined],
+      ],
     ],
   ])("%s", (_, tx, expected) => {
     expect(of(tx)).toEqual(expected);
@@ -43,7 +77,11 @@ describe("a collective credit", () => {
   });
 
   it.each([
-    ["a credit of one reference among its details", credit([{ amount: 71885, reference: "210000000003139471430009017" }, { amount: 0 }]), "2026-033"],
+    [
+      "a credit of one reference among its details",
+      credit([{ amount: 71885, reference: "210000000003139471430009017" }, { amount: 0 }]),
+      "2026-033",
+    ],
     ["a single QR payment", credit([{ amount: 71885, reference: "210000000003139471430009017" }]), "2026-033"],
   ])("is not %s, which keeps its single offer", (_, tx, number) => {
     expect(of(tx)).toBeUndefined();
@@ -51,7 +89,13 @@ describe("a collective credit", () => {
   });
 
   it("is not money out naming several references", () => {
-    const out = { ...credit([{ amount: 100, reference: "210000000003139471430009017" }, { amount: 200, reference: "210000000003139471430009025" }]), amount: -300 };
+    const out = {
+      ...credit([
+        { amount: 100, reference: "210000000003139471430009017" },
+        { amount: 200, reference: "210000000003139471430009025" },
+      ]),
+      amount: -300,
+    };
     expect(of(out)).toBeUndefined();
   });
 });

@@ -11,7 +11,12 @@ export function isCollectiveCredit(transaction: BankTransaction): boolean {
 }
 
 /** The issued invoice of the reference, when it is billed in the bank account's currency. */
-export function invoiceOfReference(reference: string | null | undefined, linkCurrency: string, accountingCurrency: string, invoices: readonly Invoice[]): Invoice | undefined {
+export function invoiceOfReference(
+  reference: string | null | undefined,
+  linkCurrency: string,
+  accountingCurrency: string,
+  invoices: readonly Invoice[],
+): Invoice | undefined {
   const invoice = reference ? findInvoiceByReference(invoices, reference) : undefined;
   return invoice && (invoice.currency ?? accountingCurrency) === linkCurrency ? invoice : undefined;
 }

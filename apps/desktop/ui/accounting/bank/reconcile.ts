@@ -74,10 +74,15 @@ function movingBy(amount: number, movements: BankMovements, reserved: ReadonlySe
   return (movements.get(amount) ?? []).filter((entry) => !reserved.has(entry.id));
 }
 
-const transactionDays = (transaction: BankTransaction) => [transaction.bookingDate, transaction.valueDate].filter((day): day is string => !!day);
+const transactionDays = (transaction: BankTransaction) =>
+  [transaction.bookingDate, transaction.valueDate].filter((day): day is string => !!day);
 
 /** Entries moving the bank's account by the amount within a week of the booking or value date, nearest first. */
-export function matchCandidates(transaction: BankTransaction, movements: BankMovements, reserved: ReadonlySet<string>): Entry[] {
+export function matchCandidates(
+  transaction: BankTransaction,
+  movements: BankMovements,
+  reserved: ReadonlySet<string>,
+): Entry[] {
   const days = transactionDays(transaction);
   if (days.length === 0) return [];
   const scored = movingBy(transaction.amount, movements, reserved).map((entry) => ({
@@ -88,7 +93,11 @@ export function matchCandidates(transaction: BankTransaction, movements: BankMov
 }
 
 /** Entries moving the bank's account by the selection's total within a week of its nearest booking date. */
-export function jointCandidates(transactions: readonly BankTransaction[], movements: BankMovements, reserved: ReadonlySet<string>): Entry[] {
+export function jointCandidates(
+  transactions: readonly BankTransaction[],
+  movements: BankMovements,
+  reserved: ReadonlySet<string>,
+): Entry[] {
   const days = transactions.map((transaction) => transaction.bookingDate).filter((day): day is string => !!day);
   if (days.length === 0) return [];
   const total = transactions.reduce((sum, transaction) => sum + transaction.amount, 0);
@@ -105,7 +114,10 @@ export interface ObviousMatch {
 }
 
 /** A single candidate dated on the transaction's own day that no other open transaction could take. */
-export function obviousMatches(open: readonly BankTransaction[], candidatesOf: ReadonlyMap<BankTransaction, readonly Entry[]>): ObviousMatch[] {
+export function obviousMatches(
+  open: readonly BankTransaction[],
+  candidatesOf: ReadonlyMap<BankTransaction, readonly Entry[]>,
+): ObviousMatch[] {
   const wanted = new Map<string, number>();
   for (const transaction of open) {
     for (const entry of candidatesOf.get(transaction) ?? []) wanted.set(entry.id, (wanted.get(entry.id) ?? 0) + 1);
@@ -125,20 +137,31 @@ export interface ReconciledPair {
   entry: Entry;
 }
 
-const partyDetail = (transaction: BankTransaction) => transaction.details?.find((detail) => detail.partyIban || detail.party);
+const partyDetail = (transaction: BankTransaction) =>
+  transaction.details?.find((detail) => detail.partyIban || detail.party);
 
 /** The one other account the latest booking of the same party used; a split booking is passed over. */
-export function suggestCounterAccount(transaction: BankTransaction, bankAccount: string, history: readonly ReconciledPair[]): string | undefined {
+export function suggestCounterAccount(
+  transaction: BankTransaction,
+  bankAccount: string,
+  history: readonly ReconciledPair[],
+): string | undefined {
   const reference = partyDetail(transaction);
   if (!reference) return undefined;
   const sameParty = (other: BankTransaction) =>
     (other.details ?? []).some((detail) =>
-      reference.partyIban ? detail.partyIban === reference.partyIban : !!detail.party && detail.party.toLowerCase() === reference.party?.toLowerCase(),
+      reference.partyIban
+        ? detail.partyIban === reference.partyIban
+        : !!detail.party && detail.party.toLowerCase() === reference.party?.toLowerCase(),
     );
-  const latestFirst = [...history].sort((a, b) => compareText(b.transaction.bookingDate ?? "", a.transaction.bookingDate ?? ""));
+  const latestFirst = [...history].sort((a, b) =>
+    compareText(b.transaction.bookingDate ?? "", a.transaction.bookingDate ?? ""),
+  );
   for (const pair of latestFirst) {
     if (pair.transaction === transaction || !sameParty(pair.transaction)) continue;
-    const others = new Set(pair.entry.postings.map((posting) => posting.account).filter((account) => account !== bankAccount));
+    const others = new Set(
+      pair.entry.postings.map((posting) => posting.account).filter((account) => account !== bankAccount),
+    );
     if (others.size === 1) return [...others][0];
   }
   return undefined;
@@ -158,7 +181,13 @@ export interface CounterLine {
 }
 
 /** The bank line against the counter lines, on the side the money moved, in the link's currency. */
-export function bankEntry(iban: string, transaction: BankTransaction, ledger: BankLedger, lines: readonly CounterLine[], description: string) {
+export function bankEntry(
+  iban: string,
+  transaction: BankTransaction,
+  ledger: BankLedger,
+  lines: readonly CounterLine[],
+  description: string,
+) {
   const unit = ledger.unit === ledger.accountingCurrency ? {} : { unit: ledger.unit };
   const moneyIn = transaction.amount > 0;
   const side = (amount: number, debit: boolean) => ({ debit: debit ? amount : 0, credit: debit ? 0 : amount });
@@ -180,17 +209,32 @@ export interface ReconcileRow {
 }
 
 /** The IBAN's transactions, the newest statement's last one first, each with where it stands and its other parties only. */
-export function reconcileRows(iban: string, statements: readonly BankStatement[], books: BooksIndex, reconciledUntil?: string | null): ReconcileRow[] {
+export function reconcileRows(
+  iban: string,
+  statements: readonly BankStatement[],
+  books: BooksIndex,
+  reconciledUntil?: string | null,
+): ReconcileRow[] {
   return [...statements]
     .filter((statement) => statement.iban === iban)
     .sort((a, b) => compareText(a.from, b.from))
-    .flatMap((statement) => statement.transactions.map((tx) => ({ tx: withoutOwnParties(tx, iban), statement, state: transactionState(iban, tx, books, reconciledUntil) })))
+    .flatMap((statement) =>
+      statement.transactions.map((tx) => ({
+        tx: withoutOwnParties(tx, iban),
+        statement,
+        state: transactionState(iban, tx, books, reconciledUntil),
+      })),
+    )
     .reverse();
 }
 
 /** The booked and matched rows whose entry is known: what the suggestions learn from. */
 export function reconciledPairs(rows: readonly ReconcileRow[]): ReconciledPair[] {
-  return rows.flatMap(({ tx, state }) => ((state.state === "booked" || state.state === "matched") && state.entry ? [{ transaction: tx, entry: state.entry }] : []));
+  return rows.flatMap(({ tx, state }) =>
+    (state.state === "booked" || state.state === "matched") && state.entry
+      ? [{ transaction: tx, entry: state.entry }]
+      : [],
+  );
 }
 
 export interface InvoiceOffer {
@@ -202,7 +246,13 @@ export interface InvoiceOffer {
  * The issued invoice that money in pays by its reference, in the link's currency. A collective
  * credit pays several: its whole amount never goes to one of them.
  */
-export function invoiceOffer(tx: BankTransaction, linkCurrency: string, accountingCurrency: string, invoices: readonly Invoice[], payments: readonly Payment[]): InvoiceOffer | undefined {
+export function invoiceOffer(
+  tx: BankTransaction,
+  linkCurrency: string,
+  accountingCurrency: string,
+  invoices: readonly Invoice[],
+  payments: readonly Payment[],
+): InvoiceOffer | undefined {
   if (tx.amount <= 0 || isCollectiveCredit(tx)) return undefined;
   const reference = tx.details?.find((detail) => detail.reference)?.reference;
   const invoice = invoiceOfReference(reference, linkCurrency, accountingCurrency, invoices);

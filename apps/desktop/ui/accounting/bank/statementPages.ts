@@ -28,7 +28,10 @@ export function transactionsWithIds(entries: readonly ReadEntry[], from: string)
 }
 
 /** As `transactionsWithIds`, a step per entry, so that a statement of many thousand entries gets its ids between the page's frames. */
-export function* transactionsWithIdsInSteps(entries: readonly ReadEntry[], from: string): Generator<"id", BankTransaction[]> {
+export function* transactionsWithIdsInSteps(
+  entries: readonly ReadEntry[],
+  from: string,
+): Generator<"id", BankTransaction[]> {
   const taken = new Set<string>();
   const transactions: BankTransaction[] = [];
   for (const { servicerRef, entryRef, position, transaction } of entries) {
@@ -74,7 +77,13 @@ function joined(pages: readonly StatementPage[]): BankStatement {
     return shifted;
   });
   const { transactions: _entries, opening, closing: _interim, ...head } = first;
-  return { ...head, to: last.to, opening, closing: last.closing, transactions: transactionsWithIds(entries, first.from) };
+  return {
+    ...head,
+    to: last.to,
+    opening,
+    closing: last.closing,
+    transactions: transactionsWithIds(entries, first.from),
+  };
 }
 
 export interface JoinedPages {
@@ -95,7 +104,9 @@ export function joinPages(pages: readonly StatementPage[]): JoinedPages {
   }
   const statements: BankStatement[] = [];
   for (const group of groups.values()) {
-    const byNumber = [...new Map(group.map((page) => [page.number, page] as const)).values()].sort((a, b) => a.number - b.number);
+    const byNumber = [...new Map(group.map((page) => [page.number, page] as const)).values()].sort(
+      (a, b) => a.number - b.number,
+    );
     if (isWhole(byNumber)) statements.push(joined(byNumber));
     else lone.push(...byNumber);
   }

@@ -11,7 +11,8 @@ function encoded(text: string, codec: string): Uint8Array {
   return new Uint8Array(execFileSync("python3", ["-c", script, text, codec]));
 }
 
-const declared = (encoding: string) => `<?xml version="1.0" encoding="${encoding}"?>\n<Document><Nm>Zürcher Kantonalbank · 5 €</Nm></Document>`;
+const declared = (encoding: string) =>
+  `<?xml version="1.0" encoding="${encoding}"?>\n<Document><Nm>Zürcher Kantonalbank · 5 €</Nm></Document>`;
 const undeclared = "<Document><Nm>Zürcher Kantonalbank · 5 €</Nm></Document>";
 
 function problemOf(bytes: Uint8Array): StatementTextProblem | string {
@@ -52,9 +53,21 @@ describe("statementText", () => {
   });
 
   it.each([
-    ["ISO-8859-1 bytes without a declaration", encoded(undeclared.replace(" · 5 €", ""), "latin-1"), { code: "encoding", encoding: "UTF-8" }],
-    ["ISO-8859-1 bytes declared as UTF-8", encoded(declared("UTF-8").replace(" · 5 €", ""), "latin-1"), { code: "encoding", encoding: "UTF-8" }],
-    ["an encoding the platform does not know", encoded(declared("X-EBCDIC-CH").replace(/[ü·€]/g, ""), "ascii"), { code: "encoding", encoding: "X-EBCDIC-CH" }],
+    [
+      "ISO-8859-1 bytes without a declaration",
+      encoded(undeclared.replace(" · 5 €", ""), "latin-1"),
+      { code: "encoding", encoding: "UTF-8" },
+    ],
+    [
+      "ISO-8859-1 bytes declared as UTF-8",
+      encoded(declared("UTF-8").replace(" · 5 €", ""), "latin-1"),
+      { code: "encoding", encoding: "UTF-8" },
+    ],
+    [
+      "an encoding the platform does not know",
+      encoded(declared("X-EBCDIC-CH").replace(/[ü·€]/g, ""), "ascii"),
+      { code: "encoding", encoding: "X-EBCDIC-CH" },
+    ],
     ["bytes that are no XML", new Uint8Array([0x50, 0x4b, 0x05, 0x06, 0xff]), { code: "notXml" }],
     ["an empty file", new Uint8Array(), { code: "notXml" }],
   ])("refuses %s, never giving replacement characters", (_, bytes, problem) => {

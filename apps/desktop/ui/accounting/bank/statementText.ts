@@ -7,7 +7,9 @@ export type StatementTextProblem = { code: "notXml" } | { code: "encoding"; enco
 
 export class StatementTextError extends Error {
   constructor(readonly problem: StatementTextProblem) {
-    super(problem.code === "encoding" ? `statement text: not readable as ${problem.encoding}` : "statement text: not XML");
+    super(
+      problem.code === "encoding" ? `statement text: not readable as ${problem.encoding}` : "statement text: not XML",
+    );
     this.name = "StatementTextError";
   }
 }
@@ -18,7 +20,8 @@ const BYTE_ORDER_MARKS: readonly [number[], string][] = [
   [[0xfe, 0xff], "UTF-16BE"],
 ];
 
-const startsWith = (bytes: Uint8Array, prefix: readonly number[]) => prefix.every((byte, index) => bytes[index] === byte);
+const startsWith = (bytes: Uint8Array, prefix: readonly number[]) =>
+  prefix.every((byte, index) => bytes[index] === byte);
 
 const isBlank = (byte: number) => byte === 0x20 || byte === 0x09 || byte === 0x0a || byte === 0x0d;
 
@@ -62,6 +65,7 @@ export function* statementTextSlices(bytes: Uint8Array): Generator<string> {
       throw new StatementTextError({ code: "encoding", encoding });
     }
   };
-  for (let offset = 0; offset < bytes.length; offset += DECODE_SLICE) yield decoded(bytes.subarray(offset, offset + DECODE_SLICE));
+  for (let offset = 0; offset < bytes.length; offset += DECODE_SLICE)
+    yield decoded(bytes.subarray(offset, offset + DECODE_SLICE));
   yield decoded();
 }

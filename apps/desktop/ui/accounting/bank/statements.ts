@@ -5,7 +5,8 @@ import type { Translate } from "../../i18n";
 import type { Account, AccountType, BankAccount, BankStatement } from "../../records/types";
 import { compareAccountNumbers } from "../../records/accounts";
 
-export type StatementImportState = "new" | "already" | "duplicate" | "overlaps" | "unlinked" | "currency" | "pageMissing";
+export type StatementImportState =
+  "new" | "already" | "duplicate" | "overlaps" | "unlinked" | "currency" | "pageMissing";
 
 export interface ClassifiedStatement {
   statement: BankStatement;
@@ -69,14 +70,20 @@ export function classifyStatements(
   const accepted: BankStatement[] = [];
   const lone = new Set(lonePages);
   return [...parsed, ...lonePages].sort(byAccountAndPeriod).map((statement) => {
-    if (lone.has(statement)) return { statement, state: stored.some((one) => isPageOf(statement, one)) ? "already" : "pageMissing" };
+    if (lone.has(statement))
+      return { statement, state: stored.some((one) => isPageOf(statement, one)) ? "already" : "pageMissing" };
     const state = stateOf(statement, stored, accepted, links);
     if (state === "new" || state === "unlinked" || state === "currency") accepted.push(statement);
     return { statement, state };
   });
 }
 
-function stateOf(statement: BankStatement, stored: readonly BankStatement[], accepted: readonly BankStatement[], links: readonly BankAccount[]): StatementImportState {
+function stateOf(
+  statement: BankStatement,
+  stored: readonly BankStatement[],
+  accepted: readonly BankStatement[],
+  links: readonly BankAccount[],
+): StatementImportState {
   const inStore = overlapIn(statement, stored);
   if (inStore) return inStore === "same" ? "already" : "overlaps";
   const inChoice = overlapIn(statement, accepted);
@@ -129,7 +136,9 @@ export function statementPeriodLabel(statement: Pick<BankStatement, "from" | "to
 
 /** A label followed by the statement's number, when the bank gave it one. */
 export function withStatementNumber(label: string, statement: Pick<BankStatement, "sequence">, t: Translate): string {
-  return typeof statement.sequence === "number" ? `${label} · ${t("accounting.bank.number", { n: statement.sequence })}` : label;
+  return typeof statement.sequence === "number"
+    ? `${label} · ${t("accounting.bank.number", { n: statement.sequence })}`
+    : label;
 }
 
 /** The account's own type, else the nearest group's above it that has one; a loop of parents ends the search. */

@@ -39,7 +39,8 @@ export function transactionState(
   if (booked && !reversedIds.has(booked.id)) return { state: "booked", entry: booked };
   const match = matchesBySource.get(source);
   if (match) return { state: "matched", match, entry: entriesById.get(match.entryId) };
-  if (reconciledUntil && transaction.bookingDate && transaction.bookingDate <= reconciledUntil) return { state: "earlier" };
+  if (reconciledUntil && transaction.bookingDate && transaction.bookingDate <= reconciledUntil)
+    return { state: "earlier" };
   return booked ? { state: "open", reversed: booked } : { state: "open" };
 }
 
@@ -63,7 +64,11 @@ export function sameTransactionState(a: TransactionState, b: TransactionState): 
 }
 
 /** Per IBAN of a link, the transactions of its stored statements still to reconcile. */
-export function openCounts(statements: readonly BankStatement[], links: readonly BankAccount[], books: BooksIndex): Map<string, number> {
+export function openCounts(
+  statements: readonly BankStatement[],
+  links: readonly BankAccount[],
+  books: BooksIndex,
+): Map<string, number> {
   const counts = new Map<string, number>();
   for (const link of links) {
     const open = statements

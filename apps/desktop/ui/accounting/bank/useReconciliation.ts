@@ -11,7 +11,17 @@ import type { ApiGet } from "../../core/useApiGet";
 import { useText } from "../../i18n";
 import { accountingCurrency } from "../../records/helpers";
 import { bankMatchesPaths, invoicesPaths } from "../../records/paths";
-import type { Account, BankAccount, BankMatch, BankStatement, BankTransaction, Currency, Entry, Invoice, Payment } from "../../records/types";
+import type {
+  Account,
+  BankAccount,
+  BankMatch,
+  BankStatement,
+  BankTransaction,
+  Currency,
+  Entry,
+  Invoice,
+  Payment,
+} from "../../records/types";
 import type { ScaleOf } from "../scale";
 import { currencyScale } from "./bankMoney";
 import {
@@ -60,7 +70,18 @@ interface Preview {
   entryId: string;
 }
 
-export function useReconciliation({ iban, link, statements, entries, matches, accounts, currencies, scaleOf, invoices, payments }: ReconciliationProps) {
+export function useReconciliation({
+  iban,
+  link,
+  statements,
+  entries,
+  matches,
+  accounts,
+  currencies,
+  scaleOf,
+  invoices,
+  payments,
+}: ReconciliationProps) {
   const t = useText();
   const loc = useFormatLocale();
   const me = useMe();
@@ -68,7 +89,10 @@ export function useReconciliation({ iban, link, statements, entries, matches, ac
   const currency = me ? accountingCurrency(me.tenant) : "CHF";
   const scale = currencyScale(currencies)(link.currency) ?? BANK_DEFAULT_SCALE;
   const amount = (value: number) => formatScaled(value, scale, loc);
-  const ledger: BankLedger = useMemo(() => ({ account: link.account, unit: link.currency, accountingCurrency: currency }), [link, currency]);
+  const ledger: BankLedger = useMemo(
+    () => ({ account: link.account, unit: link.currency, accountingCurrency: currency }),
+    [link, currency],
+  );
 
   const [onlyOpen, setOnlyOpen] = useState(true);
   const [shownCount, setShownCount] = useState(reconcilePageSize);
@@ -88,7 +112,10 @@ export function useReconciliation({ iban, link, statements, entries, matches, ac
 
   const entryList = entries.data ?? [];
   const matchList = matches.data ?? [];
-  const rows = useMemo(() => reconcileRows(iban, statements, indexBooks(entryList, matchList), link.reconciledUntil), [iban, statements, entryList, matchList, link.reconciledUntil]);
+  const rows = useMemo(
+    () => reconcileRows(iban, statements, indexBooks(entryList, matchList), link.reconciledUntil),
+    [iban, statements, entryList, matchList, link.reconciledUntil],
+  );
   const openRows = useMemo(() => rows.filter((row) => row.state.state === "open"), [rows]);
   const reserved = useMemo(() => reservedEntryIds(entryList, matchList), [entryList, matchList]);
   const movements = useMemo(() => bankMovements(ledger, entryList), [ledger, entryList]);
@@ -96,9 +123,19 @@ export function useReconciliation({ iban, link, statements, entries, matches, ac
     () => new Map(openRows.map((row) => [row.tx, matchCandidates(row.tx, movements, reserved)])),
     [openRows, movements, reserved],
   );
-  const obvious = useMemo(() => obviousMatches(openRows.map((row) => row.tx), candidatesOf), [openRows, candidatesOf]);
+  const obvious = useMemo(
+    () =>
+      obviousMatches(
+        openRows.map((row) => row.tx),
+        candidatesOf,
+      ),
+    [openRows, candidatesOf],
+  );
   const history = useMemo(() => reconciledPairs(rows), [rows]);
-  const options = useMemo(() => accounts.filter((account) => !account.group && !account.deletedAt && account.number !== link.account), [accounts, link.account]);
+  const options = useMemo(
+    () => accounts.filter((account) => !account.group && !account.deletedAt && account.number !== link.account),
+    [accounts, link.account],
+  );
   const names: EntryNames | undefined = useMemo(() => {
     const byNumber = new Map(accounts.map((account) => [account.number, account.name]));
     return scaleOf && { nameOf: (number: string) => byNumber.get(number), scaleOf, accountingCurrency: currency };
@@ -109,7 +146,10 @@ export function useReconciliation({ iban, link, statements, entries, matches, ac
   // A row reconciled meanwhile leaves the selection: its check box is gone.
   const selectedTransactions = openRows.filter((row) => selected.includes(row.tx.id)).map((row) => row.tx);
   /** With two transactions selected or more: the entries that may stand for them together. */
-  const jointOffer = selectedTransactions.length >= 2 ? jointCandidates(selectedTransactions, movements, reserved).slice(0, candidatesShown) : undefined;
+  const jointOffer =
+    selectedTransactions.length >= 2
+      ? jointCandidates(selectedTransactions, movements, reserved).slice(0, candidatesShown)
+      : undefined;
 
   /** Runs one request under the row's key; its failure stays in the row. */
   const run = useCallback(async (key: string, request: () => Promise<unknown>): Promise<boolean> => {
@@ -129,12 +169,23 @@ export function useReconciliation({ iban, link, statements, entries, matches, ac
   const matchedLine = (entry: Entry) => t("accounting.reconcile.doneMatched", { n: entry.number });
 
   const match = async (tx: BankTransaction, entry: Entry) => {
-    if (await run(tx.id, () => apiRequest("POST", bankMatchesPaths.list(), { iban, transactionId: tx.id, entryId: entry.id }))) acted.keep(tx.id, matchedLine(entry));
+    if (
+      await run(tx.id, () =>
+        apiRequest("POST", bankMatchesPaths.list(), { iban, transactionId: tx.id, entryId: entry.id }),
+      )
+    )
+      acted.keep(tx.id, matchedLine(entry));
     matches.reload();
   };
 
   const matchTogether = async (entry: Entry) => {
-    const done = await run(TOGETHER, () => apiRequest("POST", bankMatchesPaths.list(), { iban, transactionIds: selectedTransactions.map((tx) => tx.id), entryId: entry.id }));
+    const done = await run(TOGETHER, () =>
+      apiRequest("POST", bankMatchesPaths.list(), {
+        iban,
+        transactionIds: selectedTransactions.map((tx) => tx.id),
+        entryId: entry.id,
+      }),
+    );
     if (done) {
       for (const tx of selectedTransactions) acted.keep(tx.id, matchedLine(entry));
       setJointDone({ text: matchedLine(entry), height: jointBox.current?.getBoundingClientRect().height ?? 0 });
@@ -144,14 +195,23 @@ export function useReconciliation({ iban, link, statements, entries, matches, ac
   };
 
   const undo = async (tx: BankTransaction) => {
-    if (await run(tx.id, () => apiRequest("DELETE", bankMatchesPaths.remove(iban, tx.id)))) acted.keep(tx.id, t("accounting.reconcile.doneUndone"));
+    if (await run(tx.id, () => apiRequest("DELETE", bankMatchesPaths.remove(iban, tx.id))))
+      acted.keep(tx.id, t("accounting.reconcile.doneUndone"));
     matches.reload();
   };
 
   const matchObvious = async () => {
     setProgress({ done: 0, of: obvious.length });
     for (const [index, pair] of obvious.entries()) {
-      if (await run(pair.transaction.id, () => apiRequest("POST", bankMatchesPaths.list(), { iban, transactionId: pair.transaction.id, entryId: pair.entry.id }))) {
+      if (
+        await run(pair.transaction.id, () =>
+          apiRequest("POST", bankMatchesPaths.list(), {
+            iban,
+            transactionId: pair.transaction.id,
+            entryId: pair.entry.id,
+          }),
+        )
+      ) {
         acted.keep(pair.transaction.id, matchedLine(pair.entry));
       }
       setProgress({ done: index + 1, of: obvious.length });
@@ -183,11 +243,27 @@ export function useReconciliation({ iban, link, statements, entries, matches, ac
   const clearSelection = () => setSelected([]);
   const showMore = () => setShownCount(shownCount + reconcilePageSize);
 
-  const back = useMemo(() => ({ to: `${location.pathname}${location.search}`, label: t("accounting.reconcile.title") }), [location.pathname, location.search, t]);
+  const back = useMemo(
+    () => ({ to: `${location.pathname}${location.search}`, label: t("accounting.reconcile.title") }),
+    [location.pathname, location.search, t],
+  );
   const ledgerName = accounts.find((account) => account.number === link.account)?.name;
   const texts = useMemo(() => rowTexts(t), [t]);
   const context: ReconcileContext = useMemo(
-    () => ({ iban, ledger, scale, loc, t, texts, names, back, entries: entryList, options, invoices, payments: payments.data }),
+    () => ({
+      iban,
+      ledger,
+      scale,
+      loc,
+      t,
+      texts,
+      names,
+      back,
+      entries: entryList,
+      options,
+      invoices,
+      payments: payments.data,
+    }),
     [iban, ledger, scale, loc, t, texts, names, back, entryList, options, invoices, payments.data],
   );
 
@@ -203,8 +279,12 @@ export function useReconciliation({ iban, link, statements, entries, matches, ac
   latest.current = { match, undo, pay, booked };
   const actions: ReconcileActions = useMemo(
     () => ({
-      select: (txId) => setSelected((current) => (current.includes(txId) ? current.filter((one) => one !== txId) : [...current, txId])),
-      preview: (txId, entryId) => setPreview((current) => (current?.txId === txId && current.entryId === entryId ? undefined : { txId, entryId })),
+      select: (txId) =>
+        setSelected((current) => (current.includes(txId) ? current.filter((one) => one !== txId) : [...current, txId])),
+      preview: (txId, entryId) =>
+        setPreview((current) =>
+          current?.txId === txId && current.entryId === entryId ? undefined : { txId, entryId },
+        ),
       closePreview: () => setPreview(undefined),
       match: (tx, entry) => void latest.current.match(tx, entry),
       undo: (tx) => void latest.current.undo(tx),

@@ -163,7 +163,8 @@ class TreeElement implements XmlElement {
   }
 }
 
-const NAME_START = ":A-Z_a-z\\xC0-\\xD6\\xD8-\\xF6\\xF8-\\u02FF\\u0370-\\u037D\\u037F-\\u1FFF\\u200C\\u200D\\u2070-\\u218F\\u2C00-\\u2FEF\\u3001-\\uD7FF\\uF900-\\uFDCF\\uFDF0-\\uFFFD";
+const NAME_START =
+  ":A-Z_a-z\\xC0-\\xD6\\xD8-\\xF6\\xF8-\\u02FF\\u0370-\\u037D\\u037F-\\u1FFF\\u200C\\u200D\\u2070-\\u218F\\u2C00-\\u2FEF\\u3001-\\uD7FF\\uF900-\\uFDCF\\uFDF0-\\uFFFD";
 const NAME_REST = `${NAME_START}\\-.0-9\\xB7\\u0300-\\u036F\\u203F\\u2040`;
 /** Characters beyond the basic plane, as the surrogate pairs of U+10000 to U+EFFFF. */
 const ASTRAL = "[\\uD800-\\uDB7F][\\uDC00-\\uDFFF]";
@@ -183,7 +184,9 @@ const DECLARATION = new RegExp(
 );
 const SYSTEM_LITERAL = `(?:"[^"]*"|'[^']*')`;
 const PUBLIC_LITERAL = `(?:"[- \\r\\na-zA-Z0-9'()+,./:=?;!*#@$_%]*"|'[- \\r\\na-zA-Z0-9()+,./:=?;!*#@$_%]*')`;
-const DOCUMENT_TYPE = new RegExp(`^<!DOCTYPE${S}+${NAME}(?:${S}+(?:SYSTEM${S}+${SYSTEM_LITERAL}|PUBLIC${S}+${PUBLIC_LITERAL}${S}+${SYSTEM_LITERAL}))?${S}*>$`);
+const DOCUMENT_TYPE = new RegExp(
+  `^<!DOCTYPE${S}+${NAME}(?:${S}+(?:SYSTEM${S}+${SYSTEM_LITERAL}|PUBLIC${S}+${PUBLIC_LITERAL}${S}+${SYSTEM_LITERAL}))?${S}*>$`,
+);
 
 const NOT_WHITE = /[^ \t\r\n]/;
 const ILLEGAL_CHARACTER = /[\x00-\x08\x0B\x0C\x0E-\x1F\uFFFE\uFFFF]/;
@@ -194,7 +197,12 @@ const XML_NAMESPACE = "http://www.w3.org/XML/1998/namespace";
 const XMLNS_NAMESPACE = "http://www.w3.org/2000/xmlns/";
 
 const isLegalCode = (code: number) =>
-  code === 0x9 || code === 0xa || code === 0xd || (code >= 0x20 && code <= 0xd7ff) || (code >= 0xe000 && code <= 0xfffd) || (code >= 0x10000 && code <= 0x10ffff);
+  code === 0x9 ||
+  code === 0xa ||
+  code === 0xd ||
+  (code >= 0x20 && code <= 0xd7ff) ||
+  (code >= 0xe000 && code <= 0xfffd) ||
+  (code >= 0x10000 && code <= 0x10ffff);
 
 /** Text with its references replaced; a lone `&`, an unknown entity or a reference to a character XML excludes is refused. */
 function resolved(raw: string, offset: number): string {
@@ -218,7 +226,8 @@ function resolved(raw: string, offset: number): string {
 const lineEndsNormalised = (raw: string) => (raw.includes("\r") ? raw.replace(/\r\n?/g, "\n") : raw);
 
 /** An attribute's value as XML gives it without a document type: line ends and tabs become spaces. */
-const attributeValue = (raw: string, offset: number) => resolved(lineEndsNormalised(raw).replace(/[\t\n]/g, " "), offset);
+const attributeValue = (raw: string, offset: number) =>
+  resolved(lineEndsNormalised(raw).replace(/[\t\n]/g, " "), offset);
 
 type Scope = ReadonlyMap<string, string>;
 
@@ -228,7 +237,8 @@ const INITIAL_SCOPE: Scope = new Map([["xml", XML_NAMESPACE]]);
 function splitName(name: string, offset: number): [string | undefined, string] {
   const colon = name.indexOf(":");
   if (colon < 0) return [undefined, name];
-  if (colon === 0 || colon === name.length - 1 || name.indexOf(":", colon + 1) >= 0) throw new XmlError(`the name ${name} is no qualified name`, offset);
+  if (colon === 0 || colon === name.length - 1 || name.indexOf(":", colon + 1) >= 0)
+    throw new XmlError(`the name ${name} is no qualified name`, offset);
   return [name.slice(0, colon), name.slice(colon + 1)];
 }
 
@@ -238,8 +248,10 @@ function declaredScope(parent: Scope, attributes: Attributes, offset: number): S
   for (const [name, value] of attributes) {
     if (name !== "xmlns" && !name.startsWith("xmlns:")) continue;
     const prefix = name === "xmlns" ? "" : name.slice(6);
-    const reserved = prefix === "xmlns" || value === XMLNS_NAMESPACE || (prefix === "xml") !== (value === XML_NAMESPACE);
-    if (reserved || (prefix !== "" && value === "")) throw new XmlError(`the namespace declaration ${name} is not allowed`, offset);
+    const reserved =
+      prefix === "xmlns" || value === XMLNS_NAMESPACE || (prefix === "xml") !== (value === XML_NAMESPACE);
+    if (reserved || (prefix !== "" && value === ""))
+      throw new XmlError(`the namespace declaration ${name} is not allowed`, offset);
     scope ??= new Map(parent);
     scope.set(prefix, value);
   }
@@ -249,7 +261,8 @@ function declaredScope(parent: Scope, attributes: Attributes, offset: number): S
 /** Refuses an unbound prefix, and two attributes of one name or of one namespace and local name. */
 function checkNames(element: string, attributes: Attributes, scope: Scope, offset: number): void {
   const bound = (prefix: string | undefined) => {
-    if (prefix !== undefined && prefix !== "xmlns" && !scope.has(prefix)) throw new XmlError(`the prefix ${prefix} is not declared`, offset);
+    if (prefix !== undefined && prefix !== "xmlns" && !scope.has(prefix))
+      throw new XmlError(`the prefix ${prefix} is not declared`, offset);
   };
   bound(splitName(element, offset)[0]);
   const seen = new Set<string>();
@@ -301,7 +314,8 @@ export class XmlTreeBuilder {
   /** The root element, once the last piece was pushed; refuses a document left open or without a root. */
   *end(): Generator<XmlStep, XmlElement> {
     yield* this.tokens(true);
-    if (!this.hasRoot || this.openIndex.length > 0) throw new XmlError("the document ends before its root element is closed", this.offset + this.buffer.length);
+    if (!this.hasRoot || this.openIndex.length > 0)
+      throw new XmlError("the document ends before its root element is closed", this.offset + this.buffer.length);
     return this.tree.element(1)!;
   }
 
@@ -406,7 +420,8 @@ export class XmlTreeBuilder {
     const match = START_TAG.exec(buffer);
     if (!match) {
       // A tag holds no "<": once one follows, the tag was whole and is not well-formed.
-      if (buffer.indexOf("<", position + 1) >= 0) throw new XmlError("a start tag that is not well-formed", this.at(position));
+      if (buffer.indexOf("<", position + 1) >= 0)
+        throw new XmlError("a start tag that is not well-formed", this.at(position));
       return this.incomplete(final);
     }
     this.position = START_TAG.lastIndex;
@@ -417,7 +432,8 @@ export class XmlTreeBuilder {
   private attributesOf(raw: string, offset: number): Attributes | undefined {
     if (raw === "") return undefined;
     const attributes: [string, string][] = [];
-    for (const match of raw.matchAll(ATTRIBUTE)) attributes.push([match[1], attributeValue(match[2] ?? match[3], offset)]);
+    for (const match of raw.matchAll(ATTRIBUTE))
+      attributes.push([match[1], attributeValue(match[2] ?? match[3], offset)]);
     return attributes;
   }
 
@@ -465,7 +481,8 @@ export class XmlTreeBuilder {
     }
     const top = this.openIndex.length - 1;
     const open = top < 0 ? undefined : this.tree.names[this.tree.name.get(this.openIndex[top])][0];
-    if (open !== match[1]) throw new XmlError(`the end tag ${match[1]} closes no element of its name`, this.at(position));
+    if (open !== match[1])
+      throw new XmlError(`the end tag ${match[1]} closes no element of its name`, this.at(position));
     this.openIndex.pop();
     this.openScope.pop();
     this.openLast.pop();
@@ -503,7 +520,8 @@ export class XmlTreeBuilder {
       if (!DECLARATION.test(markup)) throw new XmlError("an XML declaration that is not well-formed", 0);
     } else {
       const target = PROCESSING_INSTRUCTION.exec(markup)?.[1];
-      if (!target || target.toLowerCase() === "xml" || target.includes(":")) throw new XmlError("a processing instruction that is not well-formed or not at its place", this.at(position));
+      if (!target || target.toLowerCase() === "xml" || target.includes(":"))
+        throw new XmlError("a processing instruction that is not well-formed or not at its place", this.at(position));
     }
     this.position = end + 2;
     return true;
@@ -514,7 +532,11 @@ export class XmlTreeBuilder {
     const end = this.find(">", position);
     if (end < 0) return this.incomplete(final);
     const markup = buffer.slice(position, end + 1);
-    if (this.hasRoot || this.seenDocumentType || !DOCUMENT_TYPE.test(markup)) throw new XmlError("a document type that is not well-formed, out of place, or declares its own content", this.at(position));
+    if (this.hasRoot || this.seenDocumentType || !DOCUMENT_TYPE.test(markup))
+      throw new XmlError(
+        "a document type that is not well-formed, out of place, or declares its own content",
+        this.at(position),
+      );
     this.seenDocumentType = true;
     this.position = end + 1;
     return true;

@@ -9,12 +9,14 @@ import { isZip, readZipDirectory, unzipFiles, ZIP_MEMBER_LIMIT, ZipError } from 
 const folder = mkdtempSync(join(tmpdir(), "vantorix-zip-"));
 afterAll(() => rmSync(folder, { recursive: true, force: true }));
 
-const statement = "<Document>" + "<Ntry><Amt Ccy=\"CHF\">100.00</Amt></Ntry>".repeat(40) + "</Document>";
+const statement = "<Document>" + '<Ntry><Amt Ccy="CHF">100.00</Amt></Ntry>'.repeat(40) + "</Document>";
 const text = (bytes: Uint8Array) => new TextDecoder().decode(bytes);
 
 /** Runs a Python snippet in the test folder, where it writes out.zip; answers its bytes. */
 function pythonZip(script: string): Uint8Array {
-  execFileSync("python3", ["-c", `import zipfile, warnings\nwarnings.simplefilter("ignore")\n${script}`], { cwd: folder });
+  execFileSync("python3", ["-c", `import zipfile, warnings\nwarnings.simplefilter("ignore")\n${script}`], {
+    cwd: folder,
+  });
   return new Uint8Array(readFileSync(join(folder, "out.zip")));
 }
 
@@ -42,8 +44,20 @@ async function zipFailure(bytes: Uint8Array): Promise<string> {
 
 describe("unzipFiles", () => {
   it.each([
-    ["Python, stored", () => pythonZip(`zipfile.ZipFile("out.zip", "w", zipfile.ZIP_STORED).writestr("day.xml", ${JSON.stringify(statement)})`)],
-    ["Python, deflated", () => pythonZip(`zipfile.ZipFile("out.zip", "w", zipfile.ZIP_DEFLATED).writestr("day.xml", ${JSON.stringify(statement)})`)],
+    [
+      "Python, stored",
+      () =>
+        pythonZip(
+          `zipfile.ZipFile("out.zip", "w", zipfile.ZIP_STORED).writestr("day.xml", ${JSON.stringify(statement)})`,
+        ),
+    ],
+    [
+      "Python, deflated",
+      () =>
+        pythonZip(
+          `zipfile.ZipFile("out.zip", "w", zipfile.ZIP_DEFLATED).writestr("day.xml", ${JSON.stringify(statement)})`,
+        ),
+    ],
     ["zip tool, deflated", () => zipTool({ "day.xml": statement }, ["day.xml"])],
     ["zip tool, stored", () => zipTool({ "day.xml": statement }, ["-0", "day.xml"])],
     // Written to a pipe, the local header carries no sizes: only the directory's count.
@@ -59,20 +73,28 @@ describe("unzipFiles", () => {
   });
 
   it("reads past a comment of 65,535 bytes, and not beyond", async () => {
-    const commented = pythonZip(`z = zipfile.ZipFile("out.zip", "w")\nz.comment = b"c" * 65535\nz.writestr("day.xml", "<x/>")\nz.close()`);
+    const commented = pythonZip(
+      `z = zipfile.ZipFile("out.zip", "w")\nz.comment = b"c" * 65535\nz.writestr("day.xml", "<x/>")\nz.close()`,
+    );
     expect((await unzipFiles(commented)).map((member) => text(member.bytes))).toEqual(["<x/>"]);
     expect(await zipFailure(new Uint8Array([...commented, 0x20]))).toBe("not a zip file");
   });
 
   it("keeps the first place and the last facts of a name listed twice", () => {
-    const twice = pythonZip(`z = zipfile.ZipFile("out.zip", "w")\nz.writestr("a.xml", "1")\nz.writestr("b.xml", "2")\nz.writestr("a.xml", "three")\nz.close()`);
+    const twice = pythonZip(
+      `z = zipfile.ZipFile("out.zip", "w")\nz.writestr("a.xml", "1")\nz.writestr("b.xml", "2")\nz.writestr("a.xml", "three")\nz.close()`,
+    );
     const directory = readZipDirectory(twice);
     expect([...directory.keys()]).toEqual(["a.xml", "b.xml"]);
     expect(directory.get("a.xml")?.compressedSize).toBe(5);
   });
 
   it.each([
-    ["no end record", () => new TextEncoder().encode("PK\u0003\u0004 but nothing more of a zip file"), "not a zip file"],
+    [
+      "no end record",
+      () => new TextEncoder().encode("PK\u0003\u0004 but nothing more of a zip file"),
+      "not a zip file",
+    ],
     ["a few bytes", () => new Uint8Array([0x50, 0x4b]), "not a zip file"],
     [
       "a directory pointing at the wrong place",
@@ -92,8 +114,16 @@ describe("unzipFiles", () => {
       },
       "damaged zip file",
     ],
-    ["cut in the middle", () => pythonZip(`zipfile.ZipFile("out.zip", "w").writestr("a.xml", "1")`).slice(0, 40), "not a zip file"],
-    ["bzip2", () => pythonZip(`zipfile.ZipFile("out.zip", "w", zipfile.ZIP_BZIP2).writestr("a.xml", "1")`), "unsupported compression"],
+    [
+      "cut in the middle",
+      () => pythonZip(`zipfile.ZipFile("out.zip", "w").writestr("a.xml", "1")`).slice(0, 40),
+      "not a zip file",
+    ],
+    [
+      "bzip2",
+      () => pythonZip(`zipfile.ZipFile("out.zip", "w", zipfile.ZIP_BZIP2).writestr("a.xml", "1")`),
+      "unsupported compression",
+    ],
   ])("refuses %s", async (_, make, message) => {
     expect(await zipFailure(make())).toBe(message);
   });

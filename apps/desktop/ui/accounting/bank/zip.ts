@@ -4,7 +4,8 @@
 // input: a megabyte of deflated blanks unpacks to a gigabyte, so inflating stops at a cap per member
 // and per file, and members the caller will not read are never inflated.
 
-export type ZipErrorMessage = "not a zip file" | "damaged zip file" | "unsupported compression" | "too large when unpacked";
+export type ZipErrorMessage =
+  "not a zip file" | "damaged zip file" | "unsupported compression" | "too large when unpacked";
 
 export class ZipError extends Error {
   constructor(message: ZipErrorMessage) {
@@ -89,7 +90,11 @@ export function readZipDirectory(bytes: Uint8Array): Map<string, ZipEntryInfo> {
     const extraLength = read.u16(offset + 30);
     const commentLength = read.u16(offset + 32);
     const name = utf8.decode(read.slice(offset + 46, nameLength));
-    entries.set(name, { method: read.u16(offset + 10), compressedSize: read.u32(offset + 20), localOffset: read.u32(offset + 42) });
+    entries.set(name, {
+      method: read.u16(offset + 10),
+      compressedSize: read.u32(offset + 20),
+      localOffset: read.u32(offset + 42),
+    });
     offset += 46 + nameLength + extraLength + commentLength;
   }
   return entries;
@@ -143,7 +148,11 @@ async function inflateRaw(data: Uint8Array, limit: number): Promise<Uint8Array> 
 }
 
 /** The member's bytes; more than `limit` bytes unpacked (default `ZIP_MEMBER_LIMIT`) fails with "too large when unpacked". */
-export async function readZipEntry(bytes: Uint8Array, info: ZipEntryInfo, limit = ZIP_MEMBER_LIMIT): Promise<Uint8Array> {
+export async function readZipEntry(
+  bytes: Uint8Array,
+  info: ZipEntryInfo,
+  limit = ZIP_MEMBER_LIMIT,
+): Promise<Uint8Array> {
   const read = reader(bytes);
   if (read.u32(info.localOffset) !== LOCAL_HEADER) throw new ZipError("damaged zip file");
   const start = info.localOffset + 30 + read.u16(info.localOffset + 26) + read.u16(info.localOffset + 28);
