@@ -539,6 +539,9 @@ describe("a draft of many lines", () => {
     const { id } = created.body as { id: string };
     const page = await openEditor(`/billing/invoices/${id}/edit`, "token-anna", watchReactCommits);
     await field(page, line("lineDescription", 6)).waitFor();
+    // The lines show with the invoice; the products and accounts that every line offers may come
+    // later on a loaded machine, and draw every line again when they do.
+    await page.waitForLoadState("networkidle");
 
     const cases: [string, string, string, number[]][] = [
       ["a description", line("lineDescription", 3), "x", [3]],
