@@ -13,6 +13,7 @@ namespace vantorix::shell {
 namespace {
 
 constexpr unsigned kRuntimeThreads = 4;
+constexpr unsigned kBlockingThreads = 2;
 
 #ifdef VANTORIX_AUTOMATION
 constexpr bool kAutomation = true;
@@ -96,6 +97,9 @@ void Application::Impl::stop_runtime() {
     if (thread.joinable()) thread.join();
   }
   runtime_threads.clear();
+  // The pool is stopped, not joined: a body read waits on the web view's stream, which may need the
+  // main loop that has just ended; the process ends without it.
+  if (blocking) blocking->stop();
 }
 
 Application::Application(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) { impl_->owner = this; }
@@ -112,6 +116,7 @@ std::expected<std::unique_ptr<Application>, std::string> Application::build(Buil
     for (unsigned i = 0; i < kRuntimeThreads; ++i) {
       impl->runtime_threads.emplace_back([io = &impl->runtime] { io->run(); });
     }
+    impl->blocking.emplace(kBlockingThreads);
   } catch (const std::system_error& error) {
     impl->stop_runtime();
     return std::unexpected(std::string("cannot start the runtime: ") + error.what());

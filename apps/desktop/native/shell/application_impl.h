@@ -6,6 +6,7 @@
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
+#include <asio/thread_pool.hpp>
 
 #include <map>
 #include <memory>
@@ -28,6 +29,8 @@ struct Application::Impl {
   asio::io_context runtime;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> runtime_work;
   std::vector<std::thread> runtime_threads;
+  // Blocking work that must not hold a thread that runs the commands: reading request bodies.
+  std::optional<asio::thread_pool> blocking;
 
   GObjectPtr<WebKitWebContext> web_context;
   std::mutex windows_mutex;  // guards the labels that emit_to checks from other threads

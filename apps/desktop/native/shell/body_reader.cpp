@@ -2,8 +2,9 @@
 
 #include "shell/gobject.h"
 
+#include <asio/post.hpp>
+
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 namespace vantorix::shell {
@@ -11,7 +12,7 @@ namespace {
 
 constexpr std::size_t kChunk = 1024 * 1024;
 
-// Blocking reads, on the reader's own thread: never more than one byte beyond the cap, which is
+// Blocking reads, on the pool: never more than one byte beyond the cap, which is
 // enough to know that the body is larger.
 BodyRead read_whole(GInputStream* stream, std::size_t cap) {
   BodyRead read{Bytes{}, 0};
@@ -47,10 +48,10 @@ std::string body_above_cap(std::size_t cap) {
   return "the request body is larger than " + std::to_string(cap) + " bytes";
 }
 
-void read_body(GInputStream* stream, std::size_t cap, std::function<void(BodyRead)> done) {
+void read_body(asio::any_io_executor pool, GInputStream* stream, std::size_t cap, std::function<void(BodyRead)> done) {
   if (stream == nullptr) return done(BodyRead{Bytes{}, 0});
   GMainContextPtr context(g_main_context_ref_thread_default());
-  std::thread([owned = new_reference(stream), cap, done = std::move(done), context = std::move(context)]() mutable {
+  asio::post(pool, [owned = new_reference(stream), cap, done = std::move(done), context = std::move(context)]() mutable {
     auto* answer = new Answer{std::move(done), read_whole(owned.get(), cap)};
     owned.reset();
     g_main_context_invoke_full(
@@ -61,7 +62,7 @@ void read_body(GInputStream* stream, std::size_t cap, std::function<void(BodyRea
           return G_SOURCE_REMOVE;
         },
         answer, [](gpointer data) { delete static_cast<Answer*>(data); });
-  }).detach();
+  });
 }
 
 }  // namespace vantorix::shell

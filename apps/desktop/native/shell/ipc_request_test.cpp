@@ -3,6 +3,7 @@
 #include "shell/body_reader.h"
 #include "shell/gobject.h"
 
+#include <asio/thread_pool.hpp>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,8 +57,9 @@ TEST(IpcRequest, PayloadsAreReadStrictly) {
 // Reads the body of the given bytes with the cap, running the main loop until the reader answers.
 BodyRead read_all(const std::string& content, std::size_t cap) {
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_data(content.data(), content.size(), nullptr));
+  asio::thread_pool pool(1);
   std::optional<BodyRead> read;
-  read_body(stream.get(), cap, [&read](BodyRead answer) { read = std::move(answer); });
+  read_body(pool.get_executor(), stream.get(), cap, [&read](BodyRead answer) { read = std::move(answer); });
   while (!read) g_main_context_iteration(nullptr, TRUE);
   return std::move(*read);
 }
@@ -86,8 +88,9 @@ TEST(BodyReader, StopsAtTheFirstByteBeyondTheCap) {
 }
 
 TEST(BodyReader, ANullStreamIsAnEmptyBody) {
+  asio::thread_pool pool(1);
   std::optional<BodyRead> read;
-  read_body(nullptr, 10, [&read](BodyRead answer) { read = std::move(answer); });
+  read_body(pool.get_executor(), nullptr, 10, [&read](BodyRead answer) { read = std::move(answer); });
   ASSERT_TRUE(read && read->body);
   EXPECT_TRUE(read->body->empty());
 }

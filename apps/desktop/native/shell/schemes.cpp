@@ -147,7 +147,7 @@ void serve_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
     invocation.payload = RefusedBody{std::move(read.body.error()), read.taken > kBodyCap};
     dispatch(*app, label, std::move(invocation));
   };
-  read_body(body.get(), kBodyCap, std::move(on_read));
+  read_body(app->blocking->get_executor(), body.get(), kBodyCap, std::move(on_read));
 }
 
 }  // namespace
