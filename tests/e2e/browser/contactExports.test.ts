@@ -142,13 +142,11 @@ describe("contacts exported by the programs of an office", () => {
     await page.goto(`${inject("pageOrigin")}/crm/contacts/import`);
     await page.getByTestId("contact-import").waitFor();
     // "ÉCOLE" in Windows-1252, or "…COLE" in Mac Roman: both read as a name.
-    await page
-      .getByLabel(texts.choose)
-      .setInputFiles({
-        name: "schulen.csv",
-        mimeType: "text/csv",
-        buffer: Buffer.from("Firma;Ort\r\n\xc9COLE DU LAC;Pully\r\n", "latin1"),
-      });
+    await page.getByLabel(texts.choose).setInputFiles({
+      name: "schulen.csv",
+      mimeType: "text/csv",
+      buffer: Buffer.from("Firma;Ort\r\n\xc9COLE DU LAC;Pully\r\n", "latin1"),
+    });
     const becomes = () => page.getByTestId("becomes-name").textContent();
     await expect.poll(becomes).toBe("ÉCOLE DU LAC");
     await page.getByTestId("import-encoding").getByRole("combobox").selectOption({ label: texts.encodings.macintosh });

@@ -200,14 +200,12 @@ function realContentFixture(): Fixture {
 /** A one-page payslip, stored as the application would and attached to the payroll entry. */
 async function attachPayslip(): Promise<void> {
   const document = await PDFDocument.create();
-  document
-    .addPage(PageSizes.A4)
-    .drawText("Lohnabrechnung Dezember", {
-      x: 40,
-      y: 780,
-      size: 14,
-      font: await document.embedFont(StandardFonts.Helvetica),
-    });
+  document.addPage(PageSizes.A4).drawText("Lohnabrechnung Dezember", {
+    x: 40,
+    y: 780,
+    size: 14,
+    font: await document.embedFont(StandardFonts.Helvetica),
+  });
   const bytes = await document.save();
   const file = {
     name: PAYSLIP,

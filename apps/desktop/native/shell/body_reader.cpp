@@ -51,7 +51,8 @@ std::string body_above_cap(std::size_t cap) {
 void read_body(asio::any_io_executor pool, GInputStream* stream, std::size_t cap, std::function<void(BodyRead)> done) {
   if (stream == nullptr) return done(BodyRead{Bytes{}, 0});
   GMainContextPtr context(g_main_context_ref_thread_default());
-  asio::post(pool, [owned = new_reference(stream), cap, done = std::move(done), context = std::move(context)]() mutable {
+  auto read_and_answer = [owned = new_reference(stream), cap, done = std::move(done),
+                          context = std::move(context)]() mutable {
     auto* answer = new Answer{std::move(done), read_whole(owned.get(), cap)};
     owned.reset();
     g_main_context_invoke_full(
@@ -62,7 +63,8 @@ void read_body(asio::any_io_executor pool, GInputStream* stream, std::size_t cap
           return G_SOURCE_REMOVE;
         },
         answer, [](gpointer data) { delete static_cast<Answer*>(data); });
-  });
+  };
+  asio::post(pool, std::move(read_and_answer));
 }
 
 }  // namespace vantorix::shell
