@@ -2,7 +2,7 @@
 // from its address beyond the first page, reversing an entry, copying one into a new entry, and
 // attaching and detaching a supporting file; and the entry picker.
 import { describe, expect, inject, it } from "vitest";
-import type { Page } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
 import { PDFDocument } from "pdf-lib";
 import en from "../../../apps/desktop/ui/i18n/en.json";
 import books from "../../stand-ins/service/fixtures/books.json";
@@ -60,6 +60,22 @@ const shownNumbers = (page: Page) => rows(page).locator("td:nth-child(2)").allTe
 const found = (count: number) =>
   (count === 1 ? journal.found_one : journal.found_other).replace("{{count}}", String(count));
 const detail = (page: Page) => page.getByTestId("entry-detail");
+
+/** The element lies wholly in the window. */
+const inView = (element: Locator) =>
+  element.evaluate((shown) => {
+    const box = shown.getBoundingClientRect();
+    return box.top >= 0 && box.bottom <= window.innerHeight;
+  });
+
+/** Scrolls the journal's list, and the page around it, to its start or its end. */
+async function scrollTo(page: Page, where: "start" | "end"): Promise<void> {
+  await page.evaluate((toEnd) => {
+    for (let node = document.querySelector("table")?.parentElement; node; node = node.parentElement)
+      node.scrollTop = toEnd ? node.scrollHeight : 0;
+    window.scrollTo(0, toEnd ? document.body.scrollHeight : 0);
+  }, where === "end");
+}
 
 /** Entries of 2024 named "Barverkauf", numbered from 100. */
 const sales = (count: number): BookEntry[] =>
@@ -141,23 +157,41 @@ describe("the journal", () => {
       .filter((entry) => entry.date >= "2023-07-01" && entry.date <= "2024-12-31")
       .sort((a, b) => (a.date === b.date ? b.number - a.number : a.date < b.date ? 1 : -1));
     const wanted = year[250];
+    const more = (left: number) =>
+      page.getByRole("button", { name: journal.more_other.replace("{{count}}", String(left)) });
 
     const page = await openJournal(`/accounting/journal?open=${wanted.id}`);
     await detail(page).waitFor();
-    expect(await rows(page).count()).toBe(251);
+    await more(year.length - 251).waitFor();
     expect(await page.locator(`#entry-${wanted.id} + tr`).getByTestId("entry-detail").count()).toBe(1);
-    await expect
-      .poll(() =>
-        row(page, wanted.id).evaluate((element) => {
-          const box = element.getBoundingClientRect();
-          return box.top >= 0 && box.bottom <= window.innerHeight;
-        }),
-      )
-      .toBe(true);
-    await page
-      .getByRole("button", { name: journal.more_other.replace("{{count}}", String(year.length - 251)) })
-      .click();
-    expect(await rows(page).count()).toBe(Math.min(351, year.length));
+    await expect.poll(() => inView(row(page, wanted.id))).toBe(true);
+    // Drawn are the rows in and near the view, not the 251 shown.
+    expect(await rows(page).count()).toBeLessThan(251);
+
+    // The last page holds the rest: no more button, and the last row reached at the list's end.
+    await more(year.length - 251).click();
+    const anyMore = new RegExp(`^${journal.more_other.replace("{{count}}", "\\d+")}$`);
+    await expect.poll(() => page.getByRole("button", { name: anyMore }).count()).toBe(0);
+    const last = row(page, year[year.length - 1].id);
+    await expect.poll(async () => (await scrollTo(page, "end"), await last.count()) > 0 && inView(last)).toBe(true);
+  });
+
+  it("keeps the open entry drawn with its focus and state wherever the view goes", async () => {
+    const extra = sales(300);
+    await seedBooks({ entries: extra });
+    const page = await openJournal("/accounting/journal?open=g-150");
+    await detail(page).getByRole("button", { name: manual.reverse }).click();
+    await detail(page).getByText(manual.reverseQuestion).waitFor();
+    const cancel = detail(page).getByRole("button", { name: en.common.cancel });
+    await cancel.focus();
+
+    await scrollTo(page, "start");
+    await expect.poll(() => inView(rows(page).first())).toBe(true);
+    expect(await inView(row(page, "g-150"))).toBe(false);
+    expect(await cancel.evaluate((element) => element === document.activeElement)).toBe(true);
+    await page.keyboard.press("Enter");
+    await expect.poll(() => detail(page).getByText(manual.reverseQuestion).count()).toBe(0);
+    expect(await detail(page).getByRole("button", { name: manual.reverse }).count()).toBe(1);
   });
 
   it("opens an entry of its address that lies in no fiscal year among the entries outside the years", async () => {

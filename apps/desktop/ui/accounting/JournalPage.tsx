@@ -1,11 +1,13 @@
 // The journal: every entry of the company, searched, filtered and sorted in memory, shown a page of
-// rows at a time; a row opens the entry's detail below it.
-import { Fragment, memo, useCallback, useMemo, useState } from "react";
+// rows at a time; a row opens the entry's detail below it. Only the entries in and near the view
+// are drawn, and the one open wherever it is, so that pages shown after "more" cost nothing.
+import { memo, useCallback, useMemo, useState } from "react";
 import { Link, useLocation, useSearchParams } from "react-router";
 import { ArrowLeft, Paperclip } from "lucide-react";
 import { errorText } from "../core/errorText";
 import { formatDate } from "../core/format";
 import { useFormatLocale } from "../core/session";
+import { WindowedGroups } from "../core/WindowedBody";
 import { useText } from "../i18n";
 import { primaryButton, secondaryButton } from "../kit";
 import type { Entry } from "../records/types";
@@ -30,6 +32,8 @@ interface BackLink {
 }
 
 const COLUMNS = 5;
+const noEntries: readonly Entry[] = [];
+const entryKey = (entry: Entry) => entry.id;
 
 export function JournalPage() {
   const t = useText();
@@ -51,7 +55,10 @@ export function JournalPage() {
     [search.matching, apply, accessors],
   );
 
-  const { limit, showMore } = useJournalPaging(rows, entryToOpen);
+  const { limit, showMore, reveal } = useJournalPaging(rows, entryToOpen);
+  const shown = useMemo(() => rows?.slice(0, limit) ?? noEntries, [rows, limit]);
+  const openIndex = useMemo(() => shown.findIndex((entry) => entry.id === openId), [shown, openId]);
+  const entries = search.entries.data ?? noEntries;
   const toggleOpen = useCallback((id: string) => setOpenId((current) => (current === id ? undefined : id)), []);
 
   const actions = (
@@ -100,38 +107,23 @@ export function JournalPage() {
                 />
               </tr>
             </thead>
-            <tbody>
-              {rows.slice(0, limit).map((entry) => {
-                const open = entry.id === openId;
-                return (
-                  <Fragment key={entry.id}>
-                    <JournalRow
-                      entry={entry}
-                      files={search.counts.get(entry.id) ?? 0}
-                      open={open}
-                      currency={search.currency}
-                      scaleOf={scaleOf}
-                      locale={locale}
-                      onToggle={toggleOpen}
-                    />
-                    {open && (
-                      <tr>
-                        <td colSpan={COLUMNS} className="border-t border-slate-100 bg-slate-50 p-3">
-                          <JournalEntryDetail
-                            entry={entry}
-                            entries={search.entries.data ?? []}
-                            loc={locale}
-                            scaleOf={scaleOf}
-                            onFilesChanged={search.attachments.reload}
-                            onBooked={search.entries.reload}
-                          />
-                        </td>
-                      </tr>
-                    )}
-                  </Fragment>
-                );
-              })}
-            </tbody>
+            <WindowedGroups rows={shown} rowKey={entryKey} columns={COLUMNS} reveal={reveal} keep={openIndex}>
+              {(entry) => (
+                <JournalGroup
+                  key={entry.id}
+                  entry={entry}
+                  files={search.counts.get(entry.id) ?? 0}
+                  open={entry.id === openId}
+                  currency={search.currency}
+                  scaleOf={scaleOf}
+                  locale={locale}
+                  onToggle={toggleOpen}
+                  entries={entries}
+                  onFilesChanged={search.attachments.reload}
+                  onBooked={search.entries.reload}
+                />
+              )}
+            </WindowedGroups>
           </table>
           {rows.length > limit && (
             <button type="button" className={`${secondaryButton} self-start`} onClick={showMore}>
@@ -144,7 +136,7 @@ export function JournalPage() {
   );
 }
 
-interface JournalRowProps {
+interface JournalGroupProps {
   entry: Entry;
   files: number;
   open: boolean;
@@ -152,10 +144,17 @@ interface JournalRowProps {
   scaleOf: ScaleOf;
   locale: string;
   onToggle: (id: string) => void;
+  /** Every entry of the journal, for the open entry's reversal notes. */
+  entries: readonly Entry[];
+  onFilesChanged: () => void;
+  onBooked: () => void;
 }
 
-/** One entry's row; drawn again only when what it shows changes, not for every answer that comes in. */
-const JournalRow = memo(function JournalRow({
+/**
+ * One entry's row, and its detail below it when open; drawn again only when what it shows
+ * changes, not for every answer that comes in.
+ */
+const JournalGroup = memo(function JournalGroup({
   entry,
   files,
   open,
@@ -163,29 +162,48 @@ const JournalRow = memo(function JournalRow({
   scaleOf,
   locale,
   onToggle,
-}: JournalRowProps) {
+  entries,
+  onFilesChanged,
+  onBooked,
+}: JournalGroupProps) {
   const { amount, unit } = entryAmount(entry, currency);
   return (
-    <tr
-      id={`entry-${entry.id}`}
-      data-testid="journal-row"
-      className={`cursor-pointer border-t border-slate-100 align-top *:py-1.5 hover:bg-slate-50 ${open ? "bg-sky-50" : ""}`}
-      onClick={() => onToggle(entry.id)}
-    >
-      <td className="whitespace-nowrap pr-3">{formatDate(entry.date, locale)}</td>
-      <td className="whitespace-nowrap pr-3">{entry.number}</td>
-      <td className="pr-3">
-        <DescriptionLines text={entry.description} />
-      </td>
-      <td className="whitespace-nowrap text-right tabular-nums">{formatUnitAmount(amount, unit, scaleOf, locale)}</td>
-      <td className="whitespace-nowrap text-right text-slate-500">
-        {files > 0 && (
-          <span className="inline-flex items-center gap-0.5">
-            <Paperclip size={12} aria-hidden />
-            {files}
-          </span>
-        )}
-      </td>
-    </tr>
+    <tbody>
+      <tr
+        id={`entry-${entry.id}`}
+        data-testid="journal-row"
+        className={`cursor-pointer border-t border-slate-100 align-top *:py-1.5 hover:bg-slate-50 ${open ? "bg-sky-50" : ""}`}
+        onClick={() => onToggle(entry.id)}
+      >
+        <td className="whitespace-nowrap pr-3">{formatDate(entry.date, locale)}</td>
+        <td className="whitespace-nowrap pr-3">{entry.number}</td>
+        <td className="pr-3">
+          <DescriptionLines text={entry.description} />
+        </td>
+        <td className="whitespace-nowrap text-right tabular-nums">{formatUnitAmount(amount, unit, scaleOf, locale)}</td>
+        <td className="whitespace-nowrap text-right text-slate-500">
+          {files > 0 && (
+            <span className="inline-flex items-center gap-0.5">
+              <Paperclip size={12} aria-hidden />
+              {files}
+            </span>
+          )}
+        </td>
+      </tr>
+      {open && (
+        <tr>
+          <td colSpan={COLUMNS} className="border-t border-slate-100 bg-slate-50 p-3">
+            <JournalEntryDetail
+              entry={entry}
+              entries={entries}
+              loc={locale}
+              scaleOf={scaleOf}
+              onFilesChanged={onFilesChanged}
+              onBooked={onBooked}
+            />
+          </td>
+        </tr>
+      )}
+    </tbody>
   );
 });

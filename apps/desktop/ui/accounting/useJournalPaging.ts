@@ -9,6 +9,8 @@ export interface JournalPaging {
   limit: number;
   /** Shows the next page of rows. */
   showMore: () => void;
+  /** The index of the entry to open, once the list holds it: the row to scroll into view. */
+  reveal: number | undefined;
 }
 
 export function useJournalPaging(rows: readonly Entry[] | undefined, entryToOpen: string | undefined): JournalPaging {
@@ -21,21 +23,18 @@ export function useJournalPaging(rows: readonly Entry[] | undefined, entryToOpen
 
   // The entry to open is revealed once, as soon as the list holds it.
   const revealed = useRef(false);
-  const [scrollTo, setScrollTo] = useState<string>();
+  const [reveal, setReveal] = useState<number>();
   useEffect(() => {
     if (revealed.current || !entryToOpen || !rows) return;
     const index = rows.findIndex((entry) => entry.id === entryToOpen);
     if (index < 0) return;
     revealed.current = true;
     setPaging({ rows, limit: rowsToInclude(index) });
-    setScrollTo(entryToOpen);
+    setReveal(index);
   }, [rows, entryToOpen]);
-  useEffect(() => {
-    if (scrollTo) document.getElementById(`entry-${scrollTo}`)?.scrollIntoView({ block: "center" });
-  }, [scrollTo]);
 
   const showMore = () => {
     if (rows) setPaging({ rows, limit: limit + journalPageSize });
   };
-  return { limit, showMore };
+  return { limit, showMore, reveal };
 }

@@ -86,26 +86,64 @@ interface WindowedRowsProps<T> {
   reveal?: number;
   /** Pixels at the bottom of the view that a panel covers: the row revealed goes to the middle of the rest. */
   coveredBelow?: number;
+  /**
+   * The index of a row drawn wherever the view is, as in a full table: what it holds keeps its
+   * state and the focus, and the keyboard reaches it from the rows around it.
+   */
+  keep?: number;
 }
 
 interface Windowed {
-  /** Take the blank elements before and after the drawn rows; the first is where the list starts. */
-  start: (element: HTMLElement | null) => void;
-  end: (element: HTMLElement | null) => void;
+  /** The blank before the rows drawn, where the list starts, and the one after them. */
+  above: ReactNode;
+  below: ReactNode;
   drawn: ReactNode[];
-  /** The heights of the blanks, in pixels. */
-  above: number;
-  below: number;
 }
 
-function useWindowedRows<T>({
-  rows,
-  rowKey,
-  children: drawRow,
-  guessedRowHeight = GUESSED_ROW_HEIGHT,
-  reveal,
-  coveredBelow = 0,
-}: WindowedRowsProps<T>): Windowed {
+/** The key of the blank between the rows drawn and the row kept: no row's key starts with a NUL. */
+const GAP_KEY = "\u0000gap";
+
+/** Draws a blank of this height; the first and the last take a ref. */
+type DrawBlank = (key: string, height: number, ref?: (element: HTMLElement | null) => void) => ReactNode;
+
+/** The indexes drawn, in their order: the window's, and the row kept before or after them. */
+function drawnIndexes(first: number, last: number, kept: number | undefined): number[] {
+  const indexes: number[] = [];
+  if (kept !== undefined && kept < first) indexes.push(kept);
+  for (let index = first; index < last; index++) indexes.push(index);
+  if (kept !== undefined && kept >= last) indexes.push(kept);
+  return indexes;
+}
+
+/** The rows' elements between the first and the last blank, past the blank between them. */
+function rowElements(from: Element, to: Element): Element[] {
+  const elements: Element[] = [];
+  for (let element = from.nextElementSibling; element && element !== to; element = element.nextElementSibling)
+    if (!element.hasAttribute("data-blank")) elements.push(element);
+  return elements;
+}
+
+/** Scrolls so that the element is in the middle of the view above `covered` pixels at its bottom. */
+function scrollToMiddle(element: Element, scroller: HTMLElement | undefined, covered: number, smooth: boolean): void {
+  const view = viewOf(scroller);
+  const box = element.getBoundingClientRect();
+  const shownHeight = Math.max(box.height, view.height - covered);
+  const by = box.top - view.top - shownHeight / 2 + box.height / 2;
+  (scroller ?? window).scrollBy({ top: by, behavior: smooth ? "smooth" : "auto" });
+}
+
+function useWindowedRows<T>(
+  {
+    rows,
+    rowKey,
+    children: drawRow,
+    guessedRowHeight = GUESSED_ROW_HEIGHT,
+    reveal,
+    coveredBelow = 0,
+    keep,
+  }: WindowedRowsProps<T>,
+  drawBlank: DrawBlank,
+): Windowed {
   const blanks = useRef<{ start?: HTMLElement; end?: HTMLElement }>({});
   const start = useCallback((element: HTMLElement | null) => void (blanks.current.start = element ?? undefined), []);
   const end = useCallback((element: HTMLElement | null) => void (blanks.current.end = element ?? undefined), []);
@@ -131,23 +169,21 @@ function useWindowedRows<T>({
   const count = rows.length;
   const first = Math.min(window_.first, count);
   const last = Math.min(window_.last, count);
+  const kept = keep !== undefined && keep >= 0 && keep < count && (keep < first || keep >= last) ? keep : undefined;
+  const indexes = drawnIndexes(first, last, kept);
 
   // What the last draw put between the blanks, for the measure after it and on scroll.
-  const drawn = useRef({ keys, first, window: window_, guessed: guessedRowHeight, margin });
+  const drawn = useRef({ keys, indexes, window: window_, guessed: guessedRowHeight, margin });
   const scroller = useRef<HTMLElement | undefined>(undefined);
   const measure = useCallback(() => {
     const { start: from, end: to } = blanks.current;
     if (!from || !to) return;
-    const { keys: drawnKeys, first: drawnFirst, window: current, guessed, margin: drawnMargin } = drawn.current;
+    const { keys: drawnKeys, indexes: drawnAt, window: current, guessed, margin: drawnMargin } = drawn.current;
     let changed = false;
-    let index = drawnFirst;
-    for (
-      let element = from.nextElementSibling;
-      element && element !== to && index < drawnKeys.length;
-      element = element.nextElementSibling, index++
-    ) {
-      const height = element.getBoundingClientRect().height;
-      const key = drawnKeys[index];
+    const elements = rowElements(from, to);
+    for (let position = 0; position < elements.length && position < drawnAt.length; position++) {
+      const height = elements[position].getBoundingClientRect().height;
+      const key = drawnKeys[drawnAt[position]];
       if (Math.abs((heights.current.get(key) ?? -1) - height) >= 0.5) {
         heights.current.set(key, height);
         changed = true;
@@ -172,68 +208,85 @@ function useWindowedRows<T>({
     };
   }, [measure]);
 
+  // A row to reveal that is not drawn is drawn first, with the rows around it, and scrolled to
+  // once it is: its place is where the rows drawn put it, whatever the guesses above it.
+  const revealing = useRef<{ index: number; smooth: boolean } | undefined>(undefined);
+  const covered = useRef(coveredBelow);
+  covered.current = coveredBelow;
+  const windowNow = useRef(window_);
+  windowNow.current = window_;
+  // Read when a row is revealed: only a new row to reveal scrolls, not a new size of the panel or the list.
+  const rowCount = useRef(count);
+  rowCount.current = count;
+  useEffect(() => {
+    if (reveal === undefined || reveal < 0 || reveal >= rowCount.current) return;
+    const { first: drawnFirst, last: drawnLast } = windowNow.current;
+    const drawnNow = reveal >= drawnFirst && reveal < drawnLast;
+    revealing.current = { index: reveal, smooth: drawnNow };
+    if (drawnNow) setMeasured((times) => times + 1);
+    else setWindow(windowAround(reveal, reveal + 1, rowCount.current, MARGIN));
+  }, [reveal]);
+
   // After every draw: the rows drawn may have other heights, or the list another length.
   useLayoutEffect(() => {
-    drawn.current = { keys, first, window: window_, guessed: guessedRowHeight, margin };
+    drawn.current = { keys, indexes, window: window_, guessed: guessedRowHeight, margin };
+    const target = revealing.current;
+    const { start: from, end: to } = blanks.current;
+    const at = target ? indexes.indexOf(target.index) : -1;
+    if (target && from && to && at >= 0) {
+      revealing.current = undefined;
+      const element = rowElements(from, to)[at];
+      if (element) scrollToMiddle(element, scroller.current, covered.current, target.smooth);
+    }
     measure();
   });
 
-  // Read when a row is revealed, so that a new size of the panel alone moves nothing.
-  const covered = useRef(coveredBelow);
-  covered.current = coveredBelow;
-  const revealTops = useRef(tops);
-  revealTops.current = tops;
-  useEffect(() => {
-    const element = blanks.current.start;
-    if (reveal === undefined || reveal < 0 || reveal >= revealTops.current.length - 1 || !element) return;
-    const view = viewOf(scroller.current);
-    const rowTop = revealTops.current[reveal];
-    const rowHeight = revealTops.current[reveal + 1] - rowTop;
-    const shownHeight = Math.max(rowHeight, view.height - covered.current);
-    const by = element.getBoundingClientRect().top - view.top + rowTop - shownHeight / 2 + rowHeight / 2;
-    (scroller.current ?? window).scrollBy({ top: by, behavior: "smooth" });
-  }, [reveal]);
-
+  // One keyed list, so that the row kept moves between its places without being drawn anew.
+  const drawnRows: ReactNode[] = [];
+  indexes.forEach((index, position) => {
+    const before = indexes[position - 1];
+    if (position > 0 && index !== before + 1) drawnRows.push(drawBlank(GAP_KEY, tops[index] - tops[before + 1]));
+    drawnRows.push(drawRow(rows[index], index));
+  });
+  const firstDrawn = indexes.length > 0 ? indexes[0] : first;
+  const afterDrawn = indexes.length > 0 ? indexes[indexes.length - 1] + 1 : last;
   return {
-    start,
-    end,
-    drawn: rows.slice(first, last).map((row, offset) => drawRow(row, first + offset)),
-    above: tops[first],
-    below: tops[count] - tops[last],
+    above: drawBlank("start", tops[firstDrawn], start),
+    drawn: drawnRows,
+    below: drawBlank("end", tops[count] - tops[afterDrawn], end),
   };
 }
 
 /** The rows of a table as one body of <tr> rows. */
 export function WindowedBody<T>(props: WindowedRowsProps<T>) {
-  const { start, end, drawn, above, below } = useWindowedRows(props);
+  const { above, drawn, below } = useWindowedRows(props, (key, height, ref) => (
+    <tr key={key} ref={ref} data-blank aria-hidden style={{ height }}>
+      <td colSpan={props.columns} />
+    </tr>
+  ));
   return (
     <tbody>
-      <tr ref={start} data-blank aria-hidden style={{ height: above }}>
-        <td colSpan={props.columns} />
-      </tr>
+      {above}
       {drawn}
-      <tr ref={end} data-blank aria-hidden style={{ height: below }}>
-        <td colSpan={props.columns} />
-      </tr>
+      {below}
     </tbody>
   );
 }
 
 /** The rows of a table as a <tbody> each, for rows that open more rows below them. */
 export function WindowedGroups<T>(props: WindowedRowsProps<T>) {
-  const { start, end, drawn, above, below } = useWindowedRows(props);
-  const blank = (ref: Windowed["start"], height: number) => (
-    <tbody ref={ref} data-blank aria-hidden>
+  const { above, drawn, below } = useWindowedRows(props, (key, height, ref) => (
+    <tbody key={key} ref={ref} data-blank aria-hidden>
       <tr style={{ height }}>
         <td colSpan={props.columns} />
       </tr>
     </tbody>
-  );
+  ));
   return (
     <>
-      {blank(start, above)}
+      {above}
       {drawn}
-      {blank(end, below)}
+      {below}
     </>
   );
 }
