@@ -57,7 +57,7 @@ export function InvoiceFacts({ inv, paid, today, locale, money, credited, all }:
   const language = inv.language && (languages.find((one) => one.code === inv.language)?.name ?? inv.language);
   return (
     <dl className="grid grid-cols-[auto_1fr] items-baseline gap-x-4 gap-y-1 text-sm" data-testid="invoice-facts">
-      <DetailRow label={t("billing.status")} value={<InvoiceStatusBadge inv={inv} paid={paid} today={today} />} />
+      <DetailRow label={t("billing.status")} value={<InvoiceStatusBadge inv={inv} paid={paid} today={today} t={t} />} />
       <DetailRow label={t("billing.date")} value={inv.date ? formatDate(inv.date, locale) : t("billing.dateAtIssue")} />
       {!inv.creditFor && (
         <DetailRow label={t("billing.dueDate")} value={inv.dueDate ? formatDate(inv.dueDate, locale) : "—"} />

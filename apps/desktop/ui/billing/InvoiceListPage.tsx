@@ -1,5 +1,5 @@
 // The billing module's home: every invoice and credit note, narrowed by the filter chips.
-import { memo, useMemo, useState } from "react";
+import { memo, useMemo, useState, type MouseEvent } from "react";
 import { Link, useNavigate, useSearchParams } from "react-router";
 import { today as localToday } from "../core/dates";
 import { ErrorNotice } from "../core/ErrorNotice";
@@ -8,7 +8,7 @@ import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
 import { WindowedBody } from "../core/WindowedBody";
 import { contactDisplayName } from "../core/contactText";
-import { useText } from "../i18n";
+import { useText, type Translate } from "../i18n";
 import { primaryButton } from "../kit";
 import { canUseModule } from "../modules";
 import { invoicingCurrency } from "../records/helpers";
@@ -97,8 +97,20 @@ function InvoiceTable({
     [contacts],
   );
   const paid = useMemo(() => paidAmounts(payments), [payments]);
+  const navigate = useNavigate();
+  // One handler for every row and its number's link, as the link itself would: a plain click opens
+  // the invoice here, a click with a modifier key is left to the link.
+  const open = (event: MouseEvent) => {
+    const target = event.target as Element;
+    const id = target.closest<HTMLElement>("tr[data-invoice-id]")?.dataset.invoiceId;
+    if (!id) return;
+    const modified = event.button !== 0 || event.metaKey || event.altKey || event.ctrlKey || event.shiftKey;
+    if (target.closest("a") && modified) return;
+    event.preventDefault();
+    void navigate(invoicePagePath(id));
+  };
   return (
-    <table className="w-full text-left text-sm">
+    <table className="w-full text-left text-sm" onClick={open}>
       <thead className="text-slate-500">
         <tr>
           <th className="py-1">{t("billing.number")}</th>
@@ -122,6 +134,7 @@ function InvoiceTable({
               locale={locale}
               currency={inv.currency || homeCurrency}
               draftLabel={t("billing.statuses.draft")}
+              t={t}
             />
           );
         }}
@@ -132,7 +145,7 @@ function InvoiceTable({
 
 // A row draws again only when what it shows changes, not for every answer that reaches the list
 // (the contacts' names arrive after the invoices and change only the rows that need them).
-// Its texts come from the table, so that a row holds no translation hook of its own.
+// Its texts and its clicks are the table's, so that a row holds no hook of its own but the status's.
 const InvoiceRow = memo(function InvoiceRow({
   inv,
   customer,
@@ -141,6 +154,7 @@ const InvoiceRow = memo(function InvoiceRow({
   locale,
   currency,
   draftLabel,
+  t,
 }: {
   inv: Invoice;
   customer: string;
@@ -149,26 +163,26 @@ const InvoiceRow = memo(function InvoiceRow({
   locale: string;
   currency: string;
   draftLabel: string;
+  t: Translate;
 }) {
-  const navigate = useNavigate();
   const gross = inv.creditFor ? -inv.totals.grossTotal : inv.totals.grossTotal;
   return (
     <tr
       data-testid="invoice-row"
+      data-invoice-id={inv.id}
       className="cursor-pointer border-t border-slate-100 hover:bg-slate-50"
-      onClick={() => navigate(invoicePagePath(inv.id))}
     >
       {/* Numbers, dates and amounts never break; the customer's name gives way. */}
       <td className="whitespace-nowrap py-1.5">
-        <Link to={invoicePagePath(inv.id)} className="underline" onClick={(event) => event.stopPropagation()}>
+        <a href={invoicePagePath(inv.id)} className="underline">
           {inv.status === "draft" ? draftLabel : inv.number}
-        </Link>
+        </a>
       </td>
       <td className="whitespace-nowrap">{inv.date && formatDate(inv.date, locale)}</td>
       <td>{customer}</td>
       <td className="whitespace-nowrap">{inv.dueDate && formatDate(inv.dueDate, locale)}</td>
       <td>
-        <InvoiceStatusBadge inv={inv} paid={paid} today={today} />
+        <InvoiceStatusBadge inv={inv} paid={paid} today={today} t={t} />
       </td>
       <td className="whitespace-nowrap text-right tabular-nums">{formatMoney(gross, currency, locale)}</td>
     </tr>
