@@ -142,6 +142,39 @@ describe("awaiting posting", () => {
     await cancelled.getByText(postings.cancelled).waitFor();
   });
 
+  it("lets Tab reach each Post button of a long list, and keeps the focused one when the view goes away", async () => {
+    const number = (index: number) => `2024-${String(index).padStart(3, "0")}`;
+    const many = Array.from({ length: 300 }, (_, index) => ({
+      invoiceId: `inv-m${index}`,
+      number: number(index),
+      issuedAt: "2024-05-06T08:00:00Z",
+    }));
+    await seedPending(many, []);
+    const page = await openPostings();
+    const focusedRow = () =>
+      page.evaluate(() => document.activeElement?.closest("tr")?.querySelector("td")?.textContent ?? null);
+    await row(page, number(0)).getByRole("button").focus();
+    for (let index = 1; index <= 80; index++) await page.keyboard.press("Tab");
+    expect(await focusedRow()).toBe(number(80));
+    // Drawn are the rows in and near the view.
+    expect(
+      await page.locator("[data-testid=pending-invoices] tr:not([data-blank]) td:first-child").count(),
+    ).toBeLessThan(300);
+
+    await expect
+      .poll(async () => {
+        await page.evaluate(() => {
+          for (let node = document.querySelector("table")?.parentElement; node; node = node.parentElement)
+            node.scrollTop = node.scrollHeight;
+        });
+        return row(page, number(299)).count();
+      })
+      .toBe(1);
+    expect(await focusedRow()).toBe(number(80));
+    await page.keyboard.press("Tab");
+    expect(await focusedRow()).toBe(number(81));
+  });
+
   it("takes an item off its list once posted, with every button disabled meanwhile", async () => {
     await seedPending(invoices, payments);
     const page = await openPostings();

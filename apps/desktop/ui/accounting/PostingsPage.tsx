@@ -1,5 +1,7 @@
 // The invoices and payments whose automatic posting failed or has not been tried, each with the
-// reason, and the button that posts it again once the cause is fixed.
+// reason, and the button that posts it again once the cause is fixed. A cause such as a missing
+// posting account holds back every invoice and payment of the years since: the tables draw only
+// the rows in and near the view.
 import { useState, type ReactNode } from "react";
 import { apiRequest } from "../core/api";
 import { ErrorNotice } from "../core/ErrorNotice";
@@ -7,6 +9,7 @@ import { errorCodeText, errorText } from "../core/errorText";
 import { formatDate, formatDateTime, formatMoney } from "../core/format";
 import { useFormatLocale } from "../core/session";
 import { useApiGet, type ApiGet } from "../core/useApiGet";
+import { WindowedBody } from "../core/WindowedBody";
 import { useText } from "../i18n";
 import { Badge, secondaryButton } from "../kit";
 import { postingsPaths } from "../records/paths";
@@ -109,8 +112,8 @@ function InvoiceTable({ items, busy, onPost }: TableProps<PendingInvoicePosting>
           <th />
         </tr>
       </thead>
-      <tbody>
-        {items.map((item) => (
+      <WindowedBody rows={items} rowKey={(item) => item.invoiceId} columns={4}>
+        {(item) => (
           <tr key={item.invoiceId} className="border-t border-slate-100">
             <td className="whitespace-nowrap py-1.5">{item.number}</td>
             <td className="whitespace-nowrap">{item.issuedAt && formatDateTime(item.issuedAt, locale)}</td>
@@ -121,8 +124,8 @@ function InvoiceTable({ items, busy, onPost }: TableProps<PendingInvoicePosting>
               <PostButton label={t("accounting.postings.post")} busy={busy} onClick={() => onPost(item)} />
             </td>
           </tr>
-        ))}
-      </tbody>
+        )}
+      </WindowedBody>
     </table>
   );
 }
@@ -141,8 +144,8 @@ function PaymentTable({ items, busy, onPost }: TableProps<PendingPaymentPosting>
           <th />
         </tr>
       </thead>
-      <tbody>
-        {items.map((item) => (
+      <WindowedBody rows={items} rowKey={(item) => item.paymentId} columns={5}>
+        {(item) => (
           <tr key={item.paymentId} className="border-t border-slate-100">
             <td className="py-1.5">
               {[item.invoiceNumber, item.customerName].filter(Boolean).join(" · ")}
@@ -167,8 +170,8 @@ function PaymentTable({ items, busy, onPost }: TableProps<PendingPaymentPosting>
               />
             </td>
           </tr>
-        ))}
-      </tbody>
+        )}
+      </WindowedBody>
     </table>
   );
 }

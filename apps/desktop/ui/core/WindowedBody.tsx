@@ -3,6 +3,7 @@
 // with it the scroll bar, as if every row were drawn. Rows may differ in height: each row drawn
 // keeps its height by its key, and a row never drawn counts as the average of those measured.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import { flushSync } from "react-dom";
 import { scrollerOf } from "./scroller";
 
 /**
@@ -88,7 +89,7 @@ interface WindowedRowsProps<T> {
   coveredBelow?: number;
   /**
    * The index of a row drawn wherever the view is, as in a full table: what it holds keeps its
-   * state and the focus, and the keyboard reaches it from the rows around it.
+   * state. The row that holds the focus is kept so as well.
    */
   keep?: number;
 }
@@ -100,18 +101,18 @@ interface Windowed {
   drawn: ReactNode[];
 }
 
-/** The key of the blank between the rows drawn and the row kept: no row's key starts with a NUL. */
+/** The keys of the blanks between the rows drawn and the rows kept: no row's key starts with a NUL. */
 const GAP_KEY = "\u0000gap";
 
 /** Draws a blank of this height; the first and the last take a ref. */
 type DrawBlank = (key: string, height: number, ref?: (element: HTMLElement | null) => void) => ReactNode;
 
-/** The indexes drawn, in their order: the window's, and the row kept before or after them. */
-function drawnIndexes(first: number, last: number, kept: number | undefined): number[] {
-  const indexes: number[] = [];
-  if (kept !== undefined && kept < first) indexes.push(kept);
+/** The indexes drawn, in their order: the window's, and the rows kept before or after them. */
+export function drawnIndexes(first: number, last: number, kept: readonly number[]): number[] {
+  const outside = [...new Set(kept.filter((index) => index < first || index >= last))].sort((a, b) => a - b);
+  const indexes = outside.filter((index) => index < first);
   for (let index = first; index < last; index++) indexes.push(index);
-  if (kept !== undefined && kept >= last) indexes.push(kept);
+  for (const index of outside) if (index >= last) indexes.push(index);
   return indexes;
 }
 
@@ -169,8 +170,14 @@ function useWindowedRows<T>(
   const count = rows.length;
   const first = Math.min(window_.first, count);
   const last = Math.min(window_.last, count);
-  const kept = keep !== undefined && keep >= 0 && keep < count && (keep < first || keep >= last) ? keep : undefined;
-  const indexes = drawnIndexes(first, last, kept);
+  // The row holding the focus stays drawn: scrolled away, it keeps the focus.
+  const [focusedKey, setFocusedKey] = useState<string>();
+  const kept = [keep ?? -1, focusedKey === undefined ? -1 : keys.indexOf(focusedKey)];
+  const indexes = drawnIndexes(
+    first,
+    last,
+    kept.filter((index) => index >= 0 && index < count),
+  );
 
   // What the last draw put between the blanks, for the measure after it and on scroll.
   const drawn = useRef({ keys, indexes, window: window_, guessed: guessedRowHeight, margin });
@@ -208,6 +215,43 @@ function useWindowedRows<T>(
     };
   }, [measure]);
 
+  useLayoutEffect(() => {
+    const list = blanks.current.start?.parentElement;
+    if (!list) return;
+    /** The row that holds the event's target, and its index. */
+    const rowOf = (event: Event): { element: Element; index: number } | undefined => {
+      const { start: from, end: to } = blanks.current;
+      const elements = from && to ? rowElements(from, to) : [];
+      const position = elements.findIndex((row) => row.contains(event.target as Node));
+      return position >= 0 ? { element: elements[position], index: drawn.current.indexes[position] } : undefined;
+    };
+    const focusIn = (event: FocusEvent) => {
+      const row = rowOf(event);
+      setFocusedKey(row && drawn.current.keys[row.index]);
+    };
+    // Tab in a row kept away from the window goes on to the row beside it, as in a full table:
+    // the view goes to the row, and the rows around it are drawn before the focus moves.
+    const keyDown = (event: KeyboardEvent) => {
+      if (event.key !== "Tab") return;
+      const row = rowOf(event);
+      const { first, last } = drawn.current.window;
+      if (!row || (row.index >= first && row.index < last)) return;
+      row.element.scrollIntoView({ block: "nearest" });
+      flushSync(measure);
+    };
+    const focusOut = (event: FocusEvent) => {
+      if (!list.contains(event.relatedTarget as Node | null)) setFocusedKey(undefined);
+    };
+    list.addEventListener("focusin", focusIn);
+    list.addEventListener("focusout", focusOut);
+    list.addEventListener("keydown", keyDown);
+    return () => {
+      list.removeEventListener("focusin", focusIn);
+      list.removeEventListener("focusout", focusOut);
+      list.removeEventListener("keydown", keyDown);
+    };
+  }, [measure]);
+
   // A row to reveal that is not drawn is drawn first, with the rows around it, and scrolled to
   // once it is: its place is where the rows drawn put it, whatever the guesses above it.
   const revealing = useRef<{ index: number; smooth: boolean } | undefined>(undefined);
@@ -241,11 +285,12 @@ function useWindowedRows<T>(
     measure();
   });
 
-  // One keyed list, so that the row kept moves between its places without being drawn anew.
+  // One keyed list, so that a row kept moves between its places without being drawn anew.
   const drawnRows: ReactNode[] = [];
   indexes.forEach((index, position) => {
     const before = indexes[position - 1];
-    if (position > 0 && index !== before + 1) drawnRows.push(drawBlank(GAP_KEY, tops[index] - tops[before + 1]));
+    if (position > 0 && index !== before + 1)
+      drawnRows.push(drawBlank(`${GAP_KEY}${position}`, tops[index] - tops[before + 1]));
     drawnRows.push(drawRow(rows[index], index));
   });
   const firstDrawn = indexes.length > 0 ? indexes[0] : first;
