@@ -50,9 +50,11 @@ export function JournalPage() {
   // The counts sort only their own column: their answer, coming after the list, sorts nothing again.
   const sortCounts = sort.key === "files" ? search.counts : noCounts;
   const accessors = useMemo(() => journalSortAccessors(search.currency, sortCounts), [search.currency, sortCounts]);
+  // The search answers the entries newest first, as the initial sort orders them: only another sort sorts again.
+  const initialOrder = sort.key === journalInitialSort.key && sort.dir === journalInitialSort.dir;
   const rows = useMemo(
-    () => (search.matching ? apply(search.matching, accessors) : undefined),
-    [search.matching, apply, accessors],
+    () => (search.matching && !initialOrder ? apply(search.matching, accessors) : search.matching),
+    [search.matching, initialOrder, apply, accessors],
   );
 
   const { limit, showMore, reveal } = useJournalPaging(rows, entryToOpen);

@@ -149,11 +149,9 @@ function useWindowedRows<T>(
   const start = useCallback((element: HTMLElement | null) => void (blanks.current.start = element ?? undefined), []);
   const end = useCallback((element: HTMLElement | null) => void (blanks.current.end = element ?? undefined), []);
   const heights = useRef(new Map<string, number>());
-  // Before the view is measured: the rows that fill the whole window as if the list began at its
-  // top, so that the first draw holds no more rows than the measured one keeps.
-  const [window_, setWindow] = useState<RowWindow>(() =>
-    windowAround(0, Math.ceil(window.innerHeight / guessedRowHeight), Number.MAX_SAFE_INTEGER, 0),
-  );
+  // None before the view is measured: the measure after the first draw, before it is painted,
+  // draws the rows in view, no more.
+  const [window_, setWindow] = useState<RowWindow>({ first: 0, last: 0 });
   const [margin, setMargin] = useState(0);
   useEffect(() => {
     // Once the first rows are on the screen.
