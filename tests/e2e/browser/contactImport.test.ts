@@ -368,7 +368,9 @@ describe("the contact import", () => {
       .locator("..")
       .evaluate((box) => box.scrollTo(0, box.scrollHeight));
     await expect.poll(() => tickOf(page, 5001).isChecked()).toBe(true);
-    expect(await tickOf(page, 2).count()).toBe(0);
+    // The line ticked off holds the focus, and stays drawn with it, as in a full table; its neighbour goes.
+    expect(await tickOf(page, 3).count()).toBe(0);
+    expect(await tickOf(page, 2).isChecked()).toBe(false);
     expect(await page.getByTestId("preview-row").count()).toBeLessThan(150);
   });
 
