@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { rowTops, rowWindow } from "./WindowedBody";
+import { drawnIndexes, rowTops, rowWindow } from "./WindowedBody";
 
 const evenTops = (count: number, height: number) => Array.from({ length: count + 1 }, (_, index) => index * height);
 
@@ -44,5 +44,17 @@ describe("rowWindow: the rows a long table draws", () => {
 describe("rowTops: where each row starts", () => {
   it("counts a row not measured yet as the height it is given", () => {
     expect(rowTops(["a", "b", "c"], new Map([["b", 80]]), 40)).toEqual([0, 40, 120, 160]);
+  });
+});
+
+describe("drawnIndexes: the window's rows and the rows kept wherever the view is", () => {
+  it.each([
+    { kept: [], drawn: [3, 4, 5] },
+    { kept: [4], drawn: [3, 4, 5] },
+    { kept: [0], drawn: [0, 3, 4, 5] },
+    { kept: [9], drawn: [3, 4, 5, 9] },
+    { kept: [9, 1, 1], drawn: [1, 3, 4, 5, 9] },
+  ])("rows 3 to 5 and $kept kept: $drawn in order", ({ kept, drawn }) => {
+    expect(drawnIndexes(3, 6, kept)).toEqual(drawn);
   });
 });
