@@ -322,6 +322,19 @@ describe("the reconciliation", () => {
     expect(drawn).toEqual([3]);
   });
 
+  it("offers the invoice in its payment's row when the invoices come after the rows, drawing no other row again", async () => {
+    await service.control("POST", "script", { hold: true, method: "GET", path: "/v1/billing/invoices" });
+    const page = await openReconciliation("open", fixture, watchReactCommits);
+    const credit = row(page, "Muster AG");
+    await credit.getByRole("button", { name: texts.book }).waitFor();
+    const drawn = await rowsDrawnBy(page, "[data-testid=reconcile-row]", async () => {
+      await service.control("POST", "release");
+      await credit.getByText(`Muster AG · ${texts.invoiceOpen.replace("{{amount}}", "150.00")}`).waitFor();
+    });
+    // The credit is the latest open row.
+    expect(drawn).toEqual([1]);
+  });
+
   it("shows the service's refusal in the row and follows the matches it holds", async () => {
     const page = await openReconciliation();
     const rent = row(page, "Standing order");

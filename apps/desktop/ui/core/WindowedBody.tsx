@@ -9,7 +9,7 @@ import { scrollerOf } from "./scroller";
 /**
  * Rows drawn beyond each edge of the view, so that scrolling shows no gap. The first draw holds
  * the rows in view only: a list that has just come in fills the view in one short task, and its
- * margins follow in another.
+ * margins follow a step at a time, a frame apart, so that no task draws and lays out many rows.
  */
 const MARGIN = 30;
 /** The window moves in steps of this many rows, so scrolling redraws only now and then. */
@@ -154,14 +154,15 @@ function useWindowedRows<T>(
   const [window_, setWindow] = useState<RowWindow>({ first: 0, last: 0 });
   const [margin, setMargin] = useState(0);
   useEffect(() => {
-    // Once the first rows are on the screen.
+    if (margin >= MARGIN) return;
+    // Once the rows drawn so far are on the screen.
     let timer: ReturnType<typeof setTimeout> | undefined;
-    const frame = requestAnimationFrame(() => (timer = setTimeout(() => setMargin(MARGIN))));
+    const frame = requestAnimationFrame(() => (timer = setTimeout(() => setMargin(margin + STEP))));
     return () => {
       cancelAnimationFrame(frame);
       clearTimeout(timer);
     };
-  }, []);
+  }, [margin]);
   const [, setMeasured] = useState(0);
   const keys = rows.map(rowKey);
   const tops = rowTops(keys, heights.current, unmeasuredHeight(heights.current, guessedRowHeight));

@@ -40,10 +40,13 @@ export function normalIban(iban: string): string {
 export const BANK_SOURCE_PREFIX = "import:bank:";
 
 const KEPT_IN_SOURCE = /^[A-Za-z0-9.-]$/;
+const ALL_KEPT_IN_SOURCE = /^[A-Za-z0-9.-]*$/;
 const utf8 = new TextEncoder();
 
 /** Writes every character outside A-Z, a-z, 0-9, "." and "-" as "_" and hex per UTF-8 byte. */
 export function escapeSourcePart(text: string): string {
+  // Most ids need no escape, and every transaction of a statement is looked up by its source.
+  if (ALL_KEPT_IN_SOURCE.test(text)) return text;
   let escaped = "";
   for (const character of text) {
     if (KEPT_IN_SOURCE.test(character)) {

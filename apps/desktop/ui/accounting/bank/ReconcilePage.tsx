@@ -38,6 +38,7 @@ import { AccountingPage } from "../AccountingPage";
 import { useScaleOf } from "../scale";
 import type { ReconcileRow } from "./reconcile";
 import { EntryLabel } from "./ReconcileEntry";
+import { useDrawnNextTask, useReconcileBooks } from "./reconcileBooks";
 import { ReconciledUntilEditor } from "./ReconciledUntilEditor";
 import { TransactionRow } from "./TransactionRow";
 import { TOGETHER, useReconciliation, type ReconciliationProps } from "./useReconciliation";
@@ -64,6 +65,14 @@ export function ReconcilePage() {
   const link = links.data?.find((candidate) => candidate.iban === iban);
   const loads = [links, statements, entries, matches, accounts];
   const failed = loads.find((load) => load.error !== undefined);
+  const books = useReconcileBooks({
+    iban,
+    link,
+    statements: statements.data,
+    entries: entries.data,
+    matches: matches.data,
+  });
+  const drawn = useDrawnNextTask(books !== undefined && accounts.data !== undefined);
 
   const titleParts = [t("accounting.reconcile.title"), formatIban(iban), ...(link?.name ? [link.name] : [])];
   let content;
@@ -71,12 +80,14 @@ export function ReconcilePage() {
   else if (!links.data || !statements.data || !entries.data || !matches.data || !accounts.data)
     content = <p>{t("common.loading")}</p>;
   else if (!link) content = <p>{t("accounting.reconcile.notLinked")}</p>;
+  else if (!books || !drawn) content = <p>{t("common.loading")}</p>;
   else {
     content = (
       <Reconciliation
         iban={iban}
         link={link}
         statements={statements.data}
+        books={books}
         entries={entries}
         matches={matches}
         accounts={accounts.data}
@@ -134,6 +145,8 @@ function Reconciliation(props: ReconciliationProps) {
     acted,
     steadyColumns,
     context,
+    billingOf,
+    previewOf,
     actions,
     suggestionFor,
   } = useReconciliation(props);
@@ -218,6 +231,8 @@ function Reconciliation(props: ReconciliationProps) {
                   rowRef={acted.rowRef(tx.id)}
                   selected={selected.includes(tx.id)}
                   previewed={preview?.txId === tx.id ? preview.entryId : undefined}
+                  preview={previewOf(tx.id)}
+                  billing={billingOf(tx)}
                   booking={bookingId === tx.id}
                   suggested={bookingId === tx.id ? suggestionFor(tx) : undefined}
                   busy={busy === tx.id}

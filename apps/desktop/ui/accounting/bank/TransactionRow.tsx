@@ -6,12 +6,10 @@ import { memo, type RefCallback } from "react";
 import { ErrorNotice } from "../../core/ErrorNotice";
 import type { ActedLine } from "../../core/actedRows";
 import { formatDate, formatScaled } from "../../core/format";
-import { findPaymentByTransaction } from "../../records/receivables";
 import type { Translate } from "../../i18n";
-import type { Account, BankTransaction, Entry, Invoice, Payment } from "../../records/types";
+import type { Account, BankTransaction, Entry } from "../../records/types";
 import { BookTransactionForm } from "./BookTransactionForm";
-import { collectiveParts } from "./collectiveCredit";
-import { invoiceOffer, type BankLedger, type InvoiceOffer, type ReconcileRow } from "./reconcile";
+import type { BankLedger, InvoiceOffer, ReconcileRow, TransactionBilling } from "./reconcile";
 import { ReconcileEntryPreview, ReconcileTransactionText, type EntryNames, type JournalBack } from "./ReconcileEntry";
 import { ReconcileRowActions, type RowTexts } from "./ReconcileRowActions";
 import { sameTransactionState } from "./transactionState";
@@ -24,15 +22,9 @@ export interface ReconcileContext {
   loc: string;
   t: Translate;
   texts: RowTexts;
-  /** Absent until the currencies and units are in. */
-  names?: EntryNames;
   back: JournalBack;
-  entries: readonly Entry[];
   /** The accounts a transaction may be booked against. */
   options: readonly Account[];
-  /** Absent for users without billing, or until loaded. */
-  invoices?: readonly Invoice[];
-  payments?: readonly Payment[];
 }
 
 /** What a row's user does; the same functions for every row and every draw. */
@@ -58,6 +50,10 @@ export interface TransactionRowProps {
   selected: boolean;
   /** The entry whose preview is open below this row. */
   previewed?: string;
+  /** The previewed entry itself, with the names its lines show; absent until the units are in. */
+  preview?: { entry: Entry | undefined; names: EntryNames };
+  /** Absent for users without billing, until loaded, and where billing holds nothing for the transaction. */
+  billing?: TransactionBilling;
   booking: boolean;
   /** While booking: the account the transaction's party was booked on last time. */
   suggested?: Account;
@@ -81,6 +77,8 @@ function showsTheSame(before: TransactionRowProps, now: TransactionRowProps): bo
         sameTransactionState(before.row.state, now.row.state)
       );
     if (name === "candidates") return sameEntries(before.candidates, now.candidates);
+    if (name === "preview")
+      return before.preview?.entry === now.preview?.entry && before.preview?.names === now.preview?.names;
     return Object.is(before[name], now[name]);
   });
 }
@@ -94,6 +92,8 @@ export const TransactionRow = memo(function TransactionRow({
   rowRef,
   selected,
   previewed,
+  preview,
+  billing,
   booking,
   suggested,
   busy,
@@ -101,15 +101,17 @@ export const TransactionRow = memo(function TransactionRow({
 }: TransactionRowProps) {
   const { tx, state } = row;
   const { iban, scale, loc, t } = context;
-  const amount = (value: number) => formatScaled(value, scale, loc);
+  // Written once for the cells and the check box's label alike.
+  const day = formatDate(tx.bookingDate ?? "", loc);
+  const shownAmount = formatScaled(tx.amount, scale, loc);
   const facts = (
     <>
-      <td className="whitespace-nowrap py-1 pr-3">{tx.bookingDate && formatDate(tx.bookingDate, loc)}</td>
+      <td className="whitespace-nowrap py-1 pr-3">{tx.bookingDate && day}</td>
       <td className="pr-3">
         <ReconcileTransactionText tx={tx} />
       </td>
       <td className={`whitespace-nowrap text-right tabular-nums ${tx.amount < 0 ? "" : "text-green-700"}`}>
-        {amount(tx.amount)}
+        {shownAmount}
       </td>
     </>
   );
@@ -127,8 +129,6 @@ export const TransactionRow = memo(function TransactionRow({
     );
   }
   const open = state.state === "open";
-  const { invoices, payments } = context;
-  const billed = open && invoices && payments;
   return (
     <tbody ref={rowRef} className="border-t border-slate-100" data-testid="reconcile-row">
       <tr className="align-top">
@@ -137,8 +137,8 @@ export const TransactionRow = memo(function TransactionRow({
             <input
               type="checkbox"
               aria-label={t("accounting.reconcile.select", {
-                date: formatDate(tx.bookingDate ?? "", loc),
-                amount: amount(tx.amount),
+                date: day,
+                amount: shownAmount,
               })}
               checked={selected}
               onChange={() => actions.select(tx.id)}
@@ -150,17 +150,9 @@ export const TransactionRow = memo(function TransactionRow({
           <ReconcileRowActions
             state={state}
             candidates={candidates}
-            offer={
-              billed
-                ? invoiceOffer(tx, context.ledger.unit, context.ledger.accountingCurrency, invoices, payments)
-                : undefined
-            }
-            collective={
-              billed
-                ? collectiveParts(tx, context.ledger.unit, context.ledger.accountingCurrency, invoices, payments)
-                : undefined
-            }
-            recorded={findPaymentByTransaction(payments, iban, tx.id)}
+            offer={open ? billing?.offer : undefined}
+            collective={open ? billing?.collective : undefined}
+            recorded={billing?.recorded}
             previewed={previewed}
             booking={booking}
             busy={busy}
@@ -177,13 +169,13 @@ export const TransactionRow = memo(function TransactionRow({
           <ErrorNotice error={error} />
         </td>
       </tr>
-      {previewed && context.names && (
+      {preview && (
         <tr>
           <td />
           <td colSpan={4} className="pb-2">
             <ReconcileEntryPreview
-              entry={context.entries.find((one) => one.id === previewed)}
-              names={context.names}
+              entry={preview.entry}
+              names={preview.names}
               loc={loc}
               back={context.back}
               onClose={actions.closePreview}

@@ -10,15 +10,18 @@ export function sameIban(a: string | null | undefined, b: string | null | undefi
   return !!a && !!b && compact(a) === compact(b);
 }
 
-function withoutOwnParty(detail: BankTransactionDetail, iban: string): BankTransactionDetail {
-  if (!sameIban(detail.partyIban, iban)) return detail;
+function withoutParty(detail: BankTransactionDetail): BankTransactionDetail {
   const { party: _party, partyIban: _iban, address: _address, ...rest } = detail;
   return rest;
 }
 
-/** The transaction with each detail's party left out where it is the account itself. */
-export function withoutOwnParties(transaction: BankTransaction, iban: string): BankTransaction {
-  const details = transaction.details;
-  if (!details?.some((detail) => sameIban(detail.partyIban, iban))) return transaction;
-  return { ...transaction, details: details.map((detail) => withoutOwnParty(detail, iban)) };
+/** For the many transactions of one account: each with its details' party left out where it is the account itself. */
+export function ownPartiesLeftOut(iban: string): (transaction: BankTransaction) => BankTransaction {
+  const own = iban ? compact(iban) : undefined;
+  const isOwn = (detail: BankTransactionDetail) => !!own && !!detail.partyIban && compact(detail.partyIban) === own;
+  return (transaction) => {
+    const details = transaction.details;
+    if (!details?.some(isOwn)) return transaction;
+    return { ...transaction, details: details.map((detail) => (isOwn(detail) ? withoutParty(detail) : detail)) };
+  };
 }

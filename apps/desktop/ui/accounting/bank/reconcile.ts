@@ -1,11 +1,11 @@
 // The matching rules of the reconciliation: which entries may stand for a bank transaction, which
 // pairs are obvious, which account a party was booked on last time, and the entry booked from a
 // transaction.
-import { openAmount, paidAmount } from "../../records/receivables";
+import { findPaymentByTransaction, openAmount, paidAmount } from "../../records/receivables";
 import { BANK_SOURCE_PREFIX, bankSource } from "../../records/helpers";
 import type { BankMatch, BankStatement, BankTransaction, Entry, Invoice, Payment } from "../../records/types";
-import { invoiceOfReference, isCollectiveCredit } from "./collectiveCredit";
-import { withoutOwnParties } from "./counterparty";
+import { collectiveParts, invoiceOfReference, isCollectiveCredit, type CollectivePart } from "./collectiveCredit";
+import { ownPartiesLeftOut } from "./counterparty";
 import { transactionState, type BooksIndex, type TransactionState } from "./transactionState";
 
 /** Days between a transaction and an entry that may stand for it. */
@@ -19,19 +19,27 @@ const DESCRIPTION_MAX = 200;
 
 /** Entries booked from a bank transaction or matched already: never a candidate. */
 export function reservedEntryIds(entries: readonly Entry[], matches: readonly BankMatch[]): Set<string> {
-  const booked = entries.filter((entry) => entry.source?.startsWith(BANK_SOURCE_PREFIX)).map((entry) => entry.id);
-  return new Set([...booked, ...matches.map((match) => match.entryId)]);
+  const reserved = new Set<string>();
+  for (const entry of entries) if (entry.source?.startsWith(BANK_SOURCE_PREFIX)) reserved.add(entry.id);
+  for (const match of matches) reserved.add(match.entryId);
+  return reserved;
 }
 
 /** How much the entry moves the account in the unit: debit minus credit. */
 export function bankMovement(entry: Entry, account: string, unit: string, accountingCurrency: string): number {
-  return entry.postings
-    .filter((posting) => posting.account === account && (posting.unit ?? accountingCurrency) === unit)
-    .reduce((sum, posting) => sum + (posting.debit ?? 0) - (posting.credit ?? 0), 0);
+  let sum = 0;
+  for (const posting of entry.postings) {
+    if (posting.account === account && (posting.unit ?? accountingCurrency) === unit)
+      sum = sum + (posting.debit ?? 0) - (posting.credit ?? 0);
+  }
+  return sum;
 }
 
+/** The date as midnight UTC, in ms. */
+const dayTime = (day: string) => Date.parse(`${day}T00:00:00Z`);
+
 export function daysApart(a: string, b: string): number {
-  return Math.abs(Date.parse(`${a}T00:00:00Z`) - Date.parse(`${b}T00:00:00Z`)) / DAY_MS;
+  return Math.abs(dayTime(a) - dayTime(b)) / DAY_MS;
 }
 
 /** The bank's ledger account in the link's currency. */
@@ -48,9 +56,26 @@ interface Scored {
 
 const compareText = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
 
-function nearestFirst(scored: Scored[]): Entry[] {
+/**
+ * The entries not reserved that move the account by the amount within a week of the nearest of
+ * the days (midnight UTC in ms, at least one), nearest first. Every open row asks it as the
+ * screen opens: one pass, no array per entry.
+ */
+function nearestMoving(
+  amount: number,
+  days: readonly number[],
+  movements: BankMovements,
+  reserved: ReadonlySet<string>,
+): Entry[] {
+  const scored: Scored[] = [];
+  for (const entry of movements.get(amount) ?? []) {
+    if (reserved.has(entry.id)) continue;
+    const date = dayTime(entry.date);
+    let distance = Infinity;
+    for (const day of days) distance = Math.min(distance, Math.abs(day - date) / DAY_MS);
+    if (distance <= matchWindowDays) scored.push({ entry, distance });
+  }
   return scored
-    .filter((item) => item.distance <= matchWindowDays)
     .sort((a, b) => a.distance - b.distance || compareText(a.entry.id, b.entry.id))
     .map((item) => item.entry);
 }
@@ -70,26 +95,16 @@ export function bankMovements(ledger: BankLedger, entries: readonly Entry[]): Ba
   return byAmount;
 }
 
-function movingBy(amount: number, movements: BankMovements, reserved: ReadonlySet<string>): Entry[] {
-  return (movements.get(amount) ?? []).filter((entry) => !reserved.has(entry.id));
-}
-
-const transactionDays = (transaction: BankTransaction) =>
-  [transaction.bookingDate, transaction.valueDate].filter((day): day is string => !!day);
-
 /** Entries moving the bank's account by the amount within a week of the booking or value date, nearest first. */
 export function matchCandidates(
   transaction: BankTransaction,
   movements: BankMovements,
   reserved: ReadonlySet<string>,
 ): Entry[] {
-  const days = transactionDays(transaction);
-  if (days.length === 0) return [];
-  const scored = movingBy(transaction.amount, movements, reserved).map((entry) => ({
-    entry,
-    distance: Math.min(...days.map((day) => daysApart(day, entry.date))),
-  }));
-  return nearestFirst(scored);
+  const days: number[] = [];
+  if (transaction.bookingDate) days.push(dayTime(transaction.bookingDate));
+  if (transaction.valueDate) days.push(dayTime(transaction.valueDate));
+  return days.length === 0 ? [] : nearestMoving(transaction.amount, days, movements, reserved);
 }
 
 /** Entries moving the bank's account by the selection's total within a week of its nearest booking date. */
@@ -98,14 +113,12 @@ export function jointCandidates(
   movements: BankMovements,
   reserved: ReadonlySet<string>,
 ): Entry[] {
-  const days = transactions.map((transaction) => transaction.bookingDate).filter((day): day is string => !!day);
+  const days = transactions.flatMap((transaction) =>
+    transaction.bookingDate ? [dayTime(transaction.bookingDate)] : [],
+  );
   if (days.length === 0) return [];
   const total = transactions.reduce((sum, transaction) => sum + transaction.amount, 0);
-  const scored = movingBy(total, movements, reserved).map((entry) => ({
-    entry,
-    distance: Math.min(...days.map((day) => daysApart(day, entry.date))),
-  }));
-  return nearestFirst(scored);
+  return nearestMoving(total, days, movements, reserved);
 }
 
 export interface ObviousMatch {
@@ -122,13 +135,15 @@ export function obviousMatches(
   for (const transaction of open) {
     for (const entry of candidatesOf.get(transaction) ?? []) wanted.set(entry.id, (wanted.get(entry.id) ?? 0) + 1);
   }
-  return open.flatMap((transaction) => {
-    const candidates = candidatesOf.get(transaction) ?? [];
-    if (candidates.length !== 1) return [];
+  const obvious: ObviousMatch[] = [];
+  for (const transaction of open) {
+    const candidates = candidatesOf.get(transaction);
+    if (candidates?.length !== 1) continue;
     const [entry] = candidates;
     const sameDay = entry.date === transaction.bookingDate || entry.date === transaction.valueDate;
-    return sameDay && wanted.get(entry.id) === 1 ? [{ transaction, entry }] : [];
-  });
+    if (sameDay && wanted.get(entry.id) === 1) obvious.push({ transaction, entry });
+  }
+  return obvious;
 }
 
 /** A reconciled transaction with the entry booked from it or matched with it. */
@@ -215,26 +230,28 @@ export function reconcileRows(
   books: BooksIndex,
   reconciledUntil?: string | null,
 ): ReconcileRow[] {
-  return [...statements]
-    .filter((statement) => statement.iban === iban)
-    .sort((a, b) => compareText(a.from, b.from))
-    .flatMap((statement) =>
-      statement.transactions.map((tx) => ({
-        tx: withoutOwnParties(tx, iban),
-        statement,
-        state: transactionState(iban, tx, books, reconciledUntil),
-      })),
-    )
-    .reverse();
+  const own = statements.filter((statement) => statement.iban === iban).sort((a, b) => compareText(a.from, b.from));
+  const leftOut = ownPartiesLeftOut(iban);
+  const rows: ReconcileRow[] = [];
+  for (let index = own.length - 1; index >= 0; index--) {
+    const statement = own[index];
+    const transactions = statement.transactions;
+    for (let at = transactions.length - 1; at >= 0; at--) {
+      const tx = transactions[at];
+      rows.push({ tx: leftOut(tx), statement, state: transactionState(iban, tx, books, reconciledUntil) });
+    }
+  }
+  return rows;
 }
 
 /** The booked and matched rows whose entry is known: what the suggestions learn from. */
 export function reconciledPairs(rows: readonly ReconcileRow[]): ReconciledPair[] {
-  return rows.flatMap(({ tx, state }) =>
-    (state.state === "booked" || state.state === "matched") && state.entry
-      ? [{ transaction: tx, entry: state.entry }]
-      : [],
-  );
+  const pairs: ReconciledPair[] = [];
+  for (const { tx, state } of rows) {
+    if ((state.state === "booked" || state.state === "matched") && state.entry)
+      pairs.push({ transaction: tx, entry: state.entry });
+  }
+  return pairs;
 }
 
 export interface InvoiceOffer {
@@ -258,4 +275,36 @@ export function invoiceOffer(
   const invoice = invoiceOfReference(reference, linkCurrency, accountingCurrency, invoices);
   if (!invoice) return undefined;
   return { invoice, open: openAmount(invoice, paidAmount(payments, invoice.id)) };
+}
+
+/** What billing holds for a transaction: the invoice it pays, a collective credit's parts, the payment recorded from it. */
+export interface TransactionBilling {
+  offer?: InvoiceOffer;
+  collective?: readonly CollectivePart[];
+  recorded?: Payment;
+}
+
+/**
+ * Each transaction's billing, worked out once per list of invoices and payments: a row drawn again
+ * gets the very same value, and a row that billing has nothing for gets none, so that the invoices
+ * coming in draw again only the rows they concern.
+ */
+export function billingOfTransactions(
+  iban: string,
+  ledger: BankLedger,
+  invoices: readonly Invoice[] | undefined,
+  payments: readonly Payment[] | undefined,
+): (tx: BankTransaction) => TransactionBilling | undefined {
+  if (!payments) return () => undefined;
+  const known = new WeakMap<BankTransaction, TransactionBilling | undefined>();
+  const billingOf = (tx: BankTransaction): TransactionBilling | undefined => {
+    const offer = invoices && invoiceOffer(tx, ledger.unit, ledger.accountingCurrency, invoices, payments);
+    const collective = invoices && collectiveParts(tx, ledger.unit, ledger.accountingCurrency, invoices, payments);
+    const recorded = findPaymentByTransaction(payments, iban, tx.id);
+    return offer || collective || recorded ? { offer, collective, recorded } : undefined;
+  };
+  return (tx) => {
+    if (!known.has(tx)) known.set(tx, billingOf(tx));
+    return known.get(tx);
+  };
 }

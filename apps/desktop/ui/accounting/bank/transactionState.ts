@@ -19,13 +19,19 @@ export interface BooksIndex {
   reversedIds: ReadonlySet<string>;
 }
 
+/** One pass over the books: they hold thousands of entries, and the screens that ask open on them. */
 export function indexBooks(entries: readonly Entry[], matches: readonly BankMatch[]): BooksIndex {
-  return {
-    entriesBySource: new Map(entries.filter((entry) => entry.source).map((entry) => [entry.source as string, entry])),
-    matchesBySource: new Map(matches.map((match) => [match.source, match])),
-    entriesById: new Map(entries.map((entry) => [entry.id, entry])),
-    reversedIds: new Set(entries.flatMap((entry) => (entry.reversalOf ? [entry.reversalOf] : []))),
-  };
+  const entriesBySource = new Map<string, Entry>();
+  const entriesById = new Map<string, Entry>();
+  const reversedIds = new Set<string>();
+  for (const entry of entries) {
+    if (entry.source) entriesBySource.set(entry.source, entry);
+    entriesById.set(entry.id, entry);
+    if (entry.reversalOf) reversedIds.add(entry.reversalOf);
+  }
+  const matchesBySource = new Map<string, BankMatch>();
+  for (const match of matches) matchesBySource.set(match.source, match);
+  return { entriesBySource, matchesBySource, entriesById, reversedIds };
 }
 
 export function transactionState(

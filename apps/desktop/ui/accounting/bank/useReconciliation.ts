@@ -25,23 +25,17 @@ import type {
 import type { ScaleOf } from "../scale";
 import { currencyScale } from "./bankMoney";
 import {
-  bankMovements,
+  billingOfTransactions,
   candidatesShown,
   jointCandidates,
-  matchCandidates,
-  obviousMatches,
   reconcilePageSize,
-  reconcileRows,
-  reconciledPairs,
-  reservedEntryIds,
   suggestCounterAccount,
-  type BankLedger,
   type InvoiceOffer,
 } from "./reconcile";
+import type { ReconcileBooks } from "./reconcileBooks";
 import type { EntryNames } from "./ReconcileEntry";
 import { rowTexts } from "./ReconcileRowActions";
 import type { ReconcileActions, ReconcileContext } from "./TransactionRow";
-import { indexBooks } from "./transactionState";
 
 const BANK_DEFAULT_SCALE = 2;
 /** The service posts a payment on its own time: the lists are read again after these delays. */
@@ -53,6 +47,8 @@ export interface ReconciliationProps {
   iban: string;
   link: BankAccount;
   statements: BankStatement[];
+  /** What the books say of the statements' transactions. */
+  books: ReconcileBooks;
   entries: ApiGet<Entry[]>;
   matches: ApiGet<BankMatch[]>;
   accounts: Account[];
@@ -73,7 +69,7 @@ interface Preview {
 export function useReconciliation({
   iban,
   link,
-  statements,
+  books,
   entries,
   matches,
   accounts,
@@ -89,10 +85,6 @@ export function useReconciliation({
   const currency = me ? accountingCurrency(me.tenant) : "CHF";
   const scale = currencyScale(currencies)(link.currency) ?? BANK_DEFAULT_SCALE;
   const amount = (value: number) => formatScaled(value, scale, loc);
-  const ledger: BankLedger = useMemo(
-    () => ({ account: link.account, unit: link.currency, accountingCurrency: currency }),
-    [link, currency],
-  );
 
   const [onlyOpen, setOnlyOpen] = useState(true);
   const [shownCount, setShownCount] = useState(reconcilePageSize);
@@ -111,27 +103,7 @@ export function useReconciliation({
   const steadyColumns = useSteadyColumns();
 
   const entryList = entries.data ?? [];
-  const matchList = matches.data ?? [];
-  const rows = useMemo(
-    () => reconcileRows(iban, statements, indexBooks(entryList, matchList), link.reconciledUntil),
-    [iban, statements, entryList, matchList, link.reconciledUntil],
-  );
-  const openRows = useMemo(() => rows.filter((row) => row.state.state === "open"), [rows]);
-  const reserved = useMemo(() => reservedEntryIds(entryList, matchList), [entryList, matchList]);
-  const movements = useMemo(() => bankMovements(ledger, entryList), [ledger, entryList]);
-  const candidatesOf = useMemo(
-    () => new Map(openRows.map((row) => [row.tx, matchCandidates(row.tx, movements, reserved)])),
-    [openRows, movements, reserved],
-  );
-  const obvious = useMemo(
-    () =>
-      obviousMatches(
-        openRows.map((row) => row.tx),
-        candidatesOf,
-      ),
-    [openRows, candidatesOf],
-  );
-  const history = useMemo(() => reconciledPairs(rows), [rows]);
+  const { ledger, rows, openRows, reserved, movements, candidatesOf, obvious, history } = books;
   const options = useMemo(
     () => accounts.filter((account) => !account.group && !account.deletedAt && account.number !== link.account),
     [accounts, link.account],
@@ -250,22 +222,18 @@ export function useReconciliation({
   const ledgerName = accounts.find((account) => account.number === link.account)?.name;
   const texts = useMemo(() => rowTexts(t), [t]);
   const context: ReconcileContext = useMemo(
-    () => ({
-      iban,
-      ledger,
-      scale,
-      loc,
-      t,
-      texts,
-      names,
-      back,
-      entries: entryList,
-      options,
-      invoices,
-      payments: payments.data,
-    }),
-    [iban, ledger, scale, loc, t, texts, names, back, entryList, options, invoices, payments.data],
+    () => ({ iban, ledger, scale, loc, t, texts, back, options }),
+    [iban, ledger, scale, loc, t, texts, back, options],
   );
+  const billingOf = useMemo(
+    () => billingOfTransactions(iban, ledger, invoices, payments.data),
+    [iban, ledger, invoices, payments.data],
+  );
+  /** The open preview's entry, for its row only. */
+  const previewOf = (txId: string) =>
+    preview?.txId === txId && names
+      ? { entry: entryList.find((entry) => entry.id === preview.entryId), names }
+      : undefined;
 
   // The rows' actions stay the same functions from draw to draw, so that a row whose own state is
   // unchanged is not drawn again; each call runs what this draw made of them.
@@ -329,6 +297,8 @@ export function useReconciliation({
     acted,
     steadyColumns,
     context,
+    billingOf,
+    previewOf,
     actions,
     suggestionFor,
   };
