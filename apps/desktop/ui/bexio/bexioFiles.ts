@@ -58,7 +58,8 @@ export function journalLineIndex(data: Pick<BexioData, "journal" | "manualEntrie
       (Array.isArray(entry.entries) ? (entry.entries as BexioRecord[]) : []).map((line) => Number(line.id)),
     ]),
   );
-  const lineIds = new Set(data.journal.map((line) => Number(line.id)));
+  const lineIds = new Set<number>();
+  for (const line of data.journal) lineIds.add(Number(line.id));
   return { byDocument, manual, lineIds };
 }
 
@@ -92,6 +93,8 @@ export interface FilePlacing {
   sourceOfLine: Map<number, string>;
   /** The books' entries by source. */
   bookedBySource: Map<string, Entry>;
+  /** How many of the built entries the books hold. */
+  entriesFound: number;
 }
 
 type JournalSide = Pick<FilePlacing, "lines" | "sourceOfLine">;
@@ -126,12 +129,25 @@ function bookedBySourceOf(books: readonly Entry[]): Map<string, Entry> {
   return bySource;
 }
 
+// How many built entries are booked, for the journal and books seen last.
+let keptFound: { built: unknown; bySource: unknown; count: number } | undefined;
+keptUntilSignOut({ forget: () => (keptFound = undefined) });
+
+function entriesFoundIn(built: readonly JournalImportEntry[], bySource: Map<string, Entry>): number {
+  if (keptFound?.built === built && keptFound.bySource === bySource) return keptFound.count;
+  let count = 0;
+  for (const entry of built) if (bySource.has(entry.source)) count += 1;
+  keptFound = { built, bySource, count };
+  return count;
+}
+
 export function filePlacing(
   data: Pick<BexioData, "journal" | "manualEntries">,
   built: readonly JournalImportEntry[],
   books: readonly Entry[],
 ): FilePlacing {
-  return { ...journalSide(data, built), bookedBySource: bookedBySourceOf(books) };
+  const bookedBySource = bookedBySourceOf(books);
+  return { ...journalSide(data, built), bookedBySource, entriesFound: entriesFoundIn(built, bookedBySource) };
 }
 
 /** The books' entries that a file belongs on, each once. */
