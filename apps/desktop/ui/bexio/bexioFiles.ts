@@ -86,18 +86,22 @@ export const bexioFileJournalIds = (usages: readonly unknown[], data: Pick<Bexio
 const usageDocuments = (usages: readonly unknown[]) =>
   (usages as BexioRecord[]).map((usage) => String(usage?.document_nr ?? "").trim()).filter((nr) => nr !== "");
 
-export interface FilePlacing {
+/** The journal's side of the placing. */
+interface JournalSide {
   /** Where the usages point in bexio's journal. */
   lines: JournalLineIndex;
   /** bexio journal line id → the source of the built entry that holds it. */
   sourceOfLine: Map<number, string>;
+}
+
+export interface FilePlacing {
+  /** Indexed on first use: only a file whose usages are known asks, so the step opens without it. */
+  journal: () => JournalSide;
   /** The books' entries by source. */
   bookedBySource: Map<string, Entry>;
   /** How many of the built entries the books hold. */
   entriesFound: number;
 }
-
-type JournalSide = Pick<FilePlacing, "lines" | "sourceOfLine">;
 
 // The journal's side of the placing, for the journal read and built last: the same while the
 // user stays signed in, whenever the step is drawn or opened again.
@@ -147,14 +151,19 @@ export function filePlacing(
   books: readonly Entry[],
 ): FilePlacing {
   const bookedBySource = bookedBySourceOf(books);
-  return { ...journalSide(data, built), bookedBySource, entriesFound: entriesFoundIn(built, bookedBySource) };
+  return {
+    journal: () => journalSide(data, built),
+    bookedBySource,
+    entriesFound: entriesFoundIn(built, bookedBySource),
+  };
 }
 
 /** The books' entries that a file belongs on, each once. */
 export function entriesOfFile(usages: readonly unknown[], placing: FilePlacing): Entry[] {
   const entries = new Map<string, Entry>();
-  for (const id of journalIdsOfUsages(usages, placing.lines)) {
-    const source = placing.sourceOfLine.get(id);
+  const { lines, sourceOfLine } = placing.journal();
+  for (const id of journalIdsOfUsages(usages, lines)) {
+    const source = sourceOfLine.get(id);
     const entry = source === undefined ? undefined : placing.bookedBySource.get(source);
     if (entry) entries.set(entry.id, entry);
   }
