@@ -227,23 +227,33 @@ interface PostingSum {
   valueKnown: boolean;
 }
 
+// A document has few sums: looking along them costs less than a key made for every row.
+function addToSums(sums: PostingSum[], row: KeptRow, account: string, side: Side): void {
+  let sum: PostingSum | undefined;
+  for (const one of sums) {
+    if (one.account === account && one.unit === row.unit && one.side === side) {
+      sum = one;
+      break;
+    }
+  }
+  if (!sum) {
+    sum = { account, unit: row.unit, side, amount: 0, value: 0, valueKnown: true };
+    sums.push(sum);
+  }
+  sum.amount = safeSum(sum.amount, row.amount, row);
+  if (row.base === undefined) sum.valueKnown = false;
+  else sum.value = safeSum(sum.value ?? 0, row.base, row);
+}
+
 /** Postings summed per account, unit and side, in the order in which each first appeared. */
 function summedPostings(rows: readonly KeptRow[], currency: string): ImportPosting[] {
-  const sums = new Map<string, PostingSum>();
-  const add = (row: KeptRow, account: string, side: Side) => {
-    const key = `${account}${ORDER_SEPARATOR}${row.unit}${ORDER_SEPARATOR}${side}`;
-    const sum = sums.get(key) ?? { account, unit: row.unit, side, amount: 0, value: 0, valueKnown: true };
-    sum.amount = safeSum(sum.amount, row.amount, row);
-    if (row.base === undefined) sum.valueKnown = false;
-    else sum.value = safeSum(sum.value ?? 0, row.base, row);
-    sums.set(key, sum);
-  };
+  const sums: PostingSum[] = [];
   for (const row of rows) {
-    add(row, row.debit, "debit");
-    add(row, row.credit, "credit");
+    addToSums(sums, row, row.debit, "debit");
+    addToSums(sums, row, row.credit, "credit");
   }
   const postings: ImportPosting[] = [];
-  for (const sum of sums.values()) {
+  for (const sum of sums) {
     const posting: ImportPosting = { account: sum.account, unit: sum.unit };
     posting[sum.side] = sum.amount;
     if (sum.unit !== currency && sum.valueKnown) posting.value = sum.value;
