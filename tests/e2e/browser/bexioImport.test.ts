@@ -201,6 +201,11 @@ describe("the bexio import wizard", () => {
     await status
       .getByText(texts.status.replace("{{step}}", texts.steps.contacts).replace("{{done}}", "0").replace("{{of}}", "2"))
       .waitFor();
+    // The step's own line follows the run as the side bar does.
+    await page
+      .getByTestId("bexio-import")
+      .getByText(texts.progress.replace("{{done}}", "0").replace("{{of}}", "2"), { exact: true })
+      .waitFor();
     await emitNativeEvent(page, CLOSE_REQUESTED_EVENT);
     await page.getByRole("alertdialog").getByText(texts.closeQuestion).waitFor();
     await page.getByRole("alertdialog").getByRole("button", { name: en.common.keepOpen }).click();

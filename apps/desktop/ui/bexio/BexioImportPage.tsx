@@ -15,7 +15,7 @@ import { ConnectStep } from "./ConnectStep";
 import { ContactsStep } from "./ContactsStep";
 import { FilesStep } from "./FilesStep";
 import { JournalStep } from "./JournalStep";
-import { bexioImportStore, useImportRunner, type StepId } from "./importStore";
+import { bexioImportStore, leftItemsOut, useImportRunner, type StepId } from "./importStore";
 import { SummaryStep } from "./SummaryStep";
 
 export function importSteps(me: Me | undefined): StepId[] {
@@ -48,12 +48,15 @@ interface StepListProps {
   steps: readonly StepId[];
   current: StepId;
   enabled: (step: StepId) => boolean;
-  /** A step whose run left items out (skipped, failed or stopped by an error) is not ticked as done. */
-  leftOut: (step: StepId) => boolean;
 }
 
-function StepList({ steps, current, enabled, leftOut }: StepListProps) {
+function StepList({ steps, current, enabled }: StepListProps) {
   const t = useText();
+  // A step whose run left items out is not ticked as done. Named as a text, so that counting an
+  // item draws the list again only when that changes.
+  const leftOut = bexioImportStore((state) =>
+    steps.filter((step) => leftItemsOut(state.tallies[step])).join(" "),
+  ).split(" ");
   const currentIndex = steps.indexOf(current);
   return (
     <ol className="flex flex-wrap gap-2">
@@ -68,7 +71,11 @@ function StepList({ steps, current, enabled, leftOut }: StepListProps) {
               disabled={position === "current" || !enabled(step)}
               onClick={() => bexioImportStore.setState({ step })}
             >
-              {position === "before" && !leftOut(step) ? <Check size={14} aria-hidden /> : <span>{index + 1}.</span>}
+              {position === "before" && !leftOut.includes(step) ? (
+                <Check size={14} aria-hidden />
+              ) : (
+                <span>{index + 1}.</span>
+              )}
               {t(`bexioImport.steps.${step}`)}
             </button>
           </li>
@@ -121,10 +128,6 @@ function Wizard({ steps }: { steps: StepId[] }) {
         steps={steps}
         current={current}
         enabled={(target) => !runner.running && (target === "connect" || read !== undefined)}
-        leftOut={(target) => {
-          const tally = runner.tally(target);
-          return tally !== undefined && (tally.skipped > 0 || tally.failed > 0 || tally.error !== undefined);
-        }}
       />
       {error !== undefined && (
         <p role="alert" className="text-sm text-red-700">
@@ -137,7 +140,7 @@ function Wizard({ steps }: { steps: StepId[] }) {
         {current === "contacts" && stepProps && <ContactsStep {...stepProps} />}
         {current === "journal" && stepProps && <JournalStep {...stepProps} />}
         {current === "files" && stepProps && <FilesStep {...stepProps} />}
-        {current === "done" && <SummaryStep steps={steps} runner={runner} />}
+        {current === "done" && <SummaryStep steps={steps} />}
       </Section>
     </div>
   );

@@ -14,6 +14,7 @@ import type { Account } from "../records/types";
 import { bexioChartSheet, parseChartSheet, type ChartSheetReading } from "./chartSheet";
 import type { StepProps } from "./ContactsStep";
 import { ImportStepFooter, ImportTallyLine } from "./ImportStepParts";
+import { bexioImportStore } from "./importStore";
 
 function ChartPreview({ reading, vatRegistered }: { reading: ChartSheetReading; vatRegistered: boolean }) {
   const t = useText();
@@ -63,7 +64,7 @@ export function ChartStep({ read, runner, onNext }: StepProps) {
   );
   const loaded = live.data !== undefined && archived.data !== undefined;
   const empty = loaded && live.data!.length === 0 && archived.data!.length === 0;
-  const imported = (runner.tally("chart")?.done ?? 0) > 0;
+  const imported = bexioImportStore((state) => (state.tallies.chart?.done ?? 0) > 0);
 
   const importChart = () =>
     runner.run("chart", async (run) => {
@@ -87,7 +88,7 @@ export function ChartStep({ read, runner, onNext }: StepProps) {
       {loaded && !empty && (
         <p className="text-sm">{t(imported ? "bexioImport.chart.imported" : "bexioImport.chart.kept")}</p>
       )}
-      <ImportTallyLine tally={runner.tally("chart")} />
+      <ImportTallyLine step="chart" />
       <ImportStepFooter
         runner={runner}
         importLabel={t("bexioImport.chart.import")}

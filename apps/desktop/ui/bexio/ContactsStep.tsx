@@ -16,7 +16,7 @@ import type { Contact, ListEntry } from "../records/types";
 import type { BexioData } from "./bexioRead";
 import { bexioContactColumns, bexioContactRows } from "./contactRows";
 import { ImportStepFooter, ImportTallyLine } from "./ImportStepParts";
-import type { ImportRunner } from "./importStore";
+import { bexioImportStore, type ImportRunner } from "./importStore";
 
 export interface StepProps {
   read: BexioData;
@@ -89,7 +89,9 @@ export function ContactsStep({ read, runner, onNext }: StepProps) {
     });
 
   // Read again after a run, the contacts it imported are here too: said so, the count agrees with the tally's.
-  const importedNow = runner.running ? 0 : (runner.tally("contacts")?.done ?? 0);
+  const importedNow = bexioImportStore((state) =>
+    state.running !== undefined ? 0 : (state.tallies.contacts?.done ?? 0),
+  );
   const alreadyHere = (count: number) =>
     importedNow > 0
       ? t("bexioImport.contacts.alreadyWithImported", { here: count, imported: importedNow })
@@ -116,7 +118,7 @@ export function ContactsStep({ read, runner, onNext }: StepProps) {
         lists.error === undefined && <p className="text-sm text-slate-500">{t("common.loading")}</p>
       )}
       <p className="text-sm text-slate-600">{t("bexioImport.contacts.help")}</p>
-      <ImportTallyLine tally={runner.tally("contacts")} />
+      <ImportTallyLine step="contacts" />
       <ImportStepFooter
         runner={runner}
         importLabel={t("bexioImport.contacts.import", {}, fresh.length)}

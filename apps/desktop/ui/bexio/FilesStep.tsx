@@ -112,10 +112,7 @@ export function FilesStep({ read, runner, onNext }: StepProps) {
     () => (built && basis.entries ? filePlacing(read, built.entries, basis.entries) : undefined),
     [read, built, basis.entries],
   );
-  const recognised = useMemo(
-    () => (built && placing ? built.entries.filter((entry) => placing.bookedBySource.has(entry.source)) : []),
-    [built, placing],
-  );
+  const entriesFound = placing?.entriesFound ?? 0;
   const attached = useMemo(() => attachedEntriesBySource(attachments.data ?? []), [attachments.data]);
   // The usage cache grows only while a run goes on: its end is a change of what is left.
   const left = useMemo(
@@ -154,9 +151,7 @@ export function FilesStep({ read, runner, onNext }: StepProps) {
           <p className="text-sm">{t("bexioImport.files.fromFile")}</p>
           <JournalExportInput disabled={runner.running} />
           {built && !clean && <p className="text-sm text-red-700">{t("bexioImport.files.exportProblems")}</p>}
-          {clean && recognised.length === 0 && (
-            <p className="text-sm text-red-700">{t("bexioImport.files.exportOther")}</p>
-          )}
+          {clean && entriesFound === 0 && <p className="text-sm text-red-700">{t("bexioImport.files.exportOther")}</p>}
         </div>
       )}
       {loaded && (
@@ -166,7 +161,7 @@ export function FilesStep({ read, runner, onNext }: StepProps) {
           {built && (
             <DetailRow
               label={t("bexioImport.files.entriesFound")}
-              value={`${recognised.length} / ${built.entries.length}`}
+              value={`${entriesFound} / ${built.entries.length}`}
             />
           )}
         </dl>
@@ -179,12 +174,12 @@ export function FilesStep({ read, runner, onNext }: StepProps) {
       {loaded && left.length > 0 && attachable.length === 0 && (
         <p className="text-sm text-slate-600">{t("bexioImport.files.noneAttachable")}</p>
       )}
-      <ImportTallyLine tally={runner.tally("files")} />
+      <ImportTallyLine step="files" />
       <UnplacedList running={runner.running} loc={loc} onAttached={attachments.reload} />
       <ImportStepFooter
         runner={runner}
         importLabel={t("bexioImport.files.import", {}, attachable.length)}
-        canImport={clean && recognised.length > 0 && attachable.length > 0}
+        canImport={clean && entriesFound > 0 && attachable.length > 0}
         onImport={loaded && attachable.length > 0 ? () => void importFiles() : undefined}
         onNext={onNext}
       />

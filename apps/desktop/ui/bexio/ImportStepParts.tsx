@@ -2,10 +2,11 @@
 import { errorText } from "../core/errorText";
 import { useText } from "../i18n";
 import { dangerButton, primaryButton, secondaryButton } from "../kit";
-import type { ImportRunner, ImportTally } from "./importStore";
+import { useProgress, useTally, type ImportRunner, type StepId } from "./importStore";
 
-export function ImportTallyLine({ tally }: { tally: ImportTally | undefined }) {
+export function ImportTallyLine({ step }: { step: StepId }) {
   const t = useText();
+  const tally = useTally(step);
   if (!tally) return null;
   return (
     <div className="text-sm" data-testid="import-tally">
@@ -20,6 +21,13 @@ export function ImportTallyLine({ tally }: { tally: ImportTally | undefined }) {
       {tally.error !== undefined && <p className="text-red-700">{errorText(tally.error, t)}</p>}
     </div>
   );
+}
+
+function ImportProgressText() {
+  const t = useText();
+  const progress = useProgress();
+  if (!progress) return null;
+  return <span className="text-sm">{t("bexioImport.progress", { done: progress.done, of: progress.of })}</span>;
 }
 
 export interface ImportStepFooterProps {
@@ -41,11 +49,7 @@ export function ImportStepFooter({ runner, importLabel, canImport, onImport, onN
       )}
       {runner.running && (
         <>
-          {runner.progress && (
-            <span className="text-sm">
-              {t("bexioImport.progress", { done: runner.progress.done, of: runner.progress.of })}
-            </span>
-          )}
+          <ImportProgressText />
           <button type="button" className={dangerButton} onClick={runner.stop}>
             {t("bexioImport.stop")}
           </button>

@@ -193,7 +193,7 @@ export function JournalStep({ read, runner, onNext }: StepProps) {
           )}
         </>
       )}
-      <ImportTallyLine tally={runner.tally("journal")} />
+      <ImportTallyLine step="journal" />
       <ImportStepFooter
         runner={runner}
         importLabel={t("bexioImport.journal.import", {}, toBook.length)}

@@ -3,22 +3,22 @@ import { useText } from "../i18n";
 import { secondaryButton } from "../kit";
 import { disconnect } from "./ConnectStep";
 import { ImportTallyLine } from "./ImportStepParts";
-import { bexioImportStore, type ImportRunner, type StepId } from "./importStore";
+import { bexioImportStore, type StepId } from "./importStore";
 
-export function SummaryStep({ steps, runner }: { steps: readonly StepId[]; runner: ImportRunner }) {
+export function SummaryStep({ steps }: { steps: readonly StepId[] }) {
   const t = useText();
   const connected = bexioImportStore((state) => state.read !== undefined);
+  const tallies = bexioImportStore((state) => state.tallies);
   const imports = steps.filter((step) => step !== "connect" && step !== "done");
   return (
     <div className="space-y-3">
       <ul className="space-y-2">
         {imports.map((step) => {
-          const tally = runner.tally(step);
           return (
             <li key={step} data-testid={`summary-${step}`}>
               <p className="font-medium">{t(`bexioImport.steps.${step}`)}</p>
-              {tally ? (
-                <ImportTallyLine tally={tally} />
+              {tallies[step] ? (
+                <ImportTallyLine step={step} />
               ) : (
                 <p className="text-sm text-slate-500">{t("bexioImport.notRun")}</p>
               )}

@@ -43,23 +43,42 @@ export interface JournalLineIndex {
   lineIds: Set<number>;
 }
 
-export function journalLineIndex(data: Pick<BexioData, "journal" | "manualEntries">): JournalLineIndex {
-  const byDocument = new Map<string, number[]>();
+/** Lines indexed between two pauses when the index is built in turns of the page. */
+const INDEX_SLICE = 5_000;
+
+/** Fills the index, pausing (a yield) after each slice of lines. */
+function* lineIndexing(data: Pick<BexioData, "journal" | "manualEntries">, index: JournalLineIndex): Generator<void> {
+  let count = 0;
   for (const line of data.journal) {
-    if (line.ref_class === null || line.ref_class === undefined) continue;
-    const key = `${String(line.ref_class)}:${String(line.ref_id)}`;
-    const ids = byDocument.get(key);
-    if (ids) ids.push(Number(line.id));
-    else byDocument.set(key, [Number(line.id)]);
+    const id = Number(line.id);
+    index.lineIds.add(id);
+    if (line.ref_class !== null && line.ref_class !== undefined) {
+      const key = `${String(line.ref_class)}:${String(line.ref_id)}`;
+      const ids = index.byDocument.get(key);
+      if (ids) ids.push(id);
+      else index.byDocument.set(key, [id]);
+    }
+    if (++count % INDEX_SLICE === 0) yield;
   }
-  const manual = new Map(
-    data.manualEntries.map((entry) => [
+  for (const entry of data.manualEntries) {
+    const lines = Array.isArray(entry.entries) ? (entry.entries as BexioRecord[]) : [];
+    index.manual.set(
       String(entry.id),
-      (Array.isArray(entry.entries) ? (entry.entries as BexioRecord[]) : []).map((line) => Number(line.id)),
-    ]),
-  );
-  const lineIds = new Set(data.journal.map((line) => Number(line.id)));
-  return { byDocument, manual, lineIds };
+      lines.map((line) => Number(line.id)),
+    );
+  }
+}
+
+const emptyLineIndex = (): JournalLineIndex => ({ byDocument: new Map(), manual: new Map(), lineIds: new Set() });
+
+function drain(steps: Generator<void>): void {
+  for (let step = steps.next(); !step.done; step = steps.next());
+}
+
+export function journalLineIndex(data: Pick<BexioData, "journal" | "manualEntries">): JournalLineIndex {
+  const index = emptyLineIndex();
+  drain(lineIndexing(data, index));
+  return index;
 }
 
 /** The journal line ids behind a file's usages, distinct and ascending. */
@@ -85,32 +104,71 @@ export const bexioFileJournalIds = (usages: readonly unknown[], data: Pick<Bexio
 const usageDocuments = (usages: readonly unknown[]) =>
   (usages as BexioRecord[]).map((usage) => String(usage?.document_nr ?? "").trim()).filter((nr) => nr !== "");
 
-export interface FilePlacing {
+/** The journal's side of the placing. */
+interface JournalSide {
   /** Where the usages point in bexio's journal. */
   lines: JournalLineIndex;
   /** bexio journal line id → the source of the built entry that holds it. */
   sourceOfLine: Map<number, string>;
-  /** The books' entries by source. */
-  bookedBySource: Map<string, Entry>;
 }
 
-type JournalSide = Pick<FilePlacing, "lines" | "sourceOfLine">;
+export interface FilePlacing {
+  /** Indexed on first use: only a file whose usages are known asks, so the step opens without it. */
+  journal: () => JournalSide;
+  /** Indexes it in turns of the page, for a run about to ask. */
+  prepareJournal: () => Promise<void>;
+  /** The books' entries by source. */
+  bookedBySource: Map<string, Entry>;
+  /** How many of the built entries the books hold. */
+  entriesFound: number;
+}
 
 // The journal's side of the placing, for the journal read and built last: the same while the
 // user stays signed in, whenever the step is drawn or opened again.
 let keptJournalSide: { data: unknown; built: unknown; side: JournalSide } | undefined;
-keptUntilSignOut({ forget: () => (keptJournalSide = undefined) });
+let sideForgotten = 0;
+keptUntilSignOut({
+  forget: () => {
+    keptJournalSide = undefined;
+    sideForgotten += 1;
+  },
+});
 
-function journalSide(
-  data: Pick<BexioData, "journal" | "manualEntries">,
-  built: readonly JournalImportEntry[],
-): JournalSide {
-  if (keptJournalSide?.data === data && keptJournalSide.built === built) return keptJournalSide.side;
-  const sourceOfLine = new Map<number, string>();
-  for (const entry of built) for (const id of entry.ids) sourceOfLine.set(id, entry.source);
-  const side = { lines: journalLineIndex(data), sourceOfLine };
+type JournalData = Pick<BexioData, "journal" | "manualEntries">;
+
+function* sideBuilding(data: JournalData, built: readonly JournalImportEntry[], side: JournalSide): Generator<void> {
+  yield* lineIndexing(data, side.lines);
+  let count = 0;
+  for (const entry of built) {
+    for (const id of entry.ids) side.sourceOfLine.set(id, entry.source);
+    if (++count % INDEX_SLICE === 0) yield;
+  }
+}
+
+const keptSide = (data: JournalData, built: readonly JournalImportEntry[]) =>
+  keptJournalSide?.data === data && keptJournalSide.built === built ? keptJournalSide.side : undefined;
+
+const emptySide = (): JournalSide => ({ lines: emptyLineIndex(), sourceOfLine: new Map() });
+
+function journalSide(data: JournalData, built: readonly JournalImportEntry[]): JournalSide {
+  const kept = keptSide(data, built);
+  if (kept) return kept;
+  const side = emptySide();
+  drain(sideBuilding(data, built, side));
   keptJournalSide = { data, built, side };
   return side;
+}
+
+const nextTurn = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+/** The same side, built with a turn of the page after each slice; nothing is kept past a sign-out meanwhile. */
+async function prepareJournalSide(data: JournalData, built: readonly JournalImportEntry[]): Promise<void> {
+  if (keptSide(data, built)) return;
+  const forgotten = sideForgotten;
+  const side = emptySide();
+  const steps = sideBuilding(data, built, side);
+  for (let step = steps.next(); !step.done; step = steps.next()) await nextTurn();
+  if (forgotten === sideForgotten && !keptSide(data, built)) keptJournalSide = { data, built, side };
 }
 
 // The books' entries by source, for the books read last: a step opened again reads them again,
@@ -126,19 +184,38 @@ function bookedBySourceOf(books: readonly Entry[]): Map<string, Entry> {
   return bySource;
 }
 
+// How many built entries are booked, for the journal and books seen last.
+let keptFound: { built: unknown; bySource: unknown; count: number } | undefined;
+keptUntilSignOut({ forget: () => (keptFound = undefined) });
+
+function entriesFoundIn(built: readonly JournalImportEntry[], bySource: Map<string, Entry>): number {
+  if (keptFound?.built === built && keptFound.bySource === bySource) return keptFound.count;
+  let count = 0;
+  for (const entry of built) if (bySource.has(entry.source)) count += 1;
+  keptFound = { built, bySource, count };
+  return count;
+}
+
 export function filePlacing(
   data: Pick<BexioData, "journal" | "manualEntries">,
   built: readonly JournalImportEntry[],
   books: readonly Entry[],
 ): FilePlacing {
-  return { ...journalSide(data, built), bookedBySource: bookedBySourceOf(books) };
+  const bookedBySource = bookedBySourceOf(books);
+  return {
+    journal: () => journalSide(data, built),
+    prepareJournal: () => prepareJournalSide(data, built),
+    bookedBySource,
+    entriesFound: entriesFoundIn(built, bookedBySource),
+  };
 }
 
 /** The books' entries that a file belongs on, each once. */
 export function entriesOfFile(usages: readonly unknown[], placing: FilePlacing): Entry[] {
   const entries = new Map<string, Entry>();
-  for (const id of journalIdsOfUsages(usages, placing.lines)) {
-    const source = placing.sourceOfLine.get(id);
+  const { lines, sourceOfLine } = placing.journal();
+  for (const id of journalIdsOfUsages(usages, lines)) {
+    const source = sourceOfLine.get(id);
     const entry = source === undefined ? undefined : placing.bookedBySource.get(source);
     if (entry) entries.set(entry.id, entry);
   }
@@ -272,6 +349,7 @@ async function placeFile(
  */
 export async function runFilesImport(left: readonly BexioRecord[], deps: FilesRunDeps): Promise<UnplacedFile[]> {
   const attached = attachedEntriesBySource(await deps.readAttachments());
+  await deps.placing.prepareJournal();
   const unplaced: UnplacedFile[] = [];
   for (const [index, record] of left.entries()) {
     if (deps.stopped()) break;

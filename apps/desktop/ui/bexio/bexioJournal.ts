@@ -91,17 +91,24 @@ export function bexioJournalRows(data: BexioData, texts: ReferenceTexts): Journa
   const manuals = manualEntryOfLine(data.manualEntries);
   const accountCell = (id: unknown) => text(accounts.get(text(id))?.account_no) || `#${text(id)}`;
   const lines = [...data.journal].sort((a, b) => Number(a.id) - Number(b.id));
-  return lines.map((line, index) => ({
-    line: index + 1,
-    id: text(line.id),
-    date: text(line.date).slice(0, 10),
-    debit: accountCell(line.debit_account_id),
-    credit: accountCell(line.credit_account_id),
-    description: text(line.description).trim(),
-    amount: text(line.amount),
-    currency: text(currencies.get(text(line.currency_id))?.name),
-    ...documentOf(line, invoices, manuals, texts),
-  }));
+  // A loop without spreads: tens of thousands of lines, each run of it costs in the web view.
+  const rows: JournalRow[] = [];
+  for (const line of lines) {
+    const { group, reference } = documentOf(line, invoices, manuals, texts);
+    rows.push({
+      line: rows.length + 1,
+      id: text(line.id),
+      date: text(line.date).slice(0, 10),
+      debit: accountCell(line.debit_account_id),
+      credit: accountCell(line.credit_account_id),
+      description: text(line.description).trim(),
+      amount: text(line.amount),
+      currency: text(currencies.get(text(line.currency_id))?.name),
+      group,
+      reference,
+    });
+  }
+  return rows;
 }
 
 export const API_SOURCE_PREFIX = "import:bexio:api:";

@@ -178,20 +178,27 @@ keptUntilSignOut({
   },
 });
 
+// A run counts every item and moves its progress with each: only what shows a tally or the
+// progress follows them, so that an item draws those lines and not the whole step again.
 export interface ImportRunner {
   running: boolean;
-  progress?: ImportProgress;
   run: typeof runImportStep;
   setProgress: typeof setProgress;
   count: typeof count;
   stop: typeof stop;
   stopped: typeof stopped;
-  tally: (step: StepId) => ImportTally | undefined;
 }
 
 export function useImportRunner(): ImportRunner {
   const running = bexioImportStore((state) => state.running !== undefined);
-  const progress = bexioImportStore((state) => state.progress);
-  const tallies = bexioImportStore((state) => state.tallies);
-  return { running, progress, run: runImportStep, setProgress, count, stop, stopped, tally: (step) => tallies[step] };
+  return { running, run: runImportStep, setProgress, count, stop, stopped };
+}
+
+export const useTally = (step: StepId) => bexioImportStore((state) => state.tallies[step]);
+
+export const useProgress = () => bexioImportStore((state) => state.progress);
+
+/** Whether a step's run left items out (skipped, failed or stopped by an error). */
+export function leftItemsOut(tally: ImportTally | undefined): boolean {
+  return tally !== undefined && (tally.skipped > 0 || tally.failed > 0 || tally.error !== undefined);
 }

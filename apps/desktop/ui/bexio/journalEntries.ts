@@ -119,38 +119,73 @@ function accountProblem(cell: string, chart: Map<string, ChartAccount>): Journal
   return number;
 }
 
+/** A reading kept per distinct text: a journal repeats its days, accounts and amounts many times over. */
+function remembered<T>(read: (text: string) => T): (text: string) => T {
+  const known = new Map<string, T>();
+  return (text) => {
+    if (known.has(text)) return known.get(text) as T;
+    const value = read(text);
+    known.set(text, value);
+    return value;
+  };
+}
+
+/** The readings of one build's cells, each text read once. */
+interface CellReaders {
+  date: (text: string) => string | undefined;
+  account: (text: string) => JournalProblem | string;
+  amount: (text: string, scale: number) => number | undefined;
+}
+
+function cellReaders(chart: Map<string, ChartAccount>, rounding: boolean): CellReaders {
+  const amountsByScale = new Map<number, (text: string) => number | undefined>();
+  return {
+    date: remembered(readJournalDate),
+    account: remembered((cell) => accountProblem(cell, chart)),
+    amount: (text, scale) => {
+      let read = amountsByScale.get(scale);
+      if (!read) {
+        read = remembered((cell) => readJournalAmount(cell, scale, rounding));
+        amountsByScale.set(scale, read);
+      }
+      return read(text);
+    },
+  };
+}
+
 /** One row checked: the kept row, or the problems it raised (all of them, for the list). */
 function checkRow(
   row: JournalRow,
-  chart: Map<string, ChartAccount>,
+  read: CellReaders,
   scaleOf: ImportScaleOf,
   currency: string,
-  rounding: boolean,
 ): KeptRow | JournalProblem[] {
   const problems: JournalProblem[] = [];
   const raise = (problem: JournalProblem) => problems.push({ ...problem, row: row.line });
   const id = row.id.trim();
   if (!ID.test(id)) raise({ code: "idInvalid", value: row.id });
-  const date = readJournalDate(row.date);
+  const date = read.date(row.date);
   if (date === undefined) raise({ code: "dateInvalid", value: row.date });
   const unit = row.currency.trim() || currency;
   const scale = scaleOf(unit);
   let amount: number | undefined;
   if (scale === undefined) raise({ code: "currencyUnknown", value: unit });
   else {
-    amount = readJournalAmount(row.amount, scale, rounding);
+    amount = read.amount(row.amount, scale);
     if (amount === undefined) raise({ code: "amountInvalid", value: row.amount });
   }
-  const [debit, credit] = [row.debit, row.credit].map((cell) => {
-    const checked = accountProblem(cell, chart);
+  const accountOf = (cell: string) => {
+    const checked = read.account(cell);
     if (typeof checked === "string") return checked;
     raise(checked);
     return "";
-  });
+  };
+  const debit = accountOf(row.debit);
+  const credit = accountOf(row.credit);
   let base: number | undefined;
   const baseScale = scaleOf(currency);
   if (unit !== currency && row.baseAmount !== undefined && row.baseAmount.trim() !== "" && baseScale !== undefined) {
-    base = readJournalAmount(row.baseAmount, baseScale, rounding);
+    base = read.amount(row.baseAmount, baseScale);
     if (base === undefined) raise({ code: "amountInvalid", value: row.baseAmount });
   }
   if (problems.length > 0 || amount === undefined || date === undefined) return problems;
@@ -192,28 +227,42 @@ interface PostingSum {
   valueKnown: boolean;
 }
 
+// A document has few sums: looking along them costs less than a key made for every row.
+function addToSums(sums: PostingSum[], row: KeptRow, account: string, side: Side): void {
+  let sum: PostingSum | undefined;
+  for (const one of sums) {
+    if (one.account === account && one.unit === row.unit && one.side === side) {
+      sum = one;
+      break;
+    }
+  }
+  if (!sum) {
+    sum = { account, unit: row.unit, side, amount: 0, value: 0, valueKnown: true };
+    sums.push(sum);
+  }
+  sum.amount = safeSum(sum.amount, row.amount, row);
+  if (row.base === undefined) sum.valueKnown = false;
+  else sum.value = safeSum(sum.value ?? 0, row.base, row);
+}
+
 /** Postings summed per account, unit and side, in the order in which each first appeared. */
 function summedPostings(rows: readonly KeptRow[], currency: string): ImportPosting[] {
-  const sums = new Map<string, PostingSum>();
-  const add = (row: KeptRow, account: string, side: Side) => {
-    const key = [account, row.unit, side].join(ORDER_SEPARATOR);
-    const sum = sums.get(key) ?? { account, unit: row.unit, side, amount: 0, value: 0, valueKnown: true };
-    sum.amount = safeSum(sum.amount, row.amount, row);
-    if (row.base === undefined) sum.valueKnown = false;
-    else sum.value = safeSum(sum.value ?? 0, row.base, row);
-    sums.set(key, sum);
-  };
+  const sums: PostingSum[] = [];
   for (const row of rows) {
-    add(row, row.debit, "debit");
-    add(row, row.credit, "credit");
+    addToSums(sums, row, row.debit, "debit");
+    addToSums(sums, row, row.credit, "credit");
   }
-  return [...sums.values()].map((sum) => ({
-    account: sum.account,
-    unit: sum.unit,
-    [sum.side]: sum.amount,
-    ...(sum.unit !== currency && sum.valueKnown ? { value: sum.value } : {}),
-  }));
+  const postings: ImportPosting[] = [];
+  for (const sum of sums) {
+    const posting: ImportPosting = { account: sum.account, unit: sum.unit };
+    posting[sum.side] = sum.amount;
+    if (sum.unit !== currency && sum.valueKnown) posting.value = sum.value;
+    postings.push(posting);
+  }
+  return postings;
 }
+
+const ascending = (a: number, b: number) => a - b;
 
 function entryOf(
   rows: readonly KeptRow[],
@@ -222,22 +271,26 @@ function entryOf(
   prefix: string,
   currency: string,
 ): JournalImportEntry {
-  const ids = rows.map((row) => row.id).sort((a, b) => a - b);
+  const ids = rows.map((row) => row.id).sort(ascending);
   return {
     date: rows[0].date,
     description,
     source: `${prefix}${ids[0]}`,
     postings: summedPostings(rows, currency),
-    rows: rows.map((row) => row.line).sort((a, b) => a - b),
+    rows: rows.map((row) => row.line).sort(ascending),
     ids,
     kind,
   };
 }
 
+/** The reference, then each distinct description once, in the order of the rows. */
 function documentDescription(rows: readonly KeptRow[]): string {
   const reference = rows[0].reference;
-  const descriptions = [...new Set(rows.map((row) => row.description).filter((text) => text !== ""))].join(" · ");
-  return [reference, descriptions].filter((text) => text !== "").join(": ") || "—";
+  const descriptions = new Set<string>();
+  for (const row of rows) if (row.description !== "") descriptions.add(row.description);
+  const described = [...descriptions].join(" · ");
+  if (reference === "") return described || "—";
+  return described === "" ? reference : `${reference}: ${described}`;
 }
 
 function isRevaluation(
@@ -417,7 +470,12 @@ function layOut(
     document.rows.push(row);
     documents.set(key, document);
   }
-  const foreign = new Set(kept.filter((row) => row.unit !== currency).flatMap((row) => [row.debit, row.credit]));
+  const foreign = new Set<string>();
+  for (const row of kept) {
+    if (row.unit === currency) continue;
+    foreign.add(row.debit);
+    foreign.add(row.credit);
+  }
   const exchange = options.exchangeAccounts ?? new Set<string>();
   const ordered = [...documents.values()].sort((a, b) =>
     a.date < b.date ? -1 : a.date > b.date ? 1 : a.rows[0].line - b.rows[0].line,
@@ -467,8 +525,9 @@ export function buildJournalEntries(
   const problems: JournalProblem[] = [];
   const kept: KeptRow[] = [];
   const zeroRows: number[] = [];
+  const read = cellReaders(chart, options.rounding ?? false);
   for (const row of rows) {
-    const checked = checkRow(row, chart, scaleOf, currency, options.rounding ?? false);
+    const checked = checkRow(row, read, scaleOf, currency);
     if (Array.isArray(checked)) problems.push(...checked);
     else if (checked.amount === 0) zeroRows.push(checked.line);
     else kept.push(checked);
