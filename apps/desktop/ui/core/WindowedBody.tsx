@@ -5,13 +5,14 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { scrollerOf } from "./scroller";
 
-/**
- * Rows drawn beyond each edge of the view, so that scrolling shows no gap. The first draw holds
- * the rows in view only: a list that has just come in fills the view in one short task, and its
- * margins follow in another.
- */
+/** Rows drawn beyond each edge of the view, so that scrolling shows no gap. */
 const MARGIN = 30;
-/** The window moves in steps of this many rows, so scrolling redraws only now and then. */
+/**
+ * The window moves in steps of this many rows, so scrolling redraws only now and then. A list
+ * that has just come in is drawn in steps too, one a frame: its first rows in one short task, the
+ * rest of the view in the next ones, then its margins, so that no task with its layout and paint
+ * holds the page long.
+ */
 const STEP = 10;
 const GUESSED_ROW_HEIGHT = 33;
 
@@ -57,6 +58,19 @@ export function rowTops(keys: readonly string[], heights: ReadonlyMap<string, nu
   tops[0] = 0;
   keys.forEach((key, index) => (tops[index + 1] = tops[index] + (heights.get(key) ?? guessed)));
   return tops;
+}
+
+/** How far a list that has just come in is drawn: at most `limit` rows, `margin` rows around the view. */
+interface Growth {
+  limit: number;
+  margin: number;
+}
+
+const FIRST_DRAW: Growth = { limit: STEP, margin: 0 };
+
+/** The next step: more of the view while it is cut short, then more of the margins. */
+function grown({ limit, margin }: Growth, cut: boolean): Growth {
+  return cut ? { limit: limit + STEP, margin } : { limit: Number.POSITIVE_INFINITY, margin: margin + STEP };
 }
 
 function viewOf(scroller: HTMLElement | undefined): { top: number; height: number } {
@@ -115,22 +129,25 @@ function useWindowedRows<T>({
   const [window_, setWindow] = useState<RowWindow>(() =>
     windowAround(0, Math.ceil(window.innerHeight / guessedRowHeight), Number.MAX_SAFE_INTEGER, 0),
   );
-  const [margin, setMargin] = useState(0);
-  useEffect(() => {
-    // Once the first rows are on the screen.
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const frame = requestAnimationFrame(() => (timer = setTimeout(() => setMargin(MARGIN))));
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
-  }, []);
+  const [growth, setGrowth] = useState<Growth>(FIRST_DRAW);
+  const { limit, margin } = growth;
   const [, setMeasured] = useState(0);
   const keys = rows.map(rowKey);
   const tops = rowTops(keys, heights.current, unmeasuredHeight(heights.current, guessedRowHeight));
   const count = rows.length;
   const first = Math.min(window_.first, count);
-  const last = Math.min(window_.last, count);
+  const last = Math.min(window_.last, count, first + limit);
+  const cut = Math.min(window_.last, count) > last;
+  useEffect(() => {
+    if (growth.margin >= MARGIN) return;
+    // Once these rows are on the screen.
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => (timer = setTimeout(() => setGrowth(grown(growth, cut)))));
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [growth, cut]);
 
   // What the last draw put between the blanks, for the measure after it and on scroll.
   const drawn = useRef({ keys, first, window: window_, guessed: guessedRowHeight, margin });
