@@ -82,7 +82,7 @@ function otherAccounts(entry: Entry, account: string): string[] {
   return others;
 }
 
-/** The journal mostly comes in order already: a look over it spares the sort. */
+/** A look over the lines costs less than a sort, which a journal in order does not need. */
 function inOrder(lines: readonly MovedLine[]): boolean {
   for (let index = 1; index < lines.length; index++)
     if (byDateThenNumber(lines[index - 1].entry, lines[index].entry) > 0) return false;
