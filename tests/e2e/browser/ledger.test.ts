@@ -120,6 +120,14 @@ describe("the ledger of an account", () => {
     const lines = page.getByTestId("ledger-line");
     expect(await lines.count()).toBeLessThan(200);
     expect(await lastCell(page, "ledger-total")).toBe("42499.34");
+    // Drawn in steps, frame by frame, the lines come to fill the view and run on below it.
+    const drawnBelowView = () =>
+      page.evaluate(() => {
+        const drawn = document.querySelectorAll("[data-testid=ledger-line]");
+        const view = document.querySelector("[data-testid=main-column]")!.getBoundingClientRect();
+        return drawn[drawn.length - 1].getBoundingClientRect().bottom - view.bottom;
+      });
+    await expect.poll(drawnBelowView).toBeGreaterThan(0);
 
     await page.getByTestId("ledger-total").scrollIntoViewIfNeeded();
     await expect.poll(async () => plain(await lines.last().locator("td").first().textContent())).not.toBe("");

@@ -8,6 +8,7 @@ import { errorText } from "../core/errorText";
 import { formatDate, formatScaled } from "../core/format";
 import { useFormatLocale, useMe } from "../core/session";
 import { useApiGet } from "../core/useApiGet";
+import { useFirstAfterTurn } from "../core/useFirstAfterTurn";
 import { WindowedBody } from "../core/WindowedBody";
 import { useText } from "../i18n";
 import { Field, inputClass } from "../kit";
@@ -37,9 +38,12 @@ export function AccountLedgerPage() {
   const entries = useApiGet<Entry[]>(entriesPaths.list());
   const names = useAccountNames();
   const { scaleOf, error: scaleError } = useScaleOf();
+  // The whole journal's parse, the ledger's computation over it and the drawing of its first lines
+  // each take a task of their own the first time, so that the page paints between them.
+  const journal = useFirstAfterTurn(entries.data);
   const ledger = useMemo(
-    () => entries.data && accountLedger(entries.data, account, unit, { from: from || undefined, to: to || undefined }),
-    [entries.data, account, unit, from, to],
+    () => journal && accountLedger(journal, account, unit, { from: from || undefined, to: to || undefined }),
+    [journal, account, unit, from, to],
   );
   const back = ledgerBackLink(query.get("back"), { from, to });
   const name = names.nameOf(account);
@@ -111,7 +115,14 @@ interface LedgerTableProps {
   scale: number;
 }
 
-function LedgerTable({ ledger, unit, from, nameOf, scale }: LedgerTableProps) {
+function LedgerTable(props: LedgerTableProps) {
+  const t = useText();
+  // Drawn first in a task after the ledger's computation, where nothing else of the page draws.
+  const shown = useFirstAfterTurn(props.ledger);
+  return shown ? <LedgerLines {...props} ledger={shown} /> : <p>{t("common.loading")}</p>;
+}
+
+function LedgerLines({ ledger, unit, from, nameOf, scale }: LedgerTableProps) {
   const t = useText();
   const locale = useFormatLocale();
   const navigate = useNavigate();

@@ -29,6 +29,10 @@ export interface LedgerPeriod {
 
 const byDateThenNumber = (a: Entry, b: Entry) => (a.date < b.date ? -1 : a.date > b.date ? 1 : a.number - b.number);
 
+type MovedLine = Omit<LedgerLine, "balance">;
+
+// Plain loops without closures or copies: the page computes this for the whole journal as it
+// opens, while its first run in the page's engine is still interpreted.
 export function accountLedger(
   entries: readonly Entry[],
   account: string,
@@ -37,26 +41,50 @@ export function accountLedger(
 ): LedgerResult {
   const units = new Set<string>();
   let opening = 0;
-  const moved: Omit<LedgerLine, "balance">[] = [];
+  const moved: MovedLine[] = [];
   for (const entry of entries) {
-    const own = entry.postings.filter((posting) => posting.account === account);
-    for (const posting of own) if (posting.unit) units.add(posting.unit);
-    const inUnit = own.filter((posting) => posting.unit === unit);
-    if (inUnit.length === 0) continue;
-    const debit = inUnit.reduce((sum, posting) => sum + (posting.debit ?? 0), 0);
-    const credit = inUnit.reduce((sum, posting) => sum + (posting.credit ?? 0), 0);
-    if (period.from !== undefined && entry.date < period.from) opening += debit - credit;
-    else if (period.to === undefined || entry.date <= period.to) {
-      const others = [
-        ...new Set(entry.postings.filter((posting) => posting.account !== account).map((posting) => posting.account)),
-      ];
-      moved.push({ entry, debit, credit, others });
+    let debit = 0;
+    let credit = 0;
+    let inUnit = false;
+    for (const posting of entry.postings) {
+      if (posting.account !== account) continue;
+      if (posting.unit) units.add(posting.unit);
+      if (posting.unit !== unit) continue;
+      inUnit = true;
+      debit += posting.debit ?? 0;
+      credit += posting.credit ?? 0;
     }
+    if (!inUnit) continue;
+    if (period.from !== undefined && entry.date < period.from) opening += debit - credit;
+    else if (period.to === undefined || entry.date <= period.to)
+      moved.push({ entry, debit, credit, others: otherAccounts(entry, account) });
   }
-  moved.sort((a, b) => byDateThenNumber(a.entry, b.entry));
+  if (!inOrder(moved)) moved.sort((a, b) => byDateThenNumber(a.entry, b.entry));
   let balance = opening;
-  const lines = moved.map((line) => ({ ...line, balance: (balance += line.debit - line.credit) }));
-  const debit = lines.reduce((sum, line) => sum + line.debit, 0);
-  const credit = lines.reduce((sum, line) => sum + line.credit, 0);
+  let debit = 0;
+  let credit = 0;
+  const lines = new Array<LedgerLine>(moved.length);
+  for (let index = 0; index < moved.length; index++) {
+    const line = moved[index];
+    balance += line.debit - line.credit;
+    debit += line.debit;
+    credit += line.credit;
+    lines[index] = { entry: line.entry, debit: line.debit, credit: line.credit, balance, others: line.others };
+  }
   return { opening, lines, debit, credit, closing: opening + debit - credit, units: [...units].sort() };
+}
+
+/** The entry's accounts other than this one, each once, in order of first occurrence. */
+function otherAccounts(entry: Entry, account: string): string[] {
+  const others: string[] = [];
+  for (const posting of entry.postings)
+    if (posting.account !== account && !others.includes(posting.account)) others.push(posting.account);
+  return others;
+}
+
+/** A look over the lines costs less than a sort, which a journal in order does not need. */
+function inOrder(lines: readonly MovedLine[]): boolean {
+  for (let index = 1; index < lines.length; index++)
+    if (byDateThenNumber(lines[index - 1].entry, lines[index].entry) > 0) return false;
+  return true;
 }

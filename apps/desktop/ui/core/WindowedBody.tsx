@@ -6,13 +6,14 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNo
 import { flushSync } from "react-dom";
 import { scrollerOf } from "./scroller";
 
-/**
- * Rows drawn beyond each edge of the view, so that scrolling shows no gap. The first draw holds
- * the rows in view only: a list that has just come in fills the view in one short task, and its
- * margins follow a step at a time, a frame apart, so that no task draws and lays out many rows.
- */
+/** Rows drawn beyond each edge of the view, so that scrolling shows no gap. */
 const MARGIN = 30;
-/** The window moves in steps of this many rows, so scrolling redraws only now and then. */
+/**
+ * The window moves in steps of this many rows, so scrolling redraws only now and then. A list
+ * that has just come in is drawn in steps too, one a frame: its first rows in one short task, the
+ * rest of the view in the next ones, then its margins, so that no task with its layout and paint
+ * holds the page long.
+ */
 const STEP = 10;
 const GUESSED_ROW_HEIGHT = 33;
 
@@ -58,6 +59,19 @@ export function rowTops(keys: readonly string[], heights: ReadonlyMap<string, nu
   tops[0] = 0;
   keys.forEach((key, index) => (tops[index + 1] = tops[index] + (heights.get(key) ?? guessed)));
   return tops;
+}
+
+/** How far a list that has just come in is drawn: at most `limit` rows, `margin` rows around the view. */
+interface Growth {
+  limit: number;
+  margin: number;
+}
+
+const FIRST_DRAW: Growth = { limit: STEP, margin: 0 };
+
+/** The next step: more of the view while it is cut short, then more of the margins. */
+function grown({ limit, margin }: Growth, cut: boolean): Growth {
+  return cut ? { limit: limit + STEP, margin } : { limit: Number.POSITIVE_INFINITY, margin: margin + STEP };
 }
 
 function viewOf(scroller: HTMLElement | undefined): { top: number; height: number } {
@@ -152,23 +166,25 @@ function useWindowedRows<T>(
   // None before the view is measured: the measure after the first draw, before it is painted,
   // draws the rows in view, no more.
   const [window_, setWindow] = useState<RowWindow>({ first: 0, last: 0 });
-  const [margin, setMargin] = useState(0);
-  useEffect(() => {
-    if (margin >= MARGIN) return;
-    // Once the rows drawn so far are on the screen.
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const frame = requestAnimationFrame(() => (timer = setTimeout(() => setMargin(margin + STEP))));
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
-  }, [margin]);
+  const [growth, setGrowth] = useState<Growth>(FIRST_DRAW);
+  const { limit, margin } = growth;
   const [, setMeasured] = useState(0);
   const keys = rows.map(rowKey);
   const tops = rowTops(keys, heights.current, unmeasuredHeight(heights.current, guessedRowHeight));
   const count = rows.length;
   const first = Math.min(window_.first, count);
-  const last = Math.min(window_.last, count);
+  const last = Math.min(window_.last, count, first + limit);
+  const cut = Math.min(window_.last, count) > last;
+  useEffect(() => {
+    if (growth.margin >= MARGIN) return;
+    // Once these rows are on the screen.
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => (timer = setTimeout(() => setGrowth(grown(growth, cut)))));
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [growth, cut]);
   // The row holding the focus stays drawn: scrolled away, it keeps the focus.
   const [focusedKey, setFocusedKey] = useState<string>();
   const kept = [keep ?? -1, focusedKey === undefined ? -1 : keys.indexOf(focusedKey)];
