@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useLayoutEffect, useState } from "react";
 
 /**
  * The value, but the first time it is there only from a later task of the page on: the task that
@@ -8,7 +8,7 @@ import { useEffect, useState } from "react";
 export function useFirstAfterTurn<T>(value: T | undefined): T | undefined {
   const [taken, setTaken] = useState(false);
   const arrived = value !== undefined;
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (taken || !arrived) return;
     const timer = setTimeout(() => setTaken(true));
     return () => clearTimeout(timer);
