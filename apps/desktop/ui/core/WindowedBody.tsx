@@ -67,7 +67,8 @@ interface Growth {
   margin: number;
 }
 
-const FIRST_DRAW: Growth = { limit: STEP, margin: 0 };
+/** The first draw of a list holds few rows: with its layout and paint it stays one short task. */
+const FIRST_DRAW: Growth = { limit: 5, margin: 0 };
 
 /** The next step: more of the view while it is cut short, then more of the margins. */
 function grown({ limit, margin }: Growth, cut: boolean): Growth {
