@@ -33,6 +33,7 @@ const pageOwn: Record<string, string> = {
   "accounting/useEntryForm.ts:takenPrefills": "keys of history entries whose prefill was taken",
   "accounting/useJournalSearch.ts:noCounts": "an empty map, never written",
   "crm/ContactRelations.tsx:NO_CHOICES": "an empty list, never written",
+  "accounting/JournalPage.tsx:noEntries": "an empty list, never written",
   "pdf/pdfText.ts:charsets": "the glyphs of the standard fonts",
   "pdf/pdfText.ts:advances": "the widths of the standard fonts",
   "billing/invoiceForm.ts:readings": "each line form's reading, held by the line itself and gone with it",
