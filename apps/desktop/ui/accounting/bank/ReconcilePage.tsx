@@ -8,6 +8,7 @@ import { ErrorNotice } from "../../core/ErrorNotice";
 import { formatIban } from "../../core/format";
 import { useMe } from "../../core/session";
 import { useApiGet } from "../../core/useApiGet";
+import { useFirstAfterTurn } from "../../core/useFirstAfterTurn";
 import { WindowedGroups } from "../../core/WindowedBody";
 import { useText } from "../../i18n";
 import { primaryButton, secondaryButton } from "../../kit";
@@ -38,7 +39,7 @@ import { AccountingPage } from "../AccountingPage";
 import { useScaleOf } from "../scale";
 import type { ReconcileRow } from "./reconcile";
 import { EntryLabel } from "./ReconcileEntry";
-import { useDrawnNextTask, useReconcileBooks } from "./reconcileBooks";
+import { useReconcileBooks } from "./reconcileBooks";
 import { ReconciledUntilEditor } from "./ReconciledUntilEditor";
 import { TransactionRow } from "./TransactionRow";
 import { TOGETHER, useReconciliation, type ReconciliationProps } from "./useReconciliation";
@@ -72,7 +73,8 @@ export function ReconcilePage() {
     entries: entries.data,
     matches: matches.data,
   });
-  const drawn = useDrawnNextTask(books !== undefined && accounts.data !== undefined);
+  // Worked out in the task that brought the last read, drawn in the next.
+  const shownBooks = useFirstAfterTurn(accounts.data !== undefined ? books : undefined);
 
   const titleParts = [t("accounting.reconcile.title"), formatIban(iban), ...(link?.name ? [link.name] : [])];
   let content;
@@ -80,14 +82,14 @@ export function ReconcilePage() {
   else if (!links.data || !statements.data || !entries.data || !matches.data || !accounts.data)
     content = <p>{t("common.loading")}</p>;
   else if (!link) content = <p>{t("accounting.reconcile.notLinked")}</p>;
-  else if (!books || !drawn) content = <p>{t("common.loading")}</p>;
+  else if (!shownBooks) content = <p>{t("common.loading")}</p>;
   else {
     content = (
       <Reconciliation
         iban={iban}
         link={link}
         statements={statements.data}
-        books={books}
+        books={shownBooks}
         entries={entries}
         matches={matches}
         accounts={accounts.data}

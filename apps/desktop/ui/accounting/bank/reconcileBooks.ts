@@ -1,7 +1,7 @@
 // What the books say of one bank account's transactions: the rows with their states, the
 // candidates of the open ones and the obvious pairs. Worked out as soon as the page's reads are
 // in, a task before the rows are drawn, so that neither task holds the page long.
-import { useEffect, useMemo, useState } from "react";
+import { useMemo } from "react";
 import { useMe } from "../../core/session";
 import { accountingCurrency } from "../../records/helpers";
 import type { BankAccount, BankMatch, BankStatement, BankTransaction, Entry } from "../../records/types";
@@ -85,18 +85,4 @@ export function useReconcileBooks({
   if (!ledger || !rows || !openRows || !reserved || !movements || !candidatesOf || !obvious || !history)
     return undefined;
   return { ledger, rows, openRows, reserved, movements, candidatesOf, obvious, history };
-}
-
-/**
- * Whether what just came in may be drawn: true from the task after it first came. The task that
- * works it out ends first, and the page draws in the next one.
- */
-export function useDrawnNextTask(ready: boolean): boolean {
-  const [drawn, setDrawn] = useState(false);
-  useEffect(() => {
-    if (!ready || drawn) return;
-    const timer = setTimeout(() => setDrawn(true));
-    return () => clearTimeout(timer);
-  }, [ready, drawn]);
-  return ready && drawn;
 }
