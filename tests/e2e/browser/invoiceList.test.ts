@@ -288,10 +288,13 @@ describe("an issued invoice's page", () => {
     await page.getByLabel(billing.notes.title).fill("  Telefonisch gemahnt  ");
     await page.getByRole("button", { name: en.common.save }).click();
     await page.getByText("Telefonisch gemahnt").waitFor();
-    expect((await requests("PUT", "/v1/billing/invoices/inv-open"))[0].body).toEqual({
-      revision: 1,
-      notes: "Telefonisch gemahnt",
-    });
+    // The text may show before the stand-in has logged the write: its log is read until it holds it.
+    await expect
+      .poll(async () => (await requests("PUT", "/v1/billing/invoices/inv-open"))[0]?.body)
+      .toEqual({
+        revision: 1,
+        notes: "Telefonisch gemahnt",
+      });
     await page.close();
   });
 });
